@@ -1,0 +1,78 @@
+#include "artnetpackets.h"
+
+namespace pelk {
+
+namespace {
+constexpr char kArtNetId[8] = {'A', 'r', 't', '-', 'N', 'e', 't', '\0'};
+}
+
+artnet_poll_s::artnet_poll_s()
+{
+    std::memcpy(id, kArtNetId, sizeof id);
+    opCode = qToLittleEndian<quint16>(kOpPoll);
+    verH = 0;
+    ver = 14;
+    flags = 0;
+    diagPriority = 0;
+}
+
+artnet_dmx_s::artnet_dmx_s()
+{
+    std::memcpy(id, kArtNetId, sizeof id);
+    opCode = qToLittleEndian<quint16>(kOpDmx);
+    verH = 0;
+    ver = 14;
+    sequence = 0;
+    physical = 0;
+    universe = qToLittleEndian<quint16>(1);
+    lengthHi = 2;
+    length = 0;
+    std::memset(data, 0, sizeof data);
+}
+
+artnet_dmx1024Casting_s::artnet_dmx1024Casting_s()
+{
+    std::memcpy(id, kArtNetId, sizeof id);
+    opCode = qToLittleEndian<quint16>(kOpDmx);
+    verH = 0;
+    ver = 14;
+    sequence = 0;
+    physical = 0;
+    universe = qToLittleEndian<quint16>(1);
+    lengthHi = 0;
+    length = 0;
+    std::memset(data, 0, sizeof data);
+}
+
+artnet_dmxORN_s::artnet_dmxORN_s()
+{
+    deviceNo = 0;
+    std::memset(deviceType, 0, sizeof deviceType);
+    std::memcpy(deviceType, "NODEVICE", 8);
+    std::memcpy(id, kArtNetId, sizeof id);
+    opCode = qToLittleEndian<quint16>(kOpOrnRecord);
+    verH = 0;
+    ver = 14;
+    sequence = 0;
+    physical = 0;
+    universe = qToLittleEndian<quint16>(1);
+    lengthHi = 2;
+    length = 0;
+    std::memset(data, 0, sizeof data);
+}
+
+bool parseArtPollReply(const char* data, qint64 size, artnet_reply_t& out)
+{
+    if (!data || size < kMinPollReplySize)
+        return false;
+    if (std::memcmp(data, kArtNetId, sizeof kArtNetId) != 0)
+        return false;
+    const quint16 op = qFromLittleEndian<quint16>(reinterpret_cast<const uchar*>(data) + 8);
+    if (op != kOpPollReply)
+        return false;
+    std::memset(&out, 0, sizeof out);
+    std::memcpy(&out, data, static_cast<size_t>(qMin<qint64>(size, sizeof out)));
+    return true;
+}
+
+} // namespace pelk

@@ -1,0 +1,91 @@
+#include "pelkcore.h"
+
+#include "userprompter.h"
+
+#include <QUdpSocket>
+
+#include <arpa/inet.h>
+#include <cstring>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+namespace {
+std::array<char, 10> deviceTag(const char* text)
+{
+    std::array<char, 10> tag{};
+    std::strncpy(tag.data(), text, tag.size());
+    return tag;
+}
+} // namespace
+
+PelkCore::PelkCore()
+    : DEVICE_TYPE_ORNIK(deviceTag("ORNIK")),
+      DEVICE_TYPE_ORNA(deviceTag("ORNA")),
+      DEVICE_TYPE_MARDO(deviceTag("MARDO")),
+      DEVICE_TYPE_TIVAN(deviceTag("TIVAN")),
+      DEVICE_TYPE_OTHER(deviceTag("OTHER")),
+      DEVICE_TYPE_NoDevice(deviceTag("NODEVICE")),
+      m_snapshot(std::make_shared<const PatchSnapshot>())
+{
+}
+
+void PelkCore::publishPatch()
+{
+    auto snapshot = std::make_shared<PatchSnapshot>();
+    // Shallow copies: the implicitly shared lists detach when the GUI edits them next.
+    snapshot->devices = devices;
+    snapshot->pixelPositions = patchInfo.def_pikselsPos;
+    snapshot->pointSpacing = patchInfo.def_PointSpacing;
+    snapshot->designSize = patchInfo.def_Size;
+    snapshot->deviceType = currDeviceType.load();
+    snapshot->maxChannelSize = MaxChannelSize.load();
+    std::lock_guard<std::mutex> lock(m_snapshotMutex);
+    m_snapshot = std::move(snapshot);
+}
+
+std::shared_ptr<const PelkCore::PatchSnapshot> PelkCore::patchSnapshot() const
+{
+    std::lock_guard<std::mutex> lock(m_snapshotMutex);
+    return m_snapshot;
+}
+
+PelkCore::AnimationSettings PelkCore::animationSettingsCopy() const
+{
+    std::lock_guard<std::mutex> lock(settingsMutex);
+    return animationSettings;
+}
+
+void PelkCore::attachUdpSocket(QUdpSocket* socket)
+{
+    std::lock_guard<std::mutex> lock(m_socketMutex);
+    udpSocket = socket;
+    m_sendDescriptor = socket ? socket->socketDescriptor() : -1;
+}
+
+qint64 PelkCore::sendDatagram(const char* data, qint64 size, const QHostAddress& address, quint16 port)
+{
+    bool ok = false;
+    const quint32 ipv4 = address.toIPv4Address(&ok);
+    if (!ok || !data || size < 0)
+        return -1;
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(ipv4);
+    std::lock_guard<std::mutex> lock(m_socketMutex);
+    if (m_sendDescriptor < 0)
+        return -1;
+    const ssize_t sent = ::sendto(static_cast<int>(m_sendDescriptor), data, static_cast<size_t>(size), 0,
+                                  reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    return sent < 0 ? -1 : static_cast<qint64>(sent);
+}
+
+void PelkCore::SHOW_MESSAGEBOX_MESSAGE(QString msg)
+{
+    UserPrompter::current().showMessage(msg);
+}
+
+void PelkCore::ADD_MESSAGE(QString msg)
+{
+    UserPrompter::current().showMessage(msg);
+}

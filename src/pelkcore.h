@@ -1,0 +1,292 @@
+#pragma once
+// The one shared model of a run. Its members are public and read and written
+// directly by the windows and worker threads; ARCHITECTURE.md gives, for every
+// member group, the guard or hand-over that makes that safe across threads.
+
+#include "animationdynamicparams.h"
+#include "animationsettings.h"
+#include "artnetpackets.h"
+#include "patchrecords.h"
+#include "showlistgate.h"
+#include "Patch/labelpatchstyle.h"
+
+#include <QHostAddress>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QVector>
+#include <QWindow>
+#include <opencv2/core.hpp>
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <shared_mutex>
+#include <tuple>
+
+class GraphViewPatch;
+class VideoIconClass;
+class ScrollArea_forVideoFiles;
+class ScrollArea_VideoEditBase;
+class LabelVideoDisplayLayer;
+class VideoBlockWindow;
+class PButton_AddBlock;
+class CaptureWindow;
+class _3DDisplayView;
+class QScrollArea;
+class QPushButton;
+class QComboBox;
+class QSpinBox;
+class QLabel;
+class QListWidget;
+class QIcon;
+class QUdpSocket;
+
+class PelkCore {
+public:
+    // Records and enumerations of the model (defined beside it, named here).
+    using Device = pelk::Device;
+    using Universe = pelk::Universe;
+    using Fixture = pelk::Fixture;
+    using SubItemVariables = pelk::SubItemVariables;
+    using IPVariables = pelk::IPVariables;
+    using PatchInfo = pelk::PatchInfo;
+    using DeviceType = pelk::DeviceType;
+    using RGBColorSpace = pelk::RGBColorSpace;
+    using PatternType = pelk::PatternType;
+    using IpType = pelk::IpType;
+    using AnimationSettings = pelk::AnimationSettings;
+    using AnimationDynamicParams = pelk::AnimationDynamicParams;
+    using VideoAnimationType = pelk::VideoAnimationType;
+    using artnet_poll_s = pelk::artnet_poll_s;
+    using artnet_poll_t = pelk::artnet_poll_t;
+    using artnet_reply_s = pelk::artnet_reply_s;
+    using artnet_reply_t = pelk::artnet_reply_t;
+    using artnet_dmx_s = pelk::artnet_dmx_s;
+    using artnet_dmx_t = pelk::artnet_dmx_t;
+    using artnet_dmx1024Casting_s = pelk::artnet_dmx1024Casting_s;
+    using artnet_dmx1024Casting_t = pelk::artnet_dmx1024Casting_t;
+    using artnet_dmxORN_s = pelk::artnet_dmxORN_s;
+    using artnet_dmxORN_t = pelk::artnet_dmxORN_t;
+    using ArtPollReplyPackage = pelk::ArtPollReplyPackage;
+
+    struct VideoFile {
+        int defPosX = 0;
+        int defPosY = 0;
+        QString fileName;
+        VideoIconClass* fileClass = nullptr;
+    };
+
+    struct VideoEditItem {
+        QVector<VideoBlockWindow*> blockWindows;
+        PButton_AddBlock* blockButton = nullptr;
+        int currDisplayIndex = -1;
+        QVector<int> selectedWindowIndex;
+        QLabel* lbl_SelectedItem = nullptr;
+    };
+
+    enum VideoPlayerCommand : int {
+        MoveBegin = 0,
+        MoveEnd = 1,
+        MovePreviousFrame = 2,
+        MoveNextFrame = 3,
+        Empty = 4,
+        PressedStick = 5
+    };
+
+    struct VideoPlay {
+        std::atomic<bool> PlayPause{false};
+        std::atomic<VideoPlayerCommand> command{Empty};
+    };
+
+    enum DataMethods : int {
+        SinglePixel = 0,
+        ArithmeticMean = 1,
+        GaussianFilter = 2,
+        MedianFilter = 3,
+        TrimmedMean = 4,
+        BilateralFilter = 5
+    };
+
+    // What the playback thread samples and sends: an immutable copy of the patch,
+    // published by the GUI thread after each edit (see publishPatch()).
+    struct PatchSnapshot {
+        QVector<Device> devices;
+        QVector<QPoint> pixelPositions; // patchInfo.def_pikselsPos
+        int pointSpacing = 10;          // patchInfo.def_PointSpacing
+        QSize designSize;               // patchInfo.def_Size
+        DeviceType deviceType = pelk::ArtNet;
+        int maxChannelSize = 0;
+    };
+
+    PelkCore();
+    PelkCore(const PelkCore&) = delete;
+    PelkCore& operator=(const PelkCore&) = delete;
+
+    // ---- Media library (GUI thread only) ----
+    ScrollArea_forVideoFiles* scrArea_VideoFiles = nullptr;
+    QScrollArea* scrArea_VideoFilesBase = nullptr;
+    QVector<VideoFile> videoFiles;
+    int videoCount = -1;
+    bool isDragging = false;
+    QPoint startPos{0, 0};
+    VideoIconClass* draggedItem = nullptr;
+    std::function<void(int, int, int)> onClickedItem;
+
+    // ---- Stage and timeline widgets (GUI thread only) ----
+    QPushButton* btnRestart = nullptr;
+    QPushButton* btnAddDisplay = nullptr;
+    QPushButton* btnRemoveDisplay = nullptr;
+    QComboBox* cbox_Display = nullptr;
+    ScrollArea_VideoEditBase* scrArea_VideoEditBase = nullptr;
+
+    // ---- View state ----
+    std::atomic<double> videoScale{1.0};
+    std::atomic<double> animationPreviewScale{1.0};
+    int layerCount = -1;
+    int horizontalBar_value = 0;
+    int verticalBar_value = 0;
+    std::atomic<int> videoDelay{30};
+    std::atomic<bool> hideVideoBackground{false};
+    std::atomic<bool> enableMultipleOperations{false};
+
+    // ---- Timeline and scene lists: edited by the GUI inside showGate.pause() ----
+    QVector<VideoEditItem> videoEditItems;
+    std::atomic<QPoint> viewBlockIndex{QPoint(-1, -1)};
+    QVector<GraphViewPatch*> lbl_Displays;
+    QVector<LabelVideoDisplayLayer*> lbl_DisplayLayerItems;
+    int displayCount = 1;
+    // Entries are written by renderers and read by playback under framesMutex.
+    QVector<cv::Mat> curr_Frames;
+
+    // ---- Output options ----
+    std::atomic<bool> simulatePatch{false};
+    std::atomic<bool> manuelWhiteChannelState{false};
+    std::atomic<int> manuelWhiteChannelValue{0};
+    QString recordingPath = QStringLiteral("NaN");
+    DataMethods currDataMethod = SinglePixel;
+
+    // ---- Playback ----
+    VideoPlay videoPlay;
+    std::atomic<int> cameraIndex{-1};
+    GraphViewPatch* patch = nullptr;
+
+    // ---- Animation ----
+    std::atomic<VideoAnimationType> animationType{pelk::None};
+    GraphViewPatch* lbl_AnimationPreview = nullptr;
+    // Written by the GUI under settingsMutex; workers take copies with animationSettingsCopy().
+    AnimationSettings animationSettings;
+    CaptureWindow* capture = nullptr;
+    // Used by the running preview worker under dynamicParamsMutex.
+    AnimationDynamicParams animationDynamicParams;
+    // Clip lists: edited by the GUI inside showGate.pause(); a renderer updates
+    // its clip's animations_D entry under clipStateMutex.
+    QVector<AnimationSettings> animations;
+    QVector<AnimationDynamicParams> animations_D;
+    // The desktop window of the screen-capture layer, fetched on first use.
+    std::atomic<WId> hwndDesktop{0};
+
+    // ---- Patch editing (GUI thread only) ----
+    LabelPatchStyle::PatchCreationStyle patch_Style = LabelPatchStyle::HandCursor;
+    const std::array<char, 10> DEVICE_TYPE_ORNIK;
+    const std::array<char, 10> DEVICE_TYPE_ORNA;
+    const std::array<char, 10> DEVICE_TYPE_MARDO;
+    const std::array<char, 10> DEVICE_TYPE_TIVAN;
+    const std::array<char, 10> DEVICE_TYPE_OTHER;
+    const std::array<char, 10> DEVICE_TYPE_NoDevice;
+    PatternType patternType = pelk::Begin_LB_To_Up;
+    std::atomic<DeviceType> currDeviceType{pelk::ArtNet};
+    int curr_UniverseIndex = 0;
+    int curr_DeviceIndex = 0;
+    int curr_FixtureIndex = 0;
+    std::array<RGBColorSpace, 6> currColorSpace{pelk::R, pelk::G, pelk::B, pelk::N, pelk::N, pelk::N};
+    std::atomic<int> MaxChannelSize{0};
+    int currChSize = 3;
+    std::atomic<int> FPS{30};
+    QSpinBox* sBoxFPS = nullptr;
+    IPVariables ipVariables;
+    // The patch. Only the GUI thread touches it; workers read patchSnapshot().
+    QVector<Device> devices;
+    QVector<QVector<Device>> qv_deviceChange;
+    QVector<std::tuple<int, int, int>> qv_deviceindexes;
+    int NumberOfHorizontalLed = 0;
+    int NumberOfVerticalLed = 0;
+    // GUI thread only; workers read the positions from patchSnapshot().
+    PatchInfo patchInfo;
+
+    // ---- Network: buffers and counter are used under outputMutex ----
+    artnet_dmxORN_t DMXORN;
+    // 32 bits: a 16-bit counter would wrap after some 36 minutes at 30 FPS.
+    quint32 time = 0;
+    artnet_poll_t ArtnetPoll;
+    artnet_dmx_t DMX512ArtNet;
+    artnet_dmx1024Casting_t DMX1024ArtNet;
+    // Appended and refreshed by the GUI, searched by playback, under artPollMutex.
+    QVector<ArtPollReplyPackage> ArtPollReplyVec;
+    std::atomic<bool> udpTransferOpen{false};
+    std::atomic<bool> fullChannelOpen{false};
+    std::atomic<bool> is1024Channel{false};
+    // A GUI-thread object: it receives replies there. Workers send with sendDatagram().
+    QUdpSocket* udpSocket = nullptr;
+
+    // ---- 3-D view ----
+    _3DDisplayView* _3dDisplayView = nullptr;
+    std::atomic<float> a{-1.2f};
+    std::atomic<float> b{-0.25f};
+    std::atomic<float> c{0.0f};
+    // Written by the sampling passes and read by the projection under patchImageMutex.
+    QImage currPatchImage;
+
+    // ---- Guards ----
+    ShowListGate showGate;
+    mutable std::mutex framesMutex;
+    mutable std::mutex settingsMutex;
+    mutable std::mutex dynamicParamsMutex;
+    mutable std::mutex clipStateMutex;
+    mutable std::mutex outputMutex;
+    mutable std::mutex artPollMutex;
+    mutable std::mutex patchImageMutex;
+
+    // ---- Patch hand-over ----
+    // GUI thread: publishes the current devices and patchInfo positions to the workers.
+    void publishPatch();
+    // Any thread: the patch as last published (never null).
+    std::shared_ptr<const PatchSnapshot> patchSnapshot() const;
+
+    // ---- Settings hand-over ----
+    AnimationSettings animationSettingsCopy() const;
+    template <class F>
+    void editAnimationSettings(F&& edit)
+    {
+        std::lock_guard<std::mutex> lock(settingsMutex);
+        edit(animationSettings);
+    }
+
+    // ---- Sending ----
+    // GUI thread: the socket that sendDatagram() writes through (null detaches).
+    void attachUdpSocket(QUdpSocket* socket);
+    // Any thread: sends one datagram through the attached socket's descriptor.
+    // Returns the bytes sent, or -1 when no socket is attached or the send fails.
+    qint64 sendDatagram(const char* data, qint64 size, const QHostAddress& address, quint16 port);
+
+    // ---- Operations specified elsewhere ----
+    void ADD_VIDEOFILE(QString fileName, QString path, QIcon icon, double duration, int animationVectorIndex,
+                       int animationListIndex, int animType);
+    void SET_BACKGROUNDOFVIDEOFILE(QMouseEvent* event, QPoint position, int openMode);
+    QImage matToQImage(const cv::Mat& mat) const;
+    cv::Mat QImageToMat(QImage image);
+    static void SHOW_MESSAGEBOX_MESSAGE(QString msg);
+    void ADD_MESSAGE(QString msg);
+    bool SaveToJSON(const AnimationSettings& settings, const QString& fileName, int row);
+    bool ReadFromJson(AnimationSettings& settings, const QString& fileName, QListWidget* lw, int* row);
+
+private:
+    mutable std::mutex m_snapshotMutex;
+    std::shared_ptr<const PatchSnapshot> m_snapshot;
+    mutable std::mutex m_socketMutex;
+    qintptr m_sendDescriptor = -1;
+};

@@ -1,0 +1,94 @@
+#include "showlistgate.h"
+
+void ShowListGate::pause()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    ++m_pauseDepth;
+    m_changed.notify_all();
+    m_changed.wait(lock, [this] { return !m_frameActive && m_activeRenders == 0; });
+}
+
+void ShowListGate::resume()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_pauseDepth > 0)
+        --m_pauseDepth;
+    m_changed.notify_all();
+}
+
+bool ShowListGate::isPaused() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_pauseDepth > 0;
+}
+
+std::uint64_t ShowListGate::beginFrame(const std::function<bool()>& keepRunning)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    // The wait is woken by resume() and wake(); the short period covers a keepRunning
+    // flag cleared without a wake().
+    while (m_pauseDepth > 0) {
+        if (!keepRunning())
+            return 0;
+        m_changed.wait_for(lock, std::chrono::milliseconds(50));
+    }
+    if (!keepRunning())
+        return 0;
+    m_frameActive = true;
+    return ++m_frame;
+}
+
+void ShowListGate::endFrame()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_frameActive = false;
+    m_changed.notify_all();
+}
+
+bool ShowListGate::waitForRenders(const std::function<bool()>& done, std::chrono::milliseconds timeout)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (m_pauseDepth == 0) {
+        if (done())
+            return true;
+        if (m_changed.wait_until(lock, deadline) == std::cv_status::timeout)
+            return m_pauseDepth == 0;
+    }
+    return false;
+}
+
+void ShowListGate::wake()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_changed.notify_all();
+}
+
+bool ShowListGate::beginRender(std::uint64_t frame)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_pauseDepth > 0 || !m_frameActive || frame != m_frame)
+        return false;
+    ++m_activeRenders;
+    return true;
+}
+
+void ShowListGate::endRender()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_activeRenders > 0)
+        --m_activeRenders;
+    m_changed.notify_all();
+}
+
+bool ShowListGate::frameInProgress() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_frameActive;
+}
+
+int ShowListGate::rendersInProgress() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_activeRenders;
+}

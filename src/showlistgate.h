@@ -1,0 +1,68 @@
+#pragma once
+// The hand-over between the GUI thread, which edits the lists of the show (layers,
+// blocks, scenes, their frames, clips), and the playback thread and scene renderers,
+// which walk them.
+//
+// The GUI thread pauses before an edit. The pause is granted as soon as no frame and
+// no render is in progress: a frame that is still waiting for its renderers is given
+// up at once (it is dropped, as a late frame is), and renders already running finish
+// on their own threads. The GUI thread therefore never waits for anything it must do
+// itself, such as starting a renderer, and waits at most for one render and one
+// sampling pass. Renders the GUI would start for a frame that was given up are
+// refused by beginRender().
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+
+class ShowListGate {
+public:
+    // --- GUI thread ---
+    // Blocks until no frame or render is in progress and holds new ones off until the
+    // matching resume(). Pauses nest.
+    void pause();
+    void resume();
+    bool isPaused() const;
+
+    // RAII pause for one edit of the lists.
+    class PauseScope {
+    public:
+        explicit PauseScope(ShowListGate& gate) : m_gate(gate) { m_gate.pause(); }
+        ~PauseScope() { m_gate.resume(); }
+        PauseScope(const PauseScope&) = delete;
+        PauseScope& operator=(const PauseScope&) = delete;
+
+    private:
+        ShowListGate& m_gate;
+    };
+
+    // --- playback thread ---
+    // Starts a frame; waits while paused. Returns 0 when keepRunning turned false while
+    // waiting, else the frame's number (never 0).
+    std::uint64_t beginFrame(const std::function<bool()>& keepRunning);
+    void endFrame();
+    // Waits until done() holds, the timeout passes or a pause is requested. Returns
+    // false when the frame must be given up because of a pause.
+    bool waitForRenders(const std::function<bool()>& done, std::chrono::milliseconds timeout);
+    // Wakes a waiting beginFrame() or waitForRenders(), e.g. after a stop request.
+    void wake();
+
+    // --- renderer (started by the GUI thread on the playback thread's request) ---
+    // True when the render of the given frame may run now; then endRender() must follow.
+    bool beginRender(std::uint64_t frame);
+    void endRender();
+
+    // State for tests and diagnostics.
+    bool frameInProgress() const;
+    int rendersInProgress() const;
+
+private:
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_pauseDepth = 0;
+    bool m_frameActive = false;
+    int m_activeRenders = 0;
+    std::uint64_t m_frame = 0;
+};
