@@ -1,0 +1,280 @@
+#include "graphviewpatch.h"
+
+#include <QAction>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QResizeEvent>
+
+GraphViewPatch::GraphViewPatch(QSize parentSize, QWidget* parent)
+    : QGraphicsView(parent), m_parentSize(parentSize)
+{
+    m_scene = new QGraphicsScene(this);
+    setScene(m_scene);
+    setMouseTracking(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    setStyleSheet(QStringLiteral("background-color:rgba(0,0,0,0);"));
+    // Without a frame the viewport covers the whole panel, so the grips reach
+    // its edges and the image starts at its corner.
+    setFrameShape(QFrame::NoFrame);
+
+    embedLabelAction = new QAction(QStringLiteral("Lock Image"), this);
+    deleteThisAction = new QAction(QStringLiteral("Delete Image"), this);
+    connect(embedLabelAction, &QAction::triggered, this, &GraphViewPatch::PerformEmbedAction);
+    connect(deleteThisAction, &QAction::triggered, this, &GraphViewPatch::PerformDeleteAction);
+}
+
+GraphViewPatch::~GraphViewPatch() = default;
+
+void GraphViewPatch::setImage(QImage image)
+{
+    if (pressed.load())
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_imageMutex);
+        m_image = std::move(image);
+    }
+    mSceneUpdated = false;
+    emit updateMScene(objectName());
+}
+
+QImage GraphViewPatch::image() const
+{
+    std::lock_guard<std::mutex> lock(m_imageMutex);
+    return m_image;
+}
+
+void GraphViewPatch::rebuildScene()
+{
+    // Whatever frame is latest now is shown, however many hand-overs queued.
+    const QImage frame = image();
+    pixmap = QPixmap::fromImage(frame);
+    delete m_scene;
+    m_scene = new QGraphicsScene(this);
+    setScene(m_scene);
+    m_scene->addPixmap(pixmap)->setPos(0, 0);
+    if (!frame.isNull())
+        m_scene->setSceneRect(0, 0, width(), height());
+    mSceneUpdated = true;
+}
+
+void GraphViewPatch::setResizeEvent()
+{
+    QResizeEvent event(size(), size());
+    resizeEvent(&event);
+}
+
+std::optional<GraphViewPatch::ResizeDir> GraphViewPatch::gripAt(QPoint pos, QSize size)
+{
+    const int x = pos.x(), y = pos.y(), w = size.width(), h = size.height();
+    auto in = [](int v, int lo, int hi) { return v >= lo && v <= hi; };
+    const bool left19 = in(x, 1, 19), right19 = in(x, w - 19, w - 1);
+    const bool top19 = in(y, 1, 19), bottom19 = in(y, h - 19, h - 1);
+    if (left19 && top19)
+        return TopLeft;
+    if (right19 && bottom19)
+        return BottomRight;
+    if (left19 && bottom19)
+        return BottomLeft;
+    if (right19 && top19)
+        return TopRight;
+    if (in(x, 1, 9))
+        return Left;
+    if (in(x, w - 9, w - 1))
+        return Right;
+    if (in(y, 1, 9))
+        return Top;
+    if (in(y, h - 9, h - 1))
+        return Bottom;
+    return std::nullopt;
+}
+
+Qt::CursorShape GraphViewPatch::gripCursor(ResizeDir dir)
+{
+    switch (dir) {
+    case TopLeft:
+    case BottomRight:
+        return Qt::SizeFDiagCursor;
+    case BottomLeft:
+    case TopRight:
+        return Qt::SizeBDiagCursor;
+    case Left:
+    case Right:
+        return Qt::SizeHorCursor;
+    case Top:
+    case Bottom:
+        return Qt::SizeVerCursor;
+    }
+    return Qt::ArrowCursor;
+}
+
+QRect GraphViewPatch::gripStep(QRect g, ResizeDir dir, QPoint step)
+{
+    const int x = g.x(), y = g.y(), w = g.width(), h = g.height();
+    const int dx = step.x(), dy = step.y();
+    switch (dir) {
+    case Left:        return QRect(x + dx, y, w - dx, h);
+    case TopLeft:     return QRect(x + dx, y + dy, w - dx, h - dy);
+    case Top:         return QRect(x, y + dy, w, h - dy);
+    case TopRight:    return QRect(x, y + dy, w + dx, h - dy);
+    case Right:       return QRect(x, y, w + dx, h);
+    case BottomRight: return QRect(x, y, w + dx, h + dy);
+    case Bottom:      return QRect(x, y, w, h + dy);
+    case BottomLeft:  return QRect(x + dx, y, w - dx, h + dy);
+    }
+    return g;
+}
+
+QPoint GraphViewPatch::panelPos(const QMouseEvent* event) const
+{
+    return viewport()->mapTo(this, event->position().toPoint());
+}
+
+void GraphViewPatch::setCursorIcon(QMouseEvent* event)
+{
+    const std::optional<ResizeDir> grip = gripAt(panelPos(event), size());
+    if (!grip) {
+        setCursor(Qt::ArrowCursor);
+        return;
+    }
+    resizeDir = *grip;
+    setCursor(gripCursor(*grip));
+}
+
+bool GraphViewPatch::setSize(QPoint step)
+{
+    const QRect old = geometry();
+    const QRect next = gripStep(old, resizeDir, step);
+    if (next.width() < MinimumSize || next.height() < MinimumSize)
+        return false;
+    setGeometry(next);
+    emit MouseMoved(objectName(), next.x() - old.x(), next.y() - old.y(), true);
+    return true;
+}
+
+void GraphViewPatch::UPdateSceneRect()
+{
+    if (image().isNull())
+        return;
+    m_scene->setSceneRect(0, 0, width(), height());
+}
+
+void GraphViewPatch::buildContextMenu()
+{
+    contextMenu.clear();
+    contextMenu.addAction(embedLabelAction);
+    contextMenu.addAction(deleteThisAction);
+}
+
+void GraphViewPatch::execContextMenu(const QPoint& globalPos)
+{
+    contextMenu.exec(globalPos);
+}
+
+void GraphViewPatch::mousePressEvent(QMouseEvent* event)
+{
+    clicked_Pos = panelPos(event);
+    emit MousePressed(btn);
+    pressed = true;
+    if (cursor().shape() != Qt::ArrowCursor)
+        resizeMod = true;
+
+    if (event->button() == Qt::RightButton && objectName().contains(QLatin1String("lblBack"))) {
+        buildContextMenu();
+        QPointer<GraphViewPatch> alive(this);
+        execContextMenu(event->globalPosition().toPoint());
+        if (!alive)
+            return;
+        // The menu took the release, so this press ends here; otherwise the
+        // panel would follow the bare mouse afterwards.
+        pressed = false;
+        resizeMod = false;
+    }
+
+    if (event->button() == Qt::MiddleButton)
+        emit MouseClicked(event);
+}
+
+void GraphViewPatch::mouseMoveEvent(QMouseEvent* event)
+{
+    if (event->buttons() & Qt::MiddleButton) {
+        emit withMouseWheelMoved(event);
+        return;
+    }
+
+    const QPoint pos = panelPos(event);
+    const QPoint step = pos - clicked_Pos;
+    if (!pressed)
+        setCursorIcon(event);
+    if (lockedState)
+        return;
+
+    if (resizeMod) {
+        const bool applied = setSize(step);
+        QImage scaled;
+        {
+            std::lock_guard<std::mutex> lock(m_imageMutex);
+            if (!m_image.isNull())
+                m_image = m_image.scaled(size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+            scaled = m_image;
+        }
+        // Shown only if the owner cleared pressed in its MouseMoved slot.
+        if (!scaled.isNull())
+            setImage(scaled);
+        // A refused step keeps the reference, so the edge catches up with
+        // the mouse once the size allows it again.
+        if (!applied)
+            return;
+        switch (resizeDir) {
+        case TopRight:
+        case Right:
+        case BottomRight:
+            clicked_Pos.setX(pos.x());
+            break;
+        default:
+            break;
+        }
+        switch (resizeDir) {
+        case BottomRight:
+        case Bottom:
+        case BottomLeft:
+            clicked_Pos.setY(pos.y());
+            break;
+        default:
+            break;
+        }
+    } else if (pressed) {
+        move(x() + step.x(), y() + step.y());
+        emit MouseMoved(objectName(), step.x(), step.y(), false);
+    }
+}
+
+void GraphViewPatch::mouseReleaseEvent(QMouseEvent* /*event*/)
+{
+    emit MouseReleased(size());
+    UPdateSceneRect();
+    pressed = false;
+    resizeMod = false;
+}
+
+void GraphViewPatch::resizeEvent(QResizeEvent* event)
+{
+    QGraphicsView::resizeEvent(event);
+    if (m_scene)
+        m_scene->setSceneRect(0, 0, event->size().width(), event->size().height());
+}
+
+void GraphViewPatch::PerformEmbedAction(bool /*checked*/)
+{
+    emit EmbedLabel(objectName());
+}
+
+void GraphViewPatch::PerformDeleteAction(bool /*checked*/)
+{
+    emit deleteGraphViewPatch(objectName());
+}
