@@ -1,0 +1,47 @@
+#include "VideoPlayer/videoiconclass.h"
+
+#include "ui_videoiconclass.h"
+
+#include <cmath>
+#include <limits>
+
+VideoIconClass::VideoIconClass(const QString& videoTitle, const QString& videoPath, QIcon videoIcon,
+                               double durationTime, QWidget* parent)
+    : QMainWindow(parent), ui(new Ui::VideoIconClass)
+{
+    ui->setupUi(this);
+    ui->lbl_Text->setText(videoTitle);
+    ui->lbl_subText->setText(formatTime(durationTime));
+    ui->lbl_img->setPixmap(videoIcon.pixmap(ui->lbl_img->size(), QIcon::Normal, QIcon::Off));
+    VideoTitle = videoTitle;
+    VideoIcon = videoIcon;
+    VideoPath = videoPath;
+    DurationTime = durationTime;
+}
+
+VideoIconClass::~VideoIconClass()
+{
+    delete ui;
+}
+
+void VideoIconClass::UpdateIcon()
+{
+    ui->lbl_img->setPixmap(VideoIcon.pixmap(ui->lbl_img->size(), QIcon::Normal, QIcon::Off));
+}
+
+QString VideoIconClass::formatTime(double seconds)
+{
+    // A video with a broken frame rate can report an infinite or undefined
+    // length; show it as zero rather than converting it to int.
+    int whole = 0;
+    if (std::isfinite(seconds) && seconds > std::numeric_limits<int>::min() - 1.0
+        && seconds < std::numeric_limits<int>::max() + 1.0)
+        whole = static_cast<int>(seconds);
+    const int minutes = whole / 60;
+    const int rest = whole % 60;
+    return QStringLiteral("%1:%2").arg(minutes, 2, 10, QLatin1Char('0')).arg(rest, 2, 10, QLatin1Char('0'));
+}
+
+void VideoIconClass::on_lbl_Text_textEdited(const QString&)
+{
+}

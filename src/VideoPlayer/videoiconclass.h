@@ -1,0 +1,37 @@
+#pragma once
+// One tile of the media library: frame, thumbnail, editable title and duration.
+
+#include <QIcon>
+#include <QMainWindow>
+#include <QString>
+
+namespace Ui {
+class VideoIconClass;
+}
+
+class VideoIconClass : public QMainWindow {
+    Q_OBJECT
+public:
+    VideoIconClass(const QString& videoTitle, const QString& videoPath, QIcon videoIcon, double durationTime,
+                   QWidget* parent = nullptr);
+    ~VideoIconClass() override;
+
+    QString VideoTitle;
+    QString VideoPath;
+    QIcon VideoIcon;
+    bool isAnimation = false;
+    double DurationTime = 0.0;
+    int animationVectorIndex = -1;
+    int animationListIndex = 0;
+    int animType = 0;
+    Ui::VideoIconClass* ui = nullptr;
+
+    // Redraws the thumbnail from VideoIcon at the thumbnail's current size.
+    void UpdateIcon();
+    // "mm:ss" from whole seconds; minutes are not wrapped into hours (6000 s gives "100:00").
+    static QString formatTime(double seconds);
+
+private slots:
+    // The title is editable in the tile only; the entry keeps its name.
+    void on_lbl_Text_textEdited(const QString&);
+};
