@@ -1,0 +1,60 @@
+#pragma once
+// Drawing on the patch canvas's layers: the LED squares, chain lines, channel
+// labels and selection marks, and the growth of the layers when a mark must be
+// placed beyond them. Every layer is an 8-bit, three-channel matrix; black is an
+// empty place and painting black erases.
+//
+// Positions are base pixels. Cell (cx, cy) covers base pixels
+// cx*pointSpacing .. cx*pointSpacing + pointSpacing - 1 in each axis; its
+// top-left pixel is the cell's base point. The label layer is five times the
+// base size.
+
+#include <QPoint>
+#include <opencv2/core.hpp>
+
+#include <string>
+
+namespace canvaslayers {
+
+// Layer colours in storage order (c0, c1, c2); the view shows c0 as red.
+inline const cv::Scalar LedColour(210, 210, 210);
+inline const cv::Scalar InsertLineColour(200, 0, 200);
+inline const cv::Scalar RedrawLineColour(255, 0, 255);
+inline const cv::Scalar LabelColour(255, 0, 0);
+inline const cv::Scalar SelectionColour(245, 130, 32);
+inline const cv::Scalar Black(0, 0, 0);
+
+// Fills the LED square of the cell whose base point is (x, y): from (x + 2, y + 2)
+// to (x + pointSpacing - 2, y + pointSpacing - 2), both included; radius 1 sets
+// the single pixel (x, y) instead. Whatever lies outside the layer is cut off.
+void drawPixel(cv::Mat& img, int x, int y, int radius, int pointSpacing, const cv::Scalar& colour);
+
+// A 1-pixel, 8-connected segment, both ends included, cut off at the layer's edge.
+void drawLine(cv::Mat& img, QPoint p1, QPoint p2, const cv::Scalar& colour);
+
+// The channel label of the cell whose base point is p, into the label layer.
+void drawText(cv::Mat& numbers, QPoint p, const std::string& text, int pointSpacing);
+
+// Paints black the label block whose top-left corner is point (label-layer pixels):
+// five cells' worth of label pixels per cell side, cut at the layer's edge.
+void removeNumber(cv::Mat& numbers, QPoint point, int pointSpacing);
+
+// Paints black the chain-line pixels of the cell whose base point is point.
+void removeLine(cv::Mat& lines, QPoint point, int pointSpacing);
+
+// True when the pixel at the centre of the cell (base point p) is LED grey.
+// A centre outside the layer shows nothing.
+bool cellShowsLed(const cv::Mat& base, QPoint p, int pointSpacing);
+
+// Centre of a cell given in cells (not base pixels).
+QPoint cellCentre(QPoint cell, int pointSpacing);
+
+// The size a layer dimension must grow to so that a cell whose base coordinate is
+// e fits with a margin of 20 view pixels at the given zoom. Never smaller than
+// current, and always large enough for the whole cell, whatever the zoom.
+int grownExtent(int current, int e, int pointSpacing, double scale);
+
+// A black layer of the new size with the old one copied into its top-left corner.
+cv::Mat grown(const cv::Mat& old, int newWidth, int newHeight);
+
+} // namespace canvaslayers

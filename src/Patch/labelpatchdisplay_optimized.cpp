@@ -1,0 +1,199 @@
+// The canvas as a whole: construction, coordinates, drawing primitives, the
+// growth of the layers and the edit bookkeeping.
+#include "Patch/labelpatchdisplay_optimized.h"
+
+#include "Patch/canvaslayers.h"
+#include "Patch/canvasview.h"
+#include "Patch/graphviewpatch.h"
+#include "Patch/ledtypewindow.h"
+#include "Patch/lineareapixelcountwindow.h"
+#include "Patch/rotatesettingwindow.h"
+
+#include <QAction>
+
+LabelPatchDisplay_optimized::PatchEdit::PatchEdit(LabelPatchDisplay_optimized* canvas) : m_canvas(canvas)
+{
+    m_canvas->beginPatchEdit();
+}
+
+LabelPatchDisplay_optimized::PatchEdit::~PatchEdit()
+{
+    m_canvas->endPatchEdit();
+}
+
+LabelPatchDisplay_optimized::LabelPatchDisplay_optimized(PelkCore* core, QSize size, QWidget* parent)
+    : QLabel(parent), pelkcore(core)
+{
+    linePixelCountWindow = new LineAreaPixelCountWindow(this);
+    linePixelCountWindow->hide();
+
+    setGeometry(0, 0, size.width(), size.height());
+
+    lbl_LineArea = new QLabel(this);
+    lbl_LineArea->setGeometry(0, 0, 1, 1);
+    lbl_LineArea->setStyleSheet(QStringLiteral("background-color:rgba(0,255,0,0);"));
+    lbl_LineArea->hide();
+
+    lbl_MoveArea = new QLabel(this);
+    lbl_MoveArea->setGeometry(lbl_LineArea->geometry());
+    lbl_MoveArea->setStyleSheet(QStringLiteral("background-color:rgba(0,0,0,0);"));
+    lbl_MoveArea->setScaledContents(true);
+    lbl_MoveArea->hide();
+
+    lbl_ZoomRect = new QLabel(this);
+    lbl_ZoomRect->setGeometry(lbl_LineArea->geometry());
+    lbl_ZoomRect->setStyleSheet(QStringLiteral("background-color:rgba(255,0,0,60);"));
+    lbl_ZoomRect->hide();
+
+    lbl_CopiedArea = new GraphViewPatch(QSize(3500, 3500), this);
+    lbl_CopiedArea->setObjectName(QStringLiteral("copiedArea"));
+    lbl_CopiedArea->setGeometry(lbl_LineArea->geometry());
+    lbl_CopiedArea->setStyleSheet(QStringLiteral("background-color:rgba(0,0,0,0);"));
+    lbl_CopiedArea->hide();
+
+    ledTypeWindow = new LedTypeWindow(core, window());
+    rotateWindow = new RotateSettingWindow(window());
+
+    const int w = qMax(size.width(), 0);
+    const int h = qMax(size.height(), 0);
+    img_Table = cv::Mat::zeros(h, w, CV_8UC3);
+    img_Base = cv::Mat::zeros(h, w, CV_8UC3);
+    img_Line = cv::Mat::zeros(h, w, CV_8UC3);
+    img_Selection = cv::Mat::zeros(h, w, CV_8UC3);
+    img_BgImages = cv::Mat::zeros(h, w, CV_8UC3);
+    img_Number = cv::Mat::zeros(5 * h, 5 * w, CV_8UC3);
+    img_Simulaiton = cv::Mat::zeros(1, 1, CV_8UC3);
+
+    updateTable();
+
+    addAction = new QAction(QStringLiteral("Add Pixel"), this);
+    raiseBgImageAction = new QAction(QStringLiteral("Unlock Image"));
+    sliceAction = new QAction(QStringLiteral("Split"), this);
+    mergeAction = new QAction(QStringLiteral("Merge"), this);
+    moveAction = new QAction(QStringLiteral("Move Pixel"), this);
+    moveGroupAction = new QAction(QStringLiteral("Move Group"), this);
+    removeAction = new QAction(QStringLiteral("Delete Pixel"), this);
+    removeGroupAction = new QAction(QStringLiteral("Delete Group"), this);
+    rotateGroupAction = new QAction(QStringLiteral("Rotate Group"), this);
+    CopyAction = new QAction(QStringLiteral("Copy"));
+    PasteAction = new QAction(QStringLiteral("Paste"));
+    // The dialogs' and actions' signals are connected by the files that hold
+    // their slots (line tool, channel layout, rotation, editing menu).
+
+    setMouseTracking(true);
+}
+
+LabelPatchDisplay_optimized::~LabelPatchDisplay_optimized()
+{
+    // The parentless actions; the others, the overlays and the line box go with the canvas.
+    delete raiseBgImageAction;
+    delete CopyAction;
+    delete PasteAction;
+}
+
+// ---- Edit bookkeeping ----
+
+void LabelPatchDisplay_optimized::beginPatchEdit()
+{
+    ++m_editDepth;
+}
+
+void LabelPatchDisplay_optimized::endPatchEdit()
+{
+    if (--m_editDepth > 0)
+        return;
+    m_editDepth = 0;
+    m_appendRefused = false;
+    if (m_patchChanged) {
+        m_patchChanged = false;
+        pelkcore->publishPatch();
+    }
+}
+
+// ---- Coordinates ----
+
+int LabelPatchDisplay_optimized::XPosOnBase(int pX)
+{
+    return canvasview::posOnBase(pX, tablePos.x(), scale);
+}
+
+int LabelPatchDisplay_optimized::YPosOnBase(int pY)
+{
+    return canvasview::posOnBase(pY, tablePos.y(), scale);
+}
+
+int LabelPatchDisplay_optimized::XPointPosOnBase(int pX)
+{
+    return canvasview::pointPosOnBase(pX, tablePos.x(), scale, pointSpacing);
+}
+
+int LabelPatchDisplay_optimized::YPointPosOnBase(int pY)
+{
+    return canvasview::pointPosOnBase(pY, tablePos.y(), scale, pointSpacing);
+}
+
+// ---- Drawing primitives ----
+
+void LabelPatchDisplay_optimized::drawPixel(cv::Mat& img, int x, int y, int r, cv::Scalar colour)
+{
+    canvaslayers::drawPixel(img, x, y, r, pointSpacing, colour);
+}
+
+void LabelPatchDisplay_optimized::drawLed(QPoint& p)
+{
+    growLayersFor(p.x(), p.y());
+    int r = 0;
+    getRadius(r);
+    drawPixel(img_Base, p.x(), p.y(), r, canvaslayers::LedColour);
+}
+
+void LabelPatchDisplay_optimized::drawLine(QPoint p1, QPoint p2, cv::Scalar colour)
+{
+    canvaslayers::drawLine(img_Line, p1, p2, colour);
+}
+
+void LabelPatchDisplay_optimized::drawText(QPoint p, std::string text)
+{
+    canvaslayers::drawText(img_Number, p, text, pointSpacing);
+}
+
+void LabelPatchDisplay_optimized::RemoveNumber(QPoint point)
+{
+    canvaslayers::removeNumber(img_Number, point, pointSpacing);
+}
+
+void LabelPatchDisplay_optimized::RemoveLine(QPoint point)
+{
+    canvaslayers::removeLine(img_Line, point, pointSpacing);
+}
+
+void LabelPatchDisplay_optimized::updateImageSize(int newWidth, int newHeight)
+{
+    img_Number = canvaslayers::grown(img_Number, 5 * newWidth, 5 * newHeight);
+    img_Selection = canvaslayers::grown(img_Selection, newWidth, newHeight);
+    img_BgImages = canvaslayers::grown(img_BgImages, newWidth, newHeight);
+    img_Line = canvaslayers::grown(img_Line, newWidth, newHeight);
+    img_Base = canvaslayers::grown(img_Base, newWidth, newHeight);
+}
+
+void LabelPatchDisplay_optimized::growLayersFor(int ex, int ey)
+{
+    int width = img_Base.cols;
+    int height = img_Base.rows;
+    if (ex >= 0 && qint64(ex) + pointSpacing > width)
+        width = canvaslayers::grownExtent(width, ex, pointSpacing, scale);
+    if (ey >= 0 && qint64(ey) + pointSpacing > height)
+        height = canvaslayers::grownExtent(height, ey, pointSpacing, scale);
+    if (width != img_Base.cols || height != img_Base.rows)
+        updateImageSize(width, height);
+}
+
+void LabelPatchDisplay_optimized::getRadius(int& r)
+{
+    r = canvasgeom::getRadius(pointSpacing);
+}
+
+QPoint LabelPatchDisplay_optimized::findCenter(const QList<QPoint>& points)
+{
+    return canvasgeom::findCenter(points);
+}

@@ -1,0 +1,245 @@
+#pragma once
+// The patch canvas: the grid on which LEDs are placed and wired into the devices,
+// universes and fixtures of the shared model's patch.
+//
+// The canvas keeps its own picture of the patch in layers at the patch's own
+// resolution (base pixels, 10 per cell) and shows the visible part of them,
+// zoomed and panned, as its pixmap. Every edit changes PelkCore::devices in place
+// on the GUI thread and draws its marks into the layers; when the edit is over,
+// the patch is published to the worker threads (see PatchEdit).
+//
+// The implementation is split by area over labelpatchdisplay_optimized*.cpp;
+// the plain logic lives in patchinserter, canvasview, canvaslayers and
+// bandselection.
+
+#include "pelkcore.h"
+#include "Patch/canvasrecords.h"
+#include "Patch/patchinserter.h"
+
+#include <QLabel>
+#include <QList>
+#include <QMenu>
+#include <QPair>
+#include <QPoint>
+#include <QRect>
+#include <QSet>
+#include <QSize>
+#include <QVector>
+#include <opencv2/core.hpp>
+
+#include <string>
+#include <tuple>
+
+class GraphViewPatch;
+class LedTypeWindow;
+class LineAreaPixelCountWindow;
+class RotateSettingWindow;
+class QAction;
+class QMouseEvent;
+class QResizeEvent;
+class QWheelEvent;
+
+class LabelPatchDisplay_optimized : public QLabel {
+    Q_OBJECT
+
+public:
+    using SelectedPixel = ::SelectedPixel;
+    using Background_Image = ::Background_Image;
+
+    enum pixelSelectionStates { Select = 0, Deselect = 1 };
+    enum ConnectionState {
+        NotConnected = 0,
+        ConnectedWithPrevious = 1,
+        ConnectedWithNext = 2,
+        ConnectedWithNextandPrevios = 3
+    };
+
+    // One edit of the patch. While at least one is open, appends that a refused LED
+    // stopped are not retried, and the patch is published once, when the outermost
+    // one closes, if the patch changed. Every operation that changes the patch opens one.
+    class PatchEdit {
+    public:
+        explicit PatchEdit(LabelPatchDisplay_optimized* canvas);
+        ~PatchEdit();
+        PatchEdit(const PatchEdit&) = delete;
+        PatchEdit& operator=(const PatchEdit&) = delete;
+
+    private:
+        LabelPatchDisplay_optimized* m_canvas;
+    };
+
+    LabelPatchDisplay_optimized(PelkCore* core, QSize size, QWidget* parent = nullptr);
+    ~LabelPatchDisplay_optimized() override;
+
+    // ---- Members (the patch editor and the simulation window use many directly) ----
+    RotateSettingWindow* rotateWindow = nullptr;
+    QLabel* lbl_LineArea = nullptr;
+    QLabel* lbl_SelectedArea = nullptr; // the rubber band of a selection drag, if any
+    QLabel* lbl_MoveArea = nullptr;
+    QLabel* lbl_ZoomRect = nullptr;
+    GraphViewPatch* lbl_CopiedArea = nullptr;
+    LedTypeWindow* ledTypeWindow = nullptr;
+    LineAreaPixelCountWindow* linePixelCountWindow = nullptr;
+    bool pressed = false;
+    bool mergeState = false;
+    bool moveState = false;
+    bool zoomRectState = false;
+
+    // Layers, 8-bit three-channel, colours in storage order shown as red, green, blue.
+    cv::Mat img_Base;      // LED squares
+    cv::Mat img_Line;      // chain lines
+    cv::Mat img_Table;     // the composed view, widget size
+    cv::Mat img_Number;    // channel labels, five times the base size
+    cv::Mat img_Selection; // selection marks
+    cv::Mat img_BgImages;  // locked background images
+    cv::Mat roi_Base;
+    cv::Mat roi_Line;
+    cv::Mat roi_Numb;
+    cv::Mat roi_Selection;
+    cv::Mat img_Simulaiton; // simulated LED colours
+    cv::Rect moveAreaOfROI{0, 0, 0, 0};
+
+    QVector<Background_Image> images;
+    Background_Image* selectedImage = nullptr;
+    int pointSpacing = 10;
+    int minLineX = 2147483647;
+    int minLineY = 2147483647;
+    int maxLineX = 0;
+    int maxLineY = 0;
+    int changedStep = 0; // undo snapshots taken by this canvas, less drops and undos
+    int minRotateX = 2147483647;
+    int minRotateY = 2147483647;
+    int maxRotateX = 0;
+    int maxRotateY = 0;
+    int minCopiedX = 2147483647;
+    int minCopiedY = 2147483647;
+    int maxCopiedX = 0;
+    int maxCopiedY = 0;
+    int selectedBgIndex = -1;
+    QPoint tablePos{0, 0}; // pan offset, view pixels
+    QPoint oldCursorPoint{-1, -1};
+    QPoint currCursorPoint{-1, -1}; // the zoom keeps the base point under it fixed
+    QPoint pressedCursorPoint{-1, -1};
+    QPoint rotationCenterPoint{-1, -1};
+    double scale = 1.0;       // view pixels per base pixel
+    double scaleFactor = 1.1; // factor of the latest zoom step
+    SelectedPixel selectedPixel;
+    SelectedPixel mergedPixel;
+    QVector<SelectedPixel> copiedGroup;
+    QVector<QPair<SelectedPixel, ConnectionState>> MovePoints;
+    QVector<QPoint> selectedPixelGroup; // base points of the selected cells
+    QVector<QPoint> linePixelGroup;
+    QVector<QPoint> rotatedPoints;
+    QRect oldAreaOnBase{-1, -1, -1, -1}; // the band at its last update; this value: none
+    PelkCore* pelkcore = nullptr;
+    int zoomdir = 0; // direction of a button zoom step
+    QMenu contextMenu;
+    QAction* addAction = nullptr;
+    QAction* raiseBgImageAction = nullptr;
+    QAction* sliceAction = nullptr;
+    QAction* mergeAction = nullptr;
+    QAction* moveAction = nullptr;
+    QAction* moveGroupAction = nullptr;
+    QAction* removeAction = nullptr;
+    QAction* removeGroupAction = nullptr;
+    QAction* rotateGroupAction = nullptr;
+    QAction* CopyAction = nullptr;
+    QAction* PasteAction = nullptr;
+
+    // ---- Coordinates: view pixel to base pixel, and to the base point of its cell ----
+    int XPosOnBase(int pX);
+    int YPosOnBase(int pY);
+    int XPointPosOnBase(int pX);
+    int YPointPosOnBase(int pY);
+
+    // ---- Drawing primitives ----
+    void drawPixel(cv::Mat& img, int x, int y, int r, cv::Scalar colour);
+    void drawLed(QPoint& p);
+    void drawLine(QPoint p1, QPoint p2, cv::Scalar colour);
+    void drawText(QPoint p, std::string text);
+    void RemoveNumber(QPoint point);
+    void RemoveLine(QPoint point);
+    void updateImageSize(int newWidth, int newHeight);
+    // Grows the layers so that a mark reaching base coordinates (ex, ey) fits;
+    // a negative value leaves that dimension alone.
+    void growLayersFor(int ex, int ey);
+
+    void getRadius(int& r);
+    QPoint findCenter(const QList<QPoint>& points);
+
+    // ---- Rendering and view ----
+    void updateTable();
+    void MoveTable(QMouseEvent* event);
+    void drawRect(QPoint p);
+
+    // ---- LED insertion ----
+    // Places one LED at base point p (a multiple of pointSpacing); false when the
+    // patch refused it. Takes no undo snapshot and does not redraw the view.
+    bool addLed(QPoint p);
+    // Places the LEDs in order as one edit: a refusal stops the batch with one message.
+    bool addLeds(const QVector<QPoint>& points);
+    bool AppendPointForArtNet(QPoint cell);
+    bool AppendPointForORNA(QPoint cell);
+    bool AppendPointForTIVAN(QPoint cell);
+    bool FindEmptyUniverse();
+    void CopyDevice(PelkCore::Device* model);
+
+    // ---- Selection ----
+    void ClearSelection();
+    void SelectPixel();
+    bool SearchPointInDevice(QPoint point, int& device, int& universe, int& fixture, int& led);
+    void SelectGroup();
+    void SearchPixelOnArea(int startX, int endX, int startY, int endY, pixelSelectionStates state);
+    void SelectGroupOfFixture(int device, int universe, int fixture);
+
+    // ---- Undo snapshots ----
+    void saveChangesToFile();
+    // Forgets every snapshot; the patch editor calls it when a patch is created or opened.
+    void clearUndoSnapshots();
+    // The canvas's part of the editor's undo: puts the newest snapshot back as the
+    // patch with its cursor, redraws the layers from it and drops the snapshot.
+    // False (nothing changed) without snapshots.
+    bool undoLastSnapshot();
+    // Redraws the LED, chain-line and label layers from the patch, labels counted
+    // per universe from 0.
+    void redrawPatchLayers();
+
+public slots:
+    void ZoomPatch(int zoomDir);
+    void FitToWindow();
+    void ZoomToZoomRect();
+
+signals:
+    void setPatchStyleDefault();
+    void Update_treeWidgetValue();
+    void Update_treeWidgetText();
+    void mouseMove(QMouseEvent* event);
+    void BgImageSelected(int index);
+    void UndoSelected();
+    void ZoomRectOk();
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private slots:
+    void ScaleTablePos();
+
+private:
+    // Edit bookkeeping, see PatchEdit.
+    void beginPatchEdit();
+    void endPatchEdit();
+    // Runs one append of the inserter: reports a refusal, draws the chain line of
+    // an accepted LED and tells the editor's tree.
+    bool runAppend(PatchInserter::Placement (PatchInserter::*append)(QPoint), QPoint cell);
+    // Marks a cell as selected unless it already is (inGroup mirrors the group).
+    void selectCell(QPoint basePoint, QSet<QPoint>& inGroup);
+    void searchPixelOnArea(int startX, int endX, int startY, int endY, pixelSelectionStates state,
+                           QSet<QPoint>& inGroup);
+    void placeBackgroundPanels();
+    void showView(const cv::Mat& view);
+
+    int m_editDepth = 0;
+    bool m_patchChanged = false;
+    bool m_appendRefused = false;
+};

@@ -1,0 +1,205 @@
+#include "patchinserter.h"
+
+namespace {
+bool isFree(const PelkCore::Universe& universe)
+{
+    return universe.TotalChannel_Size <= 0;
+}
+} // namespace
+
+PatchInserter::PatchInserter(PelkCore& core) : m_core(core) {}
+
+bool PatchInserter::fits(const PelkCore::Universe& universe, int ch, int maxChannelSize)
+{
+    // Playback writes a universe's channels from its start address on.
+    return qint64(universe.subItemVariables.startAddress) + universe.TotalChannel_Size + ch <= maxChannelSize;
+}
+
+PatchInserter::Placement PatchInserter::append(QPoint cell)
+{
+    if (m_core.devices.isEmpty())
+        return {};
+    switch (m_core.devices.first().deviceType) {
+    case pelk::ORNA:
+    case pelk::ORNIK:
+    case pelk::Mardo:
+    case pelk::KUPA:
+        return appendForORNA(cell);
+    case pelk::TIVAN:
+        return appendForTIVAN(cell);
+    case pelk::ArtNet:
+        break;
+    }
+    return appendForArtNet(cell);
+}
+
+PatchInserter::Placement PatchInserter::appendForArtNet(QPoint cell)
+{
+    return appendWith(cell, Family::ArtNet);
+}
+
+PatchInserter::Placement PatchInserter::appendForORNA(QPoint cell)
+{
+    return appendWith(cell, Family::Orna);
+}
+
+PatchInserter::Placement PatchInserter::appendForTIVAN(QPoint cell)
+{
+    return appendWith(cell, Family::Tivan);
+}
+
+bool PatchInserter::cursorValid() const
+{
+    const int d = m_core.curr_DeviceIndex;
+    if (d < 0 || d >= m_core.devices.size())
+        return false;
+    const int u = m_core.curr_UniverseIndex;
+    return u >= 0 && u < m_core.devices[d].universe.size();
+}
+
+PelkCore::Fixture PatchInserter::freshFixture() const
+{
+    PelkCore::Fixture fixture;
+    fixture.ch_Size = m_core.currChSize;
+    fixture.rgb_ColorSpace = m_core.currColorSpace;
+    return fixture;
+}
+
+PelkCore::Universe& PatchInserter::cursorUniverse()
+{
+    return m_core.devices[m_core.curr_DeviceIndex].universe[m_core.curr_UniverseIndex];
+}
+
+PatchInserter::Placement PatchInserter::appendWith(QPoint cell, Family family)
+{
+    Placement placement;
+    if (!cursorValid())
+        return placement;
+
+    const int ch = m_core.currChSize;
+    if (!fits(cursorUniverse(), ch, m_core.MaxChannelSize.load())) {
+        const PelkCore::Fixture overflow = freshFixture();
+        if (!resolveOverflow(family)) {
+            placement.outcome = Outcome::Full;
+            return placement;
+        }
+        auto& fixtures = cursorUniverse().fixtures;
+        fixtures.append(overflow);
+        m_core.curr_FixtureIndex = int(fixtures.size()) - 1;
+    }
+
+    PelkCore::Universe& universe = cursorUniverse();
+    const int f = m_core.curr_FixtureIndex;
+    // A cursor left past the fixtures (a tree click on a universe keeps the old
+    // fixture index) starts a fresh fixture, as an empty universe does.
+    if (f < 0 || f >= universe.fixtures.size() || universe.fixtures[f].ch_Size != ch) {
+        universe.fixtures.append(freshFixture());
+        m_core.curr_FixtureIndex = int(universe.fixtures.size()) - 1;
+    }
+
+    PelkCore::Fixture& fixture = universe.fixtures[m_core.curr_FixtureIndex];
+    if (!fixture.LedPosInU.isEmpty()) {
+        placement.chained = true;
+        placement.previousCell = fixture.LedPosInU.last();
+    }
+    fixture.LedPosInU.append(cell);
+    universe.TotalChannel_Size += ch;
+
+    placement.outcome = Outcome::Appended;
+    placement.universeTotal = universe.TotalChannel_Size;
+    return placement;
+}
+
+bool PatchInserter::resolveOverflow(Family family)
+{
+    const int u = m_core.curr_UniverseIndex;
+    PelkCore::Device& device = m_core.devices[m_core.curr_DeviceIndex];
+    const int universes = int(device.universe.size());
+    // The universe after the cursor's exists (a device can hold fewer universes
+    // than its size after the editor removed some) and is free.
+    const bool nextExists = u + 1 < universes && u + 1 < device.deviceSize;
+    const bool nextFree = nextExists && isFree(device.universe[u + 1]);
+
+    switch (family) {
+    case Family::ArtNet:
+        if (u + 1 >= universes) {
+            device.universe.append(PelkCore::Universe());
+            m_core.curr_UniverseIndex = u + 1;
+        } else if (isFree(device.universe[u + 1])) {
+            m_core.curr_UniverseIndex = u + 1;
+        } else if (!findEmptyUniverse()) {
+            PelkCore::Device& d = m_core.devices[m_core.curr_DeviceIndex];
+            d.universe.append(PelkCore::Universe());
+            m_core.curr_UniverseIndex = int(d.universe.size()) - 1;
+        }
+        return true;
+
+    case Family::Orna: {
+        if (nextFree) {
+            m_core.curr_UniverseIndex = u + 1;
+            return true;
+        }
+        bool found = findEmptyUniverse();
+        while (!found) {
+            ++m_core.curr_DeviceIndex;
+            if (m_core.curr_DeviceIndex >= m_core.devices.size())
+                break;
+            found = findEmptyUniverse();
+        }
+        if (!found) {
+            const PelkCore::Device model = m_core.devices.last();
+            copyDevice(model);
+        }
+        return true;
+    }
+
+    case Family::Tivan:
+        if (nextFree) {
+            m_core.curr_UniverseIndex = u + 1;
+            return true;
+        }
+        return u + 1 < device.deviceSize && findEmptyUniverse();
+    }
+    return false;
+}
+
+bool PatchInserter::findEmptyUniverse()
+{
+    const int d = m_core.curr_DeviceIndex;
+    const int u = m_core.curr_UniverseIndex;
+    if (d < 0 || d >= m_core.devices.size())
+        return false;
+
+    const auto& cursorDevice = m_core.devices[d].universe;
+    for (int i = qMax(u + 1, 0); i < cursorDevice.size(); ++i) {
+        const auto& fixtures = cursorDevice[i].fixtures;
+        if (fixtures.isEmpty() || fixtures.first().LedPosInU.isEmpty()) {
+            m_core.curr_UniverseIndex = i;
+            return true;
+        }
+    }
+    for (int k = d + 1; k < m_core.devices.size(); ++k) {
+        const auto& universes = m_core.devices[k].universe;
+        for (int j = 0; j < universes.size(); ++j) {
+            const auto& fixtures = universes[j].fixtures;
+            if (!fixtures.isEmpty() && fixtures.first().LedPosInU.isEmpty()) {
+                m_core.curr_DeviceIndex = k;
+                m_core.curr_UniverseIndex = j;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void PatchInserter::copyDevice(const PelkCore::Device& model)
+{
+    PelkCore::Device device;
+    device.DeviceNo = model.DeviceNo + 1;
+    device.deviceSize = model.deviceSize;
+    device.deviceType = model.deviceType;
+    device.universe = QVector<PelkCore::Universe>(qMax(model.deviceSize, 0));
+    m_core.curr_UniverseIndex = 0;
+    m_core.devices.append(device);
+    m_core.curr_DeviceIndex = int(m_core.devices.size()) - 1;
+}

@@ -1,0 +1,594 @@
+// LED insertion on the patch canvas: wiring into fixtures, universes and devices
+// by family, the labels, chain lines and signals of the canvas, the refusal of a
+// full TIVAN patch, growth of the layers, and the hand-over to playback.
+#include "Patch/canvaslayers.h"
+#include "Patch/labelpatchdisplay_optimized.h"
+#include "Patch/patchinserter.h"
+#include "pelkcore.h"
+#include "recordingprompter.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+// A new patch as the New Patch dialog makes it: one device of the family with
+// its universes (no fixtures yet), the cursor on its first universe.
+void makePatch(PelkCore& core, pelk::DeviceType type)
+{
+    const pelk::DeviceFamilyInfo info = pelk::familyInfo(type);
+    PelkCore::Device device;
+    device.deviceType = type;
+    device.DeviceNo = 0;
+    device.deviceSize = info.universesPerDevice;
+    device.universe = QVector<PelkCore::Universe>(info.universesPerDevice);
+    core.devices = {device};
+    core.currDeviceType = type;
+    core.MaxChannelSize = info.maxChannelSize;
+    core.curr_DeviceIndex = 0;
+    core.curr_UniverseIndex = 0;
+    core.curr_FixtureIndex = 0;
+    core.currChSize = 3;
+}
+
+// Appends n LEDs at cell (0, 0) through the model alone.
+void prefill(PelkCore& core, int n)
+{
+    PatchInserter inserter(core);
+    for (int i = 0; i < n; ++i)
+        QVERIFY(inserter.append(QPoint(0, 0)).accepted());
+}
+
+QString cursorText(const PelkCore& core)
+{
+    return QStringLiteral("(%1, %2, %3)").arg(core.curr_DeviceIndex).arg(core.curr_UniverseIndex).arg(core.curr_FixtureIndex);
+}
+
+int ledCount(const QVector<PelkCore::Device>& devices)
+{
+    int n = 0;
+    for (const auto& d : devices)
+        for (const auto& u : d.universe)
+            for (const auto& f : u.fixtures)
+                n += int(f.LedPosInU.size());
+    return n;
+}
+
+int ledCount(const PelkCore& core)
+{
+    return ledCount(core.devices);
+}
+
+// The label block of the cell at base point p, and the same block with only the text drawn.
+cv::Mat labelBlock(const cv::Mat& numbers, QPoint p)
+{
+    return numbers(cv::Rect(5 * p.x(), 5 * p.y(), 50, 50)).clone();
+}
+
+cv::Mat expectedLabel(const cv::Mat& numbers, QPoint p, const std::string& text)
+{
+    cv::Mat ref = cv::Mat::zeros(numbers.size(), numbers.type());
+    canvaslayers::drawText(ref, p, text, 10);
+    return labelBlock(ref, p);
+}
+
+bool sameImage(const cv::Mat& a, const cv::Mat& b)
+{
+    return a.size() == b.size() && cv::norm(a, b, cv::NORM_INF) == 0;
+}
+
+bool isColour(const cv::Mat& img, int x, int y, cv::Vec3b colour)
+{
+    return img.at<cv::Vec3b>(y, x) == colour;
+}
+
+const cv::Vec3b Grey(210, 210, 210);
+const cv::Vec3b Black(0, 0, 0);
+const cv::Vec3b InsertLine(200, 0, 200);
+
+} // namespace
+
+Q_DECLARE_METATYPE(pelk::DeviceType)
+
+class TestCanvasInsertion : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void familiesFilledOneByOne_data();
+    void familiesFilledOneByOne();
+    void canvasAcrossTheDeviceEnd_data();
+    void canvasAcrossTheDeviceEnd();
+
+    void firstLedsOfAnArtNetUniverse();
+    void artNetOverflowSkipsAUsedUniverse();
+    void channelCountChangeStartsAFixture();
+    void channelOrderChangeKeepsTheFixture();
+    void ornaSearchPassesOverFixturelessDevice();
+    void tivanLastUniverseRefusesAtOnce();
+    void startAddressCountsInTheCapacity();
+    void cursorPastTheFixturesStartsAFreshOne();
+    void deviceWithFewerUniversesThanItsSize_data();
+    void deviceWithFewerUniversesThanItsSize();
+
+    void refusedBatchShowsOneMessageAndStops();
+    void loopOfSingleInsertsInOneEditStopsToo();
+    void negativePointsAreRefused();
+
+    void layersGrowSoTheSquareIsWhole_data();
+    void layersGrowSoTheSquareIsWhole();
+    void growthKeepsMarksAndAddsBlack();
+
+    void insertionIsPublishedToPlayback();
+    void batchIsPublishedOnce();
+
+private:
+    RecordingPrompter m_prompter;
+};
+
+void TestCanvasInsertion::init()
+{
+    m_prompter.messages.clear();
+}
+
+void TestCanvasInsertion::familiesFilledOneByOne_data()
+{
+    QTest::addColumn<pelk::DeviceType>("type");
+    QTest::addColumn<int>("universes");
+    QTest::addColumn<int>("maxChannels");
+    QTest::addColumn<QString>("afterDevice"); // "universe", "device" or "refused"
+    QTest::newRow("ArtNet") << pelk::ArtNet << 1 << 512 << "universe";
+    QTest::newRow("TIVAN") << pelk::TIVAN << 64 << 1024 << "refused";
+    QTest::newRow("KUPA") << pelk::KUPA << 8 << 1024 << "device";
+    QTest::newRow("ORNIK") << pelk::ORNIK << 6 << 4096 << "device";
+    QTest::newRow("ORNA") << pelk::ORNA << 8 << 4096 << "device";
+    QTest::newRow("Mardo") << pelk::Mardo << 1 << 4096 << "device";
+}
+
+// Every LED of a whole device placed one by one, then the LED after it.
+void TestCanvasInsertion::familiesFilledOneByOne()
+{
+    QFETCH(pelk::DeviceType, type);
+    QFETCH(int, universes);
+    QFETCH(int, maxChannels);
+    QFETCH(QString, afterDevice);
+
+    PelkCore core;
+    makePatch(core, type);
+    PatchInserter inserter(core);
+    const int perUniverse = maxChannels / 3;
+    int n = 0;
+    for (int u = 0; u < universes; ++u) {
+        for (int i = 0; i < perUniverse; ++i, ++n) {
+            const QPoint cell(n % 50, n / 50);
+            const PatchInserter::Placement p = inserter.append(cell);
+            if (!p.accepted() || core.curr_DeviceIndex != 0 || core.curr_UniverseIndex != u
+                || core.curr_FixtureIndex != 0 || p.universeTotal != 3 * (i + 1) || p.chained != (i > 0))
+                QFAIL(qPrintable(QStringLiteral("LED %1: cursor %2, total %3").arg(n).arg(cursorText(core)).arg(p.universeTotal)));
+            if (i > 0 && p.previousCell != QPoint((n - 1) % 50, (n - 1) / 50))
+                QFAIL("chained to the wrong LED");
+        }
+    }
+    QCOMPARE(core.devices.size(), 1);
+    QCOMPARE(ledCount(core), universes * perUniverse);
+    for (const auto& u : core.devices[0].universe) {
+        QCOMPARE(u.fixtures.size(), 1);
+        QCOMPARE(u.TotalChannel_Size, qint64(3 * perUniverse));
+    }
+
+    const PatchInserter::Placement next = inserter.append(QPoint(99, 99));
+    if (afterDevice == "refused") {
+        QCOMPARE(next.outcome, PatchInserter::Outcome::Full);
+        QCOMPARE(cursorText(core), QStringLiteral("(0, %1, 0)").arg(universes - 1));
+        QCOMPARE(core.devices.size(), 1);
+        QCOMPARE(core.devices[0].universe.size(), universes);
+        QCOMPARE(ledCount(core), universes * perUniverse);
+        return;
+    }
+    QVERIFY(next.accepted());
+    QVERIFY(!next.chained);
+    QCOMPARE(next.universeTotal, qint64(3));
+    if (afterDevice == "universe") {
+        QCOMPARE(core.devices.size(), 1);
+        QCOMPARE(core.devices[0].universe.size(), universes + 1);
+        QCOMPARE(cursorText(core), QStringLiteral("(0, %1, 0)").arg(universes));
+    } else {
+        QCOMPARE(core.devices.size(), 2);
+        const PelkCore::Device& added = core.devices[1];
+        QCOMPARE(added.DeviceNo, 1);
+        QCOMPARE(added.deviceType, type);
+        QCOMPARE(added.deviceSize, universes);
+        QCOMPARE(added.universe.size(), universes);
+        QCOMPARE(cursorText(core), QStringLiteral("(1, 0, 0)"));
+        QCOMPARE(added.universe[0].fixtures.size(), 1);
+        QCOMPARE(added.universe[0].fixtures[0].LedPosInU, QVector<QPoint>{QPoint(99, 99)});
+    }
+    // The new universe fills up like the first one and hands over to the next.
+    for (int i = 1; i < perUniverse; ++i)
+        QVERIFY(inserter.append(QPoint(1, 1)).accepted());
+    const int universeBefore = core.curr_UniverseIndex;
+    QVERIFY(inserter.append(QPoint(2, 2)).accepted());
+    QCOMPARE(core.curr_UniverseIndex, afterDevice == "universe" ? universeBefore + 1 : (universes > 1 ? 1 : 0));
+    if (afterDevice == "device" && universes == 1)
+        QCOMPARE(core.devices.size(), 3);
+}
+
+void TestCanvasInsertion::canvasAcrossTheDeviceEnd_data()
+{
+    familiesFilledOneByOne_data();
+}
+
+// The last LED of a device and the one after it, placed on the canvas.
+void TestCanvasInsertion::canvasAcrossTheDeviceEnd()
+{
+    QFETCH(pelk::DeviceType, type);
+    QFETCH(int, universes);
+    QFETCH(int, maxChannels);
+    QFETCH(QString, afterDevice);
+
+    PelkCore core;
+    makePatch(core, type);
+    const int perUniverse = maxChannels / 3;
+    prefill(core, universes * perUniverse - 1);
+    LabelPatchDisplay_optimized canvas(&core, QSize(200, 100));
+    QSignalSpy treeValue(&canvas, &LabelPatchDisplay_optimized::Update_treeWidgetValue);
+
+    const QPoint last(20, 20), next(40, 20);
+    QVERIFY(canvas.addLed(last));
+    QCOMPARE(treeValue.count(), 1);
+    QVERIFY(sameImage(labelBlock(canvas.img_Number, last), expectedLabel(canvas.img_Number, last, std::to_string(3 * perUniverse))));
+    QVERIFY(isColour(canvas.img_Base, 25, 25, Grey));
+
+    const bool accepted = canvas.addLed(next);
+    if (afterDevice == "refused") {
+        QVERIFY(!accepted);
+        QCOMPARE(m_prompter.messages, QStringList{"Max Size for TIVAN"});
+        QCOMPARE(treeValue.count(), 1);
+        QVERIFY(isColour(canvas.img_Base, 45, 25, Black));
+        QCOMPARE(cv::countNonZero(labelBlock(canvas.img_Number, next).reshape(1)), 0);
+        QCOMPARE(cursorText(core), QStringLiteral("(0, %1, 0)").arg(universes - 1));
+        return;
+    }
+    QVERIFY(accepted);
+    QVERIFY(m_prompter.messages.isEmpty());
+    QCOMPARE(treeValue.count(), 2);
+    QVERIFY(isColour(canvas.img_Base, 45, 25, Grey));
+    QVERIFY(sameImage(labelBlock(canvas.img_Number, next), expectedLabel(canvas.img_Number, next, "3")));
+    // No chain line between the last LED of one fixture and the first of the next.
+    for (int x = 26; x < 45; ++x)
+        QVERIFY(isColour(canvas.img_Line, x, 25, Black));
+    QCOMPARE(cursorText(core), afterDevice == "universe" ? QStringLiteral("(0, %1, 0)").arg(universes) : QStringLiteral("(1, 0, 0)"));
+}
+
+void TestCanvasInsertion::firstLedsOfAnArtNetUniverse()
+{
+    PelkCore core;
+    makePatch(core, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&core, QSize(200, 100));
+    const QPoint a(10, 10), b(30, 10);
+    QVERIFY(canvas.addLed(a));
+    QVERIFY(canvas.addLed(b));
+    QVERIFY(sameImage(labelBlock(canvas.img_Number, a), expectedLabel(canvas.img_Number, a, "3")));
+    QVERIFY(sameImage(labelBlock(canvas.img_Number, b), expectedLabel(canvas.img_Number, b, "6")));
+    // Chain line from centre (15, 15) to centre (35, 15).
+    for (int x = 15; x <= 35; ++x)
+        QVERIFY2(isColour(canvas.img_Line, x, 15, InsertLine), qPrintable(QString::number(x)));
+    QVERIFY(isColour(canvas.img_Line, 14, 15, Black));
+    QVERIFY(isColour(canvas.img_Line, 36, 15, Black));
+    QCOMPARE(core.devices[0].universe[0].fixtures[0].LedPosInU, (QVector<QPoint>{QPoint(1, 1), QPoint(3, 1)}));
+    // The 170th LED of the universe is labelled 510; the 171st starts universe 1 with 3.
+    prefill(core, 167);
+    const QPoint c(50, 10), d(70, 10);
+    QVERIFY(canvas.addLed(c));
+    QVERIFY(sameImage(labelBlock(canvas.img_Number, c), expectedLabel(canvas.img_Number, c, "510")));
+    QVERIFY(canvas.addLed(d));
+    QVERIFY(sameImage(labelBlock(canvas.img_Number, d), expectedLabel(canvas.img_Number, d, "3")));
+    QCOMPARE(core.devices[0].universe.size(), 2);
+    QCOMPARE(core.devices[0].universe[1].subItemVariables.UniverseName, QStringLiteral("Taluverse Name"));
+    QCOMPARE(cursorText(core), QStringLiteral("(0, 1, 0)"));
+}
+
+void TestCanvasInsertion::artNetOverflowSkipsAUsedUniverse()
+{
+    PelkCore core;
+    makePatch(core, pelk::ArtNet);
+    core.devices[0].universe.resize(3);
+    PelkCore::Fixture used;
+    used.LedPosInU = {QPoint(9, 9)};
+    core.devices[0].universe[1].fixtures = {used};
+    core.devices[0].universe[1].TotalChannel_Size = 3;
+    prefill(core, 171);
+    QCOMPARE(cursorText(core), QStringLiteral("(0, 2, 0)"));
+    QCOMPARE(core.devices[0].universe.size(), 3);
+    QCOMPARE(core.devices[0].universe[1].fixtures[0].LedPosInU.size(), 1);
+    QCOMPARE(core.devices[0].universe[2].TotalChannel_Size, qint64(3));
+}
+
+void TestCanvasInsertion::channelCountChangeStartsAFixture()
+{
+    PelkCore core;
+    makePatch(core, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&core, QSize(200, 100));
+    QVERIFY(canvas.addLed(QPoint(10, 10)));
+    core.currChSize = 4;
+    core.currColorSpace = {pelk::R, pelk::G, pelk::B, pelk::W, pelk::N, pelk::N};
+    QVERIFY(canvas.addLed(QPoint(30, 10)));
+    const auto& fixtures = core.devices[0].universe[0].fixtures;
+    QCOMPARE(fixtures.size(), 2);
+    QCOMPARE(fixtures[1].ch_Size, 4);
+    QCOMPARE(fixtures[1].rgb_ColorSpace[3], pelk::W);
+    QCOMPARE(core.devices[0].universe[0].TotalChannel_Size, qint64(7));
+    QCOMPARE(core.curr_FixtureIndex, 1);
+    for (int x = 15; x <= 35; ++x)
+        QVERIFY(isColour(canvas.img_Line, x, 15, Black));
+    QVERIFY(sameImage(labelBlock(canvas.img_Number, QPoint(30, 10)), expectedLabel(canvas.img_Number, QPoint(30, 10), "7")));
+}
+
+void TestCanvasInsertion::channelOrderChangeKeepsTheFixture()
+{
+    PelkCore core;
+    makePatch(core, pelk::ArtNet);
+    PatchInserter inserter(core);
+    QVERIFY(inserter.append(QPoint(1, 1)).accepted());
+    core.currColorSpace = {pelk::B, pelk::G, pelk::R, pelk::N, pelk::N, pelk::N};
+    const PatchInserter::Placement p = inserter.append(QPoint(2, 1));
+    QVERIFY(p.chained);
+    const auto& fixtures = core.devices[0].universe[0].fixtures;
+    QCOMPARE(fixtures.size(), 1);
+    QCOMPARE(fixtures[0].rgb_ColorSpace[0], pelk::R);
+    QCOMPARE(fixtures[0].LedPosInU.size(), 2);
+}
+
+void TestCanvasInsertion::ornaSearchPassesOverFixturelessDevice()
+{
+    PelkCore core;
+    makePatch(core, pelk::ORNA);
+    PelkCore::Device second = core.devices[0];
+    second.DeviceNo = 1;
+    core.devices.append(second); // added empty by the editor: universes without fixtures
+    prefill(core, 8 * 1365);
+    QCOMPARE(cursorText(core), QStringLiteral("(0, 7, 0)"));
+    prefill(core, 1);
+    QCOMPARE(core.devices.size(), 3);
+    QCOMPARE(core.devices[2].DeviceNo, 2);
+    QCOMPARE(cursorText(core), QStringLiteral("(2, 0, 0)"));
+    for (const auto& u : core.devices[1].universe)
+        QVERIFY(u.fixtures.isEmpty());
+
+    // A later device whose universe has an empty first fixture is taken.
+    PelkCore core2;
+    makePatch(core2, pelk::ORNA);
+    PelkCore::Device other = core2.devices[0];
+    other.DeviceNo = 1;
+    other.universe[3].fixtures = {PelkCore::Fixture()};
+    core2.devices.append(other);
+    prefill(core2, 8 * 1365 + 1);
+    QCOMPARE(core2.devices.size(), 2);
+    QCOMPARE(cursorText(core2), QStringLiteral("(1, 3, 1)"));
+}
+
+void TestCanvasInsertion::tivanLastUniverseRefusesAtOnce()
+{
+    PelkCore core;
+    makePatch(core, pelk::TIVAN);
+    core.curr_UniverseIndex = 63;
+    prefill(core, 341);
+    LabelPatchDisplay_optimized canvas(&core, QSize(100, 60));
+    QVERIFY(!canvas.addLed(QPoint(10, 10)));
+    QCOMPARE(m_prompter.messages, QStringList{"Max Size for TIVAN"});
+    QCOMPARE(cursorText(core), QStringLiteral("(0, 63, 0)"));
+    QVERIFY(core.devices[0].universe[0].fixtures.isEmpty());
+    QCOMPARE(cv::countNonZero(canvas.img_Base.reshape(1)), 0);
+    QCOMPARE(cv::countNonZero(canvas.img_Line.reshape(1)), 0);
+    QCOMPARE(cv::countNonZero(canvas.img_Number.reshape(1)), 0);
+}
+
+void TestCanvasInsertion::startAddressCountsInTheCapacity()
+{
+    PelkCore core;
+    makePatch(core, pelk::ArtNet);
+    core.devices[0].universe[0].subItemVariables.startAddress = 100;
+    prefill(core, 137); // 100 + 137 * 3 = 511 channels
+    QCOMPARE(cursorText(core), QStringLiteral("(0, 0, 0)"));
+    QCOMPARE(core.devices[0].universe[0].TotalChannel_Size, qint64(411));
+    prefill(core, 1);
+    QCOMPARE(cursorText(core), QStringLiteral("(0, 1, 0)"));
+    QCOMPARE(core.devices[0].universe[0].TotalChannel_Size, qint64(411));
+}
+
+void TestCanvasInsertion::cursorPastTheFixturesStartsAFreshOne()
+{
+    PelkCore core;
+    makePatch(core, pelk::KUPA);
+    prefill(core, 2);
+    core.curr_FixtureIndex = 5; // left there by a tree click on the universe
+    prefill(core, 1);
+    const auto& fixtures = core.devices[0].universe[0].fixtures;
+    QCOMPARE(fixtures.size(), 2);
+    QCOMPARE(core.curr_FixtureIndex, 1);
+    QCOMPARE(fixtures[1].LedPosInU.size(), 1);
+    QCOMPARE(core.devices[0].universe[0].TotalChannel_Size, qint64(9));
+
+    core.curr_FixtureIndex = -1;
+    prefill(core, 1);
+    QCOMPARE(core.devices[0].universe[0].fixtures.size(), 3);
+}
+
+void TestCanvasInsertion::deviceWithFewerUniversesThanItsSize_data()
+{
+    QTest::addColumn<pelk::DeviceType>("type");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("ORNA gets a new device") << pelk::ORNA << true;
+    QTest::newRow("TIVAN refuses") << pelk::TIVAN << false;
+}
+
+void TestCanvasInsertion::deviceWithFewerUniversesThanItsSize()
+{
+    QFETCH(pelk::DeviceType, type);
+    QFETCH(bool, accepted);
+    PelkCore core;
+    makePatch(core, type);
+    core.devices[0].universe.resize(3); // the editor removed universes
+    core.curr_UniverseIndex = 2;
+    const int per = pelk::familyInfo(type).maxChannelSize / 3;
+    prefill(core, per);
+    PatchInserter inserter(core);
+    const PatchInserter::Placement p = inserter.append(QPoint(1, 1));
+    QCOMPARE(p.accepted(), accepted);
+    if (accepted) {
+        QCOMPARE(core.devices.size(), 2);
+        QCOMPARE(cursorText(core), QStringLiteral("(1, 0, 0)"));
+    } else {
+        QCOMPARE(cursorText(core), QStringLiteral("(0, 2, 0)"));
+        QCOMPARE(core.devices[0].universe.size(), 3);
+    }
+}
+
+void TestCanvasInsertion::refusedBatchShowsOneMessageAndStops()
+{
+    PelkCore core;
+    makePatch(core, pelk::TIVAN);
+    core.curr_UniverseIndex = 63;
+    prefill(core, 339); // room for two more
+    LabelPatchDisplay_optimized canvas(&core, QSize(200, 60));
+    QSignalSpy treeValue(&canvas, &LabelPatchDisplay_optimized::Update_treeWidgetValue);
+    const QVector<QPoint> batch{QPoint(0, 0), QPoint(10, 0), QPoint(20, 0), QPoint(30, 0), QPoint(40, 0)};
+    QVERIFY(!canvas.addLeds(batch));
+    QCOMPARE(m_prompter.messages, QStringList{"Max Size for TIVAN"});
+    QCOMPARE(treeValue.count(), 2);
+    QCOMPARE(core.devices[0].universe[63].fixtures[0].LedPosInU.size(), 341);
+    QVERIFY(isColour(canvas.img_Base, 15, 5, Grey));
+    QVERIFY(isColour(canvas.img_Base, 25, 5, Black));
+    QVERIFY(isColour(canvas.img_Base, 45, 5, Black));
+
+    // The next edit is judged afresh: one more message for one more refused LED.
+    QVERIFY(!canvas.addLed(QPoint(50, 0)));
+    QCOMPARE(m_prompter.messages.size(), 2);
+}
+
+void TestCanvasInsertion::loopOfSingleInsertsInOneEditStopsToo()
+{
+    PelkCore core;
+    makePatch(core, pelk::TIVAN);
+    core.curr_UniverseIndex = 63;
+    prefill(core, 340);
+    LabelPatchDisplay_optimized canvas(&core, QSize(200, 60));
+    int placed = 0;
+    {
+        LabelPatchDisplay_optimized::PatchEdit edit(&canvas);
+        for (int i = 0; i < 10; ++i)
+            placed += canvas.addLed(QPoint(10 * i, 0)) ? 1 : 0;
+        QVERIFY(!canvas.AppendPointForTIVAN(QPoint(30, 30)));
+    }
+    QCOMPARE(placed, 1);
+    QCOMPARE(m_prompter.messages, QStringList{"Max Size for TIVAN"});
+}
+
+void TestCanvasInsertion::negativePointsAreRefused()
+{
+    PelkCore core;
+    makePatch(core, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&core, QSize(100, 60));
+    QVERIFY(!canvas.addLed(QPoint(-10, 0)));
+    QVERIFY(!canvas.addLed(QPoint(0, -10)));
+    QCOMPARE(ledCount(core), 0);
+    QVERIFY(m_prompter.messages.isEmpty());
+}
+
+void TestCanvasInsertion::layersGrowSoTheSquareIsWhole_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QSize>("widget");
+    QTest::addColumn<QPoint>("point");
+    QTest::addColumn<QSize>("grownTo");
+    QTest::newRow("scale 1") << 1.0 << QSize(881, 40) << QPoint(880, 0) << QSize(910, 40);
+    QTest::newRow("scale 4") << 4.0 << QSize(881, 40) << QPoint(880, 0) << QSize(895, 40);
+    QTest::newRow("scale 25, base a little wider") << 25.0 << QSize(889, 40) << QPoint(880, 0) << QSize(890, 40);
+    QTest::newRow("scale 60, beyond the base") << 60.0 << QSize(881, 40) << QPoint(890, 0) << QSize(900, 40);
+    QTest::newRow("fits, no growth") << 1.0 << QSize(881, 40) << QPoint(870, 0) << QSize(881, 40);
+    QTest::newRow("downward at scale 2") << 2.0 << QSize(100, 50) << QPoint(0, 50) << QSize(100, 70);
+}
+
+void TestCanvasInsertion::layersGrowSoTheSquareIsWhole()
+{
+    QFETCH(double, scale);
+    QFETCH(QSize, widget);
+    QFETCH(QPoint, point);
+    QFETCH(QSize, grownTo);
+    PelkCore core;
+    makePatch(core, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&core, widget);
+    canvas.scale = scale;
+    QVERIFY(canvas.addLed(point));
+    QCOMPARE(QSize(canvas.img_Base.cols, canvas.img_Base.rows), grownTo);
+    for (const cv::Mat* layer : {&canvas.img_Line, &canvas.img_Selection, &canvas.img_BgImages})
+        QCOMPARE(layer->size(), canvas.img_Base.size());
+    QCOMPARE(canvas.img_Number.cols, 5 * grownTo.width());
+    QCOMPARE(canvas.img_Number.rows, 5 * grownTo.height());
+    QCOMPARE(canvas.img_Table.cols, widget.width());
+    // The whole 7 x 7 square is on the base.
+    const cv::Mat square = canvas.img_Base(cv::Rect(point.x() + 2, point.y() + 2, 7, 7));
+    QCOMPARE(cv::countNonZero(square.reshape(1) == 210), 7 * 7 * 3);
+}
+
+void TestCanvasInsertion::growthKeepsMarksAndAddsBlack()
+{
+    PelkCore core;
+    makePatch(core, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&core, QSize(60, 40));
+    QVERIFY(canvas.addLed(QPoint(0, 0)));
+    const cv::Mat numbersBefore = canvas.img_Number.clone();
+    QVERIFY(canvas.addLed(QPoint(60, 40)));
+    QCOMPARE(canvas.img_Base.cols, 90);
+    QCOMPARE(canvas.img_Base.rows, 70);
+    QVERIFY(isColour(canvas.img_Base, 5, 5, Grey));
+    QVERIFY(sameImage(canvas.img_Number(cv::Rect(0, 0, 300, 200)), numbersBefore));
+    // Chain line from (5, 5) to (65, 45) crosses into the new area.
+    QVERIFY(isColour(canvas.img_Line, 65, 45, InsertLine));
+    QVERIFY(isColour(canvas.img_Base, 80, 60, Black));
+    QVERIFY(isColour(canvas.img_Base, 65, 5, Black));
+}
+
+void TestCanvasInsertion::insertionIsPublishedToPlayback()
+{
+    PelkCore core;
+    makePatch(core, pelk::ArtNet);
+    core.publishPatch();
+    LabelPatchDisplay_optimized canvas(&core, QSize(100, 60));
+    QVERIFY(canvas.addLed(QPoint(30, 20)));
+    const auto snapshot = core.patchSnapshot();
+    QCOMPARE(snapshot->devices.size(), 1);
+    QCOMPARE(snapshot->devices[0].universe[0].fixtures.size(), 1);
+    QCOMPARE(snapshot->devices[0].universe[0].fixtures[0].LedPosInU, QVector<QPoint>{QPoint(3, 2)});
+    QCOMPARE(snapshot->devices[0].universe[0].TotalChannel_Size, qint64(3));
+
+    // A refused LED publishes nothing new.
+    PelkCore tivan;
+    makePatch(tivan, pelk::TIVAN);
+    tivan.curr_UniverseIndex = 63;
+    prefill(tivan, 341);
+    tivan.publishPatch();
+    const auto before = tivan.patchSnapshot();
+    LabelPatchDisplay_optimized full(&tivan, QSize(100, 60));
+    QVERIFY(!full.addLed(QPoint(0, 0)));
+    QCOMPARE(tivan.patchSnapshot(), before);
+}
+
+void TestCanvasInsertion::batchIsPublishedOnce()
+{
+    PelkCore core;
+    makePatch(core, pelk::ArtNet);
+    core.publishPatch();
+    LabelPatchDisplay_optimized canvas(&core, QSize(100, 60));
+    // What playback would see while the batch is still running.
+    QList<int> seenDuringBatch;
+    connect(&canvas, &LabelPatchDisplay_optimized::Update_treeWidgetValue, this,
+            [&] { seenDuringBatch << ledCount(core.patchSnapshot()->devices); });
+    QVERIFY(canvas.addLeds({QPoint(0, 0), QPoint(10, 0), QPoint(20, 0)}));
+    QCOMPARE(seenDuringBatch, (QList<int>{0, 0, 0}));
+    QCOMPARE(ledCount(core.patchSnapshot()->devices), 3);
+}
+
+QTEST_MAIN(TestCanvasInsertion)
+#include "tst_canvasinsertion.moc"
