@@ -16,32 +16,32 @@ artnet_poll_s::artnet_poll_s()
     diagPriority = 0;
 }
 
+namespace {
+// The ArtDmx-shaped header shared by both ArtDmx records and the controller record.
+template <class Record>
+void initDmxHeader(Record& r, quint16 opCode, quint8 lengthHi)
+{
+    std::memcpy(r.id, kArtNetId, sizeof r.id);
+    r.opCode = qToLittleEndian<quint16>(opCode);
+    r.verH = 0;
+    r.ver = 14;
+    r.sequence = 0;
+    r.physical = 0;
+    r.universe = qToLittleEndian<quint16>(1);
+    r.lengthHi = lengthHi;
+    r.length = 0;
+    std::memset(r.data, 0, sizeof r.data);
+}
+} // namespace
+
 artnet_dmx_s::artnet_dmx_s()
 {
-    std::memcpy(id, kArtNetId, sizeof id);
-    opCode = qToLittleEndian<quint16>(kOpDmx);
-    verH = 0;
-    ver = 14;
-    sequence = 0;
-    physical = 0;
-    universe = qToLittleEndian<quint16>(1);
-    lengthHi = 2;
-    length = 0;
-    std::memset(data, 0, sizeof data);
+    initDmxHeader(*this, kOpDmx, 2);
 }
 
 artnet_dmx1024Casting_s::artnet_dmx1024Casting_s()
 {
-    std::memcpy(id, kArtNetId, sizeof id);
-    opCode = qToLittleEndian<quint16>(kOpDmx);
-    verH = 0;
-    ver = 14;
-    sequence = 0;
-    physical = 0;
-    universe = qToLittleEndian<quint16>(1);
-    lengthHi = 0;
-    length = 0;
-    std::memset(data, 0, sizeof data);
+    initDmxHeader(*this, kOpDmx, 0);
 }
 
 artnet_dmxORN_s::artnet_dmxORN_s()
@@ -49,16 +49,7 @@ artnet_dmxORN_s::artnet_dmxORN_s()
     deviceNo = 0;
     std::memset(deviceType, 0, sizeof deviceType);
     std::memcpy(deviceType, "NODEVICE", 8);
-    std::memcpy(id, kArtNetId, sizeof id);
-    opCode = qToLittleEndian<quint16>(kOpOrnRecord);
-    verH = 0;
-    ver = 14;
-    sequence = 0;
-    physical = 0;
-    universe = qToLittleEndian<quint16>(1);
-    lengthHi = 2;
-    length = 0;
-    std::memset(data, 0, sizeof data);
+    initDmxHeader(*this, kOpOrnRecord, 2);
 }
 
 bool parseArtPollReply(const char* data, qint64 size, artnet_reply_t& out)
