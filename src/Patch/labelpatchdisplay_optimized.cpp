@@ -81,6 +81,9 @@ LabelPatchDisplay_optimized::LabelPatchDisplay_optimized(PelkCore* core, QSize s
     // their slots (line tool, channel layout, rotation, editing menu).
 
     setMouseTracking(true);
+    connectMoving();
+    connectBackground();
+    connectEditing();
 }
 
 LabelPatchDisplay_optimized::~LabelPatchDisplay_optimized()

@@ -16,6 +16,7 @@
 #include "Patch/canvasrecords.h"
 #include "Patch/patchinserter.h"
 
+#include <QColor>
 #include <QLabel>
 #include <QList>
 #include <QMenu>
@@ -36,6 +37,7 @@ class LineAreaPixelCountWindow;
 class RotateSettingWindow;
 class QAction;
 class QMouseEvent;
+class QPushButton;
 class QResizeEvent;
 class QWheelEvent;
 
@@ -204,10 +206,104 @@ public:
     // per universe from 0.
     void redrawPatchLayers();
 
+    // ---- Move, rotate, copy and paste ----
+    // The left press of an armed move: cuts the area of the selected LED ("Move Pixel"
+    // in the menu last built) or of the selected group out of the layers and floats
+    // it. With nothing selected any more the move ends at once.
+    void RegenerateMoveLabel();
+    void FindStatesAndIndexesPixelsOnMoveArea();
+    // A mouse move with a button held during a move: the floating image follows.
+    void MovePixels();
+    // Drops the cut area with its top-left cell at the pointer's cell.
+    void updateMovedPixels();
+    // Puts the cut area back where it was taken from; the model is unchanged.
+    void restoreMovedArea();
+    // The release of a move: drops the area, or puts it back while the forbidden
+    // cursor shows; then hides the floating image, disarms and clears the selection.
+    void endMove();
+    QList<QPoint> RotateLedPoints(const QList<QPoint>& points, int angle);
+    // The left press while the paste panel is shown: inserts the copied positions
+    // relative to the panel's top-left cell and hides the panel. Refused, with a
+    // message, when a position would lie left of or above the base. True when every
+    // copied position was inserted.
+    bool finishPaste();
+
+    // ---- Background images ----
+    // Adds a picture (kept in a 32-bit format) with a floating panel at the view's
+    // top-left corner; a null picture is ignored.
+    void addBackGroundImageOnTable(QImage& qimg);
+    // Shows image, recoloured with the brightness of picture index, in its panel.
+    void updateSelectedBgImage(QImage image, int index);
+    void matchChannels(const cv::Mat& imgBase, cv::Mat& imgOverlay);
+    // The brightness slider of the patch editor: sets the brightness of the picture
+    // at selectedBgIndex and shows it. False when that index names no picture.
+    bool setSelectedBgImageBrightness(int value);
+
+    // ---- Lines, rectangles, channel layout, split, merge and removal ----
+    // One LED in the cell under currCursorPoint unless the cell shows one.
+    void CreateSingleTypePatch();
+    // The rectangle of NumberOfHorizontalLed x NumberOfVerticalLed LEDs whose
+    // top-left cell is under currCursorPoint, in the order patternType names.
+    // Sizes beyond placementpatterns' bounds are refused with a message.
+    void CreateBoxTypePatch();
+    void TypeBox_Begin_LB_To_Up();
+    void TypeBox_Begin_LB_To_Right();
+    void TypeBox_Begin_TL_To_Down();
+    void TypeBox_Begin_TL_To_Right();
+    void TypeBox_Begin_TR_To_Down();
+    void TypeBox_Begin_TR_To_Left();
+    void TypeBox_Begin_BR_To_Up();
+    void TypeBox_Begin_BR_To_Left();
+    // The line from the press to view position pos while it is dragged.
+    void CreateLineAreaTable(QPoint pos);
+    // Relabels every LED of the universe from its start address.
+    void updateLedNumbers(int deviceIndex, int universeIndex);
+    // Opens the channel dialog for the fixture (device, universe, fixture).
+    void PerformchangeChGroupAction(std::tuple<int, int, int> fixture);
+    // The second pixel of an armed merge: the LED in the pressed cell.
+    void MergePixels();
+
 public slots:
     void ZoomPatch(int zoomDir);
     void FitToWindow();
     void ZoomToZoomRect();
+    // ---- Background images ----
+    // The panels' signals; a name that matches no picture is ignored.
+    void onUpdateMScene(QString objName);
+    void onGraphViewPatchMoved(QString objName, int dx, int dy, bool resized);
+    void onEmbedLabel(QString objName);
+    // Deferred: the panel's own menu may still be running.
+    void onDeleteBgImage(QString objName);
+    void onMousePressedGraphViewPatch(QPushButton* btn);
+    // "Unlock Image" on selectedImage.
+    void PerformRaiseBgImage(bool checked);
+    // ---- Patch export and simulation view ----
+    // The patch's extent in cells with one cell of margin; 0 without LEDs.
+    int getWidth();
+    int getHeight();
+    // Fills the LED positions of the shared model's patchInfo, publishes them and
+    // returns the patch image built in memory; the copy in TalumoxDoc/patch.png is
+    // written on the side.
+    QImage getPatch();
+    void ShowPatchSimulation(const QVector<QColor>& colors);
+    // ---- Move, rotate, copy and paste ----
+    void PerformMoveAction(bool checked);
+    void PerformRotateGroupAction(bool checked);
+    void onAnlgeValueChanged(int angle);
+    void onRotateOK(bool ok);
+    void PerformCopyAction(bool checked);
+    void PerformPasteAction(bool checked);
+    // ---- Lines, rectangles, channel layout, split, merge and removal ----
+    void PerformAddAction(bool checked);
+    void CreateLineTypePatchPreview(QVector<QPoint> points);
+    void CreateLineTypePatch(QVector<QPoint> points);
+    // The channel dialog's confirmation for a fixture; a triple that no longer names
+    // a fixture is ignored. All or nothing: refused when a pushed-out LED finds no place.
+    void onChangePixelCh(std::tuple<int, int, int> fixture);
+    void PerformSliceAction(bool checked);
+    void PerformMergeAction(bool checked);
+    void PerformRemoveAction(bool checked);
+    void PerformRemoveGroupAction(bool removeState);
 
 signals:
     void setPatchStyleDefault();
@@ -238,6 +334,31 @@ private:
                            QSet<QPoint>& inGroup);
     void placeBackgroundPanels();
     void showView(const cv::Mat& view);
+    // ---- Background images ----
+    void connectBackground();
+    // Index in images of the picture whose panel has this object name, or -1.
+    int bgIndexOfPanel(const QString& objName) const;
+    // Bakes picture index into img_BgImages at roi, only where roi meets within.
+    void bakeBgImage(int index, cv::Rect roi, cv::Rect within);
+    // ---- Move, rotate, copy and paste ----
+    void connectMoving();
+    void connectRotateWindow();
+    // Paints the rotation preview's marks black, or the group's marks while there is none.
+    void erasePreviewMarks();
+    // The dialog's angle, as its slider shows it.
+    int rotateWindowAngle() const;
+    QVector<QPoint> m_rotatedGroup; // the group that rotatedPoints and the centre belong to
+    // ---- Lines, rectangles, channel layout, split, merge and removal ----
+    void connectEditing();
+    // Places the rectangle's LEDs in the given order from the cell under currCursorPoint.
+    void placeRectangle(pelk::PatternType order);
+    // Appends a cell through the append operation of the patch's family.
+    bool appendByFamily(QPoint cell);
+    // Erases the label block of a cell (given in cells) and writes number there.
+    void relabelCell(QPoint cell, qint64 number);
+    // The base point of the cell under the latest press; false when the press lay
+    // left of or above the grid's origin.
+    bool pressedCell(QPoint* basePoint);
 
     int m_editDepth = 0;
     bool m_patchChanged = false;

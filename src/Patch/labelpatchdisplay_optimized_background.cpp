@@ -1,0 +1,261 @@
+// Background pictures under the LED grid: floating panels that are moved,
+// resized and brightened, locked (baked) into img_BgImages, unlocked and deleted.
+#include "Patch/labelpatchdisplay_optimized.h"
+
+#include "Patch/backgroundpictures.h"
+#include "Patch/graphviewpatch.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+
+#include <cmath>
+
+namespace {
+
+int truncToInt(double v)
+{
+    return int(std::trunc(v));
+}
+
+bool isLocked(const Background_Image& image)
+{
+    return image.img_Label && image.img_Label->isHidden() && image.embeddedRoi.area() > 0;
+}
+
+} // namespace
+
+void LabelPatchDisplay_optimized::connectBackground()
+{
+    connect(raiseBgImageAction, &QAction::triggered, this, &LabelPatchDisplay_optimized::PerformRaiseBgImage);
+    connect(lbl_CopiedArea, &GraphViewPatch::updateMScene, this, &LabelPatchDisplay_optimized::onUpdateMScene);
+}
+
+int LabelPatchDisplay_optimized::bgIndexOfPanel(const QString& objName) const
+{
+    if (objName.isEmpty())
+        return -1;
+    for (int i = 0; i < images.size(); ++i) {
+        const GraphViewPatch* panel = images.at(i).img_Label;
+        if (panel && panel->objectName() == objName)
+            return i;
+    }
+    return -1;
+}
+
+void LabelPatchDisplay_optimized::addBackGroundImageOnTable(QImage& qimg)
+{
+    // Every picture is kept in a 32-bit format, so that its pixels can be
+    // recoloured one by one and baked whatever format the file had.
+    const QImage picture = bgpictures::toWorkingFormat(qimg);
+    if (picture.isNull())
+        return;
+    const int n = images.size();
+
+    auto* panel = new GraphViewPatch(QSize(3500, 3500), this);
+    panel->setObjectName(bgpictures::panelName(n));
+    auto* button = new QPushButton(panel);
+    button->setObjectName(bgpictures::buttonName(n));
+    button->hide();
+    panel->btn = button;
+    panel->lbl_ObjName = new QLabel(bgpictures::caption(n), panel);
+    panel->setFrameShape(QFrame::Box);
+    panel->setMinimumSize(1, 1);
+    panel->setStyleSheet(QStringLiteral("color:rgb(255,255,255); background-color:rgba(0,0,0,70);"));
+    panel->setGeometry(0, 0, truncToInt(scale * picture.width()), truncToInt(scale * picture.height()));
+
+    Background_Image record;
+    // The panel starts at the view's top-left corner; its recorded position is the
+    // base pixel shown there, so that a zoom keeps it in place also when panned.
+    record.posInTableX = XPosOnBase(0);
+    record.posInTableY = YPosOnBase(0);
+    record.defWidth = picture.width();
+    record.defHeight = picture.height();
+    record.brightness = 0;
+    record.qimage = picture;
+    record.img_Label = panel;
+    images.append(record);
+
+    connect(panel, &GraphViewPatch::updateMScene, this, &LabelPatchDisplay_optimized::onUpdateMScene);
+    connect(panel, &GraphViewPatch::MouseMoved, this, &LabelPatchDisplay_optimized::onGraphViewPatchMoved);
+    connect(panel, &GraphViewPatch::EmbedLabel, this, &LabelPatchDisplay_optimized::onEmbedLabel);
+    connect(panel, &GraphViewPatch::deleteGraphViewPatch, this, &LabelPatchDisplay_optimized::onDeleteBgImage);
+    connect(panel, &GraphViewPatch::MousePressed, this, &LabelPatchDisplay_optimized::onMousePressedGraphViewPatch);
+
+    panel->setImage(picture.scaled(panel->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    panel->show();
+}
+
+void LabelPatchDisplay_optimized::updateSelectedBgImage(QImage image, int index)
+{
+    if (index < 0 || index >= images.size() || !images.at(index).img_Label)
+        return;
+    images.at(index).img_Label->setImage(bgpictures::brightened(image, images.at(index).brightness, false));
+}
+
+bool LabelPatchDisplay_optimized::setSelectedBgImageBrightness(int value)
+{
+    const int index = selectedBgIndex;
+    if (index < 0 || index >= images.size() || !images.at(index).img_Label)
+        return false;
+    images[index].brightness = value;
+    const Background_Image& record = images.at(index);
+    updateSelectedBgImage(
+        record.qimage.scaled(record.img_Label->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation), index);
+    return true;
+}
+
+void LabelPatchDisplay_optimized::matchChannels(const cv::Mat& imgBase, cv::Mat& imgOverlay)
+{
+    bgpictures::matchChannels(imgBase, imgOverlay);
+}
+
+void LabelPatchDisplay_optimized::onUpdateMScene(QString objName)
+{
+    const int index = bgIndexOfPanel(objName);
+    if (index >= 0) {
+        images.at(index).img_Label->rebuildScene();
+        return;
+    }
+    if (!objName.contains(QLatin1Char('_')) && lbl_CopiedArea)
+        lbl_CopiedArea->rebuildScene();
+}
+
+void LabelPatchDisplay_optimized::onMousePressedGraphViewPatch(QPushButton* btn)
+{
+    if (!btn)
+        return;
+    const int index = bgpictures::indexFromName(btn->objectName());
+    if (index < 0 || index >= images.size())
+        return;
+    selectedBgIndex = index;
+    emit BgImageSelected(selectedBgIndex);
+}
+
+void LabelPatchDisplay_optimized::onGraphViewPatchMoved(QString objName, int dx, int dy, bool resized)
+{
+    const int index = bgIndexOfPanel(objName);
+    if (index < 0)
+        return;
+    Background_Image& record = images[index];
+    record.posInTableX = truncToInt(dx / scale + record.posInTableX);
+    record.posInTableY = truncToInt(dy / scale + record.posInTableY);
+    GraphViewPatch* panel = record.img_Label;
+    // The panel is still pressed in the middle of its grip step; it takes the new
+    // picture only while the flag is down.
+    panel->pressed = false;
+    if (resized)
+        updateSelectedBgImage(
+            record.qimage.scaled(panel->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation), index);
+    panel->pressed = true;
+}
+
+void LabelPatchDisplay_optimized::bakeBgImage(int index, cv::Rect roi, cv::Rect within)
+{
+    const cv::Rect part = roi & within & cv::Rect(0, 0, img_BgImages.cols, img_BgImages.rows);
+    if (part.area() <= 0 || roi.width <= 0 || roi.height <= 0)
+        return;
+    const Background_Image& record = images.at(index);
+    // No baked pixel is black: black means "no background here".
+    const QImage lit = bgpictures::brightened(
+        record.qimage.scaled(roi.width, roi.height, Qt::IgnoreAspectRatio, Qt::FastTransformation),
+        record.brightness, true);
+    // The matrix reads lit's pixels; lit outlives it.
+    cv::Mat pixels = pelkcore->QImageToMat(lit);
+    matchChannels(img_BgImages, pixels);
+    if (pixels.rows != roi.height || pixels.cols != roi.width || pixels.type() != img_BgImages.type())
+        return;
+    pixels(cv::Rect(part.x - roi.x, part.y - roi.y, part.width, part.height)).copyTo(img_BgImages(part));
+}
+
+void LabelPatchDisplay_optimized::onEmbedLabel(QString objName)
+{
+    const int index = bgIndexOfPanel(objName);
+    if (index < 0)
+        return;
+    GraphViewPatch* panel = images.at(index).img_Label;
+    const int x = XPosOnBase(panel->x());
+    const int y = YPosOnBase(panel->y());
+    if (cursor().shape() == Qt::ForbiddenCursor || x < 0 || y < 0) {
+        pelkcore->ADD_MESSAGE(QStringLiteral("Plase stay in patch area!"));
+        return;
+    }
+    const int w = std::max(1, truncToInt(panel->width() / scale));
+    const int h = std::max(1, truncToInt(panel->height() / scale));
+
+    int newWidth = bgpictures::lockedExtent(img_Base.cols, x, panel->width(), scale, pointSpacing);
+    int newHeight = bgpictures::lockedExtent(img_Base.rows, y, panel->height(), scale, pointSpacing);
+    newWidth = std::max(newWidth, x + w);
+    newHeight = std::max(newHeight, y + h);
+    if (newWidth != img_Base.cols || newHeight != img_Base.rows)
+        updateImageSize(newWidth, newHeight);
+
+    const cv::Rect roi(x, y, w, h);
+    bakeBgImage(index, roi, roi);
+    images[index].embeddedRoi = roi;
+    panel->hide();
+    panel->pressed = false;
+    updateTable();
+}
+
+void LabelPatchDisplay_optimized::PerformRaiseBgImage(bool /*checked*/)
+{
+    int index = -1;
+    for (int i = 0; i < images.size(); ++i) {
+        if (images.constData() + i == selectedImage)
+            index = i;
+    }
+    if (index < 0)
+        return;
+    const cv::Rect cleared =
+        images.at(index).embeddedRoi & cv::Rect(0, 0, img_BgImages.cols, img_BgImages.rows);
+    if (cleared.area() > 0) {
+        img_BgImages(cleared).setTo(cv::Scalar::all(0));
+        // Other locked pictures baked into the same area get their pixels back,
+        // later pictures over earlier ones.
+        for (int j = 0; j < images.size(); ++j) {
+            if (j != index && isLocked(images.at(j)) && (images.at(j).embeddedRoi & cleared).area() > 0)
+                bakeBgImage(j, images.at(j).embeddedRoi, cleared);
+        }
+    }
+    GraphViewPatch* panel = images.at(index).img_Label;
+    if (panel) {
+        panel->show();
+        panel->move(currCursorPoint);
+    }
+    updateTable();
+}
+
+void LabelPatchDisplay_optimized::onDeleteBgImage(QString objName)
+{
+    const int index = bgIndexOfPanel(objName);
+    if (index < 0)
+        return;
+    GraphViewPatch* panel = images.at(index).img_Label;
+    // The panel's own menu may still be running this choice: the panel (and the
+    // menu it holds) goes once control is back in the event loop. Until then it
+    // must neither answer to a name nor reach the canvas.
+    disconnect(panel, nullptr, this, nullptr);
+    panel->setObjectName(QString());
+    if (panel->btn)
+        panel->btn->setObjectName(QString());
+    panel->hide();
+    panel->deleteLater();
+    images.remove(index);
+
+    for (int i = index; i < images.size(); ++i) {
+        GraphViewPatch* later = images.at(i).img_Label;
+        later->setObjectName(bgpictures::panelName(i));
+        if (later->btn)
+            later->btn->setObjectName(bgpictures::buttonName(i));
+        if (later->lbl_ObjName)
+            later->lbl_ObjName->setText(bgpictures::caption(i));
+    }
+
+    // The brightness slider must not address a missing or another picture.
+    if (selectedBgIndex == index)
+        selectedBgIndex = -1;
+    else if (selectedBgIndex > index)
+        --selectedBgIndex;
+    selectedImage = nullptr;
+}

@@ -1,0 +1,109 @@
+// Copy and paste: only LED positions are copied; pasting inserts them as new
+// LEDs at the insertion cursor, placed where the user left the floating panel.
+#include "Patch/labelpatchdisplay_optimized.h"
+
+#include "Patch/canvaslayers.h"
+#include "Patch/graphviewpatch.h"
+#include "Patch/groupmotion.h"
+
+#include <QSet>
+
+#include <climits>
+
+void LabelPatchDisplay_optimized::PerformCopyAction(bool)
+{
+    const QPoint single = selectedPixel.pixelPoint;
+    // (-1, -1), left by a group deletion, names no LED either.
+    const bool singleSelected = selectedPixel.isSelected() && single.x() >= 0 && single.y() >= 0;
+    if (!singleSelected && selectedPixelGroup.isEmpty())
+        return;
+
+    copiedGroup.clear();
+    minCopiedX = INT_MAX;
+    minCopiedY = INT_MAX;
+    maxCopiedX = 0;
+    maxCopiedY = 0;
+    auto widen = [this](QPoint p) {
+        minCopiedX = qMin(minCopiedX, p.x());
+        minCopiedY = qMin(minCopiedY, p.y());
+        maxCopiedX = qMax(maxCopiedX, p.x());
+        maxCopiedY = qMax(maxCopiedY, p.y());
+    };
+
+    if (selectedPixelGroup.isEmpty()) {
+        copiedGroup.append(selectedPixel);
+        minCopiedX = maxCopiedX = single.x();
+        minCopiedY = maxCopiedY = single.y();
+    } else {
+        // In wiring order, one entry per LED, whatever the order of selection.
+        const QSet<QPoint> group(selectedPixelGroup.cbegin(), selectedPixelGroup.cend());
+        for (const PelkCore::Device& device : std::as_const(pelkcore->devices)) {
+            for (const PelkCore::Universe& universe : device.universe) {
+                for (const PelkCore::Fixture& fixture : universe.fixtures) {
+                    for (const QPoint& cell : fixture.LedPosInU) {
+                        const QPoint p(cell.x() * pointSpacing, cell.y() * pointSpacing);
+                        if (!group.contains(p))
+                            continue;
+                        SelectedPixel entry;
+                        entry.pixelPoint = p;
+                        copiedGroup.append(entry);
+                        widen(p);
+                    }
+                }
+            }
+        }
+    }
+    ClearSelection();
+    updateTable();
+}
+
+void LabelPatchDisplay_optimized::PerformPasteAction(bool)
+{
+    if (copiedGroup.isEmpty())
+        return;
+    const int boxWidth = maxCopiedX + pointSpacing - minCopiedX;
+    const int boxHeight = maxCopiedY + pointSpacing - minCopiedY;
+    const QSize size(qMax(1, int(scale * boxWidth)), qMax(1, int(scale * boxHeight)));
+    lbl_CopiedArea->setGeometry(QRect(QPoint(0, 0), size));
+
+    // Every LED square inside the box shows, copied or not.
+    const cv::Mat box = groupmotion::copyOf(img_Base, cv::Rect(minCopiedX, minCopiedY, boxWidth, boxHeight));
+    lbl_CopiedArea->setImage(groupmotion::floatingImage(box, size, canvaslayers::SelectionColour));
+    lbl_CopiedArea->show();
+    lbl_CopiedArea->raise();
+}
+
+bool LabelPatchDisplay_optimized::finishPaste()
+{
+    if (lbl_CopiedArea->isHidden() || copiedGroup.isEmpty())
+        return false;
+
+    const QPoint corner = lbl_CopiedArea->geometry().topLeft();
+    const qint64 originX = XPointPosOnBase(corner.x());
+    const qint64 originY = YPointPosOnBase(corner.y());
+    QVector<QPoint> targets;
+    targets.reserve(copiedGroup.size());
+    bool outside = false;
+    for (const SelectedPixel& e : std::as_const(copiedGroup)) {
+        const qint64 x = originX + e.pixelPoint.x() - minCopiedX;
+        const qint64 y = originY + e.pixelPoint.y() - minCopiedY;
+        if (x < 0 || y < 0 || x > INT_MAX || y > INT_MAX) {
+            outside = true;
+            break;
+        }
+        targets.append(QPoint(int(x), int(y)));
+    }
+
+    lbl_CopiedArea->hide();
+    if (outside) {
+        // Nothing is placed; the buffer stays, so "Paste" offers the same LEDs again.
+        PelkCore::SHOW_MESSAGEBOX_MESSAGE(QStringLiteral("Attempt to go outside! Please work within the black area"));
+        updateTable();
+        return false;
+    }
+
+    PatchEdit edit(this);
+    const bool all = addLeds(targets);
+    updateTable();
+    return all;
+}

@@ -1,0 +1,117 @@
+#include "patchexport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <limits>
+
+namespace patchexport {
+
+namespace {
+
+// Calls f(cell) for every LED in output order.
+template <class F>
+void forEachLed(const QVector<pelk::Device>& devices, F&& f)
+{
+    for (const pelk::Device& device : devices)
+        for (const pelk::Universe& universe : device.universe)
+            for (const pelk::Fixture& fixture : universe.fixtures)
+                for (const QPoint& cell : fixture.LedPosInU)
+                    f(cell);
+}
+
+} // namespace
+
+Extent patchExtent(const QVector<pelk::Device>& devices)
+{
+    Extent e;
+    forEachLed(devices, [&e](QPoint cell) {
+        if (e.empty) {
+            e.minX = e.maxX = cell.x();
+            e.minY = e.maxY = cell.y();
+            e.empty = false;
+            return;
+        }
+        e.minX = std::min(e.minX, cell.x());
+        e.maxX = std::max(e.maxX, cell.x());
+        e.minY = std::min(e.minY, cell.y());
+        e.maxY = std::max(e.maxY, cell.y());
+    });
+    return e;
+}
+
+PatchImage buildPatchImage(const QVector<pelk::Device>& devices)
+{
+    PatchImage result;
+    const Extent e = patchExtent(devices);
+    if (e.empty)
+        return result;
+    forEachLed(devices, [&](QPoint cell) { result.positions.append(QPoint(cell.x() - e.minX, cell.y() - e.minY)); });
+
+    const qint64 w = qint64(e.width()) * CellPixels;
+    const qint64 h = qint64(e.height()) * CellPixels;
+    if (w > std::numeric_limits<int>::max() || h > std::numeric_limits<int>::max())
+        return result;
+    QImage image(int(w), int(h), QImage::Format_ARGB32);
+    if (image.isNull())
+        return result;
+    image.fill(Qt::transparent);
+    // Transparent black ground, opaque white outlines: in memory the matrix is
+    // blue, green, red, alpha, and white is the same in any order.
+    cv::Mat pixels(image.height(), image.width(), CV_8UC4, image.bits(), size_t(image.bytesPerLine()));
+    for (const QPoint& p : std::as_const(result.positions))
+        cv::rectangle(pixels, cv::Rect(CellPixels * p.x(), CellPixels * p.y(), CellPixels, CellPixels),
+                      cv::Scalar(255, 255, 255, 255), 1, cv::LINE_8);
+    result.image = image;
+    return result;
+}
+
+QString patchFilePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/TalumoxDoc/patch.png");
+}
+
+bool writePatchFile(const QImage& image, const QString& path)
+{
+    if (image.isNull())
+        return false;
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (!image.save(&file, "PNG")) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+cv::Mat simulationLayer(const QVector<pelk::Device>& devices, const QVector<QColor>& colours, cv::Size baseSize,
+                        int pointSpacing)
+{
+    const int spacing = std::max(pointSpacing, 1);
+    const int cols = baseSize.width / spacing;
+    const int rows = baseSize.height / spacing;
+    if (cols <= 0 || rows <= 0)
+        return cv::Mat::zeros(std::max(baseSize.height, 0), std::max(baseSize.width, 0), CV_8UC3);
+    cv::Mat cells = cv::Mat::zeros(rows, cols, CV_8UC3);
+    qsizetype k = 0;
+    forEachLed(devices, [&](QPoint cell) {
+        if (k >= colours.size())
+            return;
+        const QColor& c = colours[k++];
+        if (cell.x() < 0 || cell.y() < 0 || cell.x() >= cols || cell.y() >= rows)
+            return;
+        cells.at<cv::Vec3b>(cell.y(), cell.x()) = cv::Vec3b(uchar(c.red()), uchar(c.green()), uchar(c.blue()));
+    });
+    cv::Mat layer;
+    cv::resize(cells, layer, baseSize, 0, 0, cv::INTER_LINEAR);
+    return layer;
+}
+
+} // namespace patchexport

@@ -1,0 +1,291 @@
+#include "patchrewirer.h"
+
+#include "Patch/patchinserter.h"
+
+#include <climits>
+
+PatchRewirer::PatchRewirer(PelkCore& core) : m_core(core) {}
+
+PatchRewirer::LedRef PatchRewirer::firstLedAt(QPoint cell) const
+{
+    const auto& devices = m_core.devices;
+    for (int d = 0; d < devices.size(); ++d) {
+        const auto& universes = devices[d].universe;
+        for (int u = 0; u < universes.size(); ++u) {
+            const auto& fixtures = universes[u].fixtures;
+            for (int f = 0; f < fixtures.size(); ++f) {
+                const int i = int(fixtures[f].LedPosInU.indexOf(cell));
+                if (i >= 0)
+                    return {d, u, f, i};
+            }
+        }
+    }
+    return {};
+}
+
+PatchRewirer::LedRef PatchRewirer::fixtureEndAt(QPoint cell, const LedRef& skip) const
+{
+    const auto& devices = m_core.devices;
+    for (int d = 0; d < devices.size(); ++d) {
+        const auto& universes = devices[d].universe;
+        for (int u = 0; u < universes.size(); ++u) {
+            if (skip.found() && d == skip.device && u == skip.universe)
+                continue;
+            const auto& fixtures = universes[u].fixtures;
+            for (int f = 0; f < fixtures.size(); ++f) {
+                const QVector<QPoint>& leds = fixtures[f].LedPosInU;
+                if (leds.isEmpty())
+                    continue;
+                if (leds.first() == cell)
+                    return {d, u, f, 0};
+                if (leds.last() == cell)
+                    return {d, u, f, int(leds.size()) - 1};
+            }
+        }
+    }
+    return {};
+}
+
+PatchRewirer::LedRef PatchRewirer::fixtureEndAt(QPoint cell) const
+{
+    return fixtureEndAt(cell, LedRef());
+}
+
+// ---- Split ----
+
+PatchRewirer::SplitTarget PatchRewirer::splitTarget(const LedRef& at)
+{
+    SplitTarget target;
+    const pelk::Fixture& fixture = m_core.devices[at.device].universe[at.universe].fixtures[at.fixture];
+    const qint64 channels = qint64(fixture.LedPosInU.size() - at.led) * fixture.ch_Size;
+
+    const int d0 = m_core.curr_DeviceIndex, u0 = m_core.curr_UniverseIndex;
+    m_core.curr_DeviceIndex = at.device;
+    m_core.curr_UniverseIndex = at.universe;
+    PatchInserter inserter(m_core);
+    // An empty universe that cannot take the whole group is passed over.
+    while (inserter.findEmptyUniverse()) {
+        const pelk::Universe& u = m_core.devices[m_core.curr_DeviceIndex].universe[m_core.curr_UniverseIndex];
+        if (PatchInserter::fits(u, int(qMin<qint64>(channels, INT_MAX)), m_core.MaxChannelSize.load())) {
+            target.kind = SplitTargetKind::Existing;
+            target.device = m_core.curr_DeviceIndex;
+            target.universe = m_core.curr_UniverseIndex;
+            break;
+        }
+    }
+    m_core.curr_DeviceIndex = d0;
+    m_core.curr_UniverseIndex = u0;
+    if (target.kind == SplitTargetKind::Existing)
+        return target;
+
+    switch (m_core.devices.first().deviceType) {
+    case pelk::ArtNet:
+        target.kind = SplitTargetKind::NewUniverse;
+        break;
+    case pelk::TIVAN:
+        // A TIVAN device has no universes beyond its size: no room, no split.
+        target.kind = SplitTargetKind::None;
+        break;
+    case pelk::KUPA:
+    case pelk::ORNIK:
+    case pelk::ORNA:
+    case pelk::Mardo:
+        target.kind = SplitTargetKind::NewDevice;
+        break;
+    }
+    return target;
+}
+
+pelk::Fixture PatchRewirer::cutAt(const LedRef& at)
+{
+    pelk::Universe& universe = m_core.devices[at.device].universe[at.universe];
+    pelk::Fixture& fixture = universe.fixtures[at.fixture];
+    pelk::Fixture moved;
+    moved.ch_Size = fixture.ch_Size;
+    moved.rgb_ColorSpace = fixture.rgb_ColorSpace;
+    moved.LedPosInU = fixture.LedPosInU.mid(at.led);
+    fixture.LedPosInU.resize(at.led);
+    universe.TotalChannel_Size -= qint64(moved.LedPosInU.size()) * moved.ch_Size;
+    m_core.curr_DeviceIndex = at.device;
+    m_core.curr_UniverseIndex = at.universe;
+    return moved;
+}
+
+PatchRewirer::LedRef PatchRewirer::placeSplit(const pelk::Fixture& moved, const SplitTarget& target, int fromDevice)
+{
+    int d = target.device;
+    int u = target.universe;
+    switch (target.kind) {
+    case SplitTargetKind::None:
+        return {};
+    case SplitTargetKind::Existing:
+        break;
+    case SplitTargetKind::NewUniverse: {
+        auto& universes = m_core.devices[fromDevice].universe;
+        universes.append(pelk::Universe());
+        d = fromDevice;
+        u = int(universes.size()) - 1;
+        break;
+    }
+    case SplitTargetKind::NewDevice: {
+        const pelk::Device& last = m_core.devices.last();
+        pelk::Device device;
+        device.DeviceNo = last.DeviceNo + 1;
+        device.deviceSize = last.deviceSize;
+        device.deviceType = last.deviceType;
+        device.universe =
+            QVector<pelk::Universe>(pelk::familyInfo(m_core.devices.first().deviceType).universesPerDevice);
+        m_core.devices.append(device);
+        d = int(m_core.devices.size()) - 1;
+        u = 0;
+        break;
+    }
+    }
+    pelk::Universe& universe = m_core.devices[d].universe[u];
+    universe.fixtures.append(moved);
+    universe.TotalChannel_Size += qint64(moved.LedPosInU.size()) * moved.ch_Size;
+    const int f = int(universe.fixtures.size()) - 1;
+    m_core.curr_DeviceIndex = d;
+    m_core.curr_UniverseIndex = u;
+    m_core.curr_FixtureIndex = f;
+    return {d, u, f, -1};
+}
+
+bool PatchRewirer::emptyUniverseAfterCursor()
+{
+    const int d0 = m_core.curr_DeviceIndex, u0 = m_core.curr_UniverseIndex;
+    const bool found = PatchInserter(m_core).findEmptyUniverse();
+    m_core.curr_DeviceIndex = d0;
+    m_core.curr_UniverseIndex = u0;
+    return found;
+}
+
+// ---- Merge ----
+
+PatchRewirer::MergeResult PatchRewirer::planMerge(const LedRef& source, QPoint sourceCell, QPoint cell) const
+{
+    MergeResult result;
+    const auto& devices = m_core.devices;
+    // The first pixel was picked earlier: the patch may have changed since.
+    const bool sourceExists = source.device >= 0 && source.device < devices.size() && source.universe >= 0
+                              && source.universe < devices[source.device].universe.size() && source.fixture >= 0
+                              && source.fixture < devices[source.device].universe[source.universe].fixtures.size();
+    if (!sourceExists) {
+        result.outcome = MergeOutcome::SourceGone;
+        return result;
+    }
+    const pelk::Fixture& s = devices[source.device].universe[source.universe].fixtures[source.fixture];
+    if (s.LedPosInU.isEmpty() || (source.led == 0 ? s.LedPosInU.first() : s.LedPosInU.last()) != sourceCell) {
+        result.outcome = MergeOutcome::SourceGone;
+        return result;
+    }
+
+    const LedRef t = fixtureEndAt(cell, source);
+    result.target = t;
+    if (!t.found()) {
+        result.outcome = MergeOutcome::NoTarget;
+        return result;
+    }
+    const pelk::Fixture& target = devices[t.device].universe[t.universe].fixtures[t.fixture];
+    if (target.ch_Size != s.ch_Size) {
+        result.outcome = MergeOutcome::ChannelMismatch;
+        return result;
+    }
+    const qint64 moved = qint64(s.LedPosInU.size()) * s.ch_Size;
+    if (!PatchInserter::fits(devices[t.device].universe[t.universe], int(qMin<qint64>(moved, INT_MAX)),
+                             m_core.MaxChannelSize.load())) {
+        result.outcome = MergeOutcome::Overflow;
+        return result;
+    }
+    result.outcome = MergeOutcome::Merged;
+    return result;
+}
+
+PatchRewirer::MergeResult PatchRewirer::merge(const LedRef& source, QPoint sourceCell, QPoint cell)
+{
+    const MergeResult result = planMerge(source, sourceCell, cell);
+    if (result.outcome != MergeOutcome::Merged)
+        return result;
+
+    const LedRef& t = result.target;
+    const QVector<QPoint> sourceLeds =
+        m_core.devices[source.device].universe[source.universe].fixtures[source.fixture].LedPosInU;
+    const qint64 moved = qint64(sourceLeds.size())
+                         * m_core.devices[source.device].universe[source.universe].fixtures[source.fixture].ch_Size;
+    const bool sourceFirst = source.led == 0;
+    const bool toFront = t.led == 0;
+
+    pelk::Universe& ut = m_core.devices[t.device].universe[t.universe];
+    QVector<QPoint>& targetLeds = ut.fixtures[t.fixture].LedPosInU;
+    for (int k = 0; k < sourceLeds.size(); ++k) {
+        const QPoint led = sourceFirst ? sourceLeds[k] : sourceLeds[sourceLeds.size() - 1 - k];
+        if (toFront)
+            targetLeds.prepend(led);
+        else
+            targetLeds.append(led);
+    }
+    ut.TotalChannel_Size += moved;
+
+    pelk::Universe& us = m_core.devices[source.device].universe[source.universe];
+    us.TotalChannel_Size -= moved;
+    us.fixtures[source.fixture].LedPosInU.clear();
+    return result;
+}
+
+// ---- Deletion ----
+
+PatchRewirer::Removal PatchRewirer::removeLed(int d, int u, int f, int i)
+{
+    pelk::Universe& universe = m_core.devices[d].universe[u];
+    QVector<QPoint>& leds = universe.fixtures[f].LedPosInU;
+    Removal removal;
+    removal.led = {d, u, f, i};
+    removal.cell = leds[i];
+    if (i >= 1) {
+        removal.hasPrevious = true;
+        removal.previous = leds[i - 1];
+    }
+    if (i + 1 < leds.size()) {
+        removal.hasNext = true;
+        removal.next = leds[i + 1];
+    }
+    leds.removeAt(i);
+    universe.TotalChannel_Size -= universe.fixtures[f].ch_Size;
+    return removal;
+}
+
+PatchRewirer::Removal PatchRewirer::removeFirstAt(QPoint cell)
+{
+    const LedRef at = firstLedAt(cell);
+    if (!at.found())
+        return {};
+    return removeLed(at.device, at.universe, at.fixture, at.led);
+}
+
+QVector<PatchRewirer::LedRef> PatchRewirer::removeCells(const QSet<QPoint>& cells, QVector<Removal>* removals)
+{
+    QVector<LedRef> touched;
+    if (cells.isEmpty())
+        return touched;
+    for (int d = 0; d < m_core.devices.size(); ++d) {
+        for (int u = 0; u < m_core.devices[d].universe.size(); ++u) {
+            for (int f = 0; f < m_core.devices[d].universe[u].fixtures.size(); ++f) {
+                bool lost = false;
+                int i = 0;
+                while (i < m_core.devices[d].universe[u].fixtures[f].LedPosInU.size()) {
+                    if (!cells.contains(m_core.devices[d].universe[u].fixtures[f].LedPosInU[i])) {
+                        ++i;
+                        continue;
+                    }
+                    const Removal removal = removeLed(d, u, f, i);
+                    if (removals)
+                        removals->append(removal);
+                    lost = true;
+                }
+                if (lost)
+                    touched.append({d, u, f, -1});
+            }
+        }
+    }
+    return touched;
+}

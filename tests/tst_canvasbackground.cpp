@@ -1,0 +1,670 @@
+// Background pictures on the patch canvas: adding pictures of any format,
+// locking them into the background layer with their true colours, unlocking
+// without damage to the others, brightness, deletion from the panel's own menu,
+// and the panel gestures with real mouse events.
+#include "Patch/backgroundpictures.h"
+#include "Patch/graphviewpatch.h"
+#include "Patch/labelpatchdisplay_optimized.h"
+#include "pelkcore.h"
+#include "recordingprompter.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+#include <opencv2/imgproc.hpp>
+
+#include <memory>
+
+namespace cv {
+// Readable values in failed comparisons.
+char* toString(const Vec3b& v)
+{
+    return qstrdup(QByteArray("(" + QByteArray::number(v[0]) + ", " + QByteArray::number(v[1]) + ", " +
+                              QByteArray::number(v[2]) + ")"));
+}
+char* toString(const Rect& r)
+{
+    return qstrdup(QByteArray("Rect(" + QByteArray::number(r.x) + ", " + QByteArray::number(r.y) + ", " +
+                              QByteArray::number(r.width) + ", " + QByteArray::number(r.height) + ")"));
+}
+char* toString(const Size& s)
+{
+    return qstrdup(QByteArray(QByteArray::number(s.width) + " x " + QByteArray::number(s.height)));
+}
+} // namespace cv
+
+namespace {
+
+using Rgb = cv::Vec3b; // layer order: c0 red, c1 green, c2 blue
+
+cv::Vec3b bg(const LabelPatchDisplay_optimized& canvas, int x, int y)
+{
+    return canvas.img_BgImages.at<cv::Vec3b>(y, x);
+}
+
+// What the widget shows at view pixel (x, y).
+QRgb shown(const LabelPatchDisplay_optimized& canvas, int x, int y)
+{
+    return canvas.pixmap().toImage().pixel(x, y);
+}
+
+int nonBlackPixels(const cv::Mat& layer)
+{
+    cv::Mat grey;
+    cv::cvtColor(layer, grey, cv::COLOR_BGR2GRAY);
+    return cv::countNonZero(grey);
+}
+
+// A picture of width x height whose left half is `left` and right half `right`.
+QImage halves(int width, int height, QColor left, QColor right, QImage::Format format = QImage::Format_RGB32)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixelColor(x, y, x < width / 2 ? left : right);
+    return image.convertToFormat(format);
+}
+
+QImage filled(int width, int height, QColor colour)
+{
+    return halves(width, height, colour, colour);
+}
+
+// Hover without a button, so the panel picks its grip.
+void hover(QWidget* viewport, QPoint pos)
+{
+    QMouseEvent event(QEvent::MouseMove, QPointF(pos), QPointF(viewport->mapToGlobal(pos)), Qt::NoButton,
+                      Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &event);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Rgb)
+
+class TestCanvasBackground : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void addedPictureGetsNumberedPanel();
+    void lockBakesTrueColours_data();
+    void lockBakesTrueColours();
+    void lockRefusedOutsideThePatch_data();
+    void lockRefusedOutsideThePatch();
+    void lockGrowsTheGrid();
+    void unlockKeepsOverlappingPictures_data();
+    void unlockKeepsOverlappingPictures();
+    void unlockDoesNotBakeFloatingPictures();
+    void brightnessOnPanelAndWhenLocked();
+    void brightnessNeedsASelectedPicture();
+    void pressSelectsPicture_data();
+    void pressSelectsPicture();
+    void dragMovesRecordedPosition();
+    void gripResizeKeepsBrightnessAndZoomRestoresSize();
+    void deleteFromOwnMenu();
+    void deleteShiftsSelection_data();
+    void deleteShiftsSelection();
+    void channelMatching_data();
+    void channelMatching();
+
+private:
+    LabelPatchDisplay_optimized* makeCanvas(QSize size = QSize(300, 200));
+    GraphViewPatch* panel(int i) const { return m_canvas->images.at(i).img_Label; }
+
+    std::unique_ptr<PelkCore> m_core;
+    std::unique_ptr<LabelPatchDisplay_optimized> m_canvas;
+    std::unique_ptr<RecordingPrompter> m_prompter;
+};
+
+void TestCanvasBackground::init()
+{
+    m_prompter = std::make_unique<RecordingPrompter>();
+    m_core = std::make_unique<PelkCore>();
+}
+
+void TestCanvasBackground::cleanup()
+{
+    m_canvas.reset();
+    m_core.reset();
+    m_prompter.reset();
+}
+
+LabelPatchDisplay_optimized* TestCanvasBackground::makeCanvas(QSize size)
+{
+    m_canvas = std::make_unique<LabelPatchDisplay_optimized>(m_core.get(), size);
+    m_canvas->show();
+    if (!QTest::qWaitForWindowExposed(m_canvas.get()))
+        return nullptr;
+    return m_canvas.get();
+}
+
+void TestCanvasBackground::addedPictureGetsNumberedPanel()
+{
+    auto* canvas = makeCanvas();
+    QVERIFY(canvas);
+    canvas->scale = 2.0;
+    QImage first = filled(30, 20, QColor(10, 20, 30)).convertToFormat(QImage::Format_Indexed8);
+    QImage second = filled(8, 4, QColor(200, 0, 0));
+    canvas->addBackGroundImageOnTable(first);
+    canvas->addBackGroundImageOnTable(second);
+
+    QCOMPARE(canvas->images.size(), 2);
+    const Background_Image& record = canvas->images.at(0);
+    QCOMPARE(record.posInTableX, 0);
+    QCOMPARE(record.posInTableY, 0);
+    QCOMPARE(record.defWidth, 30);
+    QCOMPARE(record.defHeight, 20);
+    QCOMPARE(record.brightness, 0);
+    QCOMPARE(record.embeddedRoi, cv::Rect());
+    // Kept in a format whose pixels can be written and baked.
+    QCOMPARE(record.qimage.format(), QImage::Format_RGB32);
+
+    for (int i = 0; i < 2; ++i) {
+        GraphViewPatch* p = panel(i);
+        QCOMPARE(p->parentWidget(), static_cast<QWidget*>(canvas));
+        QCOMPARE(p->objectName(), QStringLiteral("lblBack_%1").arg(i));
+        QVERIFY(p->btn);
+        QCOMPARE(p->btn->objectName(), QStringLiteral("btnBack_%1").arg(i));
+        QVERIFY(p->btn->isHidden());
+        QVERIFY(p->lbl_ObjName);
+        QCOMPARE(p->lbl_ObjName->text(), QStringLiteral("Bg %1").arg(i + 1));
+        QVERIFY(p->isVisible());
+        QVERIFY(p->mSceneUpdated);
+    }
+    // At the view's corner, at the current zoom; the panel shows the picture at its size.
+    QCOMPARE(panel(0)->geometry(), QRect(0, 0, 60, 40));
+    QCOMPARE(panel(1)->geometry(), QRect(0, 0, 16, 8));
+    QCOMPARE(panel(0)->image().size(), QSize(60, 40));
+    QCOMPARE(panel(0)->image().pixelColor(59, 39), QColor(10, 20, 30));
+    QVERIFY(!panel(0)->pixmap.isNull());
+
+    // A picture that failed to load adds nothing.
+    QImage none;
+    canvas->addBackGroundImageOnTable(none);
+    QCOMPARE(canvas->images.size(), 2);
+}
+
+void TestCanvasBackground::lockBakesTrueColours_data()
+{
+    QTest::addColumn<QImage>("picture");
+    QTest::addColumn<Rgb>("left");
+    QTest::addColumn<Rgb>("right");
+
+    const QImage colours = halves(20, 10, QColor(200, 100, 50), QColor(0, 0, 0));
+    QTest::newRow("RGB32") << colours << Rgb(200, 100, 50) << Rgb(1, 1, 1);
+    QTest::newRow("RGB888") << colours.convertToFormat(QImage::Format_RGB888) << Rgb(200, 100, 50) << Rgb(1, 1, 1);
+    QTest::newRow("BGR888") << colours.convertToFormat(QImage::Format_BGR888) << Rgb(200, 100, 50) << Rgb(1, 1, 1);
+    QTest::newRow("RGBA8888") << colours.convertToFormat(QImage::Format_RGBA8888) << Rgb(200, 100, 50)
+                              << Rgb(1, 1, 1);
+    QTest::newRow("Indexed8")
+        << halves(20, 10, QColor(10, 20, 30), QColor(250, 240, 230)).convertToFormat(QImage::Format_Indexed8)
+        << Rgb(10, 20, 30) << Rgb(250, 240, 230);
+    QTest::newRow("Grayscale8")
+        << halves(20, 10, QColor(77, 77, 77), QColor(0, 0, 0)).convertToFormat(QImage::Format_Grayscale8)
+        << Rgb(77, 77, 77) << Rgb(1, 1, 1);
+    QTest::newRow("Mono") << halves(20, 10, Qt::black, Qt::white).convertToFormat(QImage::Format_Mono)
+                          << Rgb(1, 1, 1) << Rgb(255, 255, 255);
+    QTest::newRow("ARGB32, translucent")
+        << halves(20, 10, QColor(12, 34, 56), QColor(100, 150, 200, 128), QImage::Format_ARGB32) << Rgb(12, 34, 56)
+        << Rgb(100, 150, 200);
+    QTest::newRow("RGB16") << halves(20, 10, QColor(255, 0, 0), QColor(0, 255, 0), QImage::Format_RGB16)
+                           << Rgb(255, 1, 1) << Rgb(1, 255, 1);
+}
+
+void TestCanvasBackground::lockBakesTrueColours()
+{
+    QFETCH(QImage, picture);
+    QFETCH(Rgb, left);
+    QFETCH(Rgb, right);
+    auto* canvas = makeCanvas();
+    QVERIFY(canvas);
+    canvas->addBackGroundImageOnTable(picture);
+    panel(0)->move(30, 20);
+    panel(0)->embedLabelAction->trigger();
+
+    QVERIFY(m_prompter->messages.isEmpty());
+    QCOMPARE(canvas->images.at(0).embeddedRoi, cv::Rect(30, 20, 20, 10));
+    QVERIFY(panel(0)->isHidden());
+    QVERIFY(!panel(0)->pressed);
+    for (int y = 20; y < 30; ++y) {
+        QCOMPARE(bg(*canvas, 30, y), left);
+        QCOMPARE(bg(*canvas, 39, y), left);
+        QCOMPARE(bg(*canvas, 40, y), right);
+        QCOMPARE(bg(*canvas, 49, y), right);
+    }
+    QCOMPARE(nonBlackPixels(canvas->img_BgImages), 200);
+    // Every baked channel is at least 1: black means "no background".
+    // The view shows the layer's first channel as red: true colours on screen.
+    QCOMPARE(shown(*canvas, 35, 25), qRgb(left[0], left[1], left[2]));
+    QCOMPARE(shown(*canvas, 45, 25), qRgb(right[0], right[1], right[2]));
+}
+
+void TestCanvasBackground::lockRefusedOutsideThePatch_data()
+{
+    QTest::addColumn<QPoint>("panelPos");
+    QTest::addColumn<QPoint>("tablePos");
+    QTest::addColumn<bool>("forbidden");
+    QTest::newRow("left of the grid") << QPoint(-5, 10) << QPoint(0, 0) << false;
+    QTest::newRow("above the grid") << QPoint(10, -1) << QPoint(0, 0) << false;
+    QTest::newRow("panned, corner left of the grid") << QPoint(20, 0) << QPoint(-50, 0) << false;
+    QTest::newRow("forbidden cursor") << QPoint(30, 30) << QPoint(0, 0) << true;
+}
+
+void TestCanvasBackground::lockRefusedOutsideThePatch()
+{
+    QFETCH(QPoint, panelPos);
+    QFETCH(QPoint, tablePos);
+    QFETCH(bool, forbidden);
+    auto* canvas = makeCanvas();
+    QVERIFY(canvas);
+    QImage picture = filled(20, 20, QColor(90, 90, 90));
+    canvas->addBackGroundImageOnTable(picture);
+    canvas->tablePos = tablePos;
+    panel(0)->move(panelPos);
+    if (forbidden)
+        canvas->setCursor(Qt::ForbiddenCursor);
+    const cv::Size before = canvas->img_Base.size();
+
+    panel(0)->embedLabelAction->trigger();
+    QCOMPARE(m_prompter->messages, QStringList{QStringLiteral("Plase stay in patch area!")});
+    QVERIFY(panel(0)->isVisible());
+    QCOMPARE(panel(0)->pos(), panelPos);
+    QCOMPARE(canvas->images.at(0).embeddedRoi, cv::Rect());
+    QCOMPARE(nonBlackPixels(canvas->img_BgImages), 0);
+    QCOMPARE(canvas->img_Base.size(), before);
+}
+
+void TestCanvasBackground::lockGrowsTheGrid()
+{
+    auto* canvas = makeCanvas(QSize(200, 100));
+    QVERIFY(canvas);
+    QImage picture = filled(40, 20, QColor(0, 128, 255));
+    canvas->addBackGroundImageOnTable(picture);
+    panel(0)->move(190, 5);
+    panel(0)->embedLabelAction->trigger();
+
+    // 190 + 40 + 1 + 2 * 10 / 1
+    QCOMPARE(canvas->img_Base.cols, 251);
+    QCOMPARE(canvas->img_Base.rows, 100);
+    QCOMPARE(canvas->img_BgImages.size(), canvas->img_Base.size());
+    QCOMPARE(canvas->img_Line.size(), canvas->img_Base.size());
+    QCOMPARE(canvas->img_Selection.size(), canvas->img_Base.size());
+    QCOMPARE(canvas->img_Number.size(), cv::Size(5 * 251, 5 * 100));
+    QCOMPARE(canvas->images.at(0).embeddedRoi, cv::Rect(190, 5, 40, 20));
+    QCOMPARE(bg(*canvas, 229, 24), Rgb(1, 128, 255)); // no baked channel is 0
+    QCOMPARE(nonBlackPixels(canvas->img_BgImages), 800);
+
+    // Zoomed in, the picture covers panel size / scale base pixels.
+    QImage second = filled(40, 40, QColor(5, 6, 7));
+    canvas->scale = 2.0;
+    canvas->addBackGroundImageOnTable(second);
+    QCOMPARE(panel(1)->size(), QSize(80, 80));
+    panel(1)->move(20, 100); // base (10, 50)
+    panel(1)->embedLabelAction->trigger();
+    QCOMPARE(canvas->images.at(1).embeddedRoi, cv::Rect(10, 50, 40, 40));
+    QCOMPARE(canvas->img_Base.rows, 100); // 50 + 80 / 2 = 90 fits
+    QCOMPARE(bg(*canvas, 49, 89), Rgb(5, 6, 7));
+}
+
+void TestCanvasBackground::unlockKeepsOverlappingPictures_data()
+{
+    QTest::addColumn<int>("unlocked");
+    QTest::newRow("the earlier picture") << 0;
+    QTest::newRow("the later picture") << 1;
+}
+
+void TestCanvasBackground::unlockKeepsOverlappingPictures()
+{
+    QFETCH(int, unlocked);
+    auto* canvas = makeCanvas();
+    QVERIFY(canvas);
+    const Rgb red(200, 1, 1), green(1, 200, 1), blue(1, 1, 200); // as baked
+    QImage a = filled(40, 40, QColor(200, 0, 0));
+    QImage b = filled(40, 40, QColor(0, 200, 0));
+    QImage c = filled(20, 20, QColor(0, 0, 200));
+    canvas->addBackGroundImageOnTable(a);
+    canvas->addBackGroundImageOnTable(b);
+    canvas->addBackGroundImageOnTable(c);
+    panel(0)->move(10, 10);
+    panel(1)->move(30, 30);
+    panel(2)->move(150, 10); // apart from both
+    for (int i = 0; i < 3; ++i)
+        panel(i)->embedLabelAction->trigger();
+    QCOMPARE(bg(*canvas, 40, 40), green); // the later lock lies over the earlier one
+
+    canvas->selectedImage = &canvas->images[unlocked];
+    canvas->currCursorPoint = QPoint(100, 60);
+    canvas->raiseBgImageAction->trigger();
+
+    QVERIFY(panel(unlocked)->isVisible());
+    QCOMPARE(panel(unlocked)->pos(), QPoint(100, 60));
+    QCOMPARE(panel(unlocked)->size(), QSize(40, 40));
+    QVERIFY(panel(1 - unlocked)->isHidden());
+    // The unlocked picture's own area is empty; the other picture is whole.
+    const int kx = unlocked == 0 ? 15 : 65;
+    QCOMPARE(bg(*canvas, kx, kx), Rgb(0, 0, 0));
+    const Rgb other = unlocked == 0 ? green : red;
+    const int ox = unlocked == 0 ? 30 : 10;
+    for (int y = ox; y < ox + 40; ++y)
+        for (int x = ox; x < ox + 40; ++x)
+            QCOMPARE(bg(*canvas, x, y), other);
+    QCOMPARE(nonBlackPixels(canvas->img_BgImages), 1600 + 400);
+    QCOMPARE(bg(*canvas, 160, 20), blue);
+    // The record keeps where it was baked until the next lock.
+    QCOMPARE(canvas->images.at(unlocked).embeddedRoi, cv::Rect(unlocked == 0 ? 10 : 30, unlocked == 0 ? 10 : 30, 40, 40));
+    QCOMPARE(shown(*canvas, kx, kx), qRgb(0, 0, 0));
+
+    // Locking it again where it came from restores the first picture exactly.
+    panel(unlocked)->move(unlocked == 0 ? 10 : 30, unlocked == 0 ? 10 : 30);
+    panel(unlocked)->embedLabelAction->trigger();
+    QCOMPARE(bg(*canvas, 40, 40), unlocked == 0 ? red : green);
+}
+
+void TestCanvasBackground::unlockDoesNotBakeFloatingPictures()
+{
+    auto* canvas = makeCanvas();
+    QVERIFY(canvas);
+    QImage a = filled(40, 40, QColor(200, 0, 0));
+    QImage b = filled(40, 40, QColor(0, 200, 0));
+    canvas->addBackGroundImageOnTable(a);
+    canvas->addBackGroundImageOnTable(b);
+    panel(0)->move(10, 10);
+    panel(0)->embedLabelAction->trigger();
+    canvas->selectedImage = &canvas->images[0];
+    canvas->raiseBgImageAction->trigger(); // floating again, still remembering where it was
+    panel(1)->move(30, 30);
+    panel(1)->embedLabelAction->trigger();
+
+    canvas->selectedImage = &canvas->images[1];
+    canvas->raiseBgImageAction->trigger();
+    QCOMPARE(nonBlackPixels(canvas->img_BgImages), 0);
+
+    // Without a chosen picture "Unlock Image" does nothing.
+    panel(1)->move(30, 30);
+    panel(1)->embedLabelAction->trigger();
+    canvas->selectedImage = nullptr;
+    canvas->raiseBgImageAction->trigger();
+    QCOMPARE(nonBlackPixels(canvas->img_BgImages), 1600);
+}
+
+void TestCanvasBackground::brightnessOnPanelAndWhenLocked()
+{
+    auto* canvas = makeCanvas();
+    QVERIFY(canvas);
+    QImage picture = halves(20, 10, QColor(100, 50, 255), QColor(0, 0, 0));
+    canvas->addBackGroundImageOnTable(picture);
+    canvas->selectedBgIndex = 0;
+
+    QVERIFY(canvas->setSelectedBgImageBrightness(255));
+    QCOMPARE(canvas->images.at(0).brightness, 255);
+    QCOMPARE(panel(0)->image().pixelColor(2, 2), QColor(200, 100, 255));
+    QCOMPARE(panel(0)->image().pixelColor(17, 2), QColor(0, 0, 0)); // the preview keeps black
+    QCOMPARE(panel(0)->pixmap.toImage().pixelColor(2, 2), QColor(200, 100, 255));
+
+    panel(0)->move(10, 10);
+    panel(0)->embedLabelAction->trigger();
+    QCOMPARE(bg(*canvas, 12, 12), Rgb(200, 100, 255));
+    QCOMPARE(bg(*canvas, 27, 12), Rgb(1, 1, 1)); // baked black stays visible as background
+
+    // -255 darkens the panel to black; 0 gives the picture back.
+    canvas->selectedImage = &canvas->images[0];
+    canvas->raiseBgImageAction->trigger();
+    QVERIFY(canvas->setSelectedBgImageBrightness(-255));
+    QCOMPARE(panel(0)->image().pixelColor(2, 2), QColor(0, 0, 0));
+    QVERIFY(canvas->setSelectedBgImageBrightness(0));
+    QCOMPARE(panel(0)->image().pixelColor(2, 2), QColor(100, 50, 255));
+}
+
+void TestCanvasBackground::brightnessNeedsASelectedPicture()
+{
+    auto* canvas = makeCanvas();
+    QVERIFY(canvas);
+    QImage picture = filled(20, 20, QColor(100, 100, 100));
+    canvas->addBackGroundImageOnTable(picture);
+    for (int index : {-1, 1, 7}) {
+        canvas->selectedBgIndex = index;
+        QVERIFY(!canvas->setSelectedBgImageBrightness(200));
+    }
+    QCOMPARE(canvas->images.at(0).brightness, 0);
+    // A direct call with a missing index is ignored as well.
+    canvas->updateSelectedBgImage(picture, 3);
+    canvas->updateSelectedBgImage(picture, -1);
+    QCOMPARE(panel(0)->image().pixelColor(5, 5), QColor(100, 100, 100));
+}
+
+void TestCanvasBackground::pressSelectsPicture_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::newRow("left") << int(Qt::LeftButton);
+    QTest::newRow("middle") << int(Qt::MiddleButton);
+}
+
+void TestCanvasBackground::pressSelectsPicture()
+{
+    QFETCH(int, button);
+    auto* canvas = makeCanvas();
+    QVERIFY(canvas);
+    QImage a = filled(60, 60, QColor(1, 2, 3));
+    QImage b = filled(60, 60, QColor(4, 5, 6));
+    canvas->addBackGroundImageOnTable(a);
+    canvas->addBackGroundImageOnTable(b);
+    panel(1)->move(100, 50);
+    QSignalSpy selected(canvas, &LabelPatchDisplay_optimized::BgImageSelected);
+
+    QWidget* vp = panel(1)->viewport();
+    hover(vp, QPoint(30, 30));
+    QTest::mousePress(vp, Qt::MouseButton(button), {}, QPoint(30, 30));
+    QTest::mouseRelease(vp, Qt::MouseButton(button), {}, QPoint(30, 30));
+    QCOMPARE(canvas->selectedBgIndex, 1);
+    QCOMPARE(selected.count(), 1);
+    QCOMPARE(selected.at(0).at(0).toInt(), 1);
+}
+
+void TestCanvasBackground::dragMovesRecordedPosition()
+{
+    auto* canvas = makeCanvas();
+    QVERIFY(canvas);
+    canvas->scale = 2.0;
+    QImage picture = filled(40, 30, QColor(9, 9, 9));
+    canvas->addBackGroundImageOnTable(picture);
+    GraphViewPatch* p = panel(0);
+    QCOMPARE(p->size(), QSize(80, 60));
+
+    QWidget* vp = p->viewport();
+    hover(vp, QPoint(40, 30));
+    QTest::mousePress(vp, Qt::LeftButton, {}, QPoint(40, 30));
+    QTest::mouseMove(vp, QPoint(40 + 21, 30 + 10)); // the panel moves by (21, 10) view pixels
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, QPoint(40, 30));
+    QCOMPARE(p->pos(), QPoint(21, 10));
+    // trunc(21 / 2), trunc(10 / 2)
+    QCOMPARE(canvas->images.at(0).posInTableX, 10);
+    QCOMPARE(canvas->images.at(0).posInTableY, 5);
+
+    // A zoom places the panel from its recorded position and the picture's own size.
+    canvas->ZoomPatch(-1);
+    QCOMPARE(canvas->tablePos, QPoint(0, 0));
+    const double s = canvas->scale;
+    QCOMPARE(p->geometry(), QRect(int(10 * s), int(5 * s), int(40 * s), int(30 * s)));
+
+    // Locked where the panel is, in base pixels.
+    p->move(20, 40);
+    p->embedLabelAction->trigger();
+    QCOMPARE(canvas->images.at(0).embeddedRoi,
+             cv::Rect(int(20 / s), int(40 / s), int(p->width() / s), int(p->height() / s)));
+}
+
+void TestCanvasBackground::gripResizeKeepsBrightnessAndZoomRestoresSize()
+{
+    auto* canvas = makeCanvas();
+    QVERIFY(canvas);
+    QImage picture = filled(100, 60, QColor(60, 30, 10));
+    canvas->addBackGroundImageOnTable(picture);
+    GraphViewPatch* p = panel(0);
+    p->move(20, 20);
+    canvas->selectedBgIndex = 0;
+    QVERIFY(canvas->setSelectedBgImageBrightness(255));
+
+    // Grab the left edge (panel x 5; the viewport sits inside the 1-pixel frame) and pull it left.
+    QWidget* vp = p->viewport();
+    const QPoint grab = vp->mapFrom(p, QPoint(5, 30));
+    hover(vp, grab);
+    QCOMPARE(p->resizeDir, GraphViewPatch::Left);
+    QTest::mousePress(vp, Qt::LeftButton, {}, grab);
+    QTest::mouseMove(vp, grab + QPoint(-10, 0));
+    QCOMPARE(p->geometry(), QRect(10, 20, 110, 60));
+    QVERIFY(p->pressed); // still held, after the canvas showed the new picture
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, grab + QPoint(-10, 0));
+
+    // The corner moved by -10 view pixels; the picture shows at the new size, brightened.
+    QCOMPARE(canvas->images.at(0).posInTableX, -10);
+    QCOMPARE(p->image().size(), QSize(110, 60));
+    QCOMPARE(p->image().pixelColor(100, 50), QColor(120, 60, 20));
+    QCOMPARE(canvas->images.at(0).defWidth, 100);
+
+    canvas->ZoomPatch(1);
+    QCOMPARE(p->size(), QSize(int(1.1 * 100), int(1.1 * 60)));
+}
+
+void TestCanvasBackground::deleteFromOwnMenu()
+{
+    auto* canvas = makeCanvas();
+    QVERIFY(canvas);
+    for (int i = 0; i < 3; ++i) {
+        QImage picture = filled(60, 60, QColor(10 * (i + 1), 0, 0));
+        canvas->addBackGroundImageOnTable(picture);
+        panel(i)->move(70 * i, 0);
+    }
+    QPointer<GraphViewPatch> doomed(panel(1));
+    GraphViewPatch* third = panel(2);
+
+    // The real menu, run modally inside the right press on the panel.
+    QStringList entries;
+    QTimer::singleShot(0, [&entries] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction* action : menu->actions())
+            entries << action->text();
+        menu->setActiveAction(menu->actions().at(1));
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QTest::mousePress(doomed->viewport(), Qt::RightButton, {}, QPoint(30, 30));
+    QCOMPARE(entries, (QStringList{"Lock Image", "Delete Image"}));
+
+    QCOMPARE(canvas->images.size(), 2);
+    QVERIFY(doomed); // still there until control is back in the event loop
+    QVERIFY(doomed->isHidden());
+    QTRY_VERIFY(doomed.isNull());
+    // The press selected the deleted picture: the slider must not address anything now.
+    QCOMPARE(canvas->selectedBgIndex, -1);
+    QVERIFY(!canvas->setSelectedBgImageBrightness(10));
+
+    // The later picture takes the freed number, with its button and caption.
+    QCOMPARE(panel(1), third);
+    QCOMPARE(third->objectName(), QStringLiteral("lblBack_1"));
+    QCOMPARE(third->btn->objectName(), QStringLiteral("btnBack_1"));
+    QCOMPARE(third->lbl_ObjName->text(), QStringLiteral("Bg 2"));
+    QCOMPARE(panel(0)->objectName(), QStringLiteral("lblBack_0"));
+
+    // Its signals now address the new index.
+    QSignalSpy selected(canvas, &LabelPatchDisplay_optimized::BgImageSelected);
+    hover(third->viewport(), QPoint(30, 30));
+    QTest::mousePress(third->viewport(), Qt::LeftButton, {}, QPoint(30, 30));
+    QTest::mouseRelease(third->viewport(), Qt::LeftButton, {}, QPoint(30, 30));
+    QCOMPARE(selected.count(), 1);
+    QCOMPARE(selected.at(0).at(0).toInt(), 1);
+    third->embedLabelAction->trigger();
+    QCOMPARE(canvas->images.at(1).embeddedRoi, cv::Rect(140, 0, 60, 60));
+    QCOMPARE(bg(*canvas, 150, 10), Rgb(30, 1, 1));
+    QCOMPARE(canvas->images.at(0).embeddedRoi, cv::Rect());
+
+    // A name that matches nothing is ignored.
+    canvas->onDeleteBgImage(QStringLiteral("lblBack_7"));
+    canvas->onDeleteBgImage(QString());
+    QCOMPARE(canvas->images.size(), 2);
+}
+
+void TestCanvasBackground::deleteShiftsSelection_data()
+{
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<int>("deleted");
+    QTest::addColumn<int>("after");
+    QTest::newRow("the selected picture") << 1 << 1 << -1;
+    QTest::newRow("an earlier picture") << 2 << 0 << 1;
+    QTest::newRow("a later picture") << 0 << 2 << 0;
+    QTest::newRow("nothing selected") << -1 << 0 << -1;
+}
+
+void TestCanvasBackground::deleteShiftsSelection()
+{
+    QFETCH(int, selected);
+    QFETCH(int, deleted);
+    QFETCH(int, after);
+    auto* canvas = makeCanvas();
+    QVERIFY(canvas);
+    for (int i = 0; i < 3; ++i) {
+        QImage picture = filled(20, 20, QColor(40 * (i + 1), 0, 0));
+        canvas->addBackGroundImageOnTable(picture);
+    }
+    canvas->selectedBgIndex = selected;
+    const QImage selectedPicture = selected >= 0 ? canvas->images.at(selected).qimage : QImage();
+    canvas->selectedImage = &canvas->images[0];
+    canvas->onDeleteBgImage(QStringLiteral("lblBack_%1").arg(deleted));
+
+    QCOMPARE(canvas->images.size(), 2);
+    QCOMPARE(canvas->selectedBgIndex, after);
+    QVERIFY(!canvas->selectedImage);
+    if (after >= 0) {
+        // Still the same picture.
+        QCOMPARE(canvas->images.at(after).qimage, selectedPicture);
+        QVERIFY(canvas->setSelectedBgImageBrightness(100));
+        QCOMPARE(canvas->images.at(after).brightness, 100);
+    }
+    for (int i = 0; i < 2; ++i)
+        QCOMPARE(panel(i)->objectName(), bgpictures::panelName(i));
+}
+
+void TestCanvasBackground::channelMatching_data()
+{
+    QTest::addColumn<int>("baseType");
+    QTest::addColumn<int>("overlayType");
+    QTest::addColumn<int>("resultType");
+    QTest::newRow("4 into 3") << CV_8UC3 << CV_8UC4 << CV_8UC3;
+    QTest::newRow("1 into 3") << CV_8UC3 << CV_8UC1 << CV_8UC3;
+    QTest::newRow("3 into 1") << CV_8UC1 << CV_8UC3 << CV_8UC1;
+    QTest::newRow("4 into 1") << CV_8UC1 << CV_8UC4 << CV_8UC1;
+    QTest::newRow("1 into 4") << CV_8UC4 << CV_8UC1 << CV_8UC4;
+    QTest::newRow("3 into 4") << CV_8UC4 << CV_8UC3 << CV_8UC4;
+    QTest::newRow("same") << CV_8UC3 << CV_8UC3 << CV_8UC3;
+    QTest::newRow("2 into 3 left alone") << CV_8UC3 << CV_8UC2 << CV_8UC2;
+}
+
+void TestCanvasBackground::channelMatching()
+{
+    QFETCH(int, baseType);
+    QFETCH(int, overlayType);
+    QFETCH(int, resultType);
+    const cv::Mat base = cv::Mat::zeros(2, 2, baseType);
+    cv::Mat overlay(2, 2, overlayType, cv::Scalar(10, 20, 30, 255));
+    bgpictures::matchChannels(base, overlay);
+    QCOMPARE(overlay.type(), resultType);
+    // Between three and four channels the first and third change places.
+    if ((baseType == CV_8UC3 && overlayType == CV_8UC4) || (baseType == CV_8UC4 && overlayType == CV_8UC3)) {
+        const uchar* p = overlay.ptr<uchar>(0);
+        QCOMPARE(int(p[0]), 30);
+        QCOMPARE(int(p[1]), 20);
+        QCOMPARE(int(p[2]), 10);
+    }
+}
+
+QTEST_MAIN(TestCanvasBackground)
+#include "tst_canvasbackground.moc"

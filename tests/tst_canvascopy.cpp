@@ -1,0 +1,271 @@
+// Copy and paste on the patch canvas: positions copied in wiring order, the
+// floating panel, insertion relative to the panel's top-left cell with the
+// model, layers and labels in step, and the refusal of places left of or above
+// the base.
+#include "Patch/canvaslayers.h"
+#include "Patch/graphviewpatch.h"
+#include "Patch/labelpatchdisplay_optimized.h"
+#include "pelkcore.h"
+#include "recordingprompter.h"
+
+#include <QAction>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+using Cells = QVector<QPoint>;
+
+const QString OutsideText = QStringLiteral("Attempt to go outside! Please work within the black area");
+const QColor Orange(245, 130, 32);
+
+void makeArtNetPatch(PelkCore& core)
+{
+    PelkCore::Device device;
+    device.deviceType = pelk::ArtNet;
+    device.deviceSize = 1;
+    device.universe = QVector<PelkCore::Universe>(1);
+    core.devices = {device};
+    core.currDeviceType = pelk::ArtNet;
+    core.MaxChannelSize = 512;
+    core.currChSize = 3;
+}
+
+// Places LEDs at the given cells as a new fixture of universe 0; the cursor stays on it.
+void addFixture(PelkCore& core, LabelPatchDisplay_optimized& canvas, const Cells& cells)
+{
+    core.curr_FixtureIndex = int(core.devices[0].universe[0].fixtures.size());
+    QVector<QPoint> points;
+    for (const QPoint& c : cells)
+        points.append(c * 10);
+    QVERIFY(canvas.addLeds(points));
+}
+
+Cells fixtureCells(const QVector<PelkCore::Device>& devices, int fixture)
+{
+    return devices[0].universe[0].fixtures[fixture].LedPosInU;
+}
+
+QVector<Cells> allCells(const QVector<PelkCore::Device>& devices)
+{
+    QVector<Cells> result;
+    for (const auto& d : devices)
+        for (const auto& u : d.universe)
+            for (const auto& f : u.fixtures)
+                result.append(f.LedPosInU);
+    return result;
+}
+
+// The LED, label and line layers are what drawing the patch afresh gives (lines
+// compared by where they are, since insertion and redrawing use other colours).
+bool layersMatchModel(PelkCore& core, const LabelPatchDisplay_optimized& canvas)
+{
+    LabelPatchDisplay_optimized fresh(&core, QSize(canvas.img_Base.cols, canvas.img_Base.rows));
+    fresh.redrawPatchLayers();
+    if (fresh.img_Base.size() != canvas.img_Base.size() || fresh.img_Number.size() != canvas.img_Number.size())
+        return false;
+    cv::Mat a, b;
+    cv::compare(fresh.img_Line.reshape(1), 0, a, cv::CMP_GT);
+    cv::compare(canvas.img_Line.reshape(1), 0, b, cv::CMP_GT);
+    return cv::norm(fresh.img_Base, canvas.img_Base, cv::NORM_INF) == 0 &&
+           cv::norm(fresh.img_Number, canvas.img_Number, cv::NORM_INF) == 0 && cv::norm(a, b, cv::NORM_INF) == 0;
+}
+
+void selectCells(LabelPatchDisplay_optimized& canvas, const Cells& cells)
+{
+    for (const QPoint& c : cells)
+        canvas.SearchPixelOnArea(c.x() * 10, c.x() * 10 + 1, c.y() * 10, c.y() * 10 + 1,
+                                 LabelPatchDisplay_optimized::Select);
+}
+
+} // namespace
+
+class TestCanvasCopy : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { m_prompter.messages.clear(); }
+    void copyOneLedAndPaste_data();
+    void copyOneLedAndPaste();
+    void copiedGroupPastesInWiringOrderAgainAndAgain();
+    void pasteOutsideTheBaseIsRefused_data();
+    void pasteOutsideTheBaseIsRefused();
+    void copyWithoutSelectionAndPasteWithoutBuffer();
+
+private:
+    RecordingPrompter m_prompter;
+};
+
+void TestCanvasCopy::copyOneLedAndPaste_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QPoint>("panelPos");
+    QTest::addColumn<int>("panelSide");
+    QTest::addColumn<QPoint>("cell");
+    QTest::newRow("scale 1") << 1.0 << QPoint(52, 71) << 10 << QPoint(5, 7);
+    QTest::newRow("scale 2") << 2.0 << QPoint(52, 71) << 20 << QPoint(2, 3);
+}
+
+void TestCanvasCopy::copyOneLedAndPaste()
+{
+    QFETCH(double, scale);
+    QFETCH(QPoint, panelPos);
+    QFETCH(int, panelSide);
+    QFETCH(QPoint, cell);
+
+    PelkCore core;
+    makeArtNetPatch(core);
+    LabelPatchDisplay_optimized canvas(&core, QSize(200, 150));
+    addFixture(core, canvas, {QPoint(3, 2)});
+    canvas.pressedCursorPoint = QPoint(35, 25);
+    canvas.SelectPixel();
+    canvas.CopyAction->trigger();
+
+    QCOMPARE(canvas.copiedGroup.size(), 1);
+    QCOMPARE(canvas.copiedGroup[0].pixelPoint, QPoint(30, 20));
+    QCOMPARE(canvas.copiedGroup[0].ledIndex, 0);
+    QCOMPARE(QRect(QPoint(canvas.minCopiedX, canvas.minCopiedY), QPoint(canvas.maxCopiedX, canvas.maxCopiedY)),
+             QRect(QPoint(30, 20), QPoint(30, 20)));
+    QVERIFY(!canvas.selectedPixel.isSelected());
+    QCOMPARE(cv::countNonZero(canvas.img_Selection.reshape(1)), 0);
+
+    canvas.scale = scale;
+    canvas.PasteAction->trigger();
+    QVERIFY(!canvas.lbl_CopiedArea->isHidden());
+    QCOMPARE(canvas.lbl_CopiedArea->geometry(), QRect(0, 0, panelSide, panelSide));
+    const QImage image = canvas.lbl_CopiedArea->image();
+    QCOMPARE(image.size(), QSize(panelSide, panelSide));
+    QCOMPARE(image.pixelColor(panelSide / 2, panelSide / 2), Orange);
+    QCOMPARE(image.pixelColor(0, 0).alpha(), 0);
+
+    QSignalSpy tree(&canvas, &LabelPatchDisplay_optimized::Update_treeWidgetValue);
+    canvas.lbl_CopiedArea->move(panelPos);
+    QVERIFY(canvas.finishPaste());
+
+    QCOMPARE(fixtureCells(core.devices, 0), (Cells{QPoint(3, 2), cell}));
+    QVERIFY(layersMatchModel(core, canvas));
+    QCOMPARE(tree.size(), 1);
+    QVERIFY(canvas.lbl_CopiedArea->isHidden());
+    QCOMPARE(canvas.copiedGroup.size(), 1);
+    QVERIFY(core.qv_deviceChange.isEmpty()); // the paste takes no snapshot
+    QCOMPARE(allCells(core.patchSnapshot()->devices), allCells(core.devices));
+    // A press with the panel hidden pastes nothing.
+    QVERIFY(!canvas.finishPaste());
+    QCOMPARE(fixtureCells(core.devices, 0).size(), 2);
+}
+
+void TestCanvasCopy::copiedGroupPastesInWiringOrderAgainAndAgain()
+{
+    PelkCore core;
+    makeArtNetPatch(core);
+    LabelPatchDisplay_optimized canvas(&core, QSize(200, 150));
+    addFixture(core, canvas, {QPoint(1, 1), QPoint(2, 1), QPoint(3, 1)});
+    addFixture(core, canvas, {QPoint(6, 3)});
+    selectCells(canvas, {QPoint(3, 1), QPoint(1, 1), QPoint(2, 1)});
+    QCOMPARE(canvas.selectedPixelGroup, (Cells{QPoint(30, 10), QPoint(10, 10), QPoint(20, 10)}));
+
+    canvas.PerformCopyAction(true);
+    Cells copied;
+    for (const auto& e : std::as_const(canvas.copiedGroup))
+        copied.append(e.pixelPoint);
+    QCOMPARE(copied, (Cells{QPoint(10, 10), QPoint(20, 10), QPoint(30, 10)}));
+    QVERIFY(canvas.selectedPixelGroup.isEmpty());
+
+    canvas.PerformPasteAction(true);
+    QCOMPARE(canvas.lbl_CopiedArea->geometry(), QRect(0, 0, 30, 10));
+    const QImage image = canvas.lbl_CopiedArea->image();
+    for (int x : {5, 15, 25})
+        QCOMPARE(image.pixelColor(x, 5), Orange);
+    canvas.lbl_CopiedArea->move(0, 50);
+    QVERIFY(canvas.finishPaste());
+    // Appended at the insertion cursor, in the copied order.
+    QCOMPARE(fixtureCells(core.devices, 1), (Cells{QPoint(6, 3), QPoint(0, 5), QPoint(1, 5), QPoint(2, 5)}));
+
+    // Pasting again without copying inserts the same positions again.
+    canvas.PerformPasteAction(true);
+    canvas.lbl_CopiedArea->move(104, 83);
+    QVERIFY(canvas.finishPaste());
+    QCOMPARE(fixtureCells(core.devices, 1), (Cells{QPoint(6, 3), QPoint(0, 5), QPoint(1, 5), QPoint(2, 5),
+                                                   QPoint(10, 8), QPoint(11, 8), QPoint(12, 8)}));
+    QCOMPARE(fixtureCells(core.devices, 0), (Cells{QPoint(1, 1), QPoint(2, 1), QPoint(3, 1)}));
+    QVERIFY(layersMatchModel(core, canvas));
+    QCOMPARE(allCells(core.patchSnapshot()->devices), allCells(core.devices));
+}
+
+void TestCanvasCopy::pasteOutsideTheBaseIsRefused_data()
+{
+    QTest::addColumn<QPoint>("tablePos");
+    QTest::addColumn<QPoint>("panelPos");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QPoint>("cell");
+    QTest::newRow("panel left of the canvas") << QPoint(0, 0) << QPoint(-30, 10) << false << QPoint();
+    QTest::newRow("panel above the canvas") << QPoint(0, 0) << QPoint(30, -10) << false << QPoint();
+    QTest::newRow("view panned past the origin") << QPoint(-50, -50) << QPoint(0, 0) << false << QPoint();
+    // A base x of -5 lies in the cell column that snaps to 0.
+    QTest::newRow("half a cell left") << QPoint(-5, 0) << QPoint(0, 20) << true << QPoint(0, 2);
+}
+
+void TestCanvasCopy::pasteOutsideTheBaseIsRefused()
+{
+    QFETCH(QPoint, tablePos);
+    QFETCH(QPoint, panelPos);
+    QFETCH(bool, accepted);
+    QFETCH(QPoint, cell);
+
+    PelkCore core;
+    makeArtNetPatch(core);
+    LabelPatchDisplay_optimized canvas(&core, QSize(200, 150));
+    addFixture(core, canvas, {QPoint(1, 1), QPoint(2, 1)});
+    selectCells(canvas, {QPoint(1, 1), QPoint(2, 1)});
+    canvas.PerformCopyAction(true);
+    const cv::Mat base = canvas.img_Base.clone();
+    const auto published = core.patchSnapshot();
+
+    canvas.tablePos = tablePos;
+    canvas.PerformPasteAction(true);
+    canvas.lbl_CopiedArea->move(panelPos);
+    QCOMPARE(canvas.finishPaste(), accepted);
+    QVERIFY(canvas.lbl_CopiedArea->isHidden());
+    QCOMPARE(canvas.copiedGroup.size(), 2);
+    if (accepted) {
+        QCOMPARE(fixtureCells(core.devices, 0), (Cells{QPoint(1, 1), QPoint(2, 1), cell, cell + QPoint(1, 0)}));
+        QVERIFY(m_prompter.messages.isEmpty());
+        QVERIFY(layersMatchModel(core, canvas));
+        return;
+    }
+    QCOMPARE(m_prompter.messages, QStringList{OutsideText});
+    QCOMPARE(fixtureCells(core.devices, 0), (Cells{QPoint(1, 1), QPoint(2, 1)}));
+    QCOMPARE(cv::norm(canvas.img_Base, base, cv::NORM_INF), 0.0);
+    QCOMPARE(core.patchSnapshot(), published);
+}
+
+void TestCanvasCopy::copyWithoutSelectionAndPasteWithoutBuffer()
+{
+    PelkCore core;
+    makeArtNetPatch(core);
+    LabelPatchDisplay_optimized canvas(&core, QSize(200, 150));
+    addFixture(core, canvas, {QPoint(1, 1)});
+
+    canvas.PerformCopyAction(true);
+    QVERIFY(canvas.copiedGroup.isEmpty());
+    canvas.PerformPasteAction(true);
+    QVERIFY(canvas.lbl_CopiedArea->isHidden());
+    QVERIFY(!canvas.finishPaste());
+
+    // A copy with nothing selected keeps the buffer of the copy before; so does the
+    // point left behind by a group deletion.
+    canvas.pressedCursorPoint = QPoint(15, 15);
+    canvas.SelectPixel();
+    canvas.PerformCopyAction(true);
+    QCOMPARE(canvas.copiedGroup.size(), 1);
+    canvas.PerformCopyAction(true);
+    canvas.selectedPixel.pixelPoint = QPoint(-1, -1);
+    canvas.PerformCopyAction(true);
+    QCOMPARE(canvas.copiedGroup.size(), 1);
+    QCOMPARE(canvas.copiedGroup[0].pixelPoint, QPoint(10, 10));
+    QVERIFY(m_prompter.messages.isEmpty());
+    QCOMPARE(fixtureCells(core.devices, 0), (Cells{QPoint(1, 1)}));
+}
+
+QTEST_MAIN(TestCanvasCopy)
+#include "tst_canvascopy.moc"

@@ -1,0 +1,338 @@
+// The patch image and LED positions that the canvas hands to playback, the copy
+// written to the user's documents, and the simulation view of LED colours.
+#include "Patch/labelpatchdisplay_optimized.h"
+#include "Patch/patchexport.h"
+#include "pelkcore.h"
+#include "recordingprompter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+using Fixtures = QVector<QVector<QPoint>>; // LED cells per fixture
+
+// One ArtNet device per entry of `devices`, one universe each, holding the fixtures.
+QVector<PelkCore::Device> makePatch(const QVector<Fixtures>& devices)
+{
+    QVector<PelkCore::Device> patch;
+    for (const Fixtures& fixtures : devices) {
+        PelkCore::Device device;
+        device.deviceType = pelk::ArtNet;
+        device.deviceSize = 1;
+        PelkCore::Universe universe;
+        for (const QVector<QPoint>& cells : fixtures) {
+            PelkCore::Fixture fixture;
+            fixture.LedPosInU = cells;
+            universe.fixtures.append(fixture);
+        }
+        device.universe = {universe};
+        patch.append(device);
+    }
+    return patch;
+}
+
+QVector<QPoint> block(int x0, int x1, int y0, int y1)
+{
+    QVector<QPoint> cells;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            cells << QPoint(x, y);
+    return cells;
+}
+
+bool opaqueWhite(const QImage& image, int x, int y)
+{
+    return image.pixel(x, y) == qRgba(255, 255, 255, 255);
+}
+
+bool transparent(const QImage& image, int x, int y)
+{
+    return qAlpha(image.pixel(x, y)) == 0;
+}
+
+cv::Vec3b at(const cv::Mat& layer, int x, int y)
+{
+    return layer.at<cv::Vec3b>(y, x);
+}
+
+} // namespace
+
+namespace cv {
+char* toString(const Vec3b& v)
+{
+    return qstrdup(QByteArray("(" + QByteArray::number(v[0]) + ", " + QByteArray::number(v[1]) + ", " +
+                              QByteArray::number(v[2]) + ")"));
+}
+} // namespace cv
+
+Q_DECLARE_METATYPE(QVector<Fixtures>)
+
+class TestCanvasExport : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void exportTable_data();
+    void exportTable();
+    void exportWithoutLeds();
+    void exportWritesPatchFile();
+    void failedWriteStillReturnsThePatch_data();
+    void failedWriteStillReturnsThePatch();
+    void simulationPairsColoursWithLeds_data();
+    void simulationPairsColoursWithLeds();
+    void simulationViewOverBackground();
+
+private:
+    QTemporaryDir m_home;
+    QString m_docs;
+    RecordingPrompter m_prompter;
+};
+
+void TestCanvasExport::initTestCase()
+{
+    // The documents folder inside a temporary home, whatever the caller's environment.
+    QVERIFY(m_home.isValid());
+    qputenv("HOME", m_home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (m_home.path() + "/.config").toUtf8());
+    m_docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QVERIFY2(m_docs.startsWith(m_home.path()), qPrintable(m_docs));
+    QCOMPARE(patchexport::patchFilePath(), m_docs + "/TalumoxDoc/patch.png");
+}
+
+void TestCanvasExport::init()
+{
+    QDir(m_docs).removeRecursively();
+}
+
+void TestCanvasExport::exportTable_data()
+{
+    QTest::addColumn<QVector<Fixtures>>("patch");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<QVector<QPoint>>("positions");
+
+    QTest::newRow("cells x 5..14, y 3..7") << QVector<Fixtures>{{block(5, 14, 3, 7)}} << 11 << 6
+                                          << block(0, 9, 0, 4);
+    QTest::newRow("single LED") << QVector<Fixtures>{{{QPoint(7, 4)}}} << 2 << 2 << QVector<QPoint>{{0, 0}};
+    QTest::newRow("two LEDs in one cell")
+        << QVector<Fixtures>{{{QPoint(3, 3), QPoint(3, 3)}}} << 2 << 2 << QVector<QPoint>{{0, 0}, {0, 0}};
+    // Output order: devices, universes, fixtures, LEDs; empty fixtures add nothing.
+    QTest::newRow("devices and fixtures in order")
+        << QVector<Fixtures>{{{QPoint(9, 2), QPoint(8, 2)}, {}, {QPoint(2, 6)}}, {{QPoint(4, 1)}}} << 9 << 7
+        << QVector<QPoint>{{7, 1}, {6, 1}, {0, 5}, {2, 0}};
+}
+
+void TestCanvasExport::exportTable()
+{
+    QFETCH(QVector<Fixtures>, patch);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(QVector<QPoint>, positions);
+    PelkCore core;
+    core.devices = makePatch(patch);
+    LabelPatchDisplay_optimized canvas(&core, QSize(300, 200));
+    const qsizetype limit = QImageReader::allocationLimit();
+
+    QCOMPARE(canvas.getWidth(), width);
+    QCOMPARE(canvas.getHeight(), height);
+    const QImage image = canvas.getPatch();
+    QCOMPARE(image.size(), QSize(10 * width, 10 * height));
+    QVERIFY(image.hasAlphaChannel());
+
+    QCOMPARE(core.patchInfo.def_pikselsPos, positions);
+    QCOMPARE(core.patchInfo.def_PointSpacing, 10);
+    // Playback sees the positions.
+    QCOMPARE(core.patchSnapshot()->pixelPositions, positions);
+    QCOMPARE(core.patchSnapshot()->pointSpacing, 10);
+
+    // One white outlined square per occupied cell on a transparent ground.
+    QSet<QPoint> cells(positions.cbegin(), positions.cend());
+    int opaque = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            QVERIFY2(opaqueWhite(image, x, y) || image.pixel(x, y) == 0u, qPrintable(QString("%1,%2").arg(x).arg(y)));
+            opaque += opaqueWhite(image, x, y) ? 1 : 0;
+        }
+    }
+    for (const QPoint& c : std::as_const(cells)) {
+        const int x = 10 * c.x(), y = 10 * c.y();
+        QVERIFY(opaqueWhite(image, x, y));
+        QVERIFY(opaqueWhite(image, x + 9, y + 9));
+        QVERIFY(opaqueWhite(image, x + 9, y));
+        QVERIFY(transparent(image, x + 1, y + 1));
+        QVERIFY(transparent(image, x + 5, y + 5));
+    }
+    QCOMPARE(opaque, 36 * int(cells.size()));
+    // The margin column and row are empty.
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = image.width() - 10; x < image.width(); ++x)
+            QVERIFY(transparent(image, x, y));
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = image.height() - 10; y < image.height(); ++y)
+            QVERIFY(transparent(image, x, y));
+
+    // The process-wide limit for image reads is left alone.
+    QCOMPARE(QImageReader::allocationLimit(), limit);
+}
+
+void TestCanvasExport::exportWithoutLeds()
+{
+    PelkCore core;
+    core.devices = makePatch({{{}, {}}});
+    core.patchInfo.def_pikselsPos = {QPoint(1, 1)};
+    LabelPatchDisplay_optimized canvas(&core, QSize(100, 100));
+    QCOMPARE(canvas.getWidth(), 0);
+    QCOMPARE(canvas.getHeight(), 0);
+    QVERIFY(canvas.getPatch().isNull());
+    QVERIFY(core.patchInfo.def_pikselsPos.isEmpty());
+    QVERIFY(core.patchSnapshot()->pixelPositions.isEmpty());
+    QVERIFY(!QFile::exists(patchexport::patchFilePath()));
+}
+
+void TestCanvasExport::exportWritesPatchFile()
+{
+    PelkCore core;
+    core.devices = makePatch({{block(0, 3, 0, 1)}});
+    LabelPatchDisplay_optimized canvas(&core, QSize(100, 100));
+    const QImage first = canvas.getPatch();
+    const QString path = m_docs + "/TalumoxDoc/patch.png";
+    QImage onDisk(path);
+    QCOMPARE(onDisk.size(), QSize(50, 30));
+    QCOMPARE(onDisk.convertToFormat(QImage::Format_ARGB32), first.convertToFormat(QImage::Format_ARGB32));
+
+    // Every export rewrites it.
+    core.devices = makePatch({{{QPoint(2, 2)}}});
+    const QImage second = canvas.getPatch();
+    QCOMPARE(second.size(), QSize(20, 20));
+    onDisk = QImage(path);
+    QCOMPARE(onDisk.convertToFormat(QImage::Format_ARGB32), second.convertToFormat(QImage::Format_ARGB32));
+    QCOMPARE(QDir(m_docs + "/TalumoxDoc").entryList(QDir::Files), QStringList{"patch.png"});
+}
+
+void TestCanvasExport::failedWriteStillReturnsThePatch_data()
+{
+    QTest::addColumn<QString>("blocker"); // relative to the documents folder
+    QTest::addColumn<bool>("asFolder");
+    QTest::newRow("TalumoxDoc is a file") << "TalumoxDoc" << false;
+    QTest::newRow("patch.png is a folder") << "TalumoxDoc/patch.png" << true;
+}
+
+void TestCanvasExport::failedWriteStillReturnsThePatch()
+{
+    QFETCH(QString, blocker);
+    QFETCH(bool, asFolder);
+    PelkCore core;
+    LabelPatchDisplay_optimized canvas(&core, QSize(100, 100));
+
+    // An earlier export of another patch.
+    core.devices = makePatch({{block(0, 9, 0, 9)}});
+    QCOMPARE(canvas.getPatch().size(), QSize(110, 110));
+
+    QDir(m_docs).removeRecursively();
+    const QString blockerPath = m_docs + "/" + blocker;
+    if (asFolder) {
+        QVERIFY(QDir().mkpath(blockerPath));
+    } else {
+        QVERIFY(QDir().mkpath(m_docs));
+        QFile file(blockerPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a folder");
+        file.close();
+    }
+
+    core.devices = makePatch({{{QPoint(4, 4), QPoint(5, 4)}}});
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("could not write .*patch\\.png"));
+    const QImage image = canvas.getPatch();
+    QCOMPARE(image.size(), QSize(30, 20));
+    QVERIFY(opaqueWhite(image, 10, 0));
+    QVERIFY(transparent(image, 25, 5));
+    QCOMPARE(core.patchInfo.def_pikselsPos, (QVector<QPoint>{{0, 0}, {1, 0}}));
+    // The blocker is left as it was.
+    QCOMPARE(QFileInfo(blockerPath).isDir(), asFolder);
+    QCOMPARE(QFileInfo(blockerPath).isFile(), !asFolder);
+}
+
+void TestCanvasExport::simulationPairsColoursWithLeds_data()
+{
+    QTest::addColumn<QVector<QColor>>("colours");
+    QTest::addColumn<QVector<QColor>>("expected"); // per LED; black: none
+
+    const QColor a(200, 10, 0), b(0, 220, 30), c(40, 50, 250), d(90, 90, 90);
+    const QColor none(Qt::black);
+    QTest::newRow("one per LED") << QVector<QColor>{a, b, c, d} << QVector<QColor>{a, b, c, d};
+    QTest::newRow("surplus ignored") << QVector<QColor>{a, b, c, d, a, a} << QVector<QColor>{a, b, c, d};
+    QTest::newRow("short list leaves black") << QVector<QColor>{a, b} << QVector<QColor>{a, b, none, none};
+    QTest::newRow("none") << QVector<QColor>{} << QVector<QColor>{none, none, none, none};
+}
+
+void TestCanvasExport::simulationPairsColoursWithLeds()
+{
+    QFETCH(QVector<QColor>, colours);
+    QFETCH(QVector<QColor>, expected);
+    PelkCore core;
+    // An LED, an empty fixture, an LED and one beyond the base (it takes its colour
+    // but has no place to show it); then a second device with one LED.
+    core.devices = makePatch({{{QPoint(2, 2)}, {}, {QPoint(6, 2), QPoint(50, 2)}}, {{QPoint(2, 6)}}});
+    LabelPatchDisplay_optimized canvas(&core, QSize(120, 100));
+    canvas.ShowPatchSimulation(colours);
+
+    QCOMPARE(canvas.img_Simulaiton.size(), canvas.img_Base.size());
+    QCOMPARE(canvas.img_Simulaiton.type(), CV_8UC3);
+    const QVector<QPoint> cells{{2, 2}, {6, 2}, {50, 2}, {2, 6}};
+    for (int k = 0; k < cells.size(); ++k) {
+        if (k == 2)
+            continue;
+        // The cell's colour fills its middle, blending toward black at the edges.
+        const cv::Vec3b px = at(canvas.img_Simulaiton, 10 * cells[k].x() + 5, 10 * cells[k].y() + 5);
+        const QColor want = expected[k];
+        const int channels[3] = {want.red(), want.green(), want.blue()};
+        for (int ch = 0; ch < 3; ++ch) {
+            QVERIFY2(px[ch] <= channels[ch] && px[ch] >= channels[ch] * 9 / 10,
+                     qPrintable(QString("LED %1 channel %2: %3").arg(k).arg(ch).arg(px[ch])));
+        }
+    }
+    // Far from every LED: black.
+    QCOMPARE(at(canvas.img_Simulaiton, 100, 80), cv::Vec3b(0, 0, 0));
+    QCOMPARE(at(canvas.img_Simulaiton, 45, 25), cv::Vec3b(0, 0, 0));
+}
+
+void TestCanvasExport::simulationViewOverBackground()
+{
+    PelkCore core;
+    // A 3 x 3 block of one colour: its middle cell shows the colour without blending.
+    // (53, 33) lies in the middle cell's LED square, off the chain lines.
+    core.devices = makePatch({{block(4, 6, 2, 4)}});
+    LabelPatchDisplay_optimized canvas(&core, QSize(150, 100));
+    canvas.redrawPatchLayers();
+    canvas.img_BgImages.setTo(cv::Scalar(100, 100, 100));
+    core.simulatePatch = true;
+    canvas.ShowPatchSimulation(QVector<QColor>(9, QColor(200, 10, 0)));
+
+    QCOMPARE(at(canvas.img_Simulaiton, 53, 33), cv::Vec3b(200, 10, 0));
+    // The view adds the simulation to the background, saturating, and shows no LED squares.
+    const QImage view = canvas.pixmap().toImage();
+    QCOMPARE(view.pixel(53, 33), qRgb(255, 110, 100));
+    QCOMPARE(view.pixel(140, 90), qRgb(100, 100, 100));
+
+    // Without simulation the LED squares show again.
+    core.simulatePatch = false;
+    canvas.updateTable();
+    QCOMPARE(canvas.pixmap().toImage().pixel(53, 33), qRgb(210, 210, 210));
+
+    // Once the base has grown the old frame no longer fits: the normal view returns.
+    core.simulatePatch = true;
+    canvas.growLayersFor(400, -1);
+    canvas.updateTable();
+    QCOMPARE(canvas.pixmap().toImage().pixel(53, 33), qRgb(210, 210, 210));
+}
+
+QTEST_MAIN(TestCanvasExport)
+#include "tst_canvasexport.moc"

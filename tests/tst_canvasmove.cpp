@@ -1,0 +1,647 @@
+// Moving and turning LEDs on the patch canvas: the model, the LED, line and label
+// layers and the published patch stay in step; a drop onto an occupied cell, a
+// release on the forbidden cursor, a turn out of the base and the rotation dialog's
+// OK and close are handled.
+#include "Patch/canvaslayers.h"
+#include "Patch/labelpatchdisplay_optimized.h"
+#include "Patch/rotatesettingwindow.h"
+#include "pelkcore.h"
+#include "recordingprompter.h"
+
+#include <QAction>
+#include <QPointer>
+#include <QPushButton>
+#include <QSlider>
+#include <QtTest>
+#include <opencv2/imgproc.hpp>
+
+namespace {
+
+using Cells = QVector<QPoint>;
+
+const cv::Vec3b Led(210, 210, 210);
+const cv::Vec3b Mark(245, 130, 32);
+const cv::Vec3b Magenta(255, 0, 255);
+const cv::Vec3b Black(0, 0, 0);
+const QString OutsideText = QStringLiteral("Attempt to go outside! Please work within the black area");
+
+void makeArtNetPatch(PelkCore& core)
+{
+    PelkCore::Device device;
+    device.deviceType = pelk::ArtNet;
+    device.deviceSize = 1;
+    device.universe = QVector<PelkCore::Universe>(1);
+    core.devices = {device};
+    core.currDeviceType = pelk::ArtNet;
+    core.MaxChannelSize = 512;
+    core.currChSize = 3;
+}
+
+// Places LEDs at the given cells as a new fixture of universe 0.
+void addFixture(PelkCore& core, LabelPatchDisplay_optimized& canvas, const Cells& cells)
+{
+    core.curr_FixtureIndex = int(core.devices[0].universe[0].fixtures.size());
+    QVector<QPoint> points;
+    for (const QPoint& c : cells)
+        points.append(c * 10);
+    QVERIFY(canvas.addLeds(points));
+}
+
+Cells fixtureCells(const QVector<PelkCore::Device>& devices, int fixture)
+{
+    return devices[0].universe[0].fixtures[fixture].LedPosInU;
+}
+
+QVector<Cells> allCells(const QVector<PelkCore::Device>& devices)
+{
+    QVector<Cells> result;
+    for (const auto& d : devices)
+        for (const auto& u : d.universe)
+            for (const auto& f : u.fixtures)
+                result.append(f.LedPosInU);
+    return result;
+}
+
+// The LED layer, and unless told otherwise the label layer, are exactly what
+// drawing the patch afresh gives.
+bool layersMatchModel(PelkCore& core, const LabelPatchDisplay_optimized& canvas, bool labels = true)
+{
+    LabelPatchDisplay_optimized fresh(&core, QSize(canvas.img_Base.cols, canvas.img_Base.rows));
+    fresh.redrawPatchLayers();
+    if (fresh.img_Base.size() != canvas.img_Base.size() || fresh.img_Number.size() != canvas.img_Number.size())
+        return false;
+    return cv::norm(fresh.img_Base, canvas.img_Base, cv::NORM_INF) == 0 &&
+           (!labels || cv::norm(fresh.img_Number, canvas.img_Number, cv::NORM_INF) == 0);
+}
+
+cv::Vec3b at(const cv::Mat& layer, QPoint p)
+{
+    return layer.at<cv::Vec3b>(p.y(), p.x());
+}
+
+cv::Vec3b cellCentre(const cv::Mat& layer, QPoint cell)
+{
+    return at(layer, cell * 10 + QPoint(5, 5));
+}
+
+bool labelEmpty(const LabelPatchDisplay_optimized& canvas, QPoint cell)
+{
+    return cv::countNonZero(canvas.img_Number(cv::Rect(50 * cell.x(), 50 * cell.y(), 50, 50)).reshape(1)) == 0;
+}
+
+// The pixels of a 1-pixel segment between two cell centres, as the canvas draws it.
+cv::Mat segment(const cv::Mat& like, QPoint fromCell, QPoint toCell)
+{
+    cv::Mat m = cv::Mat::zeros(like.size(), CV_8UC3);
+    canvaslayers::drawLine(m, fromCell * 10 + QPoint(5, 5), toCell * 10 + QPoint(5, 5), canvaslayers::RedrawLineColour);
+    return m;
+}
+
+// Every pixel of the segment is magenta in the line layer.
+bool magentaAlong(const cv::Mat& lines, QPoint fromCell, QPoint toCell)
+{
+    const cv::Mat seg = segment(lines, fromCell, toCell);
+    for (int y = 0; y < seg.rows; ++y)
+        for (int x = 0; x < seg.cols; ++x)
+            if (seg.at<cv::Vec3b>(y, x) != Black && lines.at<cv::Vec3b>(y, x) != Magenta)
+                return false;
+    return true;
+}
+
+void armMove(LabelPatchDisplay_optimized& canvas, bool singleLed)
+{
+    canvas.contextMenu.clear();
+    QAction* action = singleLed ? canvas.moveAction : canvas.moveGroupAction;
+    canvas.contextMenu.addAction(action);
+    action->trigger();
+    QVERIFY(canvas.moveState);
+}
+
+void selectCells(LabelPatchDisplay_optimized& canvas, const Cells& cells)
+{
+    for (const QPoint& c : cells)
+        canvas.SearchPixelOnArea(c.x() * 10, c.x() * 10 + 1, c.y() * 10, c.y() * 10 + 1,
+                                 LabelPatchDisplay_optimized::Select);
+}
+
+QSlider* angleSlider(LabelPatchDisplay_optimized& canvas)
+{
+    return canvas.rotateWindow->findChild<QSlider*>(QStringLiteral("sld_angle"));
+}
+
+void pressOk(LabelPatchDisplay_optimized& canvas)
+{
+    auto* ok = canvas.rotateWindow->findChild<QPushButton*>(QStringLiteral("btn_close"));
+    QVERIFY(ok);
+    ok->click();
+}
+
+} // namespace
+
+class TestCanvasMove : public QObject {
+    Q_OBJECT
+
+private slots:
+    void moveSingleLedKeepsBothLinks();
+    void moveGroup_data();
+    void moveGroup();
+    void floatingImageFollowsOutsideThePressedCell();
+    void dropOntoAnOccupiedCellKeepsBothSelectable();
+    void dropBeyondTheBaseGrowsTheLayers();
+    void releaseOnTheForbiddenCursorPutsTheAreaBack();
+    void pressWithoutSelectionEndsTheMove();
+
+    void rotation_data();
+    void rotation();
+    void rotationOutOfTheBlackAreaIsRefused();
+    void okWithoutAPreviewTurnsTheCurrentGroup();
+    void okAfterTheGroupChangedTurnsTheNewGroup();
+    void closingDropsThePreview();
+    void okReplacesTheDialogAfterItsSignal();
+    void rotationWithoutAGroupChangesNothing();
+
+private:
+    RecordingPrompter m_prompter;
+};
+
+void TestCanvasMove::moveSingleLedKeepsBothLinks()
+{
+    PelkCore core;
+    makeArtNetPatch(core);
+    LabelPatchDisplay_optimized canvas(&core, QSize(200, 150));
+    addFixture(core, canvas, {QPoint(1, 1), QPoint(2, 1), QPoint(3, 1)});
+    canvas.pressedCursorPoint = QPoint(25, 15);
+    canvas.SelectPixel();
+    QCOMPARE(canvas.selectedPixel.pixelPoint, QPoint(20, 10));
+    const int snapshots = int(core.qv_deviceChange.size());
+
+    armMove(canvas, true);
+    canvas.currCursorPoint = QPoint(25, 15);
+    canvas.RegenerateMoveLabel();
+    QCOMPARE(canvas.moveAreaOfROI, cv::Rect(20, 10, 10, 10));
+    QCOMPARE(canvas.MovePoints.size(), 1);
+    QCOMPARE(canvas.MovePoints[0].first.pixelPoint, QPoint(2, 1));
+    QCOMPARE(canvas.MovePoints[0].first.ledIndex, 1);
+    QCOMPARE(canvas.MovePoints[0].second, LabelPatchDisplay_optimized::ConnectedWithNextandPrevios);
+    QVERIFY(!canvas.lbl_MoveArea->isHidden());
+    QCOMPARE(cellCentre(canvas.img_Base, QPoint(2, 1)), Black);
+    QVERIFY(labelEmpty(canvas, QPoint(2, 1)));
+
+    canvas.currCursorPoint = QPoint(27, 38); // cell (2, 3)
+    canvas.endMove();
+
+    QCOMPARE(fixtureCells(core.devices, 0), (Cells{QPoint(1, 1), QPoint(2, 3), QPoint(3, 1)}));
+    QVERIFY(layersMatchModel(core, canvas));
+    QVERIFY(!labelEmpty(canvas, QPoint(2, 3)));
+    QVERIFY(labelEmpty(canvas, QPoint(2, 1)));
+    // Both links drawn anew from the new cell; the old ones are gone.
+    QVERIFY(magentaAlong(canvas.img_Line, QPoint(2, 3), QPoint(1, 1)));
+    QVERIFY(magentaAlong(canvas.img_Line, QPoint(2, 3), QPoint(3, 1)));
+    QCOMPARE(at(canvas.img_Line, QPoint(20, 15)), Black);
+    QCOMPARE(at(canvas.img_Line, QPoint(30, 15)), Black);
+    // One snapshot of the patch as it was; the new patch is published.
+    QCOMPARE(int(core.qv_deviceChange.size()), snapshots + 1);
+    QCOMPARE(fixtureCells(core.qv_deviceChange.last(), 0), (Cells{QPoint(1, 1), QPoint(2, 1), QPoint(3, 1)}));
+    QCOMPARE(allCells(core.patchSnapshot()->devices), allCells(core.devices));
+    // The move is over.
+    QVERIFY(!canvas.moveState);
+    QVERIFY(canvas.lbl_MoveArea->isHidden());
+    QVERIFY(canvas.MovePoints.isEmpty());
+    QVERIFY(!canvas.selectedPixel.isSelected());
+    QCOMPARE(cv::countNonZero(canvas.img_Selection.reshape(1)), 0);
+}
+
+void TestCanvasMove::moveGroup_data()
+{
+    QTest::addColumn<QPoint>("press");
+    QTest::addColumn<QPoint>("release");
+    QTest::addColumn<QPoint>("shift"); // in cells
+    QTest::newRow("dragged") << QPoint(35, 25) << QPoint(65, 45) << QPoint(4, 3);
+    // The drop puts the box's top-left cell under the pointer, not the grabbed cell.
+    QTest::newRow("released in the pressed cell") << QPoint(35, 25) << QPoint(35, 25) << QPoint(1, 1);
+}
+
+void TestCanvasMove::moveGroup()
+{
+    QFETCH(QPoint, press);
+    QFETCH(QPoint, release);
+    QFETCH(QPoint, shift);
+
+    PelkCore core;
+    makeArtNetPatch(core);
+    LabelPatchDisplay_optimized canvas(&core, QSize(200, 150));
+    addFixture(core, canvas, {QPoint(1, 1), QPoint(2, 1), QPoint(3, 1), QPoint(4, 1)});
+    addFixture(core, canvas, {QPoint(2, 2), QPoint(3, 2)});
+    // The box of (2, 1) and (3, 2) also holds (3, 1) and (2, 2), which go along unselected.
+    selectCells(canvas, {QPoint(3, 2), QPoint(2, 1)});
+    QCOMPARE(canvas.selectedPixelGroup.size(), 2);
+
+    armMove(canvas, false);
+    canvas.pressedCursorPoint = press;
+    canvas.currCursorPoint = press;
+    canvas.RegenerateMoveLabel();
+    QCOMPARE(canvas.moveAreaOfROI, cv::Rect(20, 10, 20, 20));
+    QCOMPARE(canvas.lbl_MoveArea->geometry(), QRect(press, QSize(20, 20)));
+    using S = LabelPatchDisplay_optimized;
+    QVector<QPair<QPoint, S::ConnectionState>> states;
+    for (const auto& [led, state] : std::as_const(canvas.MovePoints))
+        states.append(qMakePair(led.pixelPoint, state));
+    QCOMPARE(states, (QVector<QPair<QPoint, S::ConnectionState>>{{QPoint(2, 1), S::ConnectedWithPrevious},
+                                                                  {QPoint(3, 1), S::ConnectedWithNext},
+                                                                  {QPoint(2, 2), S::NotConnected},
+                                                                  {QPoint(3, 2), S::NotConnected}}));
+
+    canvas.currCursorPoint = release;
+    canvas.MovePixels();
+    canvas.endMove();
+
+    const Cells f0{QPoint(1, 1), QPoint(2, 1) + shift, QPoint(3, 1) + shift, QPoint(4, 1)};
+    const Cells f1{QPoint(2, 2) + shift, QPoint(3, 2) + shift};
+    QCOMPARE(fixtureCells(core.devices, 0), f0);
+    QCOMPARE(fixtureCells(core.devices, 1), f1);
+    QVERIFY(layersMatchModel(core, canvas));
+    // Links inside the box travel with it; the two across its border are drawn anew.
+    QVERIFY(at(canvas.img_Line, (QPoint(2, 1) + shift) * 10 + QPoint(9, 5)) != Black);
+    QVERIFY(at(canvas.img_Line, (QPoint(2, 2) + shift) * 10 + QPoint(9, 5)) != Black);
+    QVERIFY(magentaAlong(canvas.img_Line, QPoint(2, 1) + shift, QPoint(1, 1)));
+    QVERIFY(magentaAlong(canvas.img_Line, QPoint(3, 1) + shift, QPoint(4, 1)));
+    QCOMPARE(core.qv_deviceChange.size(), 1);
+    QCOMPARE(allCells(core.qv_deviceChange.last()),
+             (QVector<Cells>{{QPoint(1, 1), QPoint(2, 1), QPoint(3, 1), QPoint(4, 1)}, {QPoint(2, 2), QPoint(3, 2)}}));
+    QCOMPARE(allCells(core.patchSnapshot()->devices), allCells(core.devices));
+    QVERIFY(canvas.selectedPixelGroup.isEmpty());
+    QCOMPARE(cv::countNonZero(canvas.img_Selection.reshape(1)), 0);
+}
+
+void TestCanvasMove::floatingImageFollowsOutsideThePressedCell()
+{
+    PelkCore core;
+    makeArtNetPatch(core);
+    LabelPatchDisplay_optimized canvas(&core, QSize(200, 150));
+    addFixture(core, canvas, {QPoint(2, 2), QPoint(3, 2)});
+    selectCells(canvas, {QPoint(2, 2), QPoint(3, 2)});
+    armMove(canvas, false);
+    canvas.pressedCursorPoint = QPoint(22, 22);
+    canvas.currCursorPoint = QPoint(22, 22);
+    canvas.RegenerateMoveLabel();
+
+    // The floating image shows the selection marks of the carried LEDs, the rest is clear.
+    const QImage image = canvas.lbl_MoveArea->pixmap().toImage();
+    QCOMPARE(image.size(), QSize(20, 10));
+    QCOMPARE(image.pixelColor(5, 5), QColor(245, 130, 32));
+    QCOMPARE(image.pixelColor(15, 5), QColor(245, 130, 32));
+    QCOMPARE(image.pixelColor(0, 0).alpha(), 0);
+
+    canvas.currCursorPoint = QPoint(29, 27); // still in the pressed cell
+    canvas.MovePixels();
+    QCOMPARE(canvas.lbl_MoveArea->pos(), QPoint(22, 22));
+
+    canvas.currCursorPoint = QPoint(45, 23);
+    canvas.setCursor(Qt::ForbiddenCursor);
+    canvas.MovePixels();
+    QCOMPARE(canvas.lbl_MoveArea->pos(), QPoint(22, 22));
+
+    canvas.unsetCursor();
+    canvas.MovePixels();
+    QCOMPARE(canvas.lbl_MoveArea->pos(), QPoint(45, 23));
+}
+
+void TestCanvasMove::dropOntoAnOccupiedCellKeepsBothSelectable()
+{
+    PelkCore core;
+    makeArtNetPatch(core);
+    LabelPatchDisplay_optimized canvas(&core, QSize(200, 150));
+    addFixture(core, canvas, {QPoint(1, 1)});
+    addFixture(core, canvas, {QPoint(5, 1)});
+    canvas.pressedCursorPoint = QPoint(15, 15);
+    canvas.SelectPixel();
+
+    armMove(canvas, true);
+    canvas.currCursorPoint = QPoint(15, 15);
+    canvas.RegenerateMoveLabel();
+    canvas.currCursorPoint = QPoint(55, 15);
+    canvas.endMove();
+
+    QCOMPARE(allCells(core.devices), (QVector<Cells>{{QPoint(5, 1)}, {QPoint(5, 1)}}));
+    // The square stays LED grey, so the cell can still be picked and edited.
+    QCOMPARE(cellCentre(canvas.img_Base, QPoint(5, 1)), Led);
+    QVERIFY(layersMatchModel(core, canvas, false)); // two labels share the cell
+    QVERIFY(!labelEmpty(canvas, QPoint(5, 1)));
+    QVERIFY(labelEmpty(canvas, QPoint(1, 1)));
+    canvas.pressedCursorPoint = QPoint(55, 15);
+    canvas.SelectPixel();
+    QCOMPARE(canvas.selectedPixel.pixelPoint, QPoint(50, 10));
+    canvas.ClearSelection();
+    selectCells(canvas, {QPoint(5, 1)});
+    QCOMPARE(canvas.selectedPixelGroup, (Cells{QPoint(50, 10)}));
+    // Both LEDs of the cell are reached through the group.
+    canvas.PerformCopyAction(false);
+    QCOMPARE(canvas.copiedGroup.size(), 2);
+}
+
+void TestCanvasMove::dropBeyondTheBaseGrowsTheLayers()
+{
+    PelkCore core;
+    makeArtNetPatch(core);
+    LabelPatchDisplay_optimized canvas(&core, QSize(100, 60));
+    addFixture(core, canvas, {QPoint(1, 1), QPoint(2, 1)});
+    selectCells(canvas, {QPoint(1, 1), QPoint(2, 1)});
+    armMove(canvas, false);
+    canvas.pressedCursorPoint = canvas.currCursorPoint = QPoint(15, 15);
+    canvas.RegenerateMoveLabel();
+    canvas.currCursorPoint = QPoint(95, 55); // the box ends at base x 110 (beyond) and y 60 (the edge)
+    canvas.endMove();
+
+    QCOMPARE(fixtureCells(core.devices, 0), (Cells{QPoint(9, 5), QPoint(10, 5)}));
+    QCOMPARE(canvas.img_Base.cols, 130);
+    QCOMPARE(canvas.img_Base.rows, 60);
+    QCOMPARE(canvas.img_Number.cols, 650);
+    QCOMPARE(cellCentre(canvas.img_Base, QPoint(10, 5)), Led);
+    QVERIFY(layersMatchModel(core, canvas));
+}
+
+void TestCanvasMove::releaseOnTheForbiddenCursorPutsTheAreaBack()
+{
+    PelkCore core;
+    makeArtNetPatch(core);
+    LabelPatchDisplay_optimized canvas(&core, QSize(200, 150));
+    addFixture(core, canvas, {QPoint(1, 3), QPoint(2, 3), QPoint(3, 3), QPoint(4, 3)});
+    selectCells(canvas, {QPoint(2, 3), QPoint(3, 3)});
+    const cv::Mat base = canvas.img_Base.clone();
+    const cv::Mat numbers = canvas.img_Number.clone();
+    cv::Mat lineMask;
+    cv::cvtColor(canvas.img_Line, lineMask, cv::COLOR_RGB2GRAY);
+    const auto published = core.patchSnapshot();
+
+    armMove(canvas, false);
+    canvas.pressedCursorPoint = canvas.currCursorPoint = QPoint(25, 35);
+    canvas.RegenerateMoveLabel();
+    QCOMPARE(cellCentre(canvas.img_Base, QPoint(2, 3)), Black);
+
+    // The view is panned so that the pointer lies left of the base.
+    canvas.tablePos = QPoint(-100, 0);
+    canvas.currCursorPoint = QPoint(30, 35);
+    canvas.setCursor(Qt::ForbiddenCursor);
+    canvas.endMove();
+
+    QCOMPARE(fixtureCells(core.devices, 0), (Cells{QPoint(1, 3), QPoint(2, 3), QPoint(3, 3), QPoint(4, 3)}));
+    QCOMPARE(cv::norm(canvas.img_Base, base, cv::NORM_INF), 0.0);
+    QCOMPARE(cv::norm(canvas.img_Number, numbers, cv::NORM_INF), 0.0);
+    cv::Mat lineMaskAfter;
+    cv::cvtColor(canvas.img_Line, lineMaskAfter, cv::COLOR_RGB2GRAY);
+    QCOMPARE(cv::countNonZero((lineMask > 0) != (lineMaskAfter > 0)), 0);
+    QVERIFY(core.qv_deviceChange.isEmpty());
+    QCOMPARE(core.patchSnapshot(), published);
+    QVERIFY(!canvas.moveState);
+    QVERIFY(canvas.lbl_MoveArea->isHidden());
+    QVERIFY(canvas.selectedPixelGroup.isEmpty());
+    QCOMPARE(cv::countNonZero(canvas.img_Selection.reshape(1)), 0);
+}
+
+void TestCanvasMove::pressWithoutSelectionEndsTheMove()
+{
+    PelkCore core;
+    makeArtNetPatch(core);
+    LabelPatchDisplay_optimized canvas(&core, QSize(200, 150));
+    addFixture(core, canvas, {QPoint(1, 1)});
+    const cv::Mat base = canvas.img_Base.clone();
+
+    for (bool single : {true, false}) {
+        armMove(canvas, single);
+        canvas.currCursorPoint = QPoint(15, 15);
+        canvas.RegenerateMoveLabel();
+        QVERIFY(!canvas.moveState);
+        QVERIFY(canvas.lbl_MoveArea->isHidden());
+        QVERIFY(canvas.MovePoints.isEmpty());
+        QCOMPARE(cv::norm(canvas.img_Base, base, cv::NORM_INF), 0.0);
+    }
+    QVERIFY(core.qv_deviceChange.isEmpty());
+}
+
+// ---- Rotation ----
+
+void TestCanvasMove::rotation_data()
+{
+    QTest::addColumn<int>("angle");
+    QTest::addColumn<Cells>("turned"); // base points
+    QTest::newRow("90") << 90 << Cells{QPoint(110, 90), QPoint(110, 100), QPoint(110, 110)};
+    QTest::newRow("-90") << -90 << Cells{QPoint(110, 110), QPoint(110, 100), QPoint(110, 90)};
+    QTest::newRow("180") << 180 << Cells{QPoint(120, 100), QPoint(110, 100), QPoint(100, 100)};
+    // (103, 93), (110, 100), (117, 107) before snapping: two LEDs end up in one cell.
+    QTest::newRow("45") << 45 << Cells{QPoint(100, 90), QPoint(110, 100), QPoint(110, 100)};
+}
+
+void TestCanvasMove::rotation()
+{
+    QFETCH(int, angle);
+    QFETCH(Cells, turned);
+
+    PelkCore core;
+    makeArtNetPatch(core);
+    LabelPatchDisplay_optimized canvas(&core, QSize(200, 150));
+    addFixture(core, canvas, {QPoint(10, 10), QPoint(11, 10), QPoint(12, 10)});
+    canvas.SelectGroupOfFixture(0, 0, 0);
+    canvas.rotateGroupAction->trigger();
+    QVERIFY(!canvas.rotateWindow->isHidden());
+
+    // The preview moves the marks; the patch does not change yet.
+    angleSlider(canvas)->setValue(angle);
+    QCOMPARE(canvas.rotatedPoints, turned);
+    QCOMPARE(canvas.rotationCenterPoint, QPoint(110, 100));
+    for (const QPoint& p : turned)
+        QCOMPARE(at(canvas.img_Selection, p + QPoint(5, 5)), Mark);
+    for (const QPoint& p : {QPoint(100, 100), QPoint(110, 100), QPoint(120, 100)}) {
+        if (!turned.contains(p))
+            QCOMPARE(at(canvas.img_Selection, p + QPoint(5, 5)), Black);
+    }
+    QCOMPARE(fixtureCells(core.devices, 0), (Cells{QPoint(10, 10), QPoint(11, 10), QPoint(12, 10)}));
+    if (angle == 45) {
+        QCOMPARE(canvas.minRotateX, 103);
+        QCOMPARE(canvas.minRotateY, 93);
+        QCOMPARE(canvas.maxRotateX, 117);
+        QCOMPARE(canvas.maxRotateY, 107);
+    }
+
+    pressOk(canvas);
+    Cells cells;
+    for (const QPoint& p : turned)
+        cells.append(p / 10);
+    QCOMPARE(fixtureCells(core.devices, 0), cells);
+    QVERIFY(layersMatchModel(core, canvas));
+    // Chain lines between consecutive LEDs of the group, in magenta.
+    for (int i = 1; i < cells.size(); ++i)
+        QVERIFY(magentaAlong(canvas.img_Line, cells[i], cells[i - 1]));
+    QCOMPARE(core.qv_deviceChange.size(), 1);
+    QCOMPARE(fixtureCells(core.qv_deviceChange.last(), 0), (Cells{QPoint(10, 10), QPoint(11, 10), QPoint(12, 10)}));
+    QCOMPARE(allCells(core.patchSnapshot()->devices), allCells(core.devices));
+    QVERIFY(canvas.rotatedPoints.isEmpty());
+    QCOMPARE(canvas.rotationCenterPoint, QPoint(-1, -1));
+    QVERIFY(canvas.selectedPixelGroup.isEmpty());
+    QCOMPARE(cv::countNonZero(canvas.img_Selection.reshape(1)), 0);
+}
+
+void TestCanvasMove::rotationOutOfTheBlackAreaIsRefused()
+{
+    PelkCore core;
+    makeArtNetPatch(core);
+    LabelPatchDisplay_optimized canvas(&core, QSize(200, 150));
+    addFixture(core, canvas, {QPoint(0, 0), QPoint(1, 0), QPoint(2, 0)});
+    canvas.SelectGroupOfFixture(0, 0, 0);
+    const cv::Mat base = canvas.img_Base.clone();
+    const auto published = core.patchSnapshot();
+    canvas.rotateGroupAction->trigger();
+    QPointer<RotateSettingWindow> dialog = canvas.rotateWindow;
+    angleSlider(canvas)->setValue(90);
+    QCOMPARE(canvas.minRotateY, -10);
+
+    m_prompter.messages.clear();
+    pressOk(canvas);
+    QCOMPARE(m_prompter.messages, QStringList{OutsideText});
+    QCOMPARE(fixtureCells(core.devices, 0), (Cells{QPoint(0, 0), QPoint(1, 0), QPoint(2, 0)}));
+    QCOMPARE(cv::norm(canvas.img_Base, base, cv::NORM_INF), 0.0);
+    QCOMPARE(core.patchSnapshot(), published);
+    // The snapshot is taken before the test, as the undo expects.
+    QCOMPARE(core.qv_deviceChange.size(), 1);
+    // The dialog stays open for another angle, with the preview.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(dialog);
+    QCOMPARE(canvas.rotateWindow, dialog.data());
+    QVERIFY(!canvas.rotateWindow->isHidden());
+    QCOMPARE(canvas.rotatedPoints.size(), 3);
+
+    // Half a turn keeps the row inside.
+    angleSlider(canvas)->setValue(180);
+    pressOk(canvas);
+    QCOMPARE(m_prompter.messages.size(), 1);
+    QCOMPARE(fixtureCells(core.devices, 0), (Cells{QPoint(2, 0), QPoint(1, 0), QPoint(0, 0)}));
+    QCOMPARE(core.qv_deviceChange.size(), 2);
+    QVERIFY(layersMatchModel(core, canvas));
+}
+
+void TestCanvasMove::okWithoutAPreviewTurnsTheCurrentGroup()
+{
+    PelkCore core;
+    makeArtNetPatch(core);
+    LabelPatchDisplay_optimized canvas(&core, QSize(300, 200));
+    addFixture(core, canvas, {QPoint(10, 10), QPoint(11, 10), QPoint(12, 10)});
+    addFixture(core, canvas, {QPoint(3, 5), QPoint(3, 6), QPoint(3, 7)});
+
+    // A preview of the first group at 90 degrees, then the dialog is closed.
+    canvas.SelectGroupOfFixture(0, 0, 0);
+    canvas.rotateGroupAction->trigger();
+    angleSlider(canvas)->setValue(90);
+    canvas.rotateWindow->close();
+
+    // The second group is selected and the dialog, still at 90, confirmed at once.
+    canvas.SelectGroupOfFixture(0, 0, 1);
+    canvas.rotateGroupAction->trigger();
+    QCOMPARE(angleSlider(canvas)->value(), 90);
+    pressOk(canvas);
+
+    // Turned about its own centre (30, 60): the column becomes a row.
+    QCOMPARE(fixtureCells(core.devices, 1), (Cells{QPoint(4, 6), QPoint(3, 6), QPoint(2, 6)}));
+    QCOMPARE(fixtureCells(core.devices, 0), (Cells{QPoint(10, 10), QPoint(11, 10), QPoint(12, 10)}));
+    QVERIFY(layersMatchModel(core, canvas));
+    QCOMPARE(cv::countNonZero(canvas.img_Selection.reshape(1)), 0);
+}
+
+void TestCanvasMove::okAfterTheGroupChangedTurnsTheNewGroup()
+{
+    PelkCore core;
+    makeArtNetPatch(core);
+    LabelPatchDisplay_optimized canvas(&core, QSize(300, 200));
+    addFixture(core, canvas, {QPoint(10, 10), QPoint(11, 10), QPoint(12, 10)});
+    addFixture(core, canvas, {QPoint(3, 5), QPoint(3, 6), QPoint(3, 7)});
+
+    canvas.SelectGroupOfFixture(0, 0, 0);
+    canvas.rotateGroupAction->trigger();
+    angleSlider(canvas)->setValue(180);
+    // Another group is picked while the dialog stays open.
+    canvas.SelectGroupOfFixture(0, 0, 1);
+    pressOk(canvas);
+
+    QCOMPARE(fixtureCells(core.devices, 1), (Cells{QPoint(3, 7), QPoint(3, 6), QPoint(3, 5)}));
+    QCOMPARE(fixtureCells(core.devices, 0), (Cells{QPoint(10, 10), QPoint(11, 10), QPoint(12, 10)}));
+    QVERIFY(layersMatchModel(core, canvas));
+    // No mark of the first group's preview is left behind.
+    QCOMPARE(cv::countNonZero(canvas.img_Selection.reshape(1)), 0);
+}
+
+void TestCanvasMove::closingDropsThePreview()
+{
+    PelkCore core;
+    makeArtNetPatch(core);
+    LabelPatchDisplay_optimized canvas(&core, QSize(200, 150));
+    addFixture(core, canvas, {QPoint(10, 10), QPoint(11, 10), QPoint(12, 10)});
+    canvas.SelectGroupOfFixture(0, 0, 0);
+    const cv::Mat marks = canvas.img_Selection.clone();
+    canvas.rotateGroupAction->trigger();
+    angleSlider(canvas)->setValue(90);
+    QCOMPARE(at(canvas.img_Selection, QPoint(115, 95)), Mark);
+    QVERIFY(at(canvas.img_Table, QPoint(115, 95)) != Black);
+
+    canvas.rotateWindow->close();
+    // The group's own marks are back, the preview's are gone, in the layer and the view.
+    QCOMPARE(cv::norm(canvas.img_Selection, marks, cv::NORM_INF), 0.0);
+    QCOMPARE(at(canvas.img_Table, QPoint(115, 95)), Black);
+    QVERIFY(canvas.rotatedPoints.isEmpty());
+    QCOMPARE(canvas.rotationCenterPoint, QPoint(-1, -1));
+    QCOMPARE(canvas.selectedPixelGroup, (Cells{QPoint(100, 100), QPoint(110, 100), QPoint(120, 100)}));
+    QCOMPARE(fixtureCells(core.devices, 0), (Cells{QPoint(10, 10), QPoint(11, 10), QPoint(12, 10)}));
+    QVERIFY(core.qv_deviceChange.isEmpty());
+
+    // A new angle previews from the group's own places again.
+    canvas.rotateGroupAction->trigger();
+    angleSlider(canvas)->setValue(180);
+    QCOMPARE(canvas.rotatedPoints, (Cells{QPoint(120, 100), QPoint(110, 100), QPoint(100, 100)}));
+}
+
+void TestCanvasMove::okReplacesTheDialogAfterItsSignal()
+{
+    PelkCore core;
+    makeArtNetPatch(core);
+    LabelPatchDisplay_optimized canvas(&core, QSize(200, 150));
+    addFixture(core, canvas, {QPoint(10, 10), QPoint(11, 10), QPoint(12, 10)});
+    canvas.SelectGroupOfFixture(0, 0, 0);
+    canvas.rotateGroupAction->trigger();
+    angleSlider(canvas)->setValue(90);
+    QPointer<RotateSettingWindow> old = canvas.rotateWindow;
+
+    pressOk(canvas);
+    // Still alive right after its signal, gone once deferred deletions run.
+    QVERIFY(old);
+    QVERIFY(old->isHidden());
+    QVERIFY(canvas.rotateWindow != old.data());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!old);
+
+    // The new dialog starts hidden at 0 and is connected.
+    QVERIFY(canvas.rotateWindow->isHidden());
+    QCOMPARE(angleSlider(canvas)->value(), 0);
+    canvas.SelectGroupOfFixture(0, 0, 0);
+    canvas.rotateGroupAction->trigger();
+    angleSlider(canvas)->setValue(-90);
+    QCOMPARE(canvas.rotatedPoints, (Cells{QPoint(100, 100), QPoint(110, 100), QPoint(120, 100)}));
+    pressOk(canvas);
+    QCOMPARE(fixtureCells(core.devices, 0), (Cells{QPoint(10, 10), QPoint(11, 10), QPoint(12, 10)}));
+    QCOMPARE(core.qv_deviceChange.size(), 2);
+}
+
+void TestCanvasMove::rotationWithoutAGroupChangesNothing()
+{
+    PelkCore core;
+    makeArtNetPatch(core);
+    LabelPatchDisplay_optimized canvas(&core, QSize(200, 150));
+    addFixture(core, canvas, {QPoint(10, 10)});
+    m_prompter.messages.clear();
+    canvas.rotateGroupAction->trigger();
+    angleSlider(canvas)->setValue(30);
+    QVERIFY(canvas.rotatedPoints.isEmpty());
+    pressOk(canvas);
+    QCOMPARE(fixtureCells(core.devices, 0), (Cells{QPoint(10, 10)}));
+    QVERIFY(core.qv_deviceChange.isEmpty());
+    QVERIFY(m_prompter.messages.isEmpty());
+}
+
+QTEST_MAIN(TestCanvasMove)
+#include "tst_canvasmove.moc"

@@ -1,0 +1,599 @@
+// Taking placed LEDs apart on the canvas: splitting a fixture into another
+// universe or device by family (with TIVAN's limit and the capacity of the target),
+// merging fixtures of two universes end to end, and deleting one LED or the
+// selected group, with their marks, labels, undo snapshots and hand-over.
+#include "Patch/patchrewirer.h"
+#include "canvaseditfixture.h"
+#include "recordingprompter.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace canvasedit;
+
+using Cells = QVector<QPoint>;
+
+Q_DECLARE_METATYPE(pelk::DeviceType)
+
+namespace {
+
+// "device/universe:total" of every universe that holds channels.
+QString totals(const PelkCore& core)
+{
+    QStringList out;
+    for (int d = 0; d < core.devices.size(); ++d)
+        for (int u = 0; u < core.devices[d].universe.size(); ++u)
+            if (core.devices[d].universe[u].TotalChannel_Size != 0)
+                out << QStringLiteral("%1/%2:%3").arg(d).arg(u).arg(core.devices[d].universe[u].TotalChannel_Size);
+    return out.join(' ');
+}
+
+// The layers that hold the patch's picture, for before/after comparisons.
+struct Layers {
+    cv::Mat base, line, number, selection;
+
+    explicit Layers(const LabelPatchDisplay_optimized& c)
+        : base(c.img_Base.clone()), line(c.img_Line.clone()), number(c.img_Number.clone()),
+          selection(c.img_Selection.clone())
+    {
+    }
+
+    bool same(const LabelPatchDisplay_optimized& c) const
+    {
+        return sameImage(base, c.img_Base) && sameImage(line, c.img_Line) && sameImage(number, c.img_Number)
+               && sameImage(selection, c.img_Selection);
+    }
+};
+
+QPoint midpoint(QPoint a, QPoint b)
+{
+    const QPoint ca = canvaslayers::cellCentre(a, 10), cb = canvaslayers::cellCentre(b, 10);
+    return QPoint((ca.x() + cb.x()) / 2, (ca.y() + cb.y()) / 2);
+}
+
+// The split scenes: the fixture to split holds cells (0..9, 0), 3 channels each.
+void buildSplitScene(PelkCore& core, const QString& scene)
+{
+    if (scene == "ArtNet, empty universe after") {
+        makePatch(core, pelk::ArtNet);
+        core.devices[0].universe.resize(2);
+        setFixtures(core.devices[0].universe[0], {rowFixture(10, 0, 0)});
+    } else if (scene == "ArtNet, last universe") {
+        makePatch(core, pelk::ArtNet);
+        setFixtures(core.devices[0].universe[0], {rowFixture(10, 0, 0)});
+    } else if (scene == "ArtNet, small universe passed over") {
+        makePatch(core, pelk::ArtNet);
+        core.devices[0].universe.resize(3);
+        core.devices[0].universe[1].subItemVariables.startAddress = 500; // room for 12 channels
+        setFixtures(core.devices[0].universe[0], {rowFixture(10, 0, 0)});
+    } else if (scene == "ArtNet, universe with a used later fixture") {
+        makePatch(core, pelk::ArtNet);
+        core.devices[0].universe.resize(2);
+        setFixtures(core.devices[0].universe[0], {rowFixture(10, 0, 0)});
+        setFixtures(core.devices[0].universe[1], {PelkCore::Fixture(), rowFixture(5, 0, 4)});
+    } else if (scene == "ORNA, last universe") {
+        makePatch(core, pelk::ORNA);
+        setFixtures(core.devices[0].universe[7], {rowFixture(10, 0, 0)});
+        core.curr_UniverseIndex = 7;
+    } else if (scene == "ORNIK, full device") {
+        makePatch(core, pelk::ORNIK);
+        for (int u = 0; u < 6; ++u)
+            setFixtures(core.devices[0].universe[u], {rowFixture(10, 0, 2 * u)});
+    } else if (scene == "KUPA, last universe") {
+        makePatch(core, pelk::KUPA);
+        setFixtures(core.devices[0].universe[7], {rowFixture(10, 0, 0)});
+    } else if (scene == "Mardo") {
+        makePatch(core, pelk::Mardo);
+        setFixtures(core.devices[0].universe[0], {rowFixture(10, 0, 0)});
+    } else if (scene == "TIVAN, empty universe after") {
+        makePatch(core, pelk::TIVAN);
+        setFixtures(core.devices[0].universe[5], {rowFixture(10, 0, 0)});
+        core.curr_UniverseIndex = 5;
+    } else if (scene == "TIVAN, cursor on the last universe") {
+        makePatch(core, pelk::TIVAN);
+        setFixtures(core.devices[0].universe[63], {rowFixture(10, 0, 0)});
+        core.curr_UniverseIndex = 63;
+    } else if (scene == "TIVAN, room only before the fixture") {
+        makePatch(core, pelk::TIVAN);
+        setFixtures(core.devices[0].universe[63], {rowFixture(10, 0, 0)});
+        core.curr_UniverseIndex = 10;
+    } else {
+        QFAIL("unknown scene");
+    }
+}
+
+} // namespace
+
+class TestCanvasSplit : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void modelLookups();
+
+    void split_data();
+    void split();
+    void nextLedAfterSplitJoinsTheMovedFixture();
+
+    void mergeEnds_data();
+    void mergeEnds();
+    void mergeRefusals_data();
+    void mergeRefusals();
+    void mergeFirstStepAndStaleSource();
+
+    void deleteOne_data();
+    void deleteOne();
+    void deleteInAnEmptyCell();
+    void deleteGroup_data();
+    void deleteGroup();
+
+private:
+    RecordingPrompter m_prompter;
+};
+
+void TestCanvasSplit::init()
+{
+    m_prompter.messages.clear();
+}
+
+void TestCanvasSplit::modelLookups()
+{
+    PelkCore core;
+    makePatch(core, pelk::ArtNet);
+    core.devices[0].universe.resize(2);
+    setFixtures(core.devices[0].universe[0], {rowFixture(3, 0, 0), rowFixture(2, 5, 0)});
+    setFixtures(core.devices[0].universe[1], {rowFixture(4, 1, 0)}); // (1..4, 0): shares cells with universe 0
+    PatchRewirer rewirer(core);
+
+    // The first LED in patch order decides.
+    const PatchRewirer::LedRef a = rewirer.firstLedAt(QPoint(1, 0));
+    QCOMPARE(QList<int>({a.device, a.universe, a.fixture, a.led}), QList<int>({0, 0, 0, 1}));
+    QVERIFY(!rewirer.firstLedAt(QPoint(9, 9)).found());
+
+    // Fixture ends: (2, 0) ends fixture 0 of universe 0; passing over universe 0 it is
+    // inside universe 1's fixture, so nothing; (4, 0) is the last LED there.
+    const PatchRewirer::LedRef end = rewirer.fixtureEndAt(QPoint(2, 0));
+    QCOMPARE(QList<int>({end.universe, end.fixture, end.led}), QList<int>({0, 0, 2}));
+    QVERIFY(!rewirer.fixtureEndAt(QPoint(2, 0), end).found());
+    const PatchRewirer::LedRef other = rewirer.fixtureEndAt(QPoint(4, 0), end);
+    QCOMPARE(QList<int>({other.universe, other.fixture, other.led}), QList<int>({1, 0, 3}));
+    const PatchRewirer::LedRef single = rewirer.fixtureEndAt(QPoint(5, 0));
+    QCOMPARE(QList<int>({single.fixture, single.led}), QList<int>({1, 0}));
+
+    // Deleting by cells reports neighbours at the moment of each deletion and the
+    // fixtures in the order of their first loss.
+    QVector<PatchRewirer::Removal> removals;
+    const auto touched = rewirer.removeCells({QPoint(1, 0), QPoint(2, 0), QPoint(6, 0)}, &removals);
+    QCOMPARE(touched.size(), 3);
+    QCOMPARE(QList<int>({touched[0].universe, touched[0].fixture, touched[1].universe, touched[1].fixture,
+                         touched[2].universe, touched[2].fixture}),
+             QList<int>({0, 0, 0, 1, 1, 0}));
+    QCOMPARE(removals.size(), 5);
+    QCOMPARE(removals[0].cell, QPoint(1, 0));
+    QVERIFY(removals[0].hasPrevious && removals[0].hasNext);
+    QCOMPARE(removals[1].cell, QPoint(2, 0));
+    QCOMPARE(removals[1].previous, QPoint(0, 0)); // LED 1 is gone already
+    QVERIFY(!removals[1].hasNext);
+    QCOMPARE(totals(core), QStringLiteral("0/0:6 0/1:6"));
+}
+
+void TestCanvasSplit::split_data()
+{
+    QTest::addColumn<QString>("scene");
+    QTest::addColumn<QPoint>("pressed");
+    QTest::addColumn<QString>("message"); // empty: none
+    QTest::addColumn<QString>("totals");  // empty: the split is refused and nothing changes
+    QTest::addColumn<QString>("cursor");
+    QTest::addColumn<int>("firstLabel"); // of the moved LEDs
+    QTest::addColumn<int>("universesOfNewDevice");
+    const QString noUniverse = "There is no avaiable universe to slice.";
+    QTest::newRow("ArtNet to the next empty universe") << "ArtNet, empty universe after" << QPoint(4, 0) << "" << "0/0:12 0/1:18"
+                                                      << "(0, 1, 0)" << 3 << 0;
+    QTest::newRow("ArtNet at LED 0 moves the whole fixture") << "ArtNet, empty universe after" << QPoint(0, 0) << ""
+                                                            << "0/1:30" << "(0, 1, 0)" << 3 << 0;
+    QTest::newRow("ArtNet adds a universe") << "ArtNet, last universe" << QPoint(4, 0) << "" << "0/0:12 0/1:18"
+                                            << "(0, 1, 0)" << 3 << 0;
+    QTest::newRow("ArtNet passes over a universe without room") << "ArtNet, small universe passed over" << QPoint(4, 0) << ""
+                                                                << "0/0:12 0/2:18" << "(0, 2, 0)" << 3 << 0;
+    QTest::newRow("labels continue after the target's fixtures") << "ArtNet, universe with a used later fixture"
+                                                                 << QPoint(4, 0) << "" << "0/0:12 0/1:33" << "(0, 1, 2)"
+                                                                 << 18 << 0;
+    QTest::newRow("ORNA adds a device of 8") << "ORNA, last universe" << QPoint(4, 0) << "" << "0/7:12 1/0:18" << "(1, 0, 0)" << 3
+                                             << 8;
+    QTest::newRow("ORNIK adds a device of 6") << "ORNIK, full device" << QPoint(4, 0) << ""
+                                              << "0/0:12 0/1:30 0/2:30 0/3:30 0/4:30 0/5:30 1/0:18" << "(1, 0, 0)" << 3 << 6;
+    QTest::newRow("KUPA adds a device of 8") << "KUPA, last universe" << QPoint(9, 0) << "" << "0/7:27 1/0:3" << "(1, 0, 0)" << 3
+                                             << 8;
+    QTest::newRow("Mardo adds a device of 1") << "Mardo" << QPoint(4, 0) << "" << "0/0:12 1/0:18" << "(1, 0, 0)" << 3 << 1;
+    QTest::newRow("TIVAN to the next empty universe") << "TIVAN, empty universe after" << QPoint(4, 0) << ""
+                                                      << "0/5:12 0/6:18" << "(0, 6, 0)" << 3 << 0;
+    QTest::newRow("TIVAN, nothing after the cursor") << "TIVAN, cursor on the last universe" << QPoint(4, 0) << noUniverse << ""
+                                                     << "(0, 63, 0)" << 0 << 0;
+    QTest::newRow("TIVAN, never a 65th universe") << "TIVAN, room only before the fixture" << QPoint(4, 0) << noUniverse << ""
+                                                  << "(0, 10, 0)" << 0 << 0;
+    QTest::newRow("a cell without an LED") << "ArtNet, empty universe after" << QPoint(4, 3) << "" << "" << "(0, 0, 0)" << 0 << 0;
+}
+
+void TestCanvasSplit::split()
+{
+    QFETCH(QString, scene);
+    QFETCH(QPoint, pressed);
+    QFETCH(QString, message);
+    QFETCH(QString, totals);
+    QFETCH(QString, cursor);
+    QFETCH(int, firstLabel);
+    QFETCH(int, universesOfNewDevice);
+
+    PelkCore core;
+    buildSplitScene(core, scene);
+    LabelPatchDisplay_optimized canvas(&core, QSize(200, 120));
+    showPatch(canvas);
+    core.publishPatch();
+    const auto published = core.patchSnapshot();
+    const QString before = describe(core.devices);
+    const int devicesBefore = int(core.devices.size());
+    const Layers layers(canvas);
+    QSignalSpy treeValue(&canvas, &LabelPatchDisplay_optimized::Update_treeWidgetValue);
+
+    pressAt(canvas, pressed);
+    canvas.sliceAction->trigger();
+
+    QCOMPARE(m_prompter.messages, message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(cursorText(core), cursor);
+    if (totals.isEmpty()) {
+        QCOMPARE(describe(core.devices), before);
+        QVERIFY(layers.same(canvas));
+        QVERIFY(core.qv_deviceChange.isEmpty());
+        QCOMPARE(core.patchSnapshot(), published);
+        QCOMPARE(treeValue.count(), 0);
+        return;
+    }
+
+    QCOMPARE(::totals(core), totals);
+    QCOMPARE(core.qv_deviceChange.size(), 1);
+    QCOMPARE(describe(core.qv_deviceChange.last()), before);
+    QCOMPARE(treeValue.count(), 2);
+    QCOMPARE(describe(core.patchSnapshot()->devices), describe(core.devices));
+    if (universesOfNewDevice) {
+        QCOMPARE(int(core.devices.size()), devicesBefore + 1);
+        const PelkCore::Device& added = core.devices.last();
+        QCOMPARE(int(added.universe.size()), universesOfNewDevice);
+        QCOMPARE(added.deviceType, core.devices.first().deviceType);
+        QCOMPARE(added.DeviceNo, core.devices[devicesBefore - 1].DeviceNo + 1);
+    } else {
+        QCOMPARE(int(core.devices.size()), devicesBefore);
+    }
+
+    // The moved LEDs, in their order and layout, labelled in their new universe.
+    const PelkCore::Fixture& moved = core.devices[core.curr_DeviceIndex]
+                                         .universe[core.curr_UniverseIndex]
+                                         .fixtures[core.curr_FixtureIndex];
+    Cells expected;
+    for (int x = pressed.x(); x < 10; ++x)
+        expected << QPoint(x, 0);
+    QCOMPARE(moved.LedPosInU, expected);
+    QCOMPARE(moved.ch_Size, 3);
+    for (int k = 0; k < expected.size(); ++k) {
+        QVERIFY2(showsLabel(canvas, expected[k], firstLabel + 3 * k), qPrintable(QString::number(k)));
+        QVERIFY(showsLed(canvas, expected[k]));
+        if (k > 0)
+            QCOMPARE(lineBetween(canvas, expected[k - 1], expected[k]), RedrawLine);
+    }
+    // The fixture that stays ends before the pressed LED and is no longer joined to it.
+    if (pressed.x() > 0) {
+        QCOMPARE(lineBetween(canvas, QPoint(pressed.x() - 1, 0), pressed), Black);
+        QVERIFY(showsLabel(canvas, QPoint(pressed.x() - 1, 0), 3 * pressed.x()));
+    }
+}
+
+void TestCanvasSplit::nextLedAfterSplitJoinsTheMovedFixture()
+{
+    PelkCore core;
+    buildSplitScene(core, "ArtNet, last universe");
+    LabelPatchDisplay_optimized canvas(&core, QSize(200, 120));
+    showPatch(canvas);
+    pressAt(canvas, QPoint(6, 0));
+    canvas.PerformSliceAction(false);
+    QVERIFY(canvas.addLed(basePoint(QPoint(12, 0))));
+    const auto& moved = core.devices[0].universe[1].fixtures[0].LedPosInU;
+    QCOMPARE(moved, (Cells{{6, 0}, {7, 0}, {8, 0}, {9, 0}, {12, 0}}));
+    QVERIFY(showsLabel(canvas, QPoint(12, 0), 15));
+
+    // Undo puts the fixture back whole.
+    QVERIFY(canvas.undoLastSnapshot());
+    QCOMPARE(core.devices[0].universe.size(), 1);
+    QCOMPARE(core.devices[0].universe[0].fixtures[0].LedPosInU.size(), 10);
+}
+
+void TestCanvasSplit::mergeEnds_data()
+{
+    QTest::addColumn<bool>("sourceFirst");
+    QTest::addColumn<bool>("targetFirst");
+    QTest::addColumn<Cells>("merged");
+    const Cells s{{0, 0}, {1, 0}, {2, 0}};
+    const Cells t{{0, 2}, {1, 2}, {2, 2}, {3, 2}, {4, 2}};
+    const Cells sReversed{s[2], s[1], s[0]};
+    QTest::newRow("first onto first") << true << true << sReversed + t;
+    QTest::newRow("last onto first") << false << true << s + t;
+    QTest::newRow("first onto last") << true << false << t + s;
+    QTest::newRow("last onto last") << false << false << t + sReversed;
+}
+
+// Three LEDs of universe 0 merged into the five of universe 1.
+void TestCanvasSplit::mergeEnds()
+{
+    QFETCH(bool, sourceFirst);
+    QFETCH(bool, targetFirst);
+    QFETCH(Cells, merged);
+    PelkCore core;
+    makePatch(core, pelk::ArtNet);
+    core.devices[0].universe.resize(2);
+    setFixtures(core.devices[0].universe[0], {rowFixture(3, 0, 0)});
+    setFixtures(core.devices[0].universe[1], {rowFixture(5, 0, 2)});
+    core.curr_UniverseIndex = 1;
+    LabelPatchDisplay_optimized canvas(&core, QSize(200, 120));
+    showPatch(canvas);
+    const QString before = describe(core.devices);
+    QSignalSpy treeText(&canvas, &LabelPatchDisplay_optimized::Update_treeWidgetText);
+
+    const QPoint first = sourceFirst ? QPoint(0, 0) : QPoint(2, 0);
+    const QPoint second = targetFirst ? QPoint(0, 2) : QPoint(4, 2);
+    pressAt(canvas, first);
+    canvas.mergeAction->trigger();
+    QVERIFY(canvas.mergeState);
+    QCOMPARE(canvas.mergedPixel.pixelPoint, first);
+    QCOMPARE(canvas.mergedPixel.ledIndex, sourceFirst ? 0 : 2);
+    QVERIFY(core.qv_deviceChange.isEmpty());
+
+    pressAt(canvas, second);
+    canvas.MergePixels();
+    QVERIFY(!canvas.mergeState);
+    QCOMPARE(core.devices[0].universe[1].fixtures[0].LedPosInU, merged);
+    QCOMPARE(core.devices[0].universe[0].fixtures.size(), 1); // stays, empty
+    QVERIFY(core.devices[0].universe[0].fixtures[0].LedPosInU.isEmpty());
+    QCOMPARE(::totals(core), QStringLiteral("0/1:24"));
+    QCOMPARE(cursorText(core), QStringLiteral("(0, 1, 0)"));
+    for (int k = 0; k < merged.size(); ++k)
+        QVERIFY2(showsLabel(canvas, merged[k], 3 * (k + 1)), qPrintable(QString::number(k)));
+    QCOMPARE(pixel(canvas.img_Line, midpoint(first, second)), RedrawLine);
+    QCOMPARE(treeText.count(), 1);
+    QCOMPARE(core.qv_deviceChange.size(), 1);
+    QCOMPARE(describe(core.qv_deviceChange.last()), before);
+    QCOMPARE(describe(core.patchSnapshot()->devices), describe(core.devices));
+}
+
+void TestCanvasSplit::mergeRefusals_data()
+{
+    QTest::addColumn<int>("targetLeds");
+    QTest::addColumn<int>("targetCh");
+    QTest::addColumn<int>("start"); // of the target universe
+    QTest::addColumn<QPoint>("second");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("armedAfter");
+    QTest::addColumn<bool>("merged");
+    // The source: 100 LEDs of 3 channels (300) in universe 0, first pixel its last LED.
+    QTest::newRow("512 channels: accepted") << 70 << 3 << 2 << QPoint(0, 2) << "" << false << true;
+    QTest::newRow("513 with the start address") << 70 << 3 << 3 << QPoint(0, 2) << "Universe overflow!" << false << false;
+    QTest::newRow("513 channels") << 71 << 3 << 0 << QPoint(0, 2) << "Universe overflow!" << false << false;
+    QTest::newRow("other channel count") << 10 << 4 << 0 << QPoint(9, 2)
+                                         << "Two pixel groups with different channel structures cannot be merged." << true
+                                         << false;
+    QTest::newRow("same universe") << 10 << 3 << 0 << QPoint(50, 0)
+                                   << "Only first or last pixels of different universes can merge" << true << false;
+    QTest::newRow("middle of the target") << 10 << 3 << 0 << QPoint(5, 2)
+                                          << "Only first or last pixels of different universes can merge" << true << false;
+    QTest::newRow("a cell without an LED disarms") << 10 << 3 << 0 << QPoint(5, 7) << "" << false << false;
+}
+
+void TestCanvasSplit::mergeRefusals()
+{
+    QFETCH(int, targetLeds);
+    QFETCH(int, targetCh);
+    QFETCH(int, start);
+    QFETCH(QPoint, second);
+    QFETCH(QString, message);
+    QFETCH(bool, armedAfter);
+    QFETCH(bool, merged);
+    PelkCore core;
+    makePatch(core, pelk::ArtNet);
+    core.devices[0].universe.resize(2);
+    PelkCore::Fixture source;
+    for (int i = 0; i < 100; ++i)
+        source.LedPosInU << QPoint(i % 50, i / 50 == 0 ? 0 : 1);
+    // A one-LED fixture of the source's universe at (50, 0).
+    setFixtures(core.devices[0].universe[0], {source, rowFixture(1, 50, 0)});
+    core.devices[0].universe[1].subItemVariables.startAddress = start;
+    setFixtures(core.devices[0].universe[1], {rowFixture(targetLeds, 0, 2, targetCh)});
+    LabelPatchDisplay_optimized canvas(&core, QSize(600, 120));
+    showPatch(canvas);
+    core.publishPatch();
+    const auto published = core.patchSnapshot();
+    const QString before = describe(core.devices);
+    const Layers layers(canvas);
+
+    pressAt(canvas, QPoint(49, 1)); // the source's last LED
+    canvas.PerformMergeAction(false);
+    QVERIFY(canvas.mergeState);
+    pressAt(canvas, second);
+    canvas.MergePixels();
+
+    QCOMPARE(m_prompter.messages, message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(canvas.mergeState, armedAfter);
+    if (merged) {
+        QCOMPARE(core.devices[0].universe[1].TotalChannel_Size, qint64(510));
+        QCOMPARE(core.devices[0].universe[1].fixtures[0].LedPosInU.size(), 170);
+        QCOMPARE(core.qv_deviceChange.size(), 1);
+        return;
+    }
+    QCOMPARE(describe(core.devices), before);
+    QVERIFY(layers.same(canvas));
+    QVERIFY(core.qv_deviceChange.isEmpty());
+    QCOMPARE(core.patchSnapshot(), published);
+}
+
+void TestCanvasSplit::mergeFirstStepAndStaleSource()
+{
+    PelkCore core;
+    makePatch(core, pelk::ArtNet);
+    core.devices[0].universe.resize(2);
+    setFixtures(core.devices[0].universe[0], {rowFixture(3, 0, 0)});
+    setFixtures(core.devices[0].universe[1], {rowFixture(3, 0, 2)});
+    LabelPatchDisplay_optimized canvas(&core, QSize(200, 120));
+    showPatch(canvas);
+
+    // The middle LED of a fixture arms nothing.
+    pressAt(canvas, QPoint(1, 0));
+    canvas.PerformMergeAction(false);
+    QVERIFY(!canvas.mergeState);
+    QCOMPARE(m_prompter.messages, QStringList{"Only first or last pixel of universe can merge"});
+
+    // Armed on (2, 0); then the source fixture loses that LED before the second press.
+    pressAt(canvas, QPoint(2, 0));
+    canvas.PerformMergeAction(false);
+    QVERIFY(canvas.mergeState);
+    pressAt(canvas, QPoint(2, 0));
+    canvas.PerformRemoveAction(false);
+    const QString before = describe(core.devices);
+    const int snapshots = int(core.qv_deviceChange.size());
+    pressAt(canvas, QPoint(0, 2));
+    canvas.MergePixels();
+    QVERIFY(!canvas.mergeState);
+    QCOMPARE(describe(core.devices), before);
+    QCOMPARE(int(core.qv_deviceChange.size()), snapshots);
+    QCOMPARE(m_prompter.messages.size(), 1);
+}
+
+void TestCanvasSplit::deleteOne_data()
+{
+    QTest::addColumn<QPoint>("pressed");
+    QTest::addColumn<QString>("totals");
+    QTest::addColumn<QStringList>("labels"); // "x,y:label" of LEDs relabelled
+    QTest::addColumn<QString>("joined");      // "" or the colour at the deleted LED's centre: "insert", "black"
+    // Universe 0: fixture 0 (0..2, 0) of 3 channels, fixture 1 (0..2, 2) of 4 channels.
+    QTest::newRow("middle LED: neighbours joined") << QPoint(1, 0) << "0/0:18" << QStringList{"2,0:6", "0,2:10", "2,2:18"}
+                                                   << "insert";
+    QTest::newRow("first LED") << QPoint(0, 0) << "0/0:18" << QStringList{"1,0:3", "2,0:6", "0,2:10", "2,2:18"} << "black";
+    QTest::newRow("last LED of the later fixture") << QPoint(2, 2) << "0/0:17" << QStringList{"0,0:3", "1,2:17"} << "black";
+}
+
+void TestCanvasSplit::deleteOne()
+{
+    QFETCH(QPoint, pressed);
+    QFETCH(QString, totals);
+    QFETCH(QStringList, labels);
+    QFETCH(QString, joined);
+    PelkCore core;
+    makePatch(core, pelk::ArtNet);
+    setFixtures(core.devices[0].universe[0], {rowFixture(3, 0, 0), rowFixture(3, 0, 2, 4)});
+    LabelPatchDisplay_optimized canvas(&core, QSize(200, 120));
+    showPatch(canvas);
+    const QString before = describe(core.devices);
+    QSignalSpy treeText(&canvas, &LabelPatchDisplay_optimized::Update_treeWidgetText);
+    pressAt(canvas, pressed);
+    canvas.SelectPixel();
+    QVERIFY(isMarked(canvas, pressed));
+
+    canvas.removeAction->trigger();
+
+    QCOMPARE(::totals(core), totals);
+    QCOMPARE(ledCount(core.devices), 5);
+    QVERIFY(!showsLed(canvas, pressed));
+    QVERIFY(labelEmpty(canvas, pressed));
+    QVERIFY(!isMarked(canvas, pressed));
+    QVERIFY(!canvas.selectedPixel.isSelected());
+    for (const QString& l : labels) {
+        const QStringList parts = l.split(':');
+        const QStringList xy = parts[0].split(',');
+        QVERIFY2(showsLabel(canvas, QPoint(xy[0].toInt(), xy[1].toInt()), parts[1].toLongLong()), qPrintable(l));
+    }
+    const cv::Vec3b centre = pixel(canvas.img_Line, canvaslayers::cellCentre(pressed, 10));
+    QCOMPARE(centre, joined == "insert" ? InsertLine : Black);
+    QCOMPARE(treeText.count(), 1);
+    QCOMPARE(core.qv_deviceChange.size(), 1);
+    QCOMPARE(describe(core.qv_deviceChange.last()), before);
+    QCOMPARE(describe(core.patchSnapshot()->devices), describe(core.devices));
+}
+
+void TestCanvasSplit::deleteInAnEmptyCell()
+{
+    PelkCore core;
+    makePatch(core, pelk::ArtNet);
+    setFixtures(core.devices[0].universe[0], {rowFixture(3, 0, 0)});
+    LabelPatchDisplay_optimized canvas(&core, QSize(200, 120));
+    showPatch(canvas);
+    core.publishPatch();
+    const auto published = core.patchSnapshot();
+    const QString before = describe(core.devices);
+    const Layers layers(canvas);
+    QSignalSpy treeText(&canvas, &LabelPatchDisplay_optimized::Update_treeWidgetText);
+    pressAt(canvas, QPoint(5, 5));
+    canvas.PerformRemoveAction(false);
+    QCOMPARE(describe(core.devices), before);
+    QVERIFY(layers.same(canvas));
+    QCOMPARE(treeText.count(), 0);
+    QCOMPARE(core.patchSnapshot(), published);
+    QCOMPARE(core.qv_deviceChange.size(), 1); // the snapshot is taken before the cell is looked at
+}
+
+void TestCanvasSplit::deleteGroup_data()
+{
+    QTest::addColumn<bool>("removeState");
+    QTest::newRow("from the canvas") << false;
+    QTest::newRow("from the editor's tree") << true;
+}
+
+void TestCanvasSplit::deleteGroup()
+{
+    QFETCH(bool, removeState);
+    PelkCore core;
+    makePatch(core, pelk::ArtNet);
+    core.devices[0].universe.resize(2);
+    // Fixture 0 (0..4, 0), fixture 1 (0..2, 2) of 4 channels; universe 1 holds an
+    // LED in cell (3, 0) too, under the same mark.
+    setFixtures(core.devices[0].universe[0], {rowFixture(5, 0, 0), rowFixture(3, 0, 2, 4)});
+    setFixtures(core.devices[0].universe[1], {rowFixture(2, 3, 0)});
+    LabelPatchDisplay_optimized canvas(&core, QSize(200, 120));
+    showPatch(canvas);
+    QSignalSpy treeText(&canvas, &LabelPatchDisplay_optimized::Update_treeWidgetText);
+
+    // Selected: cells (1, 0) and (3, 0), and an empty cell (8, 8).
+    canvas.CreateLineTypePatchPreview({basePoint(QPoint(1, 0)), basePoint(QPoint(3, 0)), basePoint(QPoint(8, 8))});
+    if (removeState)
+        canvas.PerformRemoveGroupAction(true);
+    else
+        canvas.removeGroupAction->trigger(); // "Delete Group"
+
+    QCOMPARE(core.devices[0].universe[0].fixtures[0].LedPosInU, (Cells{{0, 0}, {2, 0}, {4, 0}}));
+    QCOMPARE(core.devices[0].universe[1].fixtures[0].LedPosInU, (Cells{{4, 0}}));
+    QCOMPARE(::totals(core), QStringLiteral("0/0:21 0/1:3"));
+    for (const QPoint& gone : {QPoint(1, 0), QPoint(3, 0)}) {
+        QVERIFY(!showsLed(canvas, gone));
+        QVERIFY(labelEmpty(canvas, gone));
+        QVERIFY(!isMarked(canvas, gone));
+    }
+    QVERIFY(!isMarked(canvas, QPoint(8, 8)));
+    // The remaining LEDs are joined again and relabelled from 0, the later fixture too.
+    QCOMPARE(pixel(canvas.img_Line, canvaslayers::cellCentre(QPoint(1, 0), 10)), RedrawLine);
+    QCOMPARE(pixel(canvas.img_Line, canvaslayers::cellCentre(QPoint(3, 0), 10)), RedrawLine);
+    QVERIFY(showsLabel(canvas, QPoint(0, 0), 3));
+    QVERIFY(showsLabel(canvas, QPoint(2, 0), 6));
+    // Cell (4, 0) holds an LED of each universe: universe 1's fixture lost an LED
+    // after universe 0's, so its label is drawn last.
+    QVERIFY(showsLabel(canvas, QPoint(4, 0), 3));
+    QVERIFY(showsLabel(canvas, QPoint(0, 2), 13));
+    QVERIFY(showsLabel(canvas, QPoint(2, 2), 21));
+    QVERIFY(canvas.selectedPixelGroup.isEmpty());
+    QCOMPARE(canvas.selectedPixel.pixelPoint, QPoint(-1, -1));
+    QCOMPARE(treeText.count(), removeState ? 0 : 1);
+    QVERIFY(core.qv_deviceChange.isEmpty());
+    QCOMPARE(describe(core.patchSnapshot()->devices), describe(core.devices));
+
+    // A second Delete finds no group and deletes nothing.
+    const QString after = describe(core.devices);
+    canvas.PerformRemoveGroupAction(false);
+    QCOMPARE(describe(core.devices), after);
+}
+
+QTEST_MAIN(TestCanvasSplit)
+#include "tst_canvassplit.moc"
