@@ -263,6 +263,13 @@ public:
     // The second pixel of an armed merge: the LED in the pressed cell.
     void MergePixels();
 
+    // ---- Mouse input ----
+    // Fills contextMenu anew for a right press at view position viewPos, which
+    // becomes the pressed point the menu's operations act on: without a selected
+    // group the LED in that cell is selected first; selectedImage is set when a
+    // locked background picture lies under viewPos. Runs nothing.
+    void buildContextMenu(QPoint viewPos);
+
 public slots:
     void ZoomPatch(int zoomDir);
     void FitToWindow();
@@ -315,6 +322,12 @@ signals:
     void ZoomRectOk();
 
 protected:
+    // ---- Mouse input ----
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    // Runs the menu that buildContextMenu filled, modally, at globalPos.
+    virtual void execContextMenu(QPoint globalPos);
     void wheelEvent(QWheelEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -359,6 +372,15 @@ private:
     // The base point of the cell under the latest press; false when the press lay
     // left of or above the grid's origin.
     bool pressedCell(QPoint* basePoint);
+    // ---- Mouse input ----
+    bool showsForbiddenCursor() const;
+    // Shows the forbidden cursor while pos lies over a negative base coordinate.
+    void followPointerCursor(QPoint pos);
+    // Base coordinates of the view point not beyond the base's columns and rows.
+    bool insideBase(QPoint viewPos);
+    void leftPress(QPoint pos);
+    void panWithPointer(QPoint step);
+    void removeRubberBand();
 
     int m_editDepth = 0;
     bool m_patchChanged = false;
