@@ -34,12 +34,20 @@ bool PelkCore::SaveToJSON(const AnimationSettings& settings, const QString& file
 
 bool PelkCore::ReadFromJson(AnimationSettings& settings, const QString& fileName, QListWidget* lw, int* row)
 {
+    return ReadFromJson(settings, fileName, lw, row, nullptr);
+}
+
+bool PelkCore::ReadFromJson(AnimationSettings& settings, const QString& fileName, QListWidget* lw, int* row,
+                            int* kind)
+{
     AnimationSettings loaded = settings;
     AnimationSettingsJson::FileInfo info;
     if (!AnimationSettingsJson::read(fileName, loaded, &info))
         return false;
     if (row)
         *row = info.rowOut;
+    if (kind)
+        *kind = info.kind;
     // The list owner switches the animation kind on this change and must still
     // see the previous settings then.
     if (lw)

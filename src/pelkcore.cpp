@@ -29,6 +29,12 @@ PelkCore::PelkCore()
 {
 }
 
+PelkCore::~PelkCore()
+{
+    for (const auto& c : m_socketConnections)
+        QObject::disconnect(c);
+}
+
 void PelkCore::publishPatch()
 {
     auto snapshot = std::make_shared<PatchSnapshot>();
@@ -57,9 +63,42 @@ PelkCore::AnimationSettings PelkCore::animationSettingsCopy() const
 
 void PelkCore::attachUdpSocket(QUdpSocket* socket)
 {
+    for (const auto& c : m_socketConnections)
+        QObject::disconnect(c);
+    m_socketConnections.clear();
+    {
+        std::lock_guard<std::mutex> lock(m_socketMutex);
+        udpSocket = socket;
+    }
+    refreshSendDescriptor();
+    if (!socket)
+        return;
+    // A rebind or close changes the descriptor; a deleted socket must not be written to.
+    m_socketConnections << QObject::connect(socket, &QAbstractSocket::stateChanged, socket,
+                                            [this] { refreshSendDescriptor(); });
+    m_socketConnections << QObject::connect(socket, &QObject::destroyed, [this] {
+        std::lock_guard<std::mutex> lock(m_socketMutex);
+        udpSocket = nullptr;
+        m_sendDescriptor = -1;
+    });
+}
+
+void PelkCore::refreshSendDescriptor()
+{
     std::lock_guard<std::mutex> lock(m_socketMutex);
-    udpSocket = socket;
-    m_sendDescriptor = socket ? socket->socketDescriptor() : -1;
+    m_sendDescriptor = udpSocket ? udpSocket->socketDescriptor() : -1;
+}
+
+void PelkCore::publishCaptureRegion(const QRect& region)
+{
+    std::lock_guard<std::mutex> lock(m_captureMutex);
+    m_captureRegion = region;
+}
+
+QRect PelkCore::captureRegionCopy() const
+{
+    std::lock_guard<std::mutex> lock(m_captureMutex);
+    return m_captureRegion;
 }
 
 qint64 PelkCore::sendDatagram(const char* data, qint64 size, const QHostAddress& address, quint16 port)

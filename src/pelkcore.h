@@ -25,7 +25,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <shared_mutex>
 #include <tuple>
 
 class GraphViewPatch;
@@ -158,6 +157,7 @@ public:
     };
 
     PelkCore();
+    ~PelkCore();
     PelkCore(const PelkCore&) = delete;
     PelkCore& operator=(const PelkCore&) = delete;
 
@@ -300,8 +300,16 @@ public:
         edit(animationSettings);
     }
 
+    // ---- Screen-capture region ----
+    // GUI thread: the on-screen rectangle of the capture frame, published whenever it
+    // moves or resizes; drawings on worker threads read the copy, never the widget.
+    void publishCaptureRegion(const QRect& region);
+    QRect captureRegionCopy() const;
+
     // ---- Sending ----
-    // GUI thread: the socket that sendDatagram() writes through (null detaches).
+    // GUI thread: the socket that sendDatagram() writes through (null detaches). Assign
+    // the socket only through here: the descriptor follows the socket's rebinds and the
+    // socket's destruction detaches it.
     void attachUdpSocket(QUdpSocket* socket);
     // Any thread: sends one datagram through the attached socket's descriptor.
     // Returns the bytes sent, or -1 when no socket is attached or the send fails.
@@ -317,10 +325,16 @@ public:
     void ADD_MESSAGE(QString msg);
     bool SaveToJSON(const AnimationSettings& settings, const QString& fileName, int row);
     bool ReadFromJson(AnimationSettings& settings, const QString& fileName, QListWidget* lw, int* row);
+    // As above; *kind receives the stored animation kind, or -1 when the file does not say.
+    bool ReadFromJson(AnimationSettings& settings, const QString& fileName, QListWidget* lw, int* row, int* kind);
 
 private:
     mutable std::mutex m_snapshotMutex;
     std::shared_ptr<const PatchSnapshot> m_snapshot;
+    void refreshSendDescriptor();
     mutable std::mutex m_socketMutex;
     qintptr m_sendDescriptor = -1;
+    QList<QMetaObject::Connection> m_socketConnections;
+    mutable std::mutex m_captureMutex;
+    QRect m_captureRegion;
 };

@@ -864,6 +864,13 @@ void TestAnimationSettingsFile::savedKindFollowsTheRecord()
         QVERIFY(AnimationSettingsJson::read(path, back, &info));
         QCOMPARE(info.kind, c.kind);
         QCOMPARE(info.storedRow, 2);
+        // The caller that opens a clip gets the kind back.
+        AnimationSettings opened;
+        int kind = 77;
+        int row = 0;
+        QVERIFY(core.ReadFromJson(opened, path, nullptr, &row, &kind));
+        QCOMPARE(kind, c.kind);
+        QCOMPARE(row, 2);
     }
 }
 

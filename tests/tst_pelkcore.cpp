@@ -29,6 +29,8 @@ private slots:
     void settingsCopyFromWorkerWhileGuiEdits();
     void sendDatagramThroughAttachedSocket();
     void sendDatagramWithoutSocketFails();
+    void sendDescriptorFollowsRebindAndDeletion();
+    void captureRegionHandOver();
     void messagesGoToInstalledSink();
     void realMessageBoxBlocksUntilClosed();
 };
@@ -313,6 +315,46 @@ void TestPelkCore::sendDatagramWithoutSocketFails()
     QCOMPARE(core.sendDatagram(&byte, 1, QHostAddress("::1"), 9), qint64(-1)); // IPv4 only
     core.attachUdpSocket(nullptr);
     QCOMPARE(core.sendDatagram(&byte, 1, QHostAddress::LocalHost, 9), qint64(-1));
+}
+
+void TestPelkCore::sendDescriptorFollowsRebindAndDeletion()
+{
+    PelkCore core;
+    QUdpSocket receiver;
+    QVERIFY(receiver.bind(QHostAddress::LocalHost, 0));
+    const char byte = 42;
+    auto* sender = new QUdpSocket;
+    QVERIFY(sender->bind(QHostAddress::LocalHost, 0));
+    core.attachUdpSocket(sender);
+    QCOMPARE(core.sendDatagram(&byte, 1, QHostAddress::LocalHost, receiver.localPort()), qint64(1));
+
+    // The main window rebinds the socket when the network adapter changes.
+    sender->close();
+    QCOMPARE(core.sendDatagram(&byte, 1, QHostAddress::LocalHost, receiver.localPort()), qint64(-1));
+    QVERIFY(sender->bind(QHostAddress::LocalHost, 0));
+    QCOMPARE(core.sendDatagram(&byte, 1, QHostAddress::LocalHost, receiver.localPort()), qint64(1));
+    QTRY_VERIFY(receiver.hasPendingDatagrams());
+    QHostAddress from;
+    quint16 fromPort = 0;
+    char got[4];
+    while (receiver.hasPendingDatagrams())
+        receiver.readDatagram(got, sizeof got, &from, &fromPort);
+    QCOMPARE(fromPort, sender->localPort());
+
+    delete sender;
+    QVERIFY(core.udpSocket == nullptr);
+    QCOMPARE(core.sendDatagram(&byte, 1, QHostAddress::LocalHost, receiver.localPort()), qint64(-1));
+}
+
+void TestPelkCore::captureRegionHandOver()
+{
+    PelkCore core;
+    QVERIFY(core.captureRegionCopy().isNull());
+    core.publishCaptureRegion(QRect(10, 20, 300, 200));
+    QRect seen;
+    std::thread worker([&] { seen = core.captureRegionCopy(); });
+    worker.join();
+    QCOMPARE(seen, QRect(10, 20, 300, 200));
 }
 
 void TestPelkCore::messagesGoToInstalledSink()

@@ -1,7 +1,7 @@
 #pragma once
 // Short names of the device families and of the colour-channel kinds, and the
 // conversions between values and names. No state; callable from any thread.
-// The patch editor's never-shown canvas exposes these as its own slots.
+// LabelPatchDisplay offers them as slots for the patch editor.
 
 #include "patchrecords.h"
 
