@@ -4,8 +4,7 @@
 // and the panel gestures with real mouse events.
 #include "Patch/backgroundpictures.h"
 #include "Patch/graphviewpatch.h"
-#include "Patch/labelpatchdisplay_optimized.h"
-#include "pelkcore.h"
+#include "canvasfixture.h"
 #include "recordingprompter.h"
 
 #include <QApplication>
@@ -21,23 +20,8 @@
 
 #include <memory>
 
-namespace cv {
-// Readable values in failed comparisons.
-char* toString(const Vec3b& v)
-{
-    return qstrdup(QByteArray("(" + QByteArray::number(v[0]) + ", " + QByteArray::number(v[1]) + ", " +
-                              QByteArray::number(v[2]) + ")"));
-}
-char* toString(const Rect& r)
-{
-    return qstrdup(QByteArray("Rect(" + QByteArray::number(r.x) + ", " + QByteArray::number(r.y) + ", " +
-                              QByteArray::number(r.width) + ", " + QByteArray::number(r.height) + ")"));
-}
-char* toString(const Size& s)
-{
-    return qstrdup(QByteArray(QByteArray::number(s.width) + " x " + QByteArray::number(s.height)));
-}
-} // namespace cv
+// A hover without a button lets a panel pick its grip.
+using mousetest::hover;
 
 namespace {
 
@@ -74,14 +58,6 @@ QImage halves(int width, int height, QColor left, QColor right, QImage::Format f
 QImage filled(int width, int height, QColor colour)
 {
     return halves(width, height, colour, colour);
-}
-
-// Hover without a button, so the panel picks its grip.
-void hover(QWidget* viewport, QPoint pos)
-{
-    QMouseEvent event(QEvent::MouseMove, QPointF(pos), QPointF(viewport->mapToGlobal(pos)), Qt::NoButton,
-                      Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &event);
 }
 
 } // namespace
@@ -461,7 +437,7 @@ void TestCanvasBackground::pressSelectsPicture()
     QSignalSpy selected(canvas, &LabelPatchDisplay_optimized::BgImageSelected);
 
     QWidget* vp = panel(1)->viewport();
-    hover(vp, QPoint(30, 30));
+    hover(*vp, QPoint(30, 30));
     QTest::mousePress(vp, Qt::MouseButton(button), {}, QPoint(30, 30));
     QTest::mouseRelease(vp, Qt::MouseButton(button), {}, QPoint(30, 30));
     QCOMPARE(canvas->selectedBgIndex, 1);
@@ -480,7 +456,7 @@ void TestCanvasBackground::dragMovesRecordedPosition()
     QCOMPARE(p->size(), QSize(80, 60));
 
     QWidget* vp = p->viewport();
-    hover(vp, QPoint(40, 30));
+    hover(*vp, QPoint(40, 30));
     QTest::mousePress(vp, Qt::LeftButton, {}, QPoint(40, 30));
     QTest::mouseMove(vp, QPoint(40 + 21, 30 + 10)); // the panel moves by (21, 10) view pixels
     QTest::mouseRelease(vp, Qt::LeftButton, {}, QPoint(40, 30));
@@ -516,7 +492,7 @@ void TestCanvasBackground::gripResizeKeepsBrightnessAndZoomRestoresSize()
     // Grab the left edge (panel x 5; the viewport sits inside the 1-pixel frame) and pull it left.
     QWidget* vp = p->viewport();
     const QPoint grab = vp->mapFrom(p, QPoint(5, 30));
-    hover(vp, grab);
+    hover(*vp, grab);
     QCOMPARE(p->resizeDir, GraphViewPatch::Left);
     QTest::mousePress(vp, Qt::LeftButton, {}, grab);
     QTest::mouseMove(vp, grab + QPoint(-10, 0));
@@ -577,7 +553,7 @@ void TestCanvasBackground::deleteFromOwnMenu()
 
     // Its signals now address the new index.
     QSignalSpy selected(canvas, &LabelPatchDisplay_optimized::BgImageSelected);
-    hover(third->viewport(), QPoint(30, 30));
+    hover(*third->viewport(), QPoint(30, 30));
     QTest::mousePress(third->viewport(), Qt::LeftButton, {}, QPoint(30, 30));
     QTest::mouseRelease(third->viewport(), Qt::LeftButton, {}, QPoint(30, 30));
     QCOMPARE(selected.count(), 1);

@@ -5,7 +5,7 @@
 #include "Patch/fixturerechannel.h"
 #include "Patch/ledtypewindow.h"
 #include "Patch/patchnumbering.h"
-#include "canvaseditfixture.h"
+#include "canvasfixture.h"
 #include "recordingprompter.h"
 
 #include <QComboBox>
@@ -32,17 +32,6 @@ PelkCore::Fixture gridFixture(int n, int y0, int ch = 3)
     for (int i = 0; i < n; ++i)
         f.LedPosInU.append(QPoint(i % 17, y0 + i / 17));
     return f;
-}
-
-// "device/universe:total" of every universe that holds channels.
-QString totals(const PelkCore& core)
-{
-    QStringList out;
-    for (int d = 0; d < core.devices.size(); ++d)
-        for (int u = 0; u < core.devices[d].universe.size(); ++u)
-            if (core.devices[d].universe[u].TotalChannel_Size != 0)
-                out << QStringLiteral("%1/%2:%3").arg(d).arg(u).arg(core.devices[d].universe[u].TotalChannel_Size);
-    return out.join(' ');
 }
 
 // Chooses a layout in the open channel dialog and saves it.

@@ -2,59 +2,19 @@
 // floating panel, insertion relative to the panel's top-left cell with the
 // model, layers and labels in step, and the refusal of places left of or above
 // the base.
-#include "Patch/canvaslayers.h"
 #include "Patch/graphviewpatch.h"
-#include "Patch/labelpatchdisplay_optimized.h"
-#include "pelkcore.h"
+#include "canvasfixture.h"
 #include "recordingprompter.h"
 
 #include <QAction>
 #include <QSignalSpy>
 #include <QtTest>
 
+using namespace canvasedit;
+
 namespace {
 
-using Cells = QVector<QPoint>;
-
-const QString OutsideText = QStringLiteral("Attempt to go outside! Please work within the black area");
 const QColor Orange(245, 130, 32);
-
-void makeArtNetPatch(PelkCore& core)
-{
-    PelkCore::Device device;
-    device.deviceType = pelk::ArtNet;
-    device.deviceSize = 1;
-    device.universe = QVector<PelkCore::Universe>(1);
-    core.devices = {device};
-    core.currDeviceType = pelk::ArtNet;
-    core.MaxChannelSize = 512;
-    core.currChSize = 3;
-}
-
-// Places LEDs at the given cells as a new fixture of universe 0; the cursor stays on it.
-void addFixture(PelkCore& core, LabelPatchDisplay_optimized& canvas, const Cells& cells)
-{
-    core.curr_FixtureIndex = int(core.devices[0].universe[0].fixtures.size());
-    QVector<QPoint> points;
-    for (const QPoint& c : cells)
-        points.append(c * 10);
-    QVERIFY(canvas.addLeds(points));
-}
-
-Cells fixtureCells(const QVector<PelkCore::Device>& devices, int fixture)
-{
-    return devices[0].universe[0].fixtures[fixture].LedPosInU;
-}
-
-QVector<Cells> allCells(const QVector<PelkCore::Device>& devices)
-{
-    QVector<Cells> result;
-    for (const auto& d : devices)
-        for (const auto& u : d.universe)
-            for (const auto& f : u.fixtures)
-                result.append(f.LedPosInU);
-    return result;
-}
 
 // The LED, label and line layers are what drawing the patch afresh gives (lines
 // compared by where they are, since insertion and redrawing use other colours).
@@ -69,13 +29,6 @@ bool layersMatchModel(PelkCore& core, const LabelPatchDisplay_optimized& canvas)
     cv::compare(canvas.img_Line.reshape(1), 0, b, cv::CMP_GT);
     return cv::norm(fresh.img_Base, canvas.img_Base, cv::NORM_INF) == 0 &&
            cv::norm(fresh.img_Number, canvas.img_Number, cv::NORM_INF) == 0 && cv::norm(a, b, cv::NORM_INF) == 0;
-}
-
-void selectCells(LabelPatchDisplay_optimized& canvas, const Cells& cells)
-{
-    for (const QPoint& c : cells)
-        canvas.SearchPixelOnArea(c.x() * 10, c.x() * 10 + 1, c.y() * 10, c.y() * 10 + 1,
-                                 LabelPatchDisplay_optimized::Select);
 }
 
 } // namespace
@@ -114,7 +67,7 @@ void TestCanvasCopy::copyOneLedAndPaste()
     QFETCH(QPoint, cell);
 
     PelkCore core;
-    makeArtNetPatch(core);
+    makePatch(core, pelk::ArtNet);
     LabelPatchDisplay_optimized canvas(&core, QSize(200, 150));
     addFixture(core, canvas, {QPoint(3, 2)});
     canvas.pressedCursorPoint = QPoint(35, 25);
@@ -157,7 +110,7 @@ void TestCanvasCopy::copyOneLedAndPaste()
 void TestCanvasCopy::copiedGroupPastesInWiringOrderAgainAndAgain()
 {
     PelkCore core;
-    makeArtNetPatch(core);
+    makePatch(core, pelk::ArtNet);
     LabelPatchDisplay_optimized canvas(&core, QSize(200, 150));
     addFixture(core, canvas, {QPoint(1, 1), QPoint(2, 1), QPoint(3, 1)});
     addFixture(core, canvas, {QPoint(6, 3)});
@@ -213,7 +166,7 @@ void TestCanvasCopy::pasteOutsideTheBaseIsRefused()
     QFETCH(QPoint, cell);
 
     PelkCore core;
-    makeArtNetPatch(core);
+    makePatch(core, pelk::ArtNet);
     LabelPatchDisplay_optimized canvas(&core, QSize(200, 150));
     addFixture(core, canvas, {QPoint(1, 1), QPoint(2, 1)});
     selectCells(canvas, {QPoint(1, 1), QPoint(2, 1)});
@@ -242,7 +195,7 @@ void TestCanvasCopy::pasteOutsideTheBaseIsRefused()
 void TestCanvasCopy::copyWithoutSelectionAndPasteWithoutBuffer()
 {
     PelkCore core;
-    makeArtNetPatch(core);
+    makePatch(core, pelk::ArtNet);
     LabelPatchDisplay_optimized canvas(&core, QSize(200, 150));
     addFixture(core, canvas, {QPoint(1, 1)});
 

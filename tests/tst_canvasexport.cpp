@@ -1,8 +1,7 @@
 // The patch image and LED positions that the canvas hands to playback, the copy
 // written to the user's documents, and the simulation view of LED colours.
-#include "Patch/labelpatchdisplay_optimized.h"
 #include "Patch/patchexport.h"
-#include "pelkcore.h"
+#include "canvasfixture.h"
 #include "recordingprompter.h"
 
 #include <QDir>
@@ -12,6 +11,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+using canvasedit::at;
 
 namespace {
 
@@ -56,20 +57,7 @@ bool transparent(const QImage& image, int x, int y)
     return qAlpha(image.pixel(x, y)) == 0;
 }
 
-cv::Vec3b at(const cv::Mat& layer, int x, int y)
-{
-    return layer.at<cv::Vec3b>(y, x);
-}
-
 } // namespace
-
-namespace cv {
-char* toString(const Vec3b& v)
-{
-    return qstrdup(QByteArray("(" + QByteArray::number(v[0]) + ", " + QByteArray::number(v[1]) + ", " +
-                              QByteArray::number(v[2]) + ")"));
-}
-} // namespace cv
 
 Q_DECLARE_METATYPE(QVector<Fixtures>)
 

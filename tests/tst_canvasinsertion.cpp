@@ -1,90 +1,20 @@
 // LED insertion on the patch canvas: wiring into fixtures, universes and devices
 // by family, the labels, chain lines and signals of the canvas, the refusal of a
 // full TIVAN patch, growth of the layers, and the hand-over to playback.
-#include "Patch/canvaslayers.h"
-#include "Patch/labelpatchdisplay_optimized.h"
-#include "Patch/patchinserter.h"
-#include "pelkcore.h"
+#include "canvasfixture.h"
 #include "recordingprompter.h"
 
 #include <QSignalSpy>
 #include <QtTest>
 
+using namespace canvasedit;
+
 namespace {
-
-// A new patch as the New Patch dialog makes it: one device of the family with
-// its universes (no fixtures yet), the cursor on its first universe.
-void makePatch(PelkCore& core, pelk::DeviceType type)
-{
-    const pelk::DeviceFamilyInfo info = pelk::familyInfo(type);
-    PelkCore::Device device;
-    device.deviceType = type;
-    device.DeviceNo = 0;
-    device.deviceSize = info.universesPerDevice;
-    device.universe = QVector<PelkCore::Universe>(info.universesPerDevice);
-    core.devices = {device};
-    core.currDeviceType = type;
-    core.MaxChannelSize = info.maxChannelSize;
-    core.curr_DeviceIndex = 0;
-    core.curr_UniverseIndex = 0;
-    core.curr_FixtureIndex = 0;
-    core.currChSize = 3;
-}
-
-// Appends n LEDs at cell (0, 0) through the model alone.
-void prefill(PelkCore& core, int n)
-{
-    PatchInserter inserter(core);
-    for (int i = 0; i < n; ++i)
-        QVERIFY(inserter.append(QPoint(0, 0)).accepted());
-}
-
-QString cursorText(const PelkCore& core)
-{
-    return QStringLiteral("(%1, %2, %3)").arg(core.curr_DeviceIndex).arg(core.curr_UniverseIndex).arg(core.curr_FixtureIndex);
-}
-
-int ledCount(const QVector<PelkCore::Device>& devices)
-{
-    int n = 0;
-    for (const auto& d : devices)
-        for (const auto& u : d.universe)
-            for (const auto& f : u.fixtures)
-                n += int(f.LedPosInU.size());
-    return n;
-}
-
-int ledCount(const PelkCore& core)
-{
-    return ledCount(core.devices);
-}
-
-// The label block of the cell at base point p, and the same block with only the text drawn.
-cv::Mat labelBlock(const cv::Mat& numbers, QPoint p)
-{
-    return numbers(cv::Rect(5 * p.x(), 5 * p.y(), 50, 50)).clone();
-}
-
-cv::Mat expectedLabel(const cv::Mat& numbers, QPoint p, const std::string& text)
-{
-    cv::Mat ref = cv::Mat::zeros(numbers.size(), numbers.type());
-    canvaslayers::drawText(ref, p, text, 10);
-    return labelBlock(ref, p);
-}
-
-bool sameImage(const cv::Mat& a, const cv::Mat& b)
-{
-    return a.size() == b.size() && cv::norm(a, b, cv::NORM_INF) == 0;
-}
 
 bool isColour(const cv::Mat& img, int x, int y, cv::Vec3b colour)
 {
     return img.at<cv::Vec3b>(y, x) == colour;
 }
-
-const cv::Vec3b Grey(210, 210, 210);
-const cv::Vec3b Black(0, 0, 0);
-const cv::Vec3b InsertLine(200, 0, 200);
 
 } // namespace
 

@@ -4,7 +4,7 @@
 #include "Patch/lineareapixelcountwindow.h"
 #include "Patch/patchrewirer.h"
 #include "Patch/placementpatterns.h"
-#include "canvaseditfixture.h"
+#include "canvasfixture.h"
 #include "recordingprompter.h"
 
 #include <QLineEdit>
@@ -12,8 +12,6 @@
 #include <QtTest>
 
 using namespace canvasedit;
-
-using Cells = QVector<QPoint>;
 
 Q_DECLARE_METATYPE(pelk::PatternType)
 Q_DECLARE_METATYPE(pelk::DeviceType)

@@ -5,8 +5,7 @@
 // copy and paste with the finishing press, unlock of the picture under the pointer).
 #include "Patch/graphviewpatch.h"
 #include "Patch/rotatesettingwindow.h"
-#include "canvaseditfixture.h"
-#include "canvasmousefixture.h"
+#include "canvasfixture.h"
 #include "recordingprompter.h"
 
 #include <QAction>
@@ -58,37 +57,19 @@ protected:
 
 // A patch of one device of the family whose universes hold the fixtures given
 // as cells (one list of fixtures per universe), drawn into the canvas.
-void preparePatch(PelkCore& core, LabelPatchDisplay_optimized& canvas,
-                  const QVector<QVector<QVector<QPoint>>>& universes, pelk::DeviceType type = pelk::ORNA)
+void preparePatch(PelkCore& core, LabelPatchDisplay_optimized& canvas, const QVector<QVector<Cells>>& universes,
+                  pelk::DeviceType type = pelk::ORNA)
 {
     makePatch(core, type);
-    for (int u = 0; u < universes.size(); ++u) {
-        QVector<PelkCore::Fixture> list;
-        for (const QVector<QPoint>& cells : universes[u]) {
-            PelkCore::Fixture f;
-            f.ch_Size = 3;
-            f.LedPosInU = cells;
-            list.append(f);
-        }
-        setFixtures(core.devices[0].universe[u], list);
-    }
+    for (int u = 0; u < universes.size(); ++u)
+        setFixtures(core.devices[0].universe[u], fixturesOf(universes[u]));
     core.curr_FixtureIndex = qMax(0, int(core.devices[0].universe[0].fixtures.size()) - 1);
-    showPatch(canvas);
-    canvas.updateTable();
-    core.publishPatch();
+    showAndPublish(core, canvas);
 }
 
 QVector<QPoint> cells(const PelkCore& core, int universe, int fixture)
 {
     return core.devices[0].universe[universe].fixtures[fixture].LedPosInU;
-}
-
-QVector<QPoint> universeCells(const PelkCore& core, int universe)
-{
-    QVector<QPoint> all;
-    for (const auto& f : core.devices[0].universe[universe].fixtures)
-        all += f.LedPosInU;
-    return all;
 }
 
 // The view point at the centre of a cell (scale 1, no pan).

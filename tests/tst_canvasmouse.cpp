@@ -6,8 +6,7 @@
 #include "Patch/canvasmouse.h"
 #include "Patch/graphviewpatch.h"
 #include "Patch/lineareapixelcountwindow.h"
-#include "canvaseditfixture.h"
-#include "canvasmousefixture.h"
+#include "canvasfixture.h"
 #include "recordingprompter.h"
 
 #include <QAction>
@@ -27,34 +26,12 @@ const QColor Outline(0, 255, 0);
 
 // A patch of one device of the family, with the fixtures given as cells in
 // universe 0, drawn into the canvas.
-void preparePatch(PelkCore& core, LabelPatchDisplay_optimized& canvas, const QVector<QVector<QPoint>>& fixtures,
+void preparePatch(PelkCore& core, LabelPatchDisplay_optimized& canvas, const QVector<Cells>& fixtures,
                   pelk::DeviceType type = pelk::ArtNet)
 {
     makePatch(core, type);
-    QVector<PelkCore::Fixture> list;
-    for (const QVector<QPoint>& cells : fixtures) {
-        PelkCore::Fixture f;
-        f.ch_Size = 3;
-        f.LedPosInU = cells;
-        list.append(f);
-    }
-    setFixtures(core.devices[0].universe[0], list);
-    showPatch(canvas);
-    canvas.updateTable();
-    core.publishPatch();
-}
-
-QVector<QPoint> universeCells(const PelkCore& core, int universe = 0)
-{
-    QVector<QPoint> cells;
-    for (const auto& f : core.devices[0].universe[universe].fixtures)
-        cells += f.LedPosInU;
-    return cells;
-}
-
-QSet<QPoint> asSet(const QVector<QPoint>& points)
-{
-    return QSet<QPoint>(points.cbegin(), points.cend());
+    setFixtures(core.devices[0].universe[0], fixturesOf(fixtures));
+    showAndPublish(core, canvas);
 }
 
 bool published(PelkCore& core)

@@ -2,10 +2,8 @@
 // layers and the published patch stay in step; a drop onto an occupied cell, a
 // release on the forbidden cursor, a turn out of the base and the rotation dialog's
 // OK and close are handled.
-#include "Patch/canvaslayers.h"
-#include "Patch/labelpatchdisplay_optimized.h"
 #include "Patch/rotatesettingwindow.h"
-#include "pelkcore.h"
+#include "canvasfixture.h"
 #include "recordingprompter.h"
 
 #include <QAction>
@@ -15,52 +13,12 @@
 #include <QtTest>
 #include <opencv2/imgproc.hpp>
 
+using namespace canvasedit;
+
 namespace {
 
-using Cells = QVector<QPoint>;
-
 const cv::Vec3b Led(210, 210, 210);
-const cv::Vec3b Mark(245, 130, 32);
 const cv::Vec3b Magenta(255, 0, 255);
-const cv::Vec3b Black(0, 0, 0);
-const QString OutsideText = QStringLiteral("Attempt to go outside! Please work within the black area");
-
-void makeArtNetPatch(PelkCore& core)
-{
-    PelkCore::Device device;
-    device.deviceType = pelk::ArtNet;
-    device.deviceSize = 1;
-    device.universe = QVector<PelkCore::Universe>(1);
-    core.devices = {device};
-    core.currDeviceType = pelk::ArtNet;
-    core.MaxChannelSize = 512;
-    core.currChSize = 3;
-}
-
-// Places LEDs at the given cells as a new fixture of universe 0.
-void addFixture(PelkCore& core, LabelPatchDisplay_optimized& canvas, const Cells& cells)
-{
-    core.curr_FixtureIndex = int(core.devices[0].universe[0].fixtures.size());
-    QVector<QPoint> points;
-    for (const QPoint& c : cells)
-        points.append(c * 10);
-    QVERIFY(canvas.addLeds(points));
-}
-
-Cells fixtureCells(const QVector<PelkCore::Device>& devices, int fixture)
-{
-    return devices[0].universe[0].fixtures[fixture].LedPosInU;
-}
-
-QVector<Cells> allCells(const QVector<PelkCore::Device>& devices)
-{
-    QVector<Cells> result;
-    for (const auto& d : devices)
-        for (const auto& u : d.universe)
-            for (const auto& f : u.fixtures)
-                result.append(f.LedPosInU);
-    return result;
-}
 
 // The LED layer, and unless told otherwise the label layer, are exactly what
 // drawing the patch afresh gives.
@@ -82,11 +40,6 @@ cv::Vec3b at(const cv::Mat& layer, QPoint p)
 cv::Vec3b cellCentre(const cv::Mat& layer, QPoint cell)
 {
     return at(layer, cell * 10 + QPoint(5, 5));
-}
-
-bool labelEmpty(const LabelPatchDisplay_optimized& canvas, QPoint cell)
-{
-    return cv::countNonZero(canvas.img_Number(cv::Rect(50 * cell.x(), 50 * cell.y(), 50, 50)).reshape(1)) == 0;
 }
 
 // The pixels of a 1-pixel segment between two cell centres, as the canvas draws it.
@@ -115,13 +68,6 @@ void armMove(LabelPatchDisplay_optimized& canvas, bool singleLed)
     canvas.contextMenu.addAction(action);
     action->trigger();
     QVERIFY(canvas.moveState);
-}
-
-void selectCells(LabelPatchDisplay_optimized& canvas, const Cells& cells)
-{
-    for (const QPoint& c : cells)
-        canvas.SearchPixelOnArea(c.x() * 10, c.x() * 10 + 1, c.y() * 10, c.y() * 10 + 1,
-                                 LabelPatchDisplay_optimized::Select);
 }
 
 QSlider* angleSlider(LabelPatchDisplay_optimized& canvas)
@@ -167,7 +113,7 @@ private:
 void TestCanvasMove::moveSingleLedKeepsBothLinks()
 {
     PelkCore core;
-    makeArtNetPatch(core);
+    makePatch(core, pelk::ArtNet);
     LabelPatchDisplay_optimized canvas(&core, QSize(200, 150));
     addFixture(core, canvas, {QPoint(1, 1), QPoint(2, 1), QPoint(3, 1)});
     canvas.pressedCursorPoint = QPoint(25, 15);
@@ -228,7 +174,7 @@ void TestCanvasMove::moveGroup()
     QFETCH(QPoint, shift);
 
     PelkCore core;
-    makeArtNetPatch(core);
+    makePatch(core, pelk::ArtNet);
     LabelPatchDisplay_optimized canvas(&core, QSize(200, 150));
     addFixture(core, canvas, {QPoint(1, 1), QPoint(2, 1), QPoint(3, 1), QPoint(4, 1)});
     addFixture(core, canvas, {QPoint(2, 2), QPoint(3, 2)});
@@ -276,7 +222,7 @@ void TestCanvasMove::moveGroup()
 void TestCanvasMove::floatingImageFollowsOutsideThePressedCell()
 {
     PelkCore core;
-    makeArtNetPatch(core);
+    makePatch(core, pelk::ArtNet);
     LabelPatchDisplay_optimized canvas(&core, QSize(200, 150));
     addFixture(core, canvas, {QPoint(2, 2), QPoint(3, 2)});
     selectCells(canvas, {QPoint(2, 2), QPoint(3, 2)});
@@ -309,7 +255,7 @@ void TestCanvasMove::floatingImageFollowsOutsideThePressedCell()
 void TestCanvasMove::dropOntoAnOccupiedCellKeepsBothSelectable()
 {
     PelkCore core;
-    makeArtNetPatch(core);
+    makePatch(core, pelk::ArtNet);
     LabelPatchDisplay_optimized canvas(&core, QSize(200, 150));
     addFixture(core, canvas, {QPoint(1, 1)});
     addFixture(core, canvas, {QPoint(5, 1)});
@@ -342,7 +288,7 @@ void TestCanvasMove::dropOntoAnOccupiedCellKeepsBothSelectable()
 void TestCanvasMove::dropBeyondTheBaseGrowsTheLayers()
 {
     PelkCore core;
-    makeArtNetPatch(core);
+    makePatch(core, pelk::ArtNet);
     LabelPatchDisplay_optimized canvas(&core, QSize(100, 60));
     addFixture(core, canvas, {QPoint(1, 1), QPoint(2, 1)});
     selectCells(canvas, {QPoint(1, 1), QPoint(2, 1)});
@@ -363,7 +309,7 @@ void TestCanvasMove::dropBeyondTheBaseGrowsTheLayers()
 void TestCanvasMove::releaseOnTheForbiddenCursorPutsTheAreaBack()
 {
     PelkCore core;
-    makeArtNetPatch(core);
+    makePatch(core, pelk::ArtNet);
     LabelPatchDisplay_optimized canvas(&core, QSize(200, 150));
     addFixture(core, canvas, {QPoint(1, 3), QPoint(2, 3), QPoint(3, 3), QPoint(4, 3)});
     selectCells(canvas, {QPoint(2, 3), QPoint(3, 3)});
@@ -401,7 +347,7 @@ void TestCanvasMove::releaseOnTheForbiddenCursorPutsTheAreaBack()
 void TestCanvasMove::pressWithoutSelectionEndsTheMove()
 {
     PelkCore core;
-    makeArtNetPatch(core);
+    makePatch(core, pelk::ArtNet);
     LabelPatchDisplay_optimized canvas(&core, QSize(200, 150));
     addFixture(core, canvas, {QPoint(1, 1)});
     const cv::Mat base = canvas.img_Base.clone();
@@ -437,7 +383,7 @@ void TestCanvasMove::rotation()
     QFETCH(Cells, turned);
 
     PelkCore core;
-    makeArtNetPatch(core);
+    makePatch(core, pelk::ArtNet);
     LabelPatchDisplay_optimized canvas(&core, QSize(200, 150));
     addFixture(core, canvas, {QPoint(10, 10), QPoint(11, 10), QPoint(12, 10)});
     canvas.SelectGroupOfFixture(0, 0, 0);
@@ -483,7 +429,7 @@ void TestCanvasMove::rotation()
 void TestCanvasMove::rotationOutOfTheBlackAreaIsRefused()
 {
     PelkCore core;
-    makeArtNetPatch(core);
+    makePatch(core, pelk::ArtNet);
     LabelPatchDisplay_optimized canvas(&core, QSize(200, 150));
     addFixture(core, canvas, {QPoint(0, 0), QPoint(1, 0), QPoint(2, 0)});
     canvas.SelectGroupOfFixture(0, 0, 0);
@@ -521,7 +467,7 @@ void TestCanvasMove::rotationOutOfTheBlackAreaIsRefused()
 void TestCanvasMove::okWithoutAPreviewTurnsTheCurrentGroup()
 {
     PelkCore core;
-    makeArtNetPatch(core);
+    makePatch(core, pelk::ArtNet);
     LabelPatchDisplay_optimized canvas(&core, QSize(300, 200));
     addFixture(core, canvas, {QPoint(10, 10), QPoint(11, 10), QPoint(12, 10)});
     addFixture(core, canvas, {QPoint(3, 5), QPoint(3, 6), QPoint(3, 7)});
@@ -548,7 +494,7 @@ void TestCanvasMove::okWithoutAPreviewTurnsTheCurrentGroup()
 void TestCanvasMove::okAfterTheGroupChangedTurnsTheNewGroup()
 {
     PelkCore core;
-    makeArtNetPatch(core);
+    makePatch(core, pelk::ArtNet);
     LabelPatchDisplay_optimized canvas(&core, QSize(300, 200));
     addFixture(core, canvas, {QPoint(10, 10), QPoint(11, 10), QPoint(12, 10)});
     addFixture(core, canvas, {QPoint(3, 5), QPoint(3, 6), QPoint(3, 7)});
@@ -570,7 +516,7 @@ void TestCanvasMove::okAfterTheGroupChangedTurnsTheNewGroup()
 void TestCanvasMove::closingDropsThePreview()
 {
     PelkCore core;
-    makeArtNetPatch(core);
+    makePatch(core, pelk::ArtNet);
     LabelPatchDisplay_optimized canvas(&core, QSize(200, 150));
     addFixture(core, canvas, {QPoint(10, 10), QPoint(11, 10), QPoint(12, 10)});
     canvas.SelectGroupOfFixture(0, 0, 0);
@@ -599,7 +545,7 @@ void TestCanvasMove::closingDropsThePreview()
 void TestCanvasMove::okReplacesTheDialogAfterItsSignal()
 {
     PelkCore core;
-    makeArtNetPatch(core);
+    makePatch(core, pelk::ArtNet);
     LabelPatchDisplay_optimized canvas(&core, QSize(200, 150));
     addFixture(core, canvas, {QPoint(10, 10), QPoint(11, 10), QPoint(12, 10)});
     canvas.SelectGroupOfFixture(0, 0, 0);
@@ -630,7 +576,7 @@ void TestCanvasMove::okReplacesTheDialogAfterItsSignal()
 void TestCanvasMove::rotationWithoutAGroupChangesNothing()
 {
     PelkCore core;
-    makeArtNetPatch(core);
+    makePatch(core, pelk::ArtNet);
     LabelPatchDisplay_optimized canvas(&core, QSize(200, 150));
     addFixture(core, canvas, {QPoint(10, 10)});
     m_prompter.messages.clear();

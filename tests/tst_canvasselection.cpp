@@ -1,29 +1,16 @@
 // Selection on the patch canvas: the LED in the pressed cell, the rubber band
 // with its strip updates, everything under a tree entry, and clearing.
 #include "Patch/bandselection.h"
-#include "Patch/labelpatchdisplay_optimized.h"
 #include "Patch/ledtypewindow.h"
-#include "pelkcore.h"
+#include "canvasfixture.h"
 #include "recordingprompter.h"
 
 #include <QComboBox>
-#include <QSet>
 #include <QtTest>
 
+using namespace canvasedit;
+
 namespace {
-
-void makeArtNetPatch(PelkCore& core, int universes = 1)
-{
-    PelkCore::Device device;
-    device.deviceType = pelk::ArtNet;
-    device.deviceSize = 1;
-    device.universe = QVector<PelkCore::Universe>(universes);
-    core.devices = {device};
-    core.MaxChannelSize = 512;
-}
-
-const cv::Vec3b Mark(245, 130, 32);
-const cv::Vec3b Black(0, 0, 0);
 
 bool marked(const LabelPatchDisplay_optimized& canvas, QPoint basePoint)
 {
@@ -33,11 +20,6 @@ bool marked(const LabelPatchDisplay_optimized& canvas, QPoint basePoint)
 int markedPixels(const LabelPatchDisplay_optimized& canvas)
 {
     return cv::countNonZero(canvas.img_Selection.reshape(1)) / 3;
-}
-
-QSet<QPoint> asSet(const QVector<QPoint>& points)
-{
-    return QSet<QPoint>(points.cbegin(), points.cend());
 }
 
 } // namespace
@@ -79,7 +61,7 @@ void TestCanvasSelection::selectPixelInThePressedCell()
     QFETCH(QPoint, tablePos);
     QFETCH(QPoint, press);
     PelkCore core;
-    makeArtNetPatch(core);
+    makePatch(core, pelk::ArtNet);
     LabelPatchDisplay_optimized canvas(&core, QSize(200, 100));
     QVERIFY(canvas.addLeds({QPoint(10, 20), QPoint(30, 20), QPoint(50, 20)}));
     canvas.scale = scale;
@@ -99,7 +81,7 @@ void TestCanvasSelection::selectPixelInThePressedCell()
 void TestCanvasSelection::selectPixelOnAnEmptyCell()
 {
     PelkCore core;
-    makeArtNetPatch(core);
+    makePatch(core, pelk::ArtNet);
     LabelPatchDisplay_optimized canvas(&core, QSize(200, 100));
     QVERIFY(canvas.addLed(QPoint(30, 20)));
     canvas.pressedCursorPoint = QPoint(35, 25);
@@ -129,7 +111,7 @@ void TestCanvasSelection::selectPixelOnAnEmptyCell()
 void TestCanvasSelection::searchPointTakesFirstUniverseLastFixture()
 {
     PelkCore core;
-    makeArtNetPatch(core, 2);
+    makePatch(core, pelk::ArtNet, 2);
     PelkCore::Fixture a, b, c;
     a.LedPosInU = {QPoint(0, 0), QPoint(3, 2), QPoint(3, 2)};
     b.LedPosInU = {QPoint(1, 1), QPoint(3, 2)};
@@ -148,7 +130,7 @@ void TestCanvasSelection::searchPointTakesFirstUniverseLastFixture()
 void TestCanvasSelection::rubberBandOverTheTopRow()
 {
     PelkCore core;
-    makeArtNetPatch(core);
+    makePatch(core, pelk::ArtNet);
     LabelPatchDisplay_optimized canvas(&core, QSize(200, 100));
     for (int x = 0; x < 60; x += 10) {
         QVERIFY(canvas.addLed(QPoint(x, 0)));
@@ -189,7 +171,7 @@ void TestCanvasSelection::rubberBandOverTheTopRow()
 void TestCanvasSelection::rubberBandGrowingLeftKeepsTheRightEdge()
 {
     PelkCore core;
-    makeArtNetPatch(core);
+    makePatch(core, pelk::ArtNet);
     LabelPatchDisplay_optimized canvas(&core, QSize(200, 100));
     for (int x = 0; x < 60; x += 10)
         QVERIFY(canvas.addLed(QPoint(x, 0)));
@@ -278,7 +260,7 @@ void TestCanvasSelection::treeEntrySelection()
     QFETCH(int, fixture);
     QFETCH(QVector<QPoint>, selected);
     PelkCore core;
-    makeArtNetPatch(core, 2);
+    makePatch(core, pelk::ArtNet, 2);
     PelkCore::Device second = core.devices[0];
     core.devices.append(second);
     PelkCore::Fixture f0, f1, f2, f3;
@@ -302,7 +284,7 @@ void TestCanvasSelection::treeEntrySelection()
 void TestCanvasSelection::treeEntryOfAFixtureMovesTheCursor()
 {
     PelkCore core;
-    makeArtNetPatch(core, 2);
+    makePatch(core, pelk::ArtNet, 2);
     PelkCore::Fixture three, four;
     three.LedPosInU = {QPoint(0, 0)};
     four.LedPosInU = {QPoint(1, 1), QPoint(2, 1)};
@@ -331,7 +313,7 @@ void TestCanvasSelection::treeEntryOfAFixtureMovesTheCursor()
 void TestCanvasSelection::treeEntryOfAnEmptyOrMissingFixture()
 {
     PelkCore core;
-    makeArtNetPatch(core, 2);
+    makePatch(core, pelk::ArtNet, 2);
     PelkCore::Fixture empty, full;
     full.LedPosInU = {QPoint(1, 1)};
     core.devices[0].universe[0].fixtures = {full, empty};
@@ -353,7 +335,7 @@ void TestCanvasSelection::treeEntryOfAnEmptyOrMissingFixture()
 void TestCanvasSelection::clearSelection()
 {
     PelkCore core;
-    makeArtNetPatch(core);
+    makePatch(core, pelk::ArtNet);
     LabelPatchDisplay_optimized canvas(&core, QSize(100, 60));
     canvas.ClearSelection();
     QCOMPARE(markedPixels(canvas), 0);

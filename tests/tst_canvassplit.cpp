@@ -3,7 +3,7 @@
 // merging fixtures of two universes end to end, and deleting one LED or the
 // selected group, with their marks, labels, undo snapshots and hand-over.
 #include "Patch/patchrewirer.h"
-#include "canvaseditfixture.h"
+#include "canvasfixture.h"
 #include "recordingprompter.h"
 
 #include <QSignalSpy>
@@ -11,22 +11,9 @@
 
 using namespace canvasedit;
 
-using Cells = QVector<QPoint>;
-
 Q_DECLARE_METATYPE(pelk::DeviceType)
 
 namespace {
-
-// "device/universe:total" of every universe that holds channels.
-QString totals(const PelkCore& core)
-{
-    QStringList out;
-    for (int d = 0; d < core.devices.size(); ++d)
-        for (int u = 0; u < core.devices[d].universe.size(); ++u)
-            if (core.devices[d].universe[u].TotalChannel_Size != 0)
-                out << QStringLiteral("%1/%2:%3").arg(d).arg(u).arg(core.devices[d].universe[u].TotalChannel_Size);
-    return out.join(' ');
-}
 
 // The layers that hold the patch's picture, for before/after comparisons.
 struct Layers {
@@ -44,12 +31,6 @@ struct Layers {
                && sameImage(selection, c.img_Selection);
     }
 };
-
-QPoint midpoint(QPoint a, QPoint b)
-{
-    const QPoint ca = canvaslayers::cellCentre(a, 10), cb = canvaslayers::cellCentre(b, 10);
-    return QPoint((ca.x() + cb.x()) / 2, (ca.y() + cb.y()) / 2);
-}
 
 // The split scenes: the fixture to split holds cells (0..9, 0), 3 channels each.
 void buildSplitScene(PelkCore& core, const QString& scene)

@@ -1,47 +1,29 @@
 // Undo snapshots of the patch canvas: taken, bounded with both lists together,
 // cleared for a new patch, and put back by the canvas's part of the undo.
-#include "Patch/canvaslayers.h"
-#include "Patch/labelpatchdisplay_optimized.h"
-#include "pelkcore.h"
+#include "canvasfixture.h"
 #include "recordingprompter.h"
 
 #include <QtTest>
 
-namespace {
+// Named one by one: the label probes below take an LED's base point, where the
+// shared showsLabel takes its cell.
+using canvasedit::expectedLabel;
+using canvasedit::labelBlock;
+using canvasedit::ledCount;
+using canvasedit::makePatch;
 
-void makeOrnaPatch(PelkCore& core)
-{
-    PelkCore::Device device;
-    device.deviceType = pelk::ORNA;
-    device.deviceSize = 8;
-    device.universe = QVector<PelkCore::Universe>(8);
-    core.devices = {device};
-    core.currDeviceType = pelk::ORNA;
-    core.MaxChannelSize = 4096;
-}
+namespace {
 
 using Triple = std::tuple<int, int, int>;
 
 cv::Mat labelOf(const LabelPatchDisplay_optimized& canvas, QPoint p)
 {
-    return canvas.img_Number(cv::Rect(5 * p.x(), 5 * p.y(), 50, 50));
+    return labelBlock(canvas.img_Number, p);
 }
 
 bool showsLabel(const LabelPatchDisplay_optimized& canvas, QPoint p, const std::string& text)
 {
-    cv::Mat ref = cv::Mat::zeros(canvas.img_Number.size(), CV_8UC3);
-    canvaslayers::drawText(ref, p, text, 10);
-    return cv::norm(labelOf(canvas, p), ref(cv::Rect(5 * p.x(), 5 * p.y(), 50, 50)), cv::NORM_INF) == 0;
-}
-
-int ledCount(const QVector<PelkCore::Device>& devices)
-{
-    int n = 0;
-    for (const auto& d : devices)
-        for (const auto& u : d.universe)
-            for (const auto& f : u.fixtures)
-                n += int(f.LedPosInU.size());
-    return n;
+    return cv::norm(labelOf(canvas, p), expectedLabel(canvas.img_Number, p, text), cv::NORM_INF) == 0;
 }
 
 } // namespace
@@ -66,7 +48,7 @@ private:
 void TestCanvasUndo::snapshotHoldsPatchAndCursor()
 {
     PelkCore core;
-    makeOrnaPatch(core);
+    makePatch(core, pelk::ORNA);
     LabelPatchDisplay_optimized canvas(&core, QSize(100, 60));
     QVERIFY(canvas.addLed(QPoint(0, 0)));
     core.curr_UniverseIndex = 2;
@@ -86,7 +68,7 @@ void TestCanvasUndo::snapshotHoldsPatchAndCursor()
 void TestCanvasUndo::insertionTakesNoSnapshot()
 {
     PelkCore core;
-    makeOrnaPatch(core);
+    makePatch(core, pelk::ORNA);
     LabelPatchDisplay_optimized canvas(&core, QSize(100, 60));
     QVERIFY(canvas.addLed(QPoint(0, 0)));
     QVERIFY(canvas.addLeds({QPoint(10, 0), QPoint(20, 0)}));
@@ -98,7 +80,7 @@ void TestCanvasUndo::insertionTakesNoSnapshot()
 void TestCanvasUndo::atMost199SnapshotsBothListsTogether()
 {
     PelkCore core;
-    makeOrnaPatch(core);
+    makePatch(core, pelk::ORNA);
     LabelPatchDisplay_optimized canvas(&core, QSize(100, 60));
     for (int i = 0; i < 199; ++i) {
         core.curr_FixtureIndex = i;
@@ -123,7 +105,7 @@ void TestCanvasUndo::atMost199SnapshotsBothListsTogether()
 void TestCanvasUndo::limitCountsSnapshotsOfAnEarlierCanvas()
 {
     PelkCore core;
-    makeOrnaPatch(core);
+    makePatch(core, pelk::ORNA);
     {
         LabelPatchDisplay_optimized earlier(&core, QSize(100, 60));
         for (int i = 0; i < 150; ++i)
@@ -143,7 +125,7 @@ void TestCanvasUndo::limitCountsSnapshotsOfAnEarlierCanvas()
 void TestCanvasUndo::clearingForANewPatch()
 {
     PelkCore core;
-    makeOrnaPatch(core);
+    makePatch(core, pelk::ORNA);
     LabelPatchDisplay_optimized canvas(&core, QSize(100, 60));
     for (int i = 0; i < 5; ++i)
         canvas.saveChangesToFile();
@@ -157,7 +139,7 @@ void TestCanvasUndo::clearingForANewPatch()
 void TestCanvasUndo::undoPutsBackTheNewestSnapshot()
 {
     PelkCore core;
-    makeOrnaPatch(core);
+    makePatch(core, pelk::ORNA);
     LabelPatchDisplay_optimized canvas(&core, QSize(100, 60));
     // Three LEDs placed one by one, a snapshot before each, as the single-pixel tool does.
     const QVector<QPoint> points{QPoint(10, 10), QPoint(30, 10), QPoint(50, 10)};
@@ -209,7 +191,7 @@ void TestCanvasUndo::undoPutsBackTheNewestSnapshot()
 void TestCanvasUndo::undoWithoutSnapshotsChangesNothing()
 {
     PelkCore core;
-    makeOrnaPatch(core);
+    makePatch(core, pelk::ORNA);
     LabelPatchDisplay_optimized canvas(&core, QSize(100, 60));
     QVERIFY(canvas.addLed(QPoint(0, 0)));
     core.patchInfo.def_pikselsPos = {QPoint(0, 0)};
@@ -224,7 +206,7 @@ void TestCanvasUndo::undoWithoutSnapshotsChangesNothing()
 void TestCanvasUndo::undoLabelsFromZero()
 {
     PelkCore core;
-    makeOrnaPatch(core);
+    makePatch(core, pelk::ORNA);
     core.devices[0].universe[0].subItemVariables.startAddress = 100;
     LabelPatchDisplay_optimized canvas(&core, QSize(100, 60));
     QVERIFY(canvas.addLeds({QPoint(0, 0), QPoint(10, 0)}));

@@ -4,46 +4,25 @@
 // tool's outline.
 #include "Patch/canvasview.h"
 #include "Patch/graphviewpatch.h"
-#include "Patch/labelpatchdisplay_optimized.h"
 #include "Patch/ledtypewindow.h"
 #include "Patch/lineareapixelcountwindow.h"
 #include "Patch/rotatesettingwindow.h"
-#include "pelkcore.h"
+#include "canvasfixture.h"
 #include "recordingprompter.h"
 
 #include <QAction>
 #include <QSignalSpy>
-#include <QWheelEvent>
 #include <QtTest>
 #include <opencv2/imgproc.hpp>
 
+using namespace canvasedit;
+using mousetest::wheel;
+
 namespace {
-
-void makeArtNetPatch(PelkCore& core)
-{
-    PelkCore::Device device;
-    device.deviceType = pelk::ArtNet;
-    device.deviceSize = 1;
-    device.universe = QVector<PelkCore::Universe>(1);
-    core.devices = {device};
-    core.MaxChannelSize = 512;
-}
-
-cv::Vec3b at(const cv::Mat& img, int x, int y)
-{
-    return img.at<cv::Vec3b>(y, x);
-}
 
 QColor shown(const LabelPatchDisplay_optimized& canvas, int x, int y)
 {
     return canvas.pixmap().toImage().pixelColor(x, y);
-}
-
-void wheel(LabelPatchDisplay_optimized& canvas, int delta)
-{
-    QWheelEvent event(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
-    QApplication::sendEvent(&canvas, &event);
 }
 
 // Pixels of the view that show a label (red strokes).
@@ -58,10 +37,8 @@ int labelPixels(const cv::Mat& view)
     return n;
 }
 
-const cv::Vec3b Grey(210, 210, 210);
 const cv::Vec3b OffBase(40, 40, 40);
 const cv::Vec3b Green(0, 255, 0);
-const cv::Vec3b Black(0, 0, 0);
 
 } // namespace
 
@@ -227,7 +204,7 @@ void TestCanvasView::ledSquareLabelAndErasers()
 void TestCanvasView::viewAtScaleOne()
 {
     PelkCore core;
-    makeArtNetPatch(core);
+    makePatch(core, pelk::ArtNet);
     LabelPatchDisplay_optimized canvas(&core, QSize(100, 60));
     QVERIFY(canvas.addLeds({QPoint(30, 20), QPoint(50, 20)}));
     canvas.updateTable();
@@ -251,11 +228,11 @@ void TestCanvasView::wheelZoomKeepsTheCursorPoint()
     PelkCore core;
     LabelPatchDisplay_optimized canvas(&core, QSize(200, 100));
     canvas.currCursorPoint = QPoint(100, 50);
-    wheel(canvas, 120);
+    wheel(canvas, QPoint(10, 10), 120);
     QCOMPARE(canvas.scale, 1.1);
     QCOMPARE(canvas.scaleFactor, 1.1);
     QCOMPARE(canvas.tablePos, QPoint(10, 5));
-    wheel(canvas, -120);
+    wheel(canvas, QPoint(10, 10), -120);
     QVERIFY(qFuzzyCompare(canvas.scale, 0.99));
     QCOMPARE(canvas.scaleFactor, 0.9);
     QCOMPARE(canvas.tablePos, QPoint(-1, 0));
@@ -266,7 +243,7 @@ void TestCanvasView::wheelZoomKeepsTheCursorPoint()
 
     // No vertical component: nothing changes.
     const double scale = canvas.scale;
-    wheel(canvas, 0);
+    wheel(canvas, QPoint(10, 10), 0);
     QCOMPARE(canvas.scale, scale);
     QCOMPARE(canvas.tablePos, QPoint(-1, 0));
 }
@@ -317,7 +294,7 @@ void TestCanvasView::zoomArithmetic()
 void TestCanvasView::labelsFromScaleOnePointEight()
 {
     PelkCore core;
-    makeArtNetPatch(core);
+    makePatch(core, pelk::ArtNet);
     LabelPatchDisplay_optimized canvas(&core, QSize(200, 100));
     QVERIFY(canvas.addLed(QPoint(20, 10)));
     canvas.updateTable();
@@ -344,7 +321,7 @@ void TestCanvasView::labelsFromScaleOnePointEight()
 void TestCanvasView::zoomIsBounded()
 {
     PelkCore core;
-    makeArtNetPatch(core);
+    makePatch(core, pelk::ArtNet);
     LabelPatchDisplay_optimized canvas(&core, QSize(100, 60));
     QVERIFY(canvas.addLed(QPoint(0, 0)));
     canvas.currCursorPoint = QPoint(50, 30);
@@ -400,7 +377,7 @@ void TestCanvasView::offBaseArea()
 void TestCanvasView::simulationView()
 {
     PelkCore core;
-    makeArtNetPatch(core);
+    makePatch(core, pelk::ArtNet);
     LabelPatchDisplay_optimized canvas(&core, QSize(100, 60));
     QVERIFY(canvas.addLed(QPoint(30, 20)));
     core.simulatePatch = true;
