@@ -500,8 +500,9 @@ void TestCanvasBackground::gripResizeKeepsBrightnessAndZoomRestoresSize()
     QVERIFY(p->pressed); // still held, after the canvas showed the new picture
     QTest::mouseRelease(vp, Qt::LeftButton, {}, grab + QPoint(-10, 0));
 
-    // The corner moved by -10 view pixels; the picture shows at the new size, brightened.
-    QCOMPARE(canvas->images.at(0).posInTableX, -10);
+    // The recorded position is where the panel now stands (view x 10 is base x 10 at
+    // scale 1); the picture shows at the new size, brightened.
+    QCOMPARE(canvas->images.at(0).posInTableX, 10);
     QCOMPARE(p->image().size(), QSize(110, 60));
     QCOMPARE(p->image().pixelColor(100, 50), QColor(120, 60, 20));
     QCOMPARE(canvas->images.at(0).defWidth, 100);

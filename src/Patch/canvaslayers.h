@@ -49,6 +49,10 @@ bool cellShowsLed(const cv::Mat& base, QPoint p, int pointSpacing);
 // Centre of a cell given in cells (not base pixels).
 QPoint cellCentre(QPoint cell, int pointSpacing);
 
+// Growth ceiling in base pixels (400 x 300 cells): with the label layer at 25x the base, all layers stay near 1 GB.
+constexpr int MaxBaseWidth = 4000;
+constexpr int MaxBaseHeight = 3000;
+
 // The size a layer dimension must grow to so that a cell whose base coordinate is
 // e fits with a margin of 20 view pixels at the given zoom. Never smaller than
 // current, and always large enough for the whole cell, whatever the zoom.

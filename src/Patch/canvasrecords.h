@@ -21,8 +21,8 @@ class GraphViewPatch;
 
 // One background picture laid under the LEDs.
 struct Background_Image {
-    // Top-left corner of the picture in base pixels; each drag of its panel adds
-    // the drag distance.
+    // Top-left corner of the picture in base pixels: the base pixel under its
+    // panel's corner, read back after every drag and unlock.
     int posInTableX = 0;
     int posInTableY = 0;
     // Size of the picture when it was added; times the view scale gives the

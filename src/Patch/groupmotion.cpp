@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace groupmotion {
 
@@ -66,11 +67,37 @@ cv::Mat copyOf(const cv::Mat& layer, const cv::Rect& r)
     return result;
 }
 
+namespace {
+// One side of floatingFit: {view extent, base extent}.
+std::pair<int, int> fitSide(int area, double scale, int canvas)
+{
+    area = std::max(area, 0);
+    const int limit = std::max(1, clampedInt(2.0 * canvas));
+    if (!(scale > 0.0) || !std::isfinite(scale))
+        return {1, area};
+    const double full = scale * area;
+    if (full <= limit)
+        return {std::max(1, int(full)), area};
+    const int shown = std::clamp(clampedInt(std::ceil(limit / scale)), 1, std::max(area, 1));
+    // Not beyond twice the limit even for a scale far out of the zoom's bounds.
+    return {clampedInt(std::clamp(scale * shown, 1.0, 2.0 * limit)), shown};
+}
+} // namespace
+
+FloatingFit floatingFit(QSize areaSize, double scale, QSize canvasSize)
+{
+    const auto [viewW, baseW] = fitSide(areaSize.width(), scale, canvasSize.width());
+    const auto [viewH, baseH] = fitSide(areaSize.height(), scale, canvasSize.height());
+    return {QSize(viewW, viewH), QSize(baseW, baseH)};
+}
+
 QImage floatingImage(const cv::Mat& src, QSize size, const std::optional<cv::Scalar>& colour)
 {
     const int w = std::max(size.width(), 1);
     const int h = std::max(size.height(), 1);
     QImage image(w, h, QImage::Format_ARGB32);
+    if (image.isNull())
+        return image;
     image.fill(Qt::transparent);
     if (src.empty() || src.type() != CV_8UC3)
         return image;

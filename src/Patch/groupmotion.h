@@ -46,10 +46,24 @@ void composeMax(cv::Mat& dst, const cv::Rect& at, const cv::Mat& src);
 // layer is black.
 cv::Mat copyOf(const cv::Mat& layer, const cv::Rect& r);
 
+// The floating picture of an area of areaSize base pixels shown at scale over a
+// canvas of canvasSize view pixels: view is the widget's size, trunc(scale x area)
+// per side (at least 1), and base the part of the area, from its top-left corner,
+// that the picture shows. Where the zoomed area would be more than twice as long
+// as the canvas, only the base pixels that fill twice the canvas are shown: the
+// rest lies beyond the canvas while the picture's corner is on it, and so no
+// picture grows with the zoom.
+struct FloatingFit {
+    QSize view;
+    QSize base;
+};
+FloatingFit floatingFit(QSize areaSize, double scale, QSize canvasSize);
+
 // A floating picture of src resized to size with bilinear interpolation: black
 // pixels become transparent, all others opaque, in their own colour (c0 as red)
 // or, when colour is given, in that colour. A size without area gives a 1 x 1
-// picture so that a panel always has something to show.
+// picture so that a panel always has something to show; a size too large for an
+// image gives a null picture.
 QImage floatingImage(const cv::Mat& src, QSize size, const std::optional<cv::Scalar>& colour = std::nullopt);
 
 } // namespace groupmotion

@@ -11,6 +11,8 @@
 
 #include <QAction>
 
+#include <algorithm>
+
 LabelPatchDisplay_optimized::PatchEdit::PatchEdit(LabelPatchDisplay_optimized* canvas) : m_canvas(canvas)
 {
     m_canvas->beginPatchEdit();
@@ -170,25 +172,49 @@ void LabelPatchDisplay_optimized::RemoveLine(QPoint point)
     canvaslayers::removeLine(img_Line, point, pointSpacing);
 }
 
-void LabelPatchDisplay_optimized::updateImageSize(int newWidth, int newHeight)
+bool LabelPatchDisplay_optimized::updateImageSize(int newWidth, int newHeight)
 {
-    img_Number = canvaslayers::grown(img_Number, 5 * newWidth, 5 * newHeight);
-    img_Selection = canvaslayers::grown(img_Selection, newWidth, newHeight);
-    img_BgImages = canvaslayers::grown(img_BgImages, newWidth, newHeight);
-    img_Line = canvaslayers::grown(img_Line, newWidth, newHeight);
-    img_Base = canvaslayers::grown(img_Base, newWidth, newHeight);
+    if (newWidth > std::max(canvaslayers::MaxBaseWidth, img_Base.cols)
+        || newHeight > std::max(canvaslayers::MaxBaseHeight, img_Base.rows))
+        return false;
+    // All new layers are made before any is replaced, so a failed allocation
+    // leaves the layers as they were.
+    try {
+        cv::Mat number = canvaslayers::grown(img_Number, 5 * newWidth, 5 * newHeight);
+        cv::Mat selection = canvaslayers::grown(img_Selection, newWidth, newHeight);
+        cv::Mat bgImages = canvaslayers::grown(img_BgImages, newWidth, newHeight);
+        cv::Mat line = canvaslayers::grown(img_Line, newWidth, newHeight);
+        cv::Mat base = canvaslayers::grown(img_Base, newWidth, newHeight);
+        img_Number = number;
+        img_Selection = selection;
+        img_BgImages = bgImages;
+        img_Line = line;
+        img_Base = base;
+    } catch (const cv::Exception&) {
+        return false;
+    }
+    return true;
 }
 
-void LabelPatchDisplay_optimized::growLayersFor(int ex, int ey)
+bool LabelPatchDisplay_optimized::growLayersFor(int ex, int ey)
 {
     int width = img_Base.cols;
     int height = img_Base.rows;
-    if (ex >= 0 && qint64(ex) + pointSpacing > width)
-        width = canvaslayers::grownExtent(width, ex, pointSpacing, scale);
-    if (ey >= 0 && qint64(ey) + pointSpacing > height)
-        height = canvaslayers::grownExtent(height, ey, pointSpacing, scale);
+    const int maxWidth = std::max(canvaslayers::MaxBaseWidth, width);
+    const int maxHeight = std::max(canvaslayers::MaxBaseHeight, height);
+    if (ex >= 0 && qint64(ex) + pointSpacing > width) {
+        if (qint64(ex) + pointSpacing > maxWidth)
+            return false;
+        width = std::min(canvaslayers::grownExtent(width, ex, pointSpacing, scale), maxWidth);
+    }
+    if (ey >= 0 && qint64(ey) + pointSpacing > height) {
+        if (qint64(ey) + pointSpacing > maxHeight)
+            return false;
+        height = std::min(canvaslayers::grownExtent(height, ey, pointSpacing, scale), maxHeight);
+    }
     if (width != img_Base.cols || height != img_Base.rows)
-        updateImageSize(width, height);
+        return updateImageSize(width, height);
+    return true;
 }
 
 void LabelPatchDisplay_optimized::getRadius(int& r)

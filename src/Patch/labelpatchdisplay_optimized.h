@@ -161,10 +161,13 @@ public:
     void drawText(QPoint p, std::string text);
     void RemoveNumber(QPoint point);
     void RemoveLine(QPoint point);
-    void updateImageSize(int newWidth, int newHeight);
+    // Resizes every layer, keeping its content; false (layers unchanged) when the
+    // size is beyond the growth ceiling or cannot be allocated.
+    bool updateImageSize(int newWidth, int newHeight);
     // Grows the layers so that a mark reaching base coordinates (ex, ey) fits;
-    // a negative value leaves that dimension alone.
-    void growLayersFor(int ex, int ey);
+    // a negative value leaves that dimension alone. False (layers unchanged) when
+    // the cell would lie beyond the growth ceiling.
+    bool growLayersFor(int ex, int ey);
 
     void getRadius(int& r);
     QPoint findCenter(const QList<QPoint>& points);
@@ -176,9 +179,11 @@ public:
 
     // ---- LED insertion ----
     // Places one LED at base point p (a multiple of pointSpacing); false when the
-    // patch refused it. Takes no undo snapshot and does not redraw the view.
+    // patch refused it, the point is negative or its cell lies beyond the growth
+    // ceiling. Takes no undo snapshot and does not redraw the view.
     bool addLed(QPoint p);
     // Places the LEDs in order as one edit: a refusal stops the batch with one message.
+    // Points left of or above the grid are passed over. True when every point was placed.
     bool addLeds(const QVector<QPoint>& points);
     bool AppendPointForArtNet(QPoint cell);
     bool AppendPointForORNA(QPoint cell);

@@ -3,12 +3,14 @@
 #include "Patch/labelpatchdisplay_optimized.h"
 
 #include "Patch/backgroundpictures.h"
+#include "Patch/canvaslayers.h"
 #include "Patch/graphviewpatch.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -132,15 +134,17 @@ void LabelPatchDisplay_optimized::onMousePressedGraphViewPatch(QPushButton* btn)
     emit BgImageSelected(selectedBgIndex);
 }
 
-void LabelPatchDisplay_optimized::onGraphViewPatchMoved(QString objName, int dx, int dy, bool resized)
+void LabelPatchDisplay_optimized::onGraphViewPatchMoved(QString objName, int /*dx*/, int /*dy*/, bool resized)
 {
     const int index = bgIndexOfPanel(objName);
     if (index < 0)
         return;
     Background_Image& record = images[index];
-    record.posInTableX = truncToInt(dx / scale + record.posInTableX);
-    record.posInTableY = truncToInt(dy / scale + record.posInTableY);
     GraphViewPatch* panel = record.img_Label;
+    // Read back from where the panel is, not summed step by step: at a zoom other
+    // than 1 the truncation of many small steps would add up.
+    record.posInTableX = XPosOnBase(panel->x());
+    record.posInTableY = YPosOnBase(panel->y());
     // The panel is still pressed in the middle of its grip step; it takes the new
     // picture only while the flag is down.
     panel->pressed = false;
@@ -183,12 +187,21 @@ void LabelPatchDisplay_optimized::onEmbedLabel(QString objName)
     const int w = std::max(1, truncToInt(panel->width() / scale));
     const int h = std::max(1, truncToInt(panel->height() / scale));
 
+    // The picture must lie within the layers' growth ceiling; the margin is cut there.
+    const int maxWidth = std::max(canvaslayers::MaxBaseWidth, img_Base.cols);
+    const int maxHeight = std::max(canvaslayers::MaxBaseHeight, img_Base.rows);
+    if (qint64(x) + w > maxWidth || qint64(y) + h > maxHeight) {
+        pelkcore->ADD_MESSAGE(QStringLiteral("Plase stay in patch area!"));
+        return;
+    }
     int newWidth = bgpictures::lockedExtent(img_Base.cols, x, panel->width(), scale, pointSpacing);
     int newHeight = bgpictures::lockedExtent(img_Base.rows, y, panel->height(), scale, pointSpacing);
-    newWidth = std::max(newWidth, x + w);
-    newHeight = std::max(newHeight, y + h);
-    if (newWidth != img_Base.cols || newHeight != img_Base.rows)
-        updateImageSize(newWidth, newHeight);
+    newWidth = std::min(std::max(newWidth, x + w), maxWidth);
+    newHeight = std::min(std::max(newHeight, y + h), maxHeight);
+    if ((newWidth != img_Base.cols || newHeight != img_Base.rows) && !updateImageSize(newWidth, newHeight)) {
+        pelkcore->ADD_MESSAGE(QStringLiteral("Plase stay in patch area!"));
+        return;
+    }
 
     const cv::Rect roi(x, y, w, h);
     bakeBgImage(index, roi, roi);
@@ -222,6 +235,8 @@ void LabelPatchDisplay_optimized::PerformRaiseBgImage(bool /*checked*/)
     if (panel) {
         panel->show();
         panel->move(currCursorPoint);
+        images[index].posInTableX = XPosOnBase(panel->x());
+        images[index].posInTableY = YPosOnBase(panel->y());
     }
     updateTable();
 }

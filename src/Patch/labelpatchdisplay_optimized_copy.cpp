@@ -63,12 +63,15 @@ void LabelPatchDisplay_optimized::PerformPasteAction(bool)
         return;
     const int boxWidth = maxCopiedX + pointSpacing - minCopiedX;
     const int boxHeight = maxCopiedY + pointSpacing - minCopiedY;
-    const QSize size(qMax(1, int(scale * boxWidth)), qMax(1, int(scale * boxHeight)));
-    lbl_CopiedArea->setGeometry(QRect(QPoint(0, 0), size));
+    // The panel shows its picture unscaled; at a high zoom it holds only what the
+    // canvas can show of the box.
+    const groupmotion::FloatingFit fit = groupmotion::floatingFit(QSize(boxWidth, boxHeight), scale, size());
+    lbl_CopiedArea->setGeometry(QRect(QPoint(0, 0), fit.view));
 
     // Every LED square inside the box shows, copied or not.
-    const cv::Mat box = groupmotion::copyOf(img_Base, cv::Rect(minCopiedX, minCopiedY, boxWidth, boxHeight));
-    lbl_CopiedArea->setImage(groupmotion::floatingImage(box, size, canvaslayers::SelectionColour));
+    const cv::Mat box =
+        groupmotion::copyOf(img_Base, cv::Rect(minCopiedX, minCopiedY, fit.base.width(), fit.base.height()));
+    lbl_CopiedArea->setImage(groupmotion::floatingImage(box, fit.view, canvaslayers::SelectionColour));
     lbl_CopiedArea->show();
     lbl_CopiedArea->raise();
 }

@@ -10,8 +10,13 @@ bool LabelPatchDisplay_optimized::addLed(QPoint p)
     if (m_appendRefused || p.x() < 0 || p.y() < 0)
         return false;
 
-    // Grown first, so that the chain line to this LED fits as well.
-    growLayersFor(p.x(), p.y());
+    // Grown first, so that the chain line to this LED fits as well. A cell beyond
+    // the growth ceiling is refused like a full patch: once per batch.
+    if (!growLayersFor(p.x(), p.y())) {
+        m_appendRefused = true;
+        pelkcore->ADD_MESSAGE(QStringLiteral("Plase stay in patch area!"));
+        return false;
+    }
     const QPoint cell(p.x() / pointSpacing, p.y() / pointSpacing);
 
     bool accepted = false;
@@ -42,11 +47,20 @@ bool LabelPatchDisplay_optimized::addLed(QPoint p)
 bool LabelPatchDisplay_optimized::addLeds(const QVector<QPoint>& points)
 {
     PatchEdit edit(this);
+    bool all = true;
     for (const QPoint& p : points) {
-        if (!addLed(p))
-            return false;
+        // A point left of or above the grid has no cell; the others still go in.
+        if (p.x() < 0 || p.y() < 0) {
+            all = false;
+            continue;
+        }
+        if (!addLed(p)) {
+            all = false;
+            if (m_appendRefused)
+                break;
+        }
     }
-    return true;
+    return all;
 }
 
 bool LabelPatchDisplay_optimized::AppendPointForArtNet(QPoint cell)

@@ -14,6 +14,19 @@
 #include <QPen>
 #include <QPixmap>
 
+#include <algorithm>
+
+namespace {
+// The reach a batch grows the layers for at once, cut at the growth ceiling;
+// addLed refuses a cell beyond it.
+QPoint withinCeiling(QPoint reach, const cv::Mat& base, int pointSpacing)
+{
+    const int x = std::max(canvaslayers::MaxBaseWidth, base.cols) - pointSpacing;
+    const int y = std::max(canvaslayers::MaxBaseHeight, base.rows) - pointSpacing;
+    return QPoint(qMin(reach.x(), x), qMin(reach.y(), y));
+}
+} // namespace
+
 void LabelPatchDisplay_optimized::connectEditing()
 {
     using Canvas = LabelPatchDisplay_optimized;
@@ -63,7 +76,9 @@ void LabelPatchDisplay_optimized::CreateBoxTypePatch()
     } else if (w > 0 && h > 0 && !offGrid) {
         const QPoint o(XPointPosOnBase(currCursorPoint.x()), YPointPosOnBase(currCursorPoint.y()));
         // Grown once for the whole rectangle: its last cell is at the far corner.
-        growLayersFor(o.x() + pointSpacing * (w - 1), o.y() + pointSpacing * (h - 1));
+        const QPoint reach = withinCeiling(QPoint(o.x() + pointSpacing * (w - 1), o.y() + pointSpacing * (h - 1)),
+                                           img_Base, pointSpacing);
+        growLayersFor(reach.x(), reach.y());
         switch (pelkcore->patternType) {
         case pelk::Begin_LB_To_Up:
             TypeBox_Begin_LB_To_Up();
@@ -157,8 +172,11 @@ void LabelPatchDisplay_optimized::TypeBox_Begin_BR_To_Left()
 void LabelPatchDisplay_optimized::CreateLineAreaTable(QPoint pos)
 {
     linePixelGroup.clear();
-    const QPoint s(XPointPosOnBase(pressedCursorPoint.x()), YPointPosOnBase(pressedCursorPoint.y()));
-    const QPoint e(XPointPosOnBase(pos.x()), YPointPosOnBase(pos.y()));
+    // A drag past the left or top edge ends at the edge: there are no cells beyond it,
+    // and the cells, the count box and its spread all follow the same line.
+    const QPoint s(qMax(0, XPointPosOnBase(pressedCursorPoint.x())),
+                   qMax(0, YPointPosOnBase(pressedCursorPoint.y())));
+    const QPoint e(qMax(0, XPointPosOnBase(pos.x())), qMax(0, YPointPosOnBase(pos.y())));
 
     QRect band = placementpatterns::lineBand(lbl_LineArea->geometry(), pressedCursorPoint, pos);
     band = placementpatterns::snapLineBand(band, scale, pointSpacing);
@@ -211,13 +229,15 @@ QPoint farthest(const QVector<QPoint>& points, int x, int y)
 
 void LabelPatchDisplay_optimized::CreateLineTypePatchPreview(QVector<QPoint> points)
 {
-    const QPoint reach = farthest(points, maxLineX, maxLineY);
+    const QPoint reach = withinCeiling(farthest(points, maxLineX, maxLineY), img_Base, pointSpacing);
     growLayersFor(reach.x(), reach.y());
     ClearSelection();
     int r = 0;
     getRadius(r);
     for (const QPoint& p : std::as_const(points)) {
-        if (p.x() < 0 || p.y() < 0)
+        // Cells beyond the layers (past the growth ceiling) are not offered either.
+        if (p.x() < 0 || p.y() < 0 || qint64(p.x()) + pointSpacing > img_Base.cols
+            || qint64(p.y()) + pointSpacing > img_Base.rows)
             continue;
         selectedPixelGroup.append(p);
         drawPixel(img_Selection, p.x(), p.y(), r, canvaslayers::SelectionColour);
@@ -228,7 +248,7 @@ void LabelPatchDisplay_optimized::CreateLineTypePatchPreview(QVector<QPoint> poi
 void LabelPatchDisplay_optimized::CreateLineTypePatch(QVector<QPoint> points)
 {
     PatchEdit edit(this);
-    const QPoint reach = farthest(points, maxLineX, maxLineY);
+    const QPoint reach = withinCeiling(farthest(points, maxLineX, maxLineY), img_Base, pointSpacing);
     growLayersFor(reach.x(), reach.y());
     addLeds(points);
     updateTable();

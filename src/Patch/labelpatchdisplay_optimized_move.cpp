@@ -68,13 +68,15 @@ void LabelPatchDisplay_optimized::RegenerateMoveLabel()
     }
 
     moveAreaOfROI = area;
-    const QSize labelSize(qMax(1, int(scale * area.width)), qMax(1, int(scale * area.height)));
-    lbl_MoveArea->setGeometry(QRect(currCursorPoint, labelSize));
+    // At a high zoom the label holds only what the canvas can show of the area.
+    const groupmotion::FloatingFit fit = groupmotion::floatingFit(QSize(area.width, area.height), scale, size());
+    lbl_MoveArea->setGeometry(QRect(currCursorPoint, fit.view));
 
     FindStatesAndIndexesPixelsOnMoveArea();
 
     roi_Selection = img_Selection(area).clone();
-    lbl_MoveArea->setPixmap(QPixmap::fromImage(groupmotion::floatingImage(roi_Selection, labelSize)));
+    const cv::Mat shown = roi_Selection(cv::Rect(0, 0, fit.base.width(), fit.base.height()));
+    lbl_MoveArea->setPixmap(QPixmap::fromImage(groupmotion::floatingImage(shown, fit.view)));
     lbl_MoveArea->show();
     lbl_MoveArea->raise();
 
@@ -163,8 +165,14 @@ void LabelPatchDisplay_optimized::updateMovedPixels()
         return;
     }
 
+    // Beyond the layers' growth ceiling the area goes back where it was taken from.
+    if (!growLayersFor(qMax(newX, newX + area.width - pointSpacing), qMax(newY, newY + area.height - pointSpacing))) {
+        restoreMovedArea();
+        pelkcore->ADD_MESSAGE(QStringLiteral("Plase stay in patch area!"));
+        return;
+    }
+
     PatchEdit edit(this);
-    growLayersFor(qMax(newX, newX + area.width - pointSpacing), qMax(newY, newY + area.height - pointSpacing));
 
     // Composed with the larger value: an LED dropped onto another stays an LED
     // square, so both can still be picked in that cell.

@@ -121,12 +121,11 @@ void LabelPatchDisplay_optimized::onRotateOK(bool ok)
 
     PatchEdit edit(this);
     saveChangesToFile();
-    if (minRotateX < 0 || minRotateY < 0) {
+    // Left of or above the grid, or beyond the layers' growth ceiling.
+    if (minRotateX < 0 || minRotateY < 0 || !growLayersFor(maxRotateX, maxRotateY)) {
         PelkCore::SHOW_MESSAGEBOX_MESSAGE(QStringLiteral("Attempt to go outside! Please work within the black area"));
         return;
     }
-
-    growLayersFor(maxRotateX, maxRotateY);
 
     for (const QPoint& p : std::as_const(selectedPixelGroup)) {
         drawPixel(img_Base, p.x(), p.y(), r, canvaslayers::Black);
@@ -135,47 +134,41 @@ void LabelPatchDisplay_optimized::onRotateOK(bool ok)
     }
 
     // Searched in the unchanged patch, so that an LED turned onto another selected
-    // LED's old cell does not hide that one from the search.
+    // LED's old cell does not hide that one from the search. Every LED of a cell
+    // goes along, also where two share it.
     const QVector<PelkCore::Device>& devices = pelkcore->devices;
     QVector<PelkCore::Device> turned = devices;
+    const QPoint half(pointSpacing / 2, pointSpacing / 2);
     for (int g = 0; g < selectedPixelGroup.size() && g < rotatedPoints.size(); ++g) {
         const QPoint wanted = selectedPixelGroup[g];
+        QPoint target = rotatedPoints[g];
+        const QPoint targetCell(target.x() / pointSpacing, target.y() / pointSpacing);
         bool found = false;
-        int fd = 0, fu = 0, ff = 0, fi = 0;
-        qint64 total = 0;
-        for (int d = 0; d < devices.size() && !found; ++d) {
+        for (int d = 0; d < devices.size(); ++d) {
             const auto& universes = devices[d].universe;
-            for (int u = 0; u < universes.size() && !found; ++u) {
-                total = 0;
+            for (int u = 0; u < universes.size(); ++u) {
+                qint64 total = 0;
                 const auto& fixtures = universes[u].fixtures;
-                for (int f = 0; f < fixtures.size() && !found; ++f) {
+                for (int f = 0; f < fixtures.size(); ++f) {
                     const QVector<QPoint>& leds = fixtures[f].LedPosInU;
                     for (int i = 0; i < leds.size(); ++i) {
                         total += fixtures[f].ch_Size;
-                        if (leds[i].x() * qint64(pointSpacing) == wanted.x() &&
-                            leds[i].y() * qint64(pointSpacing) == wanted.y()) {
+                        if (leds[i].x() * qint64(pointSpacing) != wanted.x() ||
+                            leds[i].y() * qint64(pointSpacing) != wanted.y())
+                            continue;
+                        if (!found) {
                             found = true;
-                            fd = d;
-                            fu = u;
-                            ff = f;
-                            fi = i;
-                            break;
+                            if (g > 0)
+                                drawLine(target + half, rotatedPoints[g - 1] + half, canvaslayers::RedrawLineColour);
+                            drawLed(target);
+                            drawPixel(img_Selection, target.x(), target.y(), r, canvaslayers::Black);
                         }
+                        drawText(target, std::to_string(total));
+                        turned[d].universe[u].fixtures[f].LedPosInU[i] = targetCell;
                     }
                 }
             }
         }
-        if (!found)
-            continue;
-
-        QPoint target = rotatedPoints[g];
-        const QPoint half(pointSpacing / 2, pointSpacing / 2);
-        if (g > 0)
-            drawLine(target + half, rotatedPoints[g - 1] + half, canvaslayers::RedrawLineColour);
-        drawLed(target);
-        drawText(target, std::to_string(total));
-        drawPixel(img_Selection, target.x(), target.y(), r, canvaslayers::Black);
-        turned[fd].universe[fu].fixtures[ff].LedPosInU[fi] = QPoint(target.x() / pointSpacing, target.y() / pointSpacing);
     }
     pelkcore->devices = turned;
     m_patchChanged = true;

@@ -1,9 +1,10 @@
 #include "patchinserter.h"
 
 namespace {
-bool isFree(const PelkCore::Universe& universe)
+// The next universe takes an overflowing LED when it holds no channels and has room.
+bool isFree(const PelkCore::Universe& universe, int ch, int maxChannelSize)
 {
-    return universe.TotalChannel_Size <= 0;
+    return universe.TotalChannel_Size <= 0 && PatchInserter::fits(universe, ch, maxChannelSize);
 }
 } // namespace
 
@@ -113,21 +114,24 @@ PatchInserter::Placement PatchInserter::appendWith(QPoint cell, Family family)
 bool PatchInserter::resolveOverflow(Family family)
 {
     const int u = m_core.curr_UniverseIndex;
+    const int ch = m_core.currChSize;
+    const int max = m_core.MaxChannelSize.load();
     PelkCore::Device& device = m_core.devices[m_core.curr_DeviceIndex];
     const int universes = int(device.universe.size());
     // The universe after the cursor's exists (a device can hold fewer universes
-    // than its size after the editor removed some) and is free.
+    // than its size after the editor removed some) and is free. Every candidate
+    // must have room for the LED: one that has none is passed over.
     const bool nextExists = u + 1 < universes && u + 1 < device.deviceSize;
-    const bool nextFree = nextExists && isFree(device.universe[u + 1]);
+    const bool nextFree = nextExists && isFree(device.universe[u + 1], ch, max);
 
     switch (family) {
     case Family::ArtNet:
         if (u + 1 >= universes) {
             device.universe.append(PelkCore::Universe());
             m_core.curr_UniverseIndex = u + 1;
-        } else if (isFree(device.universe[u + 1])) {
+        } else if (isFree(device.universe[u + 1], ch, max)) {
             m_core.curr_UniverseIndex = u + 1;
-        } else if (!findEmptyUniverse()) {
+        } else if (!findEmptyUniverseFor(ch)) {
             PelkCore::Device& d = m_core.devices[m_core.curr_DeviceIndex];
             d.universe.append(PelkCore::Universe());
             m_core.curr_UniverseIndex = int(d.universe.size()) - 1;
@@ -139,12 +143,12 @@ bool PatchInserter::resolveOverflow(Family family)
             m_core.curr_UniverseIndex = u + 1;
             return true;
         }
-        bool found = findEmptyUniverse();
+        bool found = findEmptyUniverseFor(ch);
         while (!found) {
             ++m_core.curr_DeviceIndex;
             if (m_core.curr_DeviceIndex >= m_core.devices.size())
                 break;
-            found = findEmptyUniverse();
+            found = findEmptyUniverseFor(ch);
         }
         if (!found) {
             const PelkCore::Device model = m_core.devices.last();
@@ -158,22 +162,34 @@ bool PatchInserter::resolveOverflow(Family family)
             m_core.curr_UniverseIndex = u + 1;
             return true;
         }
-        return u + 1 < device.deviceSize && findEmptyUniverse();
+        return u + 1 < device.deviceSize && findEmptyUniverseFor(ch);
     }
     return false;
 }
 
 bool PatchInserter::findEmptyUniverse()
 {
+    return findEmpty(-1);
+}
+
+bool PatchInserter::findEmptyUniverseFor(int ch)
+{
+    return findEmpty(qMax(ch, 0));
+}
+
+bool PatchInserter::findEmpty(int ch)
+{
     const int d = m_core.curr_DeviceIndex;
     const int u = m_core.curr_UniverseIndex;
     if (d < 0 || d >= m_core.devices.size())
         return false;
+    const int max = m_core.MaxChannelSize.load();
+    const auto room = [ch, max](const PelkCore::Universe& universe) { return ch < 0 || fits(universe, ch, max); };
 
     const auto& cursorDevice = m_core.devices[d].universe;
     for (int i = qMax(u + 1, 0); i < cursorDevice.size(); ++i) {
         const auto& fixtures = cursorDevice[i].fixtures;
-        if (fixtures.isEmpty() || fixtures.first().LedPosInU.isEmpty()) {
+        if ((fixtures.isEmpty() || fixtures.first().LedPosInU.isEmpty()) && room(cursorDevice[i])) {
             m_core.curr_UniverseIndex = i;
             return true;
         }
@@ -182,7 +198,7 @@ bool PatchInserter::findEmptyUniverse()
         const auto& universes = m_core.devices[k].universe;
         for (int j = 0; j < universes.size(); ++j) {
             const auto& fixtures = universes[j].fixtures;
-            if (!fixtures.isEmpty() && fixtures.first().LedPosInU.isEmpty()) {
+            if (!fixtures.isEmpty() && fixtures.first().LedPosInU.isEmpty() && room(universes[j])) {
                 m_core.curr_DeviceIndex = k;
                 m_core.curr_UniverseIndex = j;
                 return true;

@@ -40,6 +40,9 @@ public:
     // one without fixtures or whose first fixture is empty; in later devices only
     // one whose first fixture exists and is empty. False (cursor unchanged) if none.
     bool findEmptyUniverse();
+    // The same walk, passing over every universe that cannot take ch channels more
+    // (its start address counted).
+    bool findEmptyUniverseFor(int ch);
     // Appends an empty device shaped like model and puts the cursor on its universe 0.
     void copyDevice(const PelkCore::Device& model);
 
@@ -55,6 +58,8 @@ private:
     bool cursorValid() const;
     PelkCore::Fixture freshFixture() const;
     PelkCore::Universe& cursorUniverse();
+    // The walk of findEmptyUniverse; a negative ch takes any empty universe.
+    bool findEmpty(int ch);
 
     PelkCore& m_core;
 };

@@ -62,16 +62,12 @@ PatchRewirer::SplitTarget PatchRewirer::splitTarget(const LedRef& at)
     const int d0 = m_core.curr_DeviceIndex, u0 = m_core.curr_UniverseIndex;
     m_core.curr_DeviceIndex = at.device;
     m_core.curr_UniverseIndex = at.universe;
-    PatchInserter inserter(m_core);
-    // An empty universe that cannot take the whole group is passed over.
-    while (inserter.findEmptyUniverse()) {
-        const pelk::Universe& u = m_core.devices[m_core.curr_DeviceIndex].universe[m_core.curr_UniverseIndex];
-        if (PatchInserter::fits(u, int(qMin<qint64>(channels, INT_MAX)), m_core.MaxChannelSize.load())) {
-            target.kind = SplitTargetKind::Existing;
-            target.device = m_core.curr_DeviceIndex;
-            target.universe = m_core.curr_UniverseIndex;
-            break;
-        }
+    // One walk from the split LED's universe with the search's own rules; an empty
+    // universe that cannot take the whole group is passed over.
+    if (PatchInserter(m_core).findEmptyUniverseFor(int(qMin<qint64>(channels, INT_MAX)))) {
+        target.kind = SplitTargetKind::Existing;
+        target.device = m_core.curr_DeviceIndex;
+        target.universe = m_core.curr_UniverseIndex;
     }
     m_core.curr_DeviceIndex = d0;
     m_core.curr_UniverseIndex = u0;
