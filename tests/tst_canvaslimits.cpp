@@ -9,6 +9,7 @@
 #include "Patch/lineareapixelcountwindow.h"
 #include "Patch/rotatesettingwindow.h"
 #include "pelkcore.h"
+#include "canvasfixture.h"
 #include "recordingprompter.h"
 
 #include <QAction>
@@ -29,32 +30,13 @@ const QString Outside = QStringLiteral("Attempt to go outside! Please work withi
 // 1/32 is exact in binary: view pixel v shows base pixel 32 v.
 constexpr double OneIn32 = 0.03125;
 
-void makePatch(PelkCore& core, pelk::DeviceType type)
-{
-    const pelk::DeviceFamilyInfo info = pelk::familyInfo(type);
-    PelkCore::Device device;
-    device.deviceType = type;
-    device.DeviceNo = 0;
-    device.deviceSize = info.universesPerDevice;
-    device.universe = QVector<PelkCore::Universe>(info.universesPerDevice);
-    core.devices = {device};
-    core.currDeviceType = type;
-    core.MaxChannelSize = info.maxChannelSize;
-    core.curr_DeviceIndex = 0;
-    core.curr_UniverseIndex = 0;
-    core.curr_FixtureIndex = 0;
-    core.currChSize = 3;
-    core.currColorSpace = {pelk::R, pelk::G, pelk::B, pelk::N, pelk::N, pelk::N};
-}
+using canvasedit::makePatch;
+using canvasedit::setFixtures;
 
 // A fixture of n LEDs in a row of cells from (x0, y).
 PelkCore::Fixture row(int n, int x0, int y, int ch = 3)
 {
-    PelkCore::Fixture f;
-    f.ch_Size = ch;
-    for (int i = 0; i < n; ++i)
-        f.LedPosInU.append(QPoint(x0 + i, y));
-    return f;
+    return canvasedit::rowFixture(n, x0, y, ch);
 }
 
 // A fixture of n LEDs that share one cell (only its channels matter).
@@ -64,14 +46,6 @@ PelkCore::Fixture stacked(int n, int ch, QPoint cell = QPoint(0, 9))
     f.ch_Size = ch;
     f.LedPosInU = Cells(n, cell);
     return f;
-}
-
-void setFixtures(PelkCore::Universe& u, const QVector<PelkCore::Fixture>& fixtures)
-{
-    u.fixtures = fixtures;
-    u.TotalChannel_Size = 0;
-    for (const auto& f : fixtures)
-        u.TotalChannel_Size += qint64(f.LedPosInU.size()) * f.ch_Size;
 }
 
 // Every LED's cell, in patch order.

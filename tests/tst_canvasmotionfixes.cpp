@@ -8,6 +8,7 @@
 #include "Patch/labelpatchdisplay_optimized.h"
 #include "Patch/rotatesettingwindow.h"
 #include "pelkcore.h"
+#include "canvasfixture.h"
 #include "recordingprompter.h"
 
 #include <QAction>
@@ -28,19 +29,7 @@ const QColor Orange(245, 130, 32);
 // A new ArtNet patch: one device of one universe, RGB fixtures.
 void makePatch(PelkCore& core)
 {
-    const pelk::DeviceFamilyInfo info = pelk::familyInfo(pelk::ArtNet);
-    PelkCore::Device device;
-    device.deviceType = pelk::ArtNet;
-    device.deviceSize = info.universesPerDevice;
-    device.universe = QVector<PelkCore::Universe>(1);
-    core.devices = {device};
-    core.currDeviceType = pelk::ArtNet;
-    core.MaxChannelSize = info.maxChannelSize;
-    core.curr_DeviceIndex = 0;
-    core.curr_UniverseIndex = 0;
-    core.curr_FixtureIndex = 0;
-    core.currChSize = 3;
-    core.currColorSpace = {pelk::R, pelk::G, pelk::B, pelk::N, pelk::N, pelk::N};
+    canvasedit::makePatch(core, pelk::ArtNet);
 }
 
 // Places LEDs at the cells through the canvas, as a new fixture of universe 0.
@@ -53,12 +42,7 @@ bool addFixture(PelkCore& core, LabelPatchDisplay_optimized& canvas, const Cells
     return canvas.addLeds(points);
 }
 
-void selectCells(LabelPatchDisplay_optimized& canvas, const Cells& cells)
-{
-    for (const QPoint& c : cells)
-        canvas.SearchPixelOnArea(c.x() * 10, c.x() * 10 + 1, c.y() * 10, c.y() * 10 + 1,
-                                 LabelPatchDisplay_optimized::Select);
-}
+using canvasedit::selectCells;
 
 Cells fixtureCells(const PelkCore& core, int fixture)
 {
