@@ -97,4 +97,9 @@ cv::Mat grown(const cv::Mat& old, int newWidth, int newHeight)
     return result;
 }
 
+QSize growthCeiling(const cv::Mat& base)
+{
+    return QSize(std::max(MaxBaseWidth, base.cols), std::max(MaxBaseHeight, base.rows));
+}
+
 } // namespace canvaslayers

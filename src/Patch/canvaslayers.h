@@ -10,6 +10,7 @@
 // base size.
 
 #include <QPoint>
+#include <QSize>
 #include <opencv2/core.hpp>
 
 #include <string>
@@ -52,6 +53,9 @@ QPoint cellCentre(QPoint cell, int pointSpacing);
 // Growth ceiling in base pixels (400 x 300 cells): with the label layer at 25x the base, all layers stay near 1 GB.
 constexpr int MaxBaseWidth = 4000;
 constexpr int MaxBaseHeight = 3000;
+// The largest base a layer set may grow to: the ceiling, or the current size when an
+// opened patch is already larger (never shrinks).
+QSize growthCeiling(const cv::Mat& base);
 
 // The size a layer dimension must grow to so that a cell whose base coordinate is
 // e fits with a margin of 20 view pixels at the given zoom. Never smaller than

@@ -174,8 +174,8 @@ void LabelPatchDisplay_optimized::RemoveLine(QPoint point)
 
 bool LabelPatchDisplay_optimized::updateImageSize(int newWidth, int newHeight)
 {
-    if (newWidth > std::max(canvaslayers::MaxBaseWidth, img_Base.cols)
-        || newHeight > std::max(canvaslayers::MaxBaseHeight, img_Base.rows))
+    const QSize ceiling = canvaslayers::growthCeiling(img_Base);
+    if (newWidth > ceiling.width() || newHeight > ceiling.height())
         return false;
     // All new layers are made before any is replaced, so a failed allocation
     // leaves the layers as they were.
@@ -200,8 +200,9 @@ bool LabelPatchDisplay_optimized::growLayersFor(int ex, int ey)
 {
     int width = img_Base.cols;
     int height = img_Base.rows;
-    const int maxWidth = std::max(canvaslayers::MaxBaseWidth, width);
-    const int maxHeight = std::max(canvaslayers::MaxBaseHeight, height);
+    const QSize ceiling = canvaslayers::growthCeiling(img_Base);
+    const int maxWidth = ceiling.width();
+    const int maxHeight = ceiling.height();
     if (ex >= 0 && qint64(ex) + pointSpacing > width) {
         if (qint64(ex) + pointSpacing > maxWidth)
             return false;

@@ -188,8 +188,9 @@ void LabelPatchDisplay_optimized::onEmbedLabel(QString objName)
     const int h = std::max(1, truncToInt(panel->height() / scale));
 
     // The picture must lie within the layers' growth ceiling; the margin is cut there.
-    const int maxWidth = std::max(canvaslayers::MaxBaseWidth, img_Base.cols);
-    const int maxHeight = std::max(canvaslayers::MaxBaseHeight, img_Base.rows);
+    const QSize ceiling = canvaslayers::growthCeiling(img_Base);
+    const int maxWidth = ceiling.width();
+    const int maxHeight = ceiling.height();
     if (qint64(x) + w > maxWidth || qint64(y) + h > maxHeight) {
         pelkcore->ADD_MESSAGE(QStringLiteral("Plase stay in patch area!"));
         return;

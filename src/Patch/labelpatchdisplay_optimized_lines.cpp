@@ -21,9 +21,8 @@ namespace {
 // addLed refuses a cell beyond it.
 QPoint withinCeiling(QPoint reach, const cv::Mat& base, int pointSpacing)
 {
-    const int x = std::max(canvaslayers::MaxBaseWidth, base.cols) - pointSpacing;
-    const int y = std::max(canvaslayers::MaxBaseHeight, base.rows) - pointSpacing;
-    return QPoint(qMin(reach.x(), x), qMin(reach.y(), y));
+    const QSize ceiling = canvaslayers::growthCeiling(base);
+    return QPoint(qMin(reach.x(), ceiling.width() - pointSpacing), qMin(reach.y(), ceiling.height() - pointSpacing));
 }
 } // namespace
 
