@@ -66,13 +66,13 @@ void LayersPanel::onAddItemToVideoLayerArea(GraphViewPatch* item)
 
 void LayersPanel::deselect()
 {
-    if (!m_selected.isEmpty())
-        sendToItLayer();
     for (LabelVideoDisplayLayer* row : m_core->lbl_DisplayLayerItems)
         row->setStyleSheet(LabelVideoDisplayLayer::normalStyle());
     LabelScannerLayer* overlay = m_stage->lbl_videoPlayer->lbl_Scanner;
     overlay->setStyleSheet(LabelScannerLayer::transparentStyle());
     overlay->hide();
+    if (!m_selected.isEmpty())
+        sendToItLayer();
     m_stage->publishStage();
 }
 

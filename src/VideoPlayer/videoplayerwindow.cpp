@@ -305,10 +305,11 @@ void VideoPlayerWindow::updateScrollBarsMaximum(int barValX, int barValY)
         panels << pelkCore->patch->geometry();
     QScrollArea* area = ui->scrAreaVideoPlayer;
     const stagegeometry::ScrollRange range = stagegeometry::scrollRange(panels, area->size());
-    area->horizontalScrollBar()->setMaximum(range.horizontalMax);
-    area->verticalScrollBar()->setMaximum(range.verticalMax);
+    // Policies first: changing one re-lays the area, which resets the ranges.
     area->setHorizontalScrollBarPolicy(range.horizontalOn ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     area->setVerticalScrollBarPolicy(range.verticalOn ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    area->horizontalScrollBar()->setMaximum(range.horizontalMax);
+    area->verticalScrollBar()->setMaximum(range.verticalMax);
     if (barValX != 0 && barValY != 0) {
         area->widget()->setFixedSize(range.horizontalMax, range.verticalMax);
         area->horizontalScrollBar()->setValue(barValX);

@@ -28,7 +28,9 @@ struct StageFixture {
     StageFixture()
     {
         host.resize(1300, 600);
-        window = new VideoPlayerWindow(&core, nullptr, &host);
+        window = new VideoPlayerWindow(&core, nullptr);
+        // Embedded as the main window does: a child, no longer a window of its own.
+        window->setParent(&host);
         layersArea = new QScrollArea(&host);
         layersArea->setGeometry(950, 0, 300, 500);
         layersArea->setWidget(new QWidget);
