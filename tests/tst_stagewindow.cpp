@@ -262,13 +262,22 @@ void TestStageWindow::zoomRedrawsOnlyPausedScenes()
     f.canvas()->ChangeScale(1);
     QCOMPARE(f.scene(0)->image().size(), QSize(385, 242));
     QCOMPARE(f.core.patch->image().size(), f.core.patch->size());
-    // A pressed panel is redrawn and stays pressed.
+    // A pressed panel is redrawn and stays pressed throughout: a frame handed over
+    // while the redraw runs (here from inside its hand-over) is still dropped.
     f.core.videoPlay.PlayPause = false;
-    f.scene(0)->pressed = true;
+    GraphViewPatch* panel = f.scene(0);
+    panel->pressed = true;
+    bool sawPressed = true;
+    const auto late = connect(panel, &GraphViewPatch::updateMScene, this, [&] {
+        sawPressed = sawPressed && panel->pressed.load();
+        panel->setImage(filled(QSize(5, 5), Qt::red));
+    });
     f.canvas()->ChangeScale(-1);
-    QCOMPARE(f.scene(0)->image().size(), f.scene(0)->size());
-    QVERIFY(f.scene(0)->pressed);
-    f.scene(0)->pressed = false;
+    disconnect(late);
+    QVERIFY(sawPressed);
+    QCOMPARE(panel->image().size(), panel->size());
+    QVERIFY(panel->pressed);
+    panel->pressed = false;
 }
 
 void TestStageWindow::backgroundDragPansEveryPanel()

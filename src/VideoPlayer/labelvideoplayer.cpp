@@ -86,9 +86,7 @@ void LabelVideoPlayer::redrawPanel(GraphViewPatch* panel, bool smooth)
     // An empty picture is neither scaled nor handed over.
     if (source.isNull() || source.size().isEmpty())
         return;
-    const bool wasPressed = panel->pressed.exchange(false);
-    panel->setImage(source.scaled(panel->size(), Qt::IgnoreAspectRatio, mode));
-    panel->pressed = wasPressed;
+    panel->redrawImage(source.scaled(panel->size(), Qt::IgnoreAspectRatio, mode));
 }
 
 void LabelVideoPlayer::ChangeScale(int d)
