@@ -83,26 +83,31 @@ void LabelVideoDisplayLayer::onItemReleased()
     emit itemReleased(objectName());
 }
 
+namespace {
+
+// Flips a toggle's state and shows the icon of the new state.
+void flip(bool& state, QPushButton* button, const char* onIcon, const char* offIcon)
+{
+    state = !state;
+    button->setIcon(QIcon(QString::fromLatin1(state ? onIcon : offIcon)));
+}
+
+} // namespace
+
 void LabelVideoDisplayLayer::onBtnShowClicked(bool /*checked*/)
 {
-    showButtonState = !showButtonState;
-    btnShow->setIcon(QIcon(showButtonState ? QStringLiteral(":/icons/hideLayerItem.png")
-                                           : QStringLiteral(":/icons/showLayerItem.png")));
+    flip(showButtonState, btnShow, ":/icons/hideLayerItem.png", ":/icons/showLayerItem.png");
     emit itemShowBtnClicked(objectName());
 }
 
 void LabelVideoDisplayLayer::onBtnIndicatorClicked(bool /*checked*/)
 {
-    indicatorButtonState = !indicatorButtonState;
-    btnIndicator->setIcon(QIcon(indicatorButtonState ? QStringLiteral(":/icons/indicator_close.png")
-                                                     : QStringLiteral(":/icons/indicator_open.png")));
+    flip(indicatorButtonState, btnIndicator, ":/icons/indicator_close.png", ":/icons/indicator_open.png");
     emit itemIndicatorBtnClicked(objectName());
 }
 
 void LabelVideoDisplayLayer::onBtnLockClicked(bool /*checked*/)
 {
-    lockButtonState = !lockButtonState;
-    btnLock->setIcon(QIcon(lockButtonState ? QStringLiteral(":/icons/unlockLayerItem.png")
-                                           : QStringLiteral(":/icons/lockLayerItem.png")));
+    flip(lockButtonState, btnLock, ":/icons/unlockLayerItem.png", ":/icons/lockLayerItem.png");
     emit itemLockBtnClicked(objectName());
 }

@@ -14,6 +14,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -355,17 +356,15 @@ void VideoPlayerWindow::onScaleChanged()
     emit ScaleChanged();
 }
 
-void VideoPlayerWindow::applyRezoom(double scale, const QVector<QRect>& rects, const QVector<int>& defX,
-                                    const QVector<int>& defY)
+void VideoPlayerWindow::applyRezoom(const stagegeometry::Rezoom& zoom)
 {
-    pelkCore->videoScale = scale;
+    pelkCore->videoScale = zoom.scale;
     QVector<LabelVideoPlayer::WidgetOnTable>& entries = lbl_videoPlayer->widgetOnTables;
-    for (int i = 0; i < entries.size() && i < rects.size(); ++i) {
-        entries[i].defX = defX[i];
-        entries[i].defY = defY[i];
+    for (int i = 0; i < entries.size() && i < zoom.rects.size(); ++i) {
+        entries[i].setRecord(zoom.records[i]);
         if (!entries[i].widget)
             continue;
-        entries[i].widget->setGeometry(rects[i]);
+        entries[i].widget->setGeometry(zoom.rects[i]);
         auto* panel = qobject_cast<GraphViewPatch*>(entries[i].widget);
         lbl_videoPlayer->redrawPanel(panel, panel && panel->objectName().contains(QLatin1String("patch")));
     }
@@ -377,12 +376,7 @@ bool VideoPlayerWindow::fitToWindow()
     const auto fit = stagegeometry::fitToWindow(lbl_videoPlayer->records(), lbl_videoPlayer->size());
     if (!fit)
         return false;
-    QVector<int> xs, ys;
-    for (const stagegeometry::Record& r : fit->records) {
-        xs << r.defX;
-        ys << r.defY;
-    }
-    applyRezoom(fit->scale, fit->rects, xs, ys);
+    applyRezoom(*fit);
     itemsAlreadyMoved = true;
     updateScrollBarsMaximum(0, 0);
     publishStage();
@@ -395,15 +389,12 @@ bool VideoPlayerWindow::zoomToRect(const QRect& area)
                                                 lbl_videoPlayer->size());
     if (!zoom)
         return false;
-    QVector<int> xs, ys;
     int minX = INT_MAX, minY = INT_MAX;
-    for (int i = 0; i < zoom->records.size(); ++i) {
-        xs << zoom->records[i].defX;
-        ys << zoom->records[i].defY;
-        minX = std::min(minX, zoom->rects[i].x());
-        minY = std::min(minY, zoom->rects[i].y());
+    for (const QRect& rect : zoom->rects) {
+        minX = std::min(minX, rect.x());
+        minY = std::min(minY, rect.y());
     }
-    applyRezoom(zoom->scale, zoom->rects, xs, ys);
+    applyRezoom(*zoom);
     lbl_videoPlayer->lbl_Scanner->hide();
     itemsAlreadyMoved = true;
     updateScrollBarsMaximum(-minX, -minY);

@@ -4,6 +4,8 @@
 // overlay, pauses playback, keeps the scroll range in step with the panels and
 // publishes the stage geometry to the workers after every change.
 
+#include "stagegeometry.h"
+
 #include <QImage>
 #include <QMainWindow>
 #include <QRect>
@@ -85,5 +87,5 @@ private:
     // Keeps a row-selected panel above the tinted overlay when a new panel was raised.
     void keepSelectionOnTop(QWidget* previousTop);
     QWidget* topmostChild() const;
-    void applyRezoom(double scale, const QVector<QRect>& rects, const QVector<int>& defX, const QVector<int>& defY);
+    void applyRezoom(const stagegeometry::Rezoom& zoom);
 };
