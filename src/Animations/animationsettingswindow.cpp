@@ -78,7 +78,9 @@ void AnimationSettingsWindow::storeNumberText(int index, const QString& text)
             value = 0;
     }
     storeValue(index, value);
-    if (f.writeBack && f.show) {
+    // A lone sign is a number still being typed: it is stored but left in the box.
+    const bool sign = text == QLatin1String("-") || text == QLatin1String("+");
+    if (f.writeBack && f.show && !sign) {
         const int stored = f.show(pelkcore->animationSettings);
         if (stored != value || text != QString::number(value))
             if (auto* edit = qobject_cast<QLineEdit*>(m_controls[index]))
