@@ -23,6 +23,8 @@ public:
     // control that cannot show its field (the field lies outside the control's
     // range) stores the value it shows. Check boxes and line edits store nothing.
     void updateValues();
+    // The same, under the name some windows' callers use.
+    void UpdateValues() { updateValues(); }
 
     const QVector<SettingsField>& fields() const { return m_fields; }
 
