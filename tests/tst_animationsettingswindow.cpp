@@ -134,6 +134,7 @@ private slots:
     void reloadWritesBackOnlyWhatChanged();
     void reloadRepairsWhatTheControlCannotShow();
     void everyStorableValueNeedsNoRepair();
+    void settersKeepDrawingPreconditions();
 };
 
 void TestAnimationSettingsWindow::buildingWritesNothingAndRangesComeFromTheTable()
@@ -341,6 +342,77 @@ void TestAnimationSettingsWindow::everyStorableValueNeedsNoRepair()
             AnimationSettingsJson::repair(repaired);
             QVERIFY2(fileText(repaired) == fileText(s), qPrintable(QStringLiteral("%1 <- %2").arg(f.control).arg(v)));
         }
+    }
+}
+
+void TestAnimationSettingsWindow::settersKeepDrawingPreconditions()
+{
+    // Values the drawings cannot take (zero divisors, thickness below their
+    // minimum, disordered random bounds, counts beyond the frame), each sent to
+    // the setter built on the field's shared range.
+    using namespace fields;
+    namespace r = pelk::ranges;
+    using S = AnimationSettings;
+    struct Case {
+        const char* name;
+        SettingsField field;
+        int input;
+        std::function<int(const S&)> result;
+        int expected;
+    };
+    const auto nightSky = &S::nightSkySetting;
+    using Night = pelk::NightSkySetting;
+    const QList<Case> cases{
+        {"wave fountain count 0", integer("f", &S::waveSetting, &pelk::WaveSetting::fountainNumb, r::waveFountains), 0,
+         [](const S& s) { return s.waveSetting.fountainNumb; }, 1},
+        {"wave length 0", integer("f", &S::waveSetting, &pelk::WaveSetting::waveLenght, r::waveLength), 0,
+         [](const S& s) { return s.waveSetting.waveLenght; }, 1},
+        {"audio bar count 0", integer("f", &S::audioSetting, &pelk::AudioSpectrumS::fountainNumb, r::audioFountains),
+         0, [](const S& s) { return s.audioSetting.fountainNumb; }, 1},
+        {"interactive band count 0",
+         integer("f", &S::interSettings, &pelk::InteractiveSpectrumSetting::numbOfBand, r::interBandCount), 0,
+         [](const S& s) { return s.interSettings.numbOfBand; }, 1},
+        {"cross-line distance 0",
+         integer("f", &S::crossLineSetting, &pelk::CrossLineSetting::distBtwLines, r::crossLineDistance), 0,
+         [](const S& s) { return s.crossLineSetting.distBtwLines; }, 1},
+        {"sine thickness 0", integer("f", &S::sinCosGraphSetting, &pelk::SinCosGraphSetting::SinThickness,
+                                     r::sinCosThickness),
+         0, [](const S& s) { return s.sinCosGraphSetting.SinThickness; }, 1},
+        {"sine frequency 0 keeps the last", integer("f", &S::sinCosGraphSetting,
+                                                    &pelk::SinCosGraphSetting::Sinfrequency, r::sinCosFrequency,
+                                                    OutOfRange::Keep),
+         0, [](const S& s) { return s.sinCosGraphSetting.Sinfrequency; }, 50},
+        {"text thickness negative",
+         integer("f", &S::sldTextSetting, &pelk::SlidingTextSetting::thickness, r::textThickness), -4,
+         [](const S& s) { return s.sldTextSetting.thickness; }, 0},
+        {"100 rays on a 50-row frame",
+         dependent("f", &S::raySetting, &pelk::RaysSetting::rayNumber, r::rayCount,
+                   [](const S& s) { return pelk::rayCountRange(s.height); }),
+         100, [](const S& s) { return s.raySetting.rayNumber; }, 50},
+        {"colour-wave strip wider than the frame",
+         dependent("f", &S::colorWaveSetting, &pelk::ColorWaveSetting::ZoomVal, r::colorWaveZoom,
+                   [](const S& s) { return pelk::colorWaveZoomRange(s.width); }),
+         150, [](const S& s) { return s.colorWaveSetting.ZoomVal; }, 50},
+        {"night upper on-time equal to the lower refused",
+         upperBound("f", nightSky, &Night::lowerOnTime, &Night::upperOnTime, r::nightOnTime), 1000,
+         [](const S& s) { return s.nightSkySetting.upperOnTime; }, 5000},
+        {"night lower radius above the upper refused",
+         lowerBound("f", nightSky, &Night::lowerRadiusLimit, &Night::upperRadiusLimit, r::nightRadius, true), 4,
+         [](const S& s) { return s.nightSkySetting.lowerRadiusLimit; }, 1},
+        {"night lower radius equal to the upper taken",
+         lowerBound("f", nightSky, &Night::lowerRadiusLimit, &Night::upperRadiusLimit, r::nightRadius, true), 3,
+         [](const S& s) { return s.nightSkySetting.lowerRadiusLimit; }, 3},
+        {"radar thickness 0", integer("f", &S::radarCircleSetting, &pelk::RadarCircleSetting::beamThickness,
+                                      r::radarThickness),
+         0, [](const S& s) { return s.radarCircleSetting.beamThickness; }, 1},
+    };
+    for (const Case& c : cases) {
+        S s;
+        s.width = 50;
+        s.height = 50;
+        c.field.store(s, c.input);
+        QVERIFY2(c.result(s) == c.expected,
+                 qPrintable(QStringLiteral("%1: %2").arg(QString::fromLatin1(c.name)).arg(c.result(s))));
     }
 }
 
