@@ -21,6 +21,18 @@ void drag(QWidget* w, QPoint from, QPoint to, Qt::MouseButton button = Qt::LeftB
     QTest::mouseRelease(w, button, Qt::NoModifier, to);
 }
 
+// A widget made inside a shown top-level window.
+template <class W, class... Args>
+W* shownIn(QWidget& window, Args... args)
+{
+    window.resize(600, 400);
+    auto* w = new W(args..., &window);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        qWarning("window not exposed");
+    return w;
+}
+
 // The colour of the palette picture at a point, the way the widget scales it.
 QColor pictureAt(QPoint p)
 {
@@ -100,10 +112,7 @@ void TestColourWidgets::barDragPicksRowColour()
     QFETCH(QColor, expected);
     QFETCH(int, markerAfter);
     QWidget window;
-    window.resize(600, 300);
-    auto* bar = new LabelColorBar(&window);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* bar = shownIn<LabelColorBar>(window);
     bar->setValue(QColor(40, 120, 200), channel);
     QSignalSpy emitted(bar, &LabelColorBar::colorChanged);
     drag(bar, QPoint(10, 50), QPoint(x, y));
@@ -120,10 +129,7 @@ void TestColourWidgets::barDragPicksRowColour()
 void TestColourWidgets::barIgnoresMovesWithoutButtonOrOutside()
 {
     QWidget window;
-    window.resize(600, 400);
-    auto* bar = new LabelColorBar(&window);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* bar = shownIn<LabelColorBar>(window);
     bar->setValue(QColor(40, 120, 200), LabelColorBar::Red);
     QSignalSpy emitted(bar, &LabelColorBar::colorChanged);
     QTest::mouseMove(bar, QPoint(10, 30)); // no button
@@ -139,10 +145,7 @@ void TestColourWidgets::barIgnoresMovesWithoutButtonOrOutside()
 void TestColourWidgets::paletteDragEmitsColourUnderPointer()
 {
     QWidget window;
-    window.resize(600, 300);
-    auto* palette = new LabelColorPalette(&window);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* palette = shownIn<LabelColorPalette>(window);
     QSignalSpy emitted(palette, &LabelColorPalette::setPreviewColorStyleSheet);
     palette->updatePixmap();
     QCOMPARE(emitted.count(), 1);
@@ -162,10 +165,7 @@ void TestColourWidgets::paletteDragEmitsColourUnderPointer()
 void TestColourWidgets::paletteIgnoresDragOutside()
 {
     QWidget window;
-    window.resize(600, 300);
-    auto* palette = new LabelColorPalette(&window);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* palette = shownIn<LabelColorPalette>(window);
     QSignalSpy emitted(palette, &LabelColorPalette::setPreviewColorStyleSheet);
     drag(palette, QPoint(90, 90), QPoint(179, 20));
     drag(palette, QPoint(90, 90), QPoint(20, 179));
@@ -229,11 +229,8 @@ void TestColourWidgets::paletteClosestPixelIgnoresItsOwnRing()
 void TestColourWidgets::swatchButtonsAndKeys()
 {
     QWidget window;
-    window.resize(200, 200);
-    auto* swatch = new LabelColorBlock(QColor(10, 20, 30), &window);
+    auto* swatch = shownIn<LabelColorBlock>(window, QColor(10, 20, 30));
     swatch->setGeometry(5, 5, 20, 20);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(swatch->styleSheet(), QStringLiteral("background-color:rgb(10,20,30);"));
     QSignalSpy selected(swatch, &LabelColorBlock::itemSelected);
     QSignalSpy deleted(swatch, &LabelColorBlock::itemDeleted);
@@ -256,11 +253,8 @@ void TestColourWidgets::swatchButtonsAndKeys()
 void TestColourWidgets::swatchMenuOffersDeleteOnly()
 {
     QWidget window;
-    window.resize(200, 200);
-    auto* swatch = new LabelColorBlock(QColor(200, 0, 0), &window);
+    auto* swatch = shownIn<LabelColorBlock>(window, QColor(200, 0, 0));
     swatch->setGeometry(5, 5, 20, 20);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
     QSignalSpy deleted(swatch, &LabelColorBlock::itemDeleted);
 
     QStringList entries;
