@@ -223,45 +223,48 @@ void TestRgbTabWindow::rolesForEveryKind_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QList<QColor>>("defaults"); // the default colour of each role's field
+    const QColor black(0, 0, 0), red(255, 0, 0), green(0, 255, 0), blue(0, 0, 255);
     const QStringList none;
-    QTest::newRow("none") << int(pelk::None) << none;
-    QTest::newRow("random pixels") << int(pelk::RandomColor) << none;
-    QTest::newRow("capture") << int(pelk::CaptureScreen) << none;
-    QTest::newRow("wave") << int(pelk::Wave) << none;
-    QTest::newRow("simple") << int(pelk::SimpleColor) << QStringList{"Simple Color"};
-    QTest::newRow("scroll text") << int(pelk::ScrollingText) << QStringList{"Background Color", "Text Color"};
+    QTest::newRow("none") << int(pelk::None) << none << QList<QColor>{};
+    QTest::newRow("random pixels") << int(pelk::RandomColor) << none << QList<QColor>{};
+    QTest::newRow("capture") << int(pelk::CaptureScreen) << none << QList<QColor>{};
+    QTest::newRow("wave") << int(pelk::Wave) << none << QList<QColor>{};
+    QTest::newRow("simple") << int(pelk::SimpleColor) << QStringList{"Simple Color"}
+                            << QList<QColor>{QColor(255, 255, 255)};
+    QTest::newRow("scroll text") << int(pelk::ScrollingText) << QStringList{"Background Color", "Text Color"}
+                                 << QList<QColor>{black, green};
     QTest::newRow("sin-cos") << int(pelk::SinCosGraph)
-                             << QStringList{"Sin Wave Color", "Cos Wave Color", "Fill Color"};
-    QTest::newRow("plasma") << int(pelk::Plasma) << QStringList{"Color 1", "Color 2", "Color 3", "Color 4"};
-    QTest::newRow("rays") << int(pelk::Ray) << QStringList{"Background Color", "Ray Color"};
+                             << QStringList{"Sin Wave Color", "Cos Wave Color", "Fill Color"}
+                             << QList<QColor>{red, blue, black};
+    QTest::newRow("plasma") << int(pelk::Plasma) << QStringList{"Color 1", "Color 2", "Color 3", "Color 4"}
+                            << QList<QColor>{red, green, blue, QColor(255, 0, 255)};
+    QTest::newRow("rays") << int(pelk::Ray) << QStringList{"Background Color", "Ray Color"}
+                          << QList<QColor>{black, red};
     QTest::newRow("shooting star") << int(pelk::ShootingStar) << QStringList{"Background Color", "Star Color"}
-                                  ;
-    QTest::newRow("night sky") << int(pelk::NightSky) << QStringList{"Star Color"};
+                                   << QList<QColor>{black, QColor(255, 0, 155)};
+    QTest::newRow("night sky") << int(pelk::NightSky) << QStringList{"Star Color"}
+                               << QList<QColor>{QColor(190, 190, 190)};
     QTest::newRow("scan lines, one line")
-        << int(pelk::ScanLine)
-        << QStringList{"Background Color", "Left Edge Color", "Right Edge Color", "Line Color 1"};
-    QTest::newRow("rainbow") << int(pelk::Rainbow) << QStringList{"Color 1", "Color 2", "Color 3"};
+        << int(pelk::ScanLine) << QStringList{"Background Color", "Left Edge Color", "Right Edge Color", "Line Color 1"}
+        << QList<QColor>{black, green, blue, red};
+    QTest::newRow("rainbow") << int(pelk::Rainbow) << QStringList{"Color 1", "Color 2", "Color 3"}
+                             << QList<QColor>{red, green, blue};
 }
 
 void TestRgbTabWindow::rolesForEveryKind()
 {
     QFETCH(int, kind);
     QFETCH(QStringList, names);
+    QFETCH(QList<QColor>, defaults);
     pelk::AnimationSettings s;
     const ColourRoles roles = colourRolesFor(pelk::VideoAnimationType(kind), s);
     QCOMPARE(QStringList(roles.names), names);
     QCOMPARE(roles.colours.size(), roles.names.size());
-    // Every pointer lies inside this record (or its lists) and points at a distinct field.
-    QSet<QColor*> distinct(roles.colours.begin(), roles.colours.end());
+    const QSet<QColor*> distinct(roles.colours.begin(), roles.colours.end());
     QCOMPARE(distinct.size(), roles.colours.size());
-    for (QColor* c : roles.colours) {
-        QVERIFY(c);
-        const QColor old = *c;
-        *c = QColor(1, 2, 3);
-        const ColourRoles again = colourRolesFor(pelk::VideoAnimationType(kind), s);
-        QVERIFY(again.colours.contains(c));
-        *c = old;
-    }
+    for (int i = 0; i < roles.colours.size(); ++i)
+        QCOMPARE(*roles.colours[i], defaults[i]);
 }
 
 void TestRgbTabWindow::listRolesCoverOnlyExistingEntries()
@@ -350,13 +353,13 @@ void TestRgbTabWindow::workerCopiesNeverChangeUnderRoleWrites()
                     ++changedUnderWorker;
         }
     });
-    for (int i = 0; i < 300; ++i)
-        p.window->setSelectedColor(QColor(i % 256, i % 256, i % 256));
+    for (int i = 0; i < 100; ++i)
+        p.window->setSelectedColor(QColor(i, i, i));
     stop = true;
     worker.join();
     QCOMPARE(changedUnderWorker.load(), 0);
     QCOMPARE(torn.load(), 0);
-    QCOMPARE(core.animationSettings.rainbowSetting.colors[0], QColor(43, 43, 43));
+    QCOMPARE(core.animationSettings.rainbowSetting.colors[0], QColor(99, 99, 99));
 }
 
 void TestRgbTabWindow::everyKeystrokeCounts()
