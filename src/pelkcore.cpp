@@ -74,7 +74,12 @@ std::shared_ptr<const StageSnapshot> PelkCore::stageSnapshot() const
 PelkCore::AnimationSettings PelkCore::animationSettingsCopy() const
 {
     std::lock_guard<std::mutex> lock(settingsMutex);
-    return animationSettings;
+    AnimationSettings copy = animationSettings;
+    // The colour picker writes list entries through plain pointers, which
+    // copy-on-write cannot see: the copy must not share their storage.
+    copy.sLineSettings.linesColor.detach();
+    copy.rainbowSetting.colors.detach();
+    return copy;
 }
 
 void PelkCore::attachUdpSocket(QUdpSocket* socket)
