@@ -195,30 +195,28 @@ void TestVideoPlayerThread::frameCarriesActiveBlockCopies()
 
 void TestVideoPlayerThread::timedOutSceneIsBlackAndLateFrameIsRefused()
 {
+    // Scene 1's renderer always delivers a frame late, while the next frame waits for
+    // its scenes; scene 0's is on time.
     Rig rig(2);
     rig.instant(0, 5);
-    HangingRenderer* hanging = rig.setRenderer<HangingRenderer>(1);
+    LateRenderer* late = rig.setRenderer<LateRenderer>(1, rig.player);
     rig.core.curr_Frames[1] = cv::Mat(30, 40, CV_8UC3, cv::Scalar(9, 9, 9));
-    rig.core.animationDynamicParams.currRow = 7; // the editor's state
-    QList<bool> lateAccepted;
-    int call = 0;
+    rig.core.animationDynamicParams.currRow = 7; // the animation editor's state
+    bool afterTimeoutTaken = true;
     rig.player.setFrameOutput([&](const PlaybackFrame& frame) {
-        // Inside frame 2 the renderer of frame 1 arrives late, then one of frame 2
-        // arrives after its timeout.
-        if (++call == 2) {
-            lateAccepted << rig.player.publishFrame(1, frame.generation - 1, taggedFrame(frame.generation - 1, 1), 1);
-            lateAccepted << rig.player.publishFrame(1, frame.generation, taggedFrame(frame.generation, 1), 1);
-        }
+        // A frame of the current generation that arrives after the timeout is refused too.
+        afterTimeoutTaken = rig.player.publishFrame(1, frame.generation, taggedFrame(frame.generation, 1), 1);
         std::lock_guard<std::mutex> lock(rig.outMutex);
         rig.frames.append(frame);
-        if (call == 3)
+        if (rig.frames.size() == 3)
             rig.player.Stop();
         return OutputResult{};
     });
     rig.player.start();
     QVERIFY(rig.runToEnd());
 
-    QCOMPARE(lateAccepted, (QList<bool>{false, false}));
+    QCOMPARE(late->taken, (QList<bool>{false, false}));
+    QVERIFY(!afterTimeoutTaken);
     QCOMPARE(rig.frames.size(), 3);
     for (const PlaybackFrame& frame : rig.frames) {
         QCOMPARE(frameTag(frame.frames[0]), int(frame.generation % 256));
@@ -226,11 +224,9 @@ void TestVideoPlayerThread::timedOutSceneIsBlackAndLateFrameIsRefused()
         QCOMPARE(frame.frames[1].cols, 40); // the size of the scene's last frame
         QCOMPARE(frame.frames[1].rows, 30);
     }
-    // The late frames changed nothing after the fact either.
     QVERIFY(isBlack(rig.core.curr_Frames[1]));
-    // Each frame waited the whole timeout for the missing scene and asked it again.
-    QCOMPARE(rig.clock.waits(), (QList<int>{2995, 25, 2995, 25, 2995, 25})); // then 30 - 5 ms of pacing
-    QCOMPARE(hanging->generations().size(), size_t(3));
+    // Each frame waited the whole timeout for the missing scene (then 30 - 5 ms of pacing).
+    QCOMPARE(rig.clock.waits(), (QList<int>{2995, 25, 2995, 25, 2995, 25}));
     QCOMPARE(rig.core.animationDynamicParams.currRow, 7);
 }
 

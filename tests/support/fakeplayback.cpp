@@ -1,5 +1,6 @@
 #include "fakeplayback.h"
 
+#include "VideoPlayer/videoblockwindow.h"
 #include "VideoPlayer/videoplayerthread.h"
 #include "pelkcore.h"
 
@@ -101,6 +102,77 @@ std::vector<std::uint64_t> HangingRenderer::generations() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_generations;
+}
+
+void LateRenderer::startRender(const RenderRequest& request)
+{
+    if (m_previous.generation != 0)
+        taken << m_player.publishFrame(m_previous.scene, m_previous.generation,
+                                       taggedFrame(m_previous.generation, m_previous.scene), 1);
+    m_previous = request;
+}
+
+ThreadedRenderer::ThreadedRenderer(PelkCore& core, VideoPlayerThread& player, std::function<int(int)> workMs)
+    : m_core(core), m_player(player), m_workMs(std::move(workMs)), m_thread([this] { loop(); })
+{
+}
+
+ThreadedRenderer::~ThreadedRenderer()
+{
+    finish();
+}
+
+void ThreadedRenderer::startRender(const RenderRequest& request)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_request = request;
+    m_hasRequest = true;
+    m_wake.notify_all();
+}
+
+void ThreadedRenderer::finish()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_quit = true;
+        m_wake.notify_all();
+    }
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void ThreadedRenderer::loop()
+{
+    int n = 0;
+    for (;;) {
+        RenderRequest request;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_hasRequest || m_quit; });
+            if (m_quit)
+                return;
+            request = m_request;
+            m_hasRequest = false;
+        }
+        if (!m_core.showGate.beginRender(request.generation))
+            continue;
+        // Inside a render the timeline lists stay still; the blocks' values are read whole.
+        int seen = 0;
+        for (const PelkCore::VideoEditItem& layer : std::as_const(m_core.videoEditItems)) {
+            const int index = layer.selectedWindowIndex.value(request.scene, -1);
+            if (index >= 0 && index < layer.blockWindows.size()) {
+                const BlockValues v = layer.blockWindows[index]->values();
+                seen += v.path.isEmpty() ? 0 : 1;
+            }
+        }
+        blocksSeen += seen;
+        std::this_thread::sleep_for(std::chrono::milliseconds(m_workMs(n++)));
+        if (m_player.publishFrame(request.scene, request.generation, taggedFrame(request.generation, request.scene), 1))
+            ++rendered;
+        else
+            ++refused;
+        m_core.showGate.endRender();
+    }
 }
 
 } // namespace fakeplayback

@@ -8,6 +8,9 @@
 #include <QList>
 
 #include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <thread>
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -77,6 +80,48 @@ public:
 private:
     mutable std::mutex m_mutex;
     std::vector<std::uint64_t> m_generations;
+};
+
+// Never renders in time: asked for frame n, it delivers its frame of frame n - 1.
+class LateRenderer : public SceneRenderer {
+public:
+    explicit LateRenderer(VideoPlayerThread& player) : m_player(player) {}
+    void startRender(const RenderRequest& request) override;
+    void finish() override {}
+    // Whether the player took each late frame.
+    QList<bool> taken;
+
+private:
+    VideoPlayerThread& m_player;
+    RenderRequest m_previous;
+};
+
+// Renders on a thread of its own, as the real renderers do: takes the newest request,
+// reads the scene's blocks from the timeline inside the render (as a renderer that
+// moves a layer on must), works for workMs(n) milliseconds of real time for its n-th
+// render, and publishes. Counts the frames the player refused.
+class ThreadedRenderer : public SceneRenderer {
+public:
+    ThreadedRenderer(PelkCore& core, VideoPlayerThread& player, std::function<int(int)> workMs);
+    ~ThreadedRenderer() override;
+    void startRender(const RenderRequest& request) override;
+    void finish() override;
+
+    std::atomic<int> rendered{0};
+    std::atomic<int> refused{0};
+    std::atomic<int> blocksSeen{0};
+
+private:
+    void loop();
+    PelkCore& m_core;
+    VideoPlayerThread& m_player;
+    std::function<int(int)> m_workMs;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_hasRequest = false;
+    bool m_quit = false;
+    RenderRequest m_request;
+    std::thread m_thread;
 };
 
 } // namespace fakeplayback
