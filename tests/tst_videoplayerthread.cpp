@@ -86,6 +86,8 @@ private slots:
     void timedOutSceneIsBlackAndLateFrameIsRefused();
     void exportWritesExactLengthAndEndsOnce();
     void cancelledExportWritesNoMore();
+    void patchPanelShowsSampledImage_data();
+    void patchPanelShowsSampledImage();
     void pauseShowsPatchPictureAndResumes();
     void stopEndsEveryWait_data();
     void stopEndsEveryWait();
@@ -283,6 +285,77 @@ void TestVideoPlayerThread::cancelledExportWritesNoMore()
     QCOMPARE(exported, exportedAtCancel);
     QCOMPARE(ends.count(), 0);
     QCOMPARE(rig.player.currFrameNumb.load(), 0);
+}
+
+void TestVideoPlayerThread::patchPanelShowsSampledImage_data()
+{
+    QTest::addColumn<bool>("hidden");
+    QTest::addColumn<bool>("pressed");
+    QTest::addColumn<QSize>("design");
+    QTest::addColumn<QString>("expected"); // "sharp", "smooth" or "default"
+
+    // Panel 40 x 30 at stage scale 1, 10 px per LED cell.
+    QTest::newRow("enlarged LEDs stay sharp") << false << false << QSize(4, 3) << "sharp";
+    QTest::newRow("reduced image is smoothed") << false << false << QSize(400, 300) << "smooth";
+    QTest::newRow("hidden panel") << true << false << QSize(4, 3) << "default";
+    QTest::newRow("pressed panel") << false << true << QSize(4, 3) << "default";
+}
+
+void TestVideoPlayerThread::patchPanelShowsSampledImage()
+{
+    QFETCH(bool, hidden);
+    QFETCH(bool, pressed);
+    QFETCH(QSize, design);
+    QFETCH(QString, expected);
+
+    Rig rig(1);
+    rig.instant(0, 1);
+    GraphViewPatch panel(QSize(200, 200));
+    panel.resize(40, 30);
+    if (!hidden)
+        panel.show();
+    rig.core.patchInfo.patch = &panel;
+    rig.core.patchInfo.def_Size = design;
+    rig.core.patchInfo.def_PointSpacing = 10;
+    QImage sampled(2, 1, QImage::Format_RGB888);
+    sampled.setPixelColor(0, 0, Qt::red);
+    sampled.setPixelColor(1, 0, Qt::blue);
+    QSignalSpy simulated(&rig.player, &VideoPlayerThread::simulateScene);
+    rig.player.setFrameOutput([&](const PlaybackFrame&) {
+        rig.player.Stop();
+        return OutputResult{sampled, 0, {QColor(Qt::red), QColor(Qt::blue)}};
+    });
+    // A pressed panel takes no frames; the loop's image goes to currPatchImage only.
+    panel.setImage(QImage(40, 30, QImage::Format_RGB888));
+    panel.pressed = pressed;
+    rig.player.start();
+    QVERIFY(rig.runToEnd());
+    QTRY_COMPARE(simulated.count(), 1);
+    QCoreApplication::processEvents();
+
+    QImage current;
+    {
+        std::lock_guard<std::mutex> lock(rig.core.patchImageMutex);
+        current = rig.core.currPatchImage;
+    }
+    if (expected == "default") {
+        QCOMPARE(current.size(), QSize(40, 30));
+        QCOMPARE(current.pixelColor(20, 15).alpha(), 0); // the transparent default picture
+    } else {
+        QCOMPARE(current, sampled); // unscaled
+        const QImage shown = panel.image();
+        QCOMPARE(shown.size(), QSize(40, 30));
+        QCOMPARE(shown.pixelColor(0, 15), QColor(Qt::red));
+        const QColor left = shown.pixelColor(19, 15);
+        const QColor right = shown.pixelColor(20, 15);
+        if (expected == "sharp") {
+            QCOMPARE(left, QColor(Qt::red));
+            QCOMPARE(right, QColor(Qt::blue));
+        } else {
+            QVERIFY2(right.red() > 0 && right.blue() > 0, "no smoothing between the two LEDs");
+        }
+    }
+    rig.core.patchInfo.patch = nullptr;
 }
 
 void TestVideoPlayerThread::pauseShowsPatchPictureAndResumes()

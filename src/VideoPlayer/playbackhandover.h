@@ -4,6 +4,7 @@
 // record holds a pointer into the timeline, so a block deleted while a frame is in
 // flight is never read through a stale pointer.
 
+#include <QColor>
 #include <QImage>
 #include <QPoint>
 #include <QString>
@@ -72,6 +73,8 @@ struct PlaybackFrame {
 struct OutputResult {
     QImage patchImage;       // the sampled LED image; null when nothing was sampled
     qint64 bytesWritten = 0; // bytes of records written for this frame
+    // LED colours in wiring order for the patch simulation view; empty: none this frame.
+    QVector<QColor> simulationColours;
 };
 
 // Called by the playback thread once per frame, after pacing, with the frame's scenes.

@@ -292,6 +292,8 @@ void VideoPlayerThread::SET_PATCHFrame(const PlaybackFrame& frame, const FrameOu
     OutputResult result;
     if (output)
         result = output(frame);
+    if (!result.simulationColours.isEmpty())
+        emit simulateScene(result.simulationColours);
     if (frame.exportMode) {
         countExportFrame(result.bytesWritten);
         result.patchImage = QImage(); // not shown during an export
