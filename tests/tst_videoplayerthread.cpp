@@ -66,12 +66,24 @@ struct Rig {
         std::lock_guard<std::mutex> lock(outMutex);
         return frames.size();
     }
-    QList<PlaybackFrame> framesCopy()
+    const QList<PlaybackFrame> framesCopy()
     {
         std::lock_guard<std::mutex> lock(outMutex);
         return frames;
     }
-    bool runToEnd(int maxMs = 10000) { return player.wait(QDeadlineTimer(maxMs)); }
+    // Waits for the loop to end; what the output saw is then read under its lock (which
+    // also orders the reads after the loop's writes for the thread checker).
+    bool runToEnd(int maxMs = 10000)
+    {
+        const bool ended = player.wait(QDeadlineTimer(maxMs));
+        std::lock_guard<std::mutex> lock(outMutex);
+        return ended;
+    }
+    cv::Mat sceneFrame(int scene)
+    {
+        std::lock_guard<std::mutex> lock(core.framesMutex);
+        return core.curr_Frames.value(scene);
+    }
 };
 
 } // namespace
@@ -226,7 +238,7 @@ void TestVideoPlayerThread::timedOutSceneIsBlackAndLateFrameIsRefused()
         QCOMPARE(frame.frames[1].cols, 40); // the size of the scene's last frame
         QCOMPARE(frame.frames[1].rows, 30);
     }
-    QVERIFY(isBlack(rig.core.curr_Frames[1]));
+    QVERIFY(isBlack(rig.sceneFrame(1)));
     // Each frame waited the whole timeout for the missing scene (then 30 - 5 ms of pacing).
     QCOMPARE(rig.clock.waits(), (QList<int>{2995, 25, 2995, 25, 2995, 25}));
     QCOMPARE(rig.core.animationDynamicParams.currRow, 7);

@@ -278,7 +278,10 @@ VideoPlayerThread::FrameOutcome VideoPlayerThread::runFrame(std::uint64_t genera
     frame.recording = isRecord;
     {
         std::lock_guard<std::mutex> lock(core.framesMutex);
-        frame.frames = core.curr_Frames;
+        // A list of its own: curr_Frames is written in place by publishFrame.
+        frame.frames.reserve(core.curr_Frames.size());
+        for (const cv::Mat& scene : std::as_const(core.curr_Frames))
+            frame.frames.append(scene);
         frame.sceneBlocks.reserve(displayParams.size());
         for (const DisplayParams_S& scene : displayParams)
             frame.sceneBlocks.append(scene.blocks);
