@@ -45,17 +45,42 @@ void ShowListGate::endFrame()
     m_changed.notify_all();
 }
 
+namespace {
+class SteadyWaitClock : public WaitClock {
+public:
+    time_point now() const override { return std::chrono::steady_clock::now(); }
+    void waitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, time_point deadline) override
+    {
+        cv.wait_until(lock, deadline);
+    }
+};
+} // namespace
+
+WaitClock& WaitClock::steady()
+{
+    static SteadyWaitClock clock;
+    return clock;
+}
+
 bool ShowListGate::waitForRenders(const std::function<bool()>& done, std::chrono::milliseconds timeout)
 {
+    WaitClock& clock = WaitClock::steady();
+    return waitInFrame(done, clock.now() + timeout, clock) != WaitResult::Paused;
+}
+
+ShowListGate::WaitResult ShowListGate::waitInFrame(const std::function<bool()>& done, WaitClock::time_point deadline,
+                                                   WaitClock& clock)
+{
     std::unique_lock<std::mutex> lock(m_mutex);
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (m_pauseDepth == 0) {
+    for (;;) {
+        if (m_pauseDepth > 0)
+            return WaitResult::Paused;
         if (done())
-            return true;
-        if (m_changed.wait_until(lock, deadline) == std::cv_status::timeout)
-            return m_pauseDepth == 0;
+            return WaitResult::Done;
+        if (clock.now() >= deadline)
+            return WaitResult::TimedOut;
+        clock.waitUntil(lock, m_changed, deadline);
     }
-    return false;
 }
 
 void ShowListGate::wake()

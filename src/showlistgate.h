@@ -17,6 +17,20 @@
 #include <functional>
 #include <mutex>
 
+// The time source of the playback waits. The real one is the monotonic clock; tests
+// install one whose time moves only when a wait would block, so pacing and timeouts
+// run without real delays.
+class WaitClock {
+public:
+    using time_point = std::chrono::steady_clock::time_point;
+    virtual ~WaitClock() = default;
+    virtual time_point now() const = 0;
+    // Waits on cv (lock held) until notified or the deadline passes; may wake early.
+    virtual void waitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, time_point deadline) = 0;
+    // The monotonic clock.
+    static WaitClock& steady();
+};
+
 class ShowListGate {
 public:
     // --- GUI thread ---
@@ -46,6 +60,10 @@ public:
     // Waits until done() holds, the timeout passes or a pause is requested. Returns
     // false when the frame must be given up because of a pause.
     bool waitForRenders(const std::function<bool()>& done, std::chrono::milliseconds timeout);
+    // The general form: waits on the given clock until done() holds (Done), the deadline
+    // passes (TimedOut) or a pause is requested (Paused: the frame must be given up).
+    enum class WaitResult { Done, TimedOut, Paused };
+    WaitResult waitInFrame(const std::function<bool()>& done, WaitClock::time_point deadline, WaitClock& clock);
     // Wakes a waiting beginFrame() or waitForRenders(), e.g. after a stop request.
     void wake();
 

@@ -1,0 +1,70 @@
+#include "VideoPlayer/timelineedits.h"
+
+#include "VideoPlayer/pbutton_addblock.h"
+#include "VideoPlayer/videoblockwindow.h"
+#include "pelkcore.h"
+
+#include <QLabel>
+
+VideoBlockWindow* TimelineEdits::appendBlock(PelkCore& core, int layer, QWidget* parent)
+{
+    if (layer < 0 || layer >= core.videoEditItems.size())
+        return nullptr;
+    auto* block = new VideoBlockWindow(nullptr, &core);
+    block->setParent(parent);
+    {
+        ShowListGate::PauseScope pause(core.showGate);
+        PelkCore::VideoEditItem& item = core.videoEditItems[layer];
+        const int place = item.blockWindows.isEmpty() ? 0 : item.blockWindows.last()->mpos.y() + 1;
+        block->mpos = QPoint(layer, place);
+        item.blockWindows.append(block);
+        if (item.blockButton) {
+            block->move(item.blockButton->pos());
+            item.blockButton->move(block->x() + block->width() + 2, item.blockButton->y());
+        }
+    }
+    block->show();
+    return block;
+}
+
+bool TimelineEdits::deleteBlock(PelkCore& core, QPoint p)
+{
+    const int layer = p.x();
+    const int place = p.y();
+    if (layer < 0 || layer >= core.videoEditItems.size())
+        return false;
+    VideoBlockWindow* block = nullptr;
+    {
+        ShowListGate::PauseScope pause(core.showGate);
+        PelkCore::VideoEditItem& item = core.videoEditItems[layer];
+        if (place < 0 || place >= item.blockWindows.size())
+            return false;
+        block = item.blockWindows.takeAt(place);
+        for (int i = place; i < item.blockWindows.size(); ++i) {
+            VideoBlockWindow* later = item.blockWindows[i];
+            later->mpos.ry() -= 1;
+            later->move(later->x() - BlockStep, later->y());
+        }
+        if (item.blockButton)
+            item.blockButton->move(item.blockButton->x() - BlockStep, item.blockButton->y());
+        for (int& selected : item.selectedWindowIndex) {
+            if (selected == place)
+                selected = -1;
+            else if (selected > place)
+                --selected;
+        }
+        const QPoint view = core.viewBlockIndex.load();
+        if (view.x() == layer && view.y() == place)
+            core.viewBlockIndex = QPoint(-1, -1);
+        else if (view.x() == layer && view.y() > place)
+            core.viewBlockIndex = QPoint(layer, view.y() - 1);
+    }
+    // The selection marker lies on its block; keep it alive for the main window to re-place.
+    if (QLabel* marker = core.videoEditItems[layer].lbl_SelectedItem; marker && marker->parent() == block) {
+        marker->hide();
+        marker->setParent(nullptr);
+    }
+    block->hide();
+    block->deleteLater();
+    return true;
+}

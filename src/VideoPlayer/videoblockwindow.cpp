@@ -1,0 +1,105 @@
+#include "VideoPlayer/videoblockwindow.h"
+
+#include "VideoPlayer/labelicon.h"
+#include "pelkcore.h"
+#include "ui_videoblockwindow.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMouseEvent>
+
+VideoBlockWindow::VideoBlockWindow(QWidget* parent, PelkCore* core)
+    : QMainWindow(parent), ui(new Ui::VideoBlockWindow)
+{
+    ui->setupUi(this);
+
+    lblIcon = new LabelIcon(this);
+    lblIcon->setGeometry(0, 0, 64, 64);
+    lblIcon->setScaledContents(true);
+    lblIcon->tileDragged = [core] { return core && core->draggedItem; };
+    connect(lblIcon, &LabelIcon::droppedItem, this, &VideoBlockWindow::onDroppedItem);
+
+    createBlockAfter = new QAction(QStringLiteral("Add Block to Next"), this);
+    createBlockBefore = new QAction(QStringLiteral("Add Block to Previous"), this);
+    connect(createBlockAfter, &QAction::triggered, this, &VideoBlockWindow::onCreateBlockAfter);
+    connect(createBlockBefore, &QAction::triggered, this, &VideoBlockWindow::onCreateBlockBefore);
+
+    contextMenu = new QMenu(this);
+    contextMenu->setStyleSheet(QStringLiteral("color: white;"));
+    contextMenu->addAction(createBlockAfter);
+    contextMenu->addAction(createBlockBefore);
+}
+
+VideoBlockWindow::~VideoBlockWindow()
+{
+    delete ui;
+}
+
+void VideoBlockWindow::setVideo(QString title, QString path, QIcon newIcon, double duration)
+{
+    lblIcon->setPixmap(newIcon.pixmap(lblIcon->size(), QIcon::Normal, QIcon::Off));
+    Title = title;
+    Path.store(path);
+    icon = newIcon;
+    VideoDuration = duration;
+    beginTime = 0.0;
+    endTime = duration;
+}
+
+BlockValues VideoBlockWindow::values() const
+{
+    BlockValues v;
+    v.mpos = mpos;
+    v.path = Path.load();
+    v.beginTime = beginTime;
+    v.endTime = endTime;
+    v.speed = speed;
+    v.Contrast = Contrast;
+    v.AppendedR = AppendedR;
+    v.AppendedG = AppendedG;
+    v.AppendedB = AppendedB;
+    v.AppendedW = AppendenW;
+    v.whiteChannelState = whiteChannelState;
+    return v;
+}
+
+void VideoBlockWindow::mousePressEvent(QMouseEvent* event)
+{
+    emit MouseClicked(mpos);
+    event->accept();
+}
+
+void VideoBlockWindow::execContextMenu(const QPoint& globalPos)
+{
+    contextMenu->exec(globalPos);
+}
+
+void VideoBlockWindow::on_btn_More_clicked()
+{
+    execContextMenu(ui->btn_More->mapToGlobal(ui->btn_More->rect().topRight()));
+}
+
+void VideoBlockWindow::onCreateBlockAfter(bool)
+{
+    emit createBlockA(mpos);
+}
+
+void VideoBlockWindow::onCreateBlockBefore(bool)
+{
+    emit createBlockB(mpos);
+}
+
+void VideoBlockWindow::onDroppedItem(QDropEvent* event)
+{
+    emit droppedItem(mpos, event);
+}
+
+void VideoBlockWindow::on_btn_Remove_clicked()
+{
+    emit deleteWindow(mpos);
+}
+
+void VideoBlockWindow::on_btn_Delay_clicked()
+{
+    emit RGBSettingsClicked(mpos);
+}

@@ -1,0 +1,387 @@
+#include "VideoPlayer/videoplayerthread.h"
+
+#include "Patch/graphviewpatch.h"
+#include "VideoPlayer/videoblockwindow.h"
+#include "pelkcore.h"
+
+#include <QColor>
+#include <QPixmap>
+
+#include <algorithm>
+
+using namespace std::chrono_literals;
+
+VideoPlayerThread::VideoPlayerThread(PelkCore* core, QObject* parent)
+    : QThread(parent), pelkCore(core), imgDef([] {
+          QImage image(250, 250, QImage::Format_RGBA8888);
+          image.fill(QColor(0, 0, 0, 0));
+          return image;
+      }()),
+      m_clock(&WaitClock::steady())
+{
+    // This object lives on the GUI thread: these slots show the loop's images there.
+    connect(this, &VideoPlayerThread::patchFrameReady, this, &VideoPlayerThread::onPatchFrameReady,
+            Qt::QueuedConnection);
+    connect(this, &VideoPlayerThread::pauseEntered, this, &VideoPlayerThread::onPauseEntered, Qt::QueuedConnection);
+}
+
+VideoPlayerThread::~VideoPlayerThread()
+{
+    Stop();
+    wait();
+}
+
+void VideoPlayerThread::setClock(WaitClock* clock)
+{
+    m_clock = clock ? clock : &WaitClock::steady();
+}
+
+void VideoPlayerThread::setFrameOutput(FrameOutput output)
+{
+    m_output = std::move(output);
+}
+
+void VideoPlayerThread::setRenderTimeout(std::chrono::milliseconds timeout)
+{
+    m_renderTimeout = timeout;
+}
+
+QString VideoPlayerThread::formatBytes(qint64 bytes)
+{
+    static const char* const units[] = {"Byte", "KB", "MB", "GB", "TB"};
+    double v = double(bytes);
+    int u = 0;
+    while (v >= 1024.0 && u < 4) {
+        v /= 1024.0;
+        ++u;
+    }
+    return QStringLiteral("%1 %2").arg(v, 0, 'f', 2).arg(QLatin1String(units[u]));
+}
+
+// ---- control ----
+
+void VideoPlayerThread::wakeWaits()
+{
+    pelkCore->showGate.wake();
+    std::lock_guard<std::mutex> lock(m_stateMutex);
+    m_stateChanged.notify_all();
+}
+
+void VideoPlayerThread::Stop()
+{
+    stop = true;
+    wakeWaits();
+}
+
+void VideoPlayerThread::stopAndWait()
+{
+    Stop();
+    wait();
+    // No frame runs any more; the pause keeps the scene list still while renderers end.
+    ShowListGate::PauseScope pause(pelkCore->showGate);
+    for (DisplayParams_S& scene : displayParams) {
+        if (scene.renderer)
+            scene.renderer->finish();
+    }
+}
+
+void VideoPlayerThread::start(QThread::Priority priority)
+{
+    if (isRunning())
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_stateMutex);
+        m_runEnded = false;
+    }
+    QThread::start(priority);
+}
+
+bool VideoPlayerThread::pauseAndWait(std::chrono::milliseconds bound)
+{
+    pelkCore->videoPlay.PlayPause = false;
+    std::unique_lock<std::mutex> lock(m_stateMutex);
+    return m_stateChanged.wait_for(lock, bound, [this] { return m_idleInPause || m_runEnded; });
+}
+
+void VideoPlayerThread::resumePlayback()
+{
+    pelkCore->videoPlay.PlayPause = true;
+    std::lock_guard<std::mutex> lock(m_stateMutex);
+    m_stateChanged.notify_all();
+}
+
+bool VideoPlayerThread::isIdleInPause() const
+{
+    std::lock_guard<std::mutex> lock(m_stateMutex);
+    return m_idleInPause;
+}
+
+void VideoPlayerThread::startExport(int seconds)
+{
+    currFrameNumb = 0;
+    currDataSize = 0;
+    extractLenght = seconds;
+    videoExtractionMode = true;
+    {
+        // An export runs without the pause check, also out of a pause in progress.
+        std::lock_guard<std::mutex> lock(m_stateMutex);
+        m_stateChanged.notify_all();
+    }
+    start(QThread::InheritPriority);
+}
+
+void VideoPlayerThread::cancelExport()
+{
+    videoExtractionMode = false;
+    // Waits for a frame in progress (one that may still write export records) to end.
+    { ShowListGate::PauseScope pause(pelkCore->showGate); }
+    currFrameNumb = 0;
+    currDataSize = 0;
+}
+
+// ---- renderers ----
+
+bool VideoPlayerThread::publishFrame(int scene, std::uint64_t generation, const cv::Mat& frame, int elapsedMs)
+{
+    {
+        std::lock_guard<std::mutex> lock(pelkCore->framesMutex);
+        if (generation == 0 || generation != m_generation || scene < 0 || scene >= displayParams.size()
+            || scene >= pelkCore->curr_Frames.size() || displayParams[scene].isRendered)
+            return false;
+        pelkCore->curr_Frames[scene] = frame.clone();
+        displayParams[scene].elapsedTime = elapsedMs;
+        displayParams[scene].isRendered = true;
+    }
+    pelkCore->showGate.wake();
+    return true;
+}
+
+bool VideoPlayerThread::allScenesRendered() const
+{
+    for (const DisplayParams_S& scene : displayParams) {
+        if (!scene.isRendered)
+            return false;
+    }
+    return true;
+}
+
+// ---- the loop ----
+
+void VideoPlayerThread::run()
+{
+    bool first = true;
+    while (!stop) {
+        const std::uint64_t generation = pelkCore->showGate.beginFrame([this] { return !stop; });
+        if (generation == 0)
+            break;
+        if (first && pelkCore->videoEditItems.isEmpty()) {
+            pelkCore->showGate.endFrame();
+            break;
+        }
+        first = false;
+        const bool exporting = videoExtractionMode;
+        const FrameOutcome outcome = runFrame(generation);
+        pelkCore->showGate.endFrame();
+        if (outcome == FrameOutcome::Stopped)
+            break;
+        if (outcome == FrameOutcome::GivenUp) {
+            ++droppedFrames;
+            continue;
+        }
+        if (!exporting)
+            CHECK_PauseState();
+    }
+    {
+        std::lock_guard<std::mutex> lock(pelkCore->framesMutex);
+        m_generation = 0; // nothing published from now on is taken
+    }
+    std::lock_guard<std::mutex> lock(m_stateMutex);
+    m_runEnded = true;
+    m_stateChanged.notify_all();
+}
+
+VideoPlayerThread::FrameOutcome VideoPlayerThread::runFrame(std::uint64_t generation)
+{
+    PelkCore& core = *pelkCore;
+    ShowListGate& gate = core.showGate;
+    const bool exporting = videoExtractionMode;
+
+    // Copy the active blocks of every scene and open the frame's generation.
+    QVector<RenderRequest> requests;
+    {
+        std::lock_guard<std::mutex> lock(core.framesMutex);
+        m_generation = generation;
+        requests.reserve(displayParams.size());
+        for (int d = 0; d < displayParams.size(); ++d) {
+            RenderRequest request;
+            request.scene = d;
+            request.generation = generation;
+            for (const PelkCore::VideoEditItem& layer : std::as_const(core.videoEditItems)) {
+                const int index = layer.selectedWindowIndex.value(d, -1);
+                if (index >= 0 && index < layer.blockWindows.size() && layer.blockWindows[index])
+                    request.blocks.append(layer.blockWindows[index]->values());
+            }
+            DisplayParams_S& scene = displayParams[d];
+            scene.blocks = request.blocks;
+            scene.isRendered = false;
+            scene.elapsedTime = 0;
+            requests.append(std::move(request));
+        }
+    }
+
+    const auto renderStart = m_clock->now();
+    for (int d = 0; d < displayParams.size(); ++d) {
+        if (SceneRenderer* renderer = displayParams[d].renderer)
+            renderer->startRender(requests[d]);
+    }
+
+    const auto rendered = gate.waitInFrame(
+        [this, &core] {
+            if (stop)
+                return true;
+            std::lock_guard<std::mutex> lock(core.framesMutex);
+            return allScenesRendered();
+        },
+        renderStart + m_renderTimeout, *m_clock);
+    if (stop)
+        return FrameOutcome::Stopped;
+    if (rendered == ShowListGate::WaitResult::Paused)
+        return FrameOutcome::GivenUp;
+
+    int slowest = 0;
+    {
+        std::lock_guard<std::mutex> lock(core.framesMutex);
+        for (int d = 0; d < displayParams.size(); ++d) {
+            DisplayParams_S& scene = displayParams[d];
+            if (!scene.isRendered) {
+                // Timed out: black, and closed to the late renderer.
+                if (d < core.curr_Frames.size()) {
+                    const cv::Mat& last = core.curr_Frames[d];
+                    const cv::Size size = last.empty() ? cv::Size(1, 1) : last.size();
+                    core.curr_Frames[d] = cv::Mat(size, CV_8UC3, cv::Scalar(0, 0, 0));
+                }
+                scene.isRendered = true;
+            }
+            slowest = std::max(slowest, scene.elapsedTime);
+        }
+    }
+    fpsTime = slowest;
+
+    const int delay = core.videoDelay;
+    if (!exporting && slowest < delay) {
+        const auto paced = gate.waitInFrame([this] { return stop.load(); },
+                                            m_clock->now() + std::chrono::milliseconds(delay - slowest), *m_clock);
+        if (stop)
+            return FrameOutcome::Stopped;
+        if (paced == ShowListGate::WaitResult::Paused)
+            return FrameOutcome::GivenUp;
+    }
+
+    PlaybackFrame frame;
+    frame.generation = generation;
+    frame.exportMode = exporting;
+    frame.recording = isRecord;
+    {
+        std::lock_guard<std::mutex> lock(core.framesMutex);
+        // A list of its own: curr_Frames is written in place by publishFrame.
+        frame.frames.reserve(core.curr_Frames.size());
+        for (const cv::Mat& scene : std::as_const(core.curr_Frames))
+            frame.frames.append(scene);
+        frame.sceneBlocks.reserve(displayParams.size());
+        for (const DisplayParams_S& scene : displayParams)
+            frame.sceneBlocks.append(scene.blocks);
+    }
+    SET_PATCHFrame(frame, m_output);
+    return FrameOutcome::Shown;
+}
+
+void VideoPlayerThread::SET_PATCHFrame(const PlaybackFrame& frame, const FrameOutput& output)
+{
+    OutputResult result;
+    if (output)
+        result = output(frame);
+    if (!result.simulationColours.isEmpty())
+        emit simulateScene(result.simulationColours);
+    if (frame.exportMode) {
+        countExportFrame(result.bytesWritten);
+        result.patchImage = QImage(); // not shown during an export
+    }
+    emit patchFrameReady(result.patchImage);
+}
+
+void VideoPlayerThread::countExportFrame(qint64 bytes)
+{
+    currDataSize += bytes;
+    const int frames = ++currFrameNumb;
+    const int fps = std::max(1, pelkCore->FPS.load());
+    if (frames / fps < extractLenght) {
+        emit SetExtractDataSize(formatBytes(currDataSize));
+        return;
+    }
+    // The export is complete: no later frame writes to the file, and the end is
+    // reported once (not if it was cancelled meanwhile).
+    if (videoExtractionMode.exchange(false))
+        emit ExtractEnd();
+}
+
+void VideoPlayerThread::CHECK_PauseState()
+{
+    if (pelkCore->videoPlay.PlayPause || stop)
+        return;
+    std::unique_lock<std::mutex> lock(m_stateMutex);
+    m_idleInPause = true;
+    m_stateChanged.notify_all();
+    lock.unlock();
+    emit pauseEntered();
+    lock.lock();
+    // Woken by resumePlayback(), startExport() and Stop(); the short period also catches
+    // a play flag set directly on the model.
+    while (!pelkCore->videoPlay.PlayPause && !stop && !videoExtractionMode)
+        m_stateChanged.wait_for(lock, 50ms);
+    m_idleInPause = false;
+}
+
+// ---- GUI thread ----
+
+namespace {
+bool panelShows(const GraphViewPatch* panel)
+{
+    return panel && !panel->pressed && !panel->isHidden();
+}
+} // namespace
+
+void VideoPlayerThread::onPatchFrameReady(QImage image)
+{
+    GraphViewPatch* panel = pelkCore->patchInfo.patch;
+    if (!panel)
+        return;
+    const bool usable = !image.isNull() && image.depth() > 0 && image.format() != QImage::Format_ARGB32_Premultiplied;
+    QImage shown;
+    QImage current;
+    if (panelShows(panel) && usable) {
+        const QSize design = pelkCore->patchInfo.def_Size;
+        const double scale = pelkCore->videoScale;
+        double s = 0.0;
+        if (design.width() > 0 && design.height() > 0 && scale > 0.0)
+            s = std::max(panel->width() / scale / design.width(), panel->height() / scale / design.height());
+        const bool smooth = pelkCore->patchInfo.def_PointSpacing * s <= 2.0;
+        shown = image.scaled(panel->size(), Qt::IgnoreAspectRatio,
+                             smooth ? Qt::SmoothTransformation : Qt::FastTransformation);
+        current = image;
+    } else {
+        shown = imgDef.scaled(panel->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        current = shown;
+    }
+    panel->setImage(shown);
+    std::lock_guard<std::mutex> lock(pelkCore->patchImageMutex);
+    pelkCore->currPatchImage = current;
+}
+
+void VideoPlayerThread::onPauseEntered()
+{
+    GraphViewPatch* panel = pelkCore->patchInfo.patch;
+    if (!panel || !isIdleInPause())
+        return;
+    panel->setImage(pelkCore->patchInfo.defn_Pixmap.toImage().scaled(panel->size(), Qt::IgnoreAspectRatio,
+                                                                       Qt::FastTransformation));
+}

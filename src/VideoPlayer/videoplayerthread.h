@@ -1,0 +1,172 @@
+#pragma once
+// The master clock of playback. Once per output frame the thread orders every scene's
+// renderer to render, waits for the scenes (a scene still missing after the render
+// timeout gets a black frame), paces the loop to the frame period and hands the
+// finished frame to the per-frame output (LED sampling and sending), whose LED image
+// it shows on the stage's patch panel.
+//
+// Threads (ARCHITECTURE.md, "Playback"):
+// - Each frame runs inside the show-list gate (PelkCore::showGate), so the GUI edits
+//   the timeline and scene lists only between frames; its pause gives up a frame that
+//   is still waiting instead of waiting for it.
+// - Every frame has a generation number; publishFrame() takes a scene's frame only for
+//   the current generation, so a late renderer never overwrites a newer frame.
+// - Renderers are started from this thread (SceneRenderer), never through the GUI.
+// - Every wait is on a condition variable with a deadline on the injected clock, and a
+//   stop or pause request ends it at once.
+
+#include "VideoPlayer/playbackhandover.h"
+#include "showlistgate.h"
+
+#include <QFile>
+#include <QImage>
+#include <QThread>
+#include <QVector>
+#include <opencv2/core.hpp>
+#include <opencv2/videoio.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class PelkCore;
+class LabelVideoPlayer;
+
+class VideoPlayerThread : public QThread {
+    Q_OBJECT
+public:
+    // One active block of a scene, as its renderer keeps it between frames. Owned and
+    // touched only by the scene's renderer (inside a render, and in finish()).
+    struct captures {
+        double curr_time = 0.0; // milliseconds
+        QPoint mpos{0, 0};
+        std::shared_ptr<cv::VideoCapture> capture; // copies share the open file
+        std::string path;
+        int curr_frameNumb = 0;
+    };
+
+    // The hand-over with one scene. The list is a show list: the GUI appends and removes
+    // entries only inside a show-list pause.
+    struct DisplayParams_S {
+        // The scene's renderer; set by whoever creates the scene, not owned.
+        SceneRenderer* renderer = nullptr;
+        // The renderer's own state (see captures).
+        QVector<captures> videoCaptures;
+        QVector<int> windowsIndex;
+        QVector<int> old_windowsIndex;
+        // Written by the playback thread and by publishFrame(), under PelkCore::framesMutex.
+        QVector<BlockValues> blocks; // copies of the scene's active blocks for this frame
+        bool isRendered = false;
+        int elapsedTime = 0; // ms
+    };
+
+    VideoPlayerThread(PelkCore* core, QObject* parent = nullptr);
+    ~VideoPlayerThread() override;
+
+    // ---- set up by the main window (GUI thread) ----
+    // Time source of the pacing and of the render timeout (tests inject their own);
+    // only while the thread is not running.
+    void setClock(WaitClock* clock);
+    // The per-frame output; only while the thread is not running.
+    void setFrameOutput(FrameOutput output);
+    // How long a frame waits for its renderers (default 3000 ms); not while running.
+    void setRenderTimeout(std::chrono::milliseconds timeout);
+
+    PelkCore* pelkCore = nullptr;
+    std::atomic<bool> isRecord{false};
+    std::atomic<bool> loopEnable{false};
+    std::atomic<bool> videoExtractionMode{false};
+    // Opened and closed by the GUI and written by the output, both under PelkCore::outputMutex.
+    QFile recordingFile;
+    const QImage imgDef;
+    // The camera shared by all camera clips; renderers use it under capMutex.
+    cv::VideoCapture cap;
+    std::mutex capMutex;
+    QVector<DisplayParams_S> displayParams;
+    LabelVideoPlayer* lblVideoPlayer = nullptr; // GUI thread only
+    // Interactive-spectrum hand-over (renderers), under heightsMutex.
+    std::atomic<bool> getCallBack{false};
+    std::vector<float> heights;
+    std::mutex heightsMutex;
+    std::atomic<qint64> currDataSize{0};
+    std::atomic<int> extractLenght{0};
+    std::atomic<int> currFrameNumb{0};
+    std::atomic<int> fpsTime{0};
+    std::atomic<bool> stop{false};
+
+    // ---- renderers (their own threads) ----
+    // Stores the scene's frame for frame `generation`. Refused (false) for any other
+    // generation, a scene that already has its frame (also the black one of a timeout)
+    // or an unknown scene. The frame is copied.
+    bool publishFrame(int scene, std::uint64_t generation, const cv::Mat& frame, int elapsedMs);
+
+    // ---- control (GUI thread) ----
+    // QThread::start, and the acknowledgements below count from here.
+    void start(QThread::Priority priority = QThread::InheritPriority);
+    // Sets stop; the loop ends within the current frame (every wait is interrupted).
+    void Stop();
+    // Stop(), waits for the thread to end, then has every scene's renderer finish.
+    void stopAndWait();
+    // Clears the play flag and waits until the loop is idle in its pause wait, the
+    // thread is not running, or the bound passes. True when acknowledged.
+    bool pauseAndWait(std::chrono::milliseconds bound = std::chrono::milliseconds(5000));
+    // Sets the play flag and wakes the pause wait.
+    void resumePlayback();
+    // Starts an export of `seconds` seconds (counters zeroed); starts the thread if needed
+    // and ends a pause wait (export frames are not paused).
+    void startExport(int seconds);
+    // Ends an export early: after this returns no frame writes export records, so the
+    // file may be closed. Counters are zeroed.
+    void cancelExport();
+    // True while the loop waits in its pause wait.
+    bool isIdleInPause() const;
+
+    // "%1 %2": the size with two decimals and its unit.
+    static QString formatBytes(qint64 bytes);
+
+    // Frames given up because the GUI paused in their middle (diagnostics).
+    std::atomic<int> droppedFrames{0};
+
+signals:
+    void SetExtractDataSize(QString text);
+    void ExtractEnd();
+    void simulateScene(QVector<QColor> colours);
+    // Internal: patch image of a frame, shown on the GUI thread.
+    void patchFrameReady(QImage image);
+    // Internal: the loop entered its pause wait.
+    void pauseEntered();
+
+protected:
+    void run() override;
+
+private slots:
+    void onPatchFrameReady(QImage image);
+    void onPauseEntered();
+
+private:
+    enum class FrameOutcome { Shown, GivenUp, Stopped };
+    FrameOutcome runFrame(std::uint64_t generation);
+    void SET_PATCHFrame(const PlaybackFrame& frame, const FrameOutput& output);
+    void CHECK_PauseState();
+    void countExportFrame(qint64 bytes);
+    bool allScenesRendered() const; // under framesMutex
+    void wakeWaits();
+
+    WaitClock* m_clock;
+    std::chrono::milliseconds m_renderTimeout{3000};
+    FrameOutput m_output;
+
+    // Under PelkCore::framesMutex.
+    std::uint64_t m_generation = 0;
+
+    // The pause wait and its acknowledgement.
+    mutable std::mutex m_stateMutex;
+    std::condition_variable m_stateChanged;
+    bool m_idleInPause = false;
+    bool m_runEnded = true;
+};

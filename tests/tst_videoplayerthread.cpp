@@ -1,0 +1,518 @@
+// The playback frame loop driven by fake renderers and a fake clock.
+#include "Patch/graphviewpatch.h"
+#include "VideoPlayer/videoblockwindow.h"
+#include "VideoPlayer/videoplayerthread.h"
+#include "fakeplayback.h"
+#include "pelkcore.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+using namespace std::chrono_literals;
+using namespace fakeplayback;
+
+namespace {
+
+// One model with a player, `scenes` scenes and one empty layer.
+struct Rig {
+    PelkCore core;
+    VideoPlayerThread player{&core};
+    FakeClock clock;
+    std::vector<std::unique_ptr<SceneRenderer>> renderers;
+
+    std::mutex outMutex;
+    QList<PlaybackFrame> frames;
+    QList<WaitClock::time_point> outputTimes;
+    int stopAfter = -1; // frames; -1: never
+    qint64 bytesPerFrame = 0;
+
+    explicit Rig(int scenes, bool fakeTime = true)
+    {
+        core.videoEditItems.append(PelkCore::VideoEditItem{});
+        core.videoEditItems[0].selectedWindowIndex = QVector<int>(scenes, -1);
+        core.curr_Frames.resize(scenes);
+        player.displayParams.resize(scenes);
+        if (fakeTime)
+            player.setClock(&clock);
+        core.videoPlay.PlayPause = true;
+        player.setFrameOutput([this](const PlaybackFrame& frame) {
+            std::lock_guard<std::mutex> lock(outMutex);
+            frames.append(frame);
+            outputTimes.append(clock.now());
+            if (stopAfter > 0 && frames.size() >= stopAfter)
+                player.Stop();
+            return OutputResult{QImage(), bytesPerFrame};
+        });
+    }
+    ~Rig() { player.stopAndWait(); }
+
+    template <class R, class... Args>
+    R* setRenderer(int scene, Args&&... args)
+    {
+        auto renderer = std::make_unique<R>(std::forward<Args>(args)...);
+        R* raw = renderer.get();
+        player.displayParams[scene].renderer = raw;
+        renderers.push_back(std::move(renderer));
+        return raw;
+    }
+    InstantRenderer* instant(int scene, int elapsedMs, bool fakeTime = true)
+    {
+        return setRenderer<InstantRenderer>(scene, core, player, fakeTime ? &clock : nullptr, elapsedMs);
+    }
+    int frameCount()
+    {
+        std::lock_guard<std::mutex> lock(outMutex);
+        return frames.size();
+    }
+    const QList<PlaybackFrame> framesCopy()
+    {
+        std::lock_guard<std::mutex> lock(outMutex);
+        return frames;
+    }
+    // Waits for the loop to end; what the output saw is then read under its lock (which
+    // also orders the reads after the loop's writes for the thread checker).
+    bool runToEnd(int maxMs = 10000)
+    {
+        const bool ended = player.wait(QDeadlineTimer(maxMs));
+        std::lock_guard<std::mutex> lock(outMutex);
+        return ended;
+    }
+    cv::Mat sceneFrame(int scene)
+    {
+        std::lock_guard<std::mutex> lock(core.framesMutex);
+        return core.curr_Frames.value(scene);
+    }
+};
+
+} // namespace
+
+class TestVideoPlayerThread : public QObject {
+    Q_OBJECT
+private slots:
+    void noLayerReturnsAtOnce();
+    void pacing_data();
+    void pacing();
+    void frameCarriesActiveBlockCopies();
+    void timedOutSceneIsBlackAndLateFrameIsRefused();
+    void exportWritesExactLengthAndEndsOnce();
+    void cancelledExportWritesNoMore();
+    void exportStartsFromPause();
+    void patchPanelShowsSampledImage_data();
+    void patchPanelShowsSampledImage();
+    void pauseShowsPatchPictureAndResumes();
+    void stopEndsEveryWait_data();
+    void stopEndsEveryWait();
+    void listPauseGivesUpFrameWaitingForRenderer();
+    void formatBytes_data();
+    void formatBytes();
+};
+
+void TestVideoPlayerThread::noLayerReturnsAtOnce()
+{
+    Rig rig(1);
+    rig.core.videoEditItems.clear();
+    InstantRenderer* renderer = rig.instant(0, 5);
+    QSignalSpy sizes(&rig.player, &VideoPlayerThread::SetExtractDataSize);
+    QSignalSpy ends(&rig.player, &VideoPlayerThread::ExtractEnd);
+    rig.player.start();
+    QVERIFY(rig.runToEnd());
+    QCOMPARE(renderer->requests.load(), 0);
+    QCOMPARE(rig.frameCount(), 0);
+    QCOMPARE(sizes.count() + ends.count(), 0);
+}
+
+void TestVideoPlayerThread::pacing_data()
+{
+    QTest::addColumn<int>("delay");
+    QTest::addColumn<QList<int>>("renderMs");
+    QTest::addColumn<int>("period");
+    QTest::addColumn<int>("sleep"); // per frame; 0: none
+
+    QTest::newRow("renderers faster than the delay") << 30 << QList<int>{10, 12} << 30 << 18;
+    QTest::newRow("a renderer slower than the delay") << 30 << QList<int>{10, 45} << 45 << 0;
+    QTest::newRow("renderer exactly at the delay") << 40 << QList<int>{40} << 40 << 0;
+    QTest::newRow("25 frames per second") << 40 << QList<int>{0, 0, 0} << 40 << 40;
+}
+
+void TestVideoPlayerThread::pacing()
+{
+    QFETCH(int, delay);
+    QFETCH(QList<int>, renderMs);
+    QFETCH(int, period);
+    QFETCH(int, sleep);
+
+    Rig rig(renderMs.size());
+    rig.core.videoDelay = delay;
+    for (int d = 0; d < renderMs.size(); ++d)
+        rig.instant(d, renderMs[d]);
+    rig.stopAfter = 6;
+    rig.player.start();
+    QVERIFY(rig.runToEnd());
+
+    QCOMPARE(rig.outputTimes.size(), 6);
+    for (int i = 1; i < rig.outputTimes.size(); ++i)
+        QCOMPARE(FakeClock::ms(rig.outputTimes[i] - rig.outputTimes[i - 1]), period);
+    const QList<int> waits = rig.clock.waits();
+    if (sleep == 0)
+        QVERIFY2(waits.isEmpty(), "the loop slept although a renderer used the whole period");
+    else
+        QCOMPARE(waits, QList<int>(6, sleep));
+    // Every scene of every frame is the frame's own render.
+    for (const PlaybackFrame& frame : rig.frames) {
+        QCOMPARE(frame.frames.size(), renderMs.size());
+        for (const cv::Mat& scene : frame.frames)
+            QCOMPARE(frameTag(scene), int(frame.generation % 256));
+        QVERIFY(!frame.exportMode);
+    }
+}
+
+void TestVideoPlayerThread::frameCarriesActiveBlockCopies()
+{
+    // Layer 0 shows block 1 in scene 0 and nothing in scene 1; layer 1 shows block 0 in both.
+    Rig rig(2);
+    rig.core.videoEditItems.append(PelkCore::VideoEditItem{});
+    QWidget parent;
+    std::vector<std::unique_ptr<VideoBlockWindow>> blocks;
+    auto makeBlock = [&](int layer, int place, int white) {
+        blocks.push_back(std::make_unique<VideoBlockWindow>(&parent));
+        VideoBlockWindow* b = blocks.back().get();
+        b->mpos = QPoint(layer, place);
+        b->setVideo(QStringLiteral("t"), QStringLiteral("clip%1%2").arg(layer).arg(place), QIcon(), 8.0);
+        b->AppendenW = white;
+        b->whiteChannelState = true;
+        rig.core.videoEditItems[layer].blockWindows.append(b);
+    };
+    makeBlock(0, 0, 10);
+    makeBlock(0, 1, 20);
+    makeBlock(1, 0, 30);
+    rig.core.videoEditItems[0].selectedWindowIndex = {1, -1};
+    rig.core.videoEditItems[1].selectedWindowIndex = {0, 0};
+    InstantRenderer* r0 = rig.instant(0, 1);
+    rig.instant(1, 1);
+    rig.stopAfter = 1;
+    rig.player.start();
+    QVERIFY(rig.runToEnd());
+
+    const PlaybackFrame frame = rig.framesCopy().value(0);
+    QCOMPARE(frame.sceneBlocks.size(), 2);
+    QCOMPARE(frame.sceneBlocks[0].size(), 2);
+    QCOMPARE(frame.sceneBlocks[0][0].path, QStringLiteral("clip01"));
+    QCOMPARE(frame.sceneBlocks[0][0].AppendedW, 20);
+    QCOMPARE(frame.sceneBlocks[0][1].mpos, QPoint(1, 0));
+    QCOMPARE(frame.sceneBlocks[0][1].endTime, 8.0);
+    QCOMPARE(frame.sceneBlocks[1].size(), 1);
+    QCOMPARE(frame.sceneBlocks[1][0].AppendedW, 30);
+    QCOMPARE(r0->received().value(0).blocks.size(), 2);
+    QCOMPARE(r0->received().value(0).blocks[0].path, QStringLiteral("clip01"));
+}
+
+void TestVideoPlayerThread::timedOutSceneIsBlackAndLateFrameIsRefused()
+{
+    // Scene 1's renderer always delivers a frame late, while the next frame waits for
+    // its scenes; scene 0's is on time.
+    Rig rig(2);
+    rig.instant(0, 5);
+    LateRenderer* late = rig.setRenderer<LateRenderer>(1, rig.player);
+    rig.core.curr_Frames[1] = cv::Mat(30, 40, CV_8UC3, cv::Scalar(9, 9, 9));
+    rig.core.animationDynamicParams.currRow = 7; // the animation editor's state
+    bool afterTimeoutTaken = true;
+    rig.player.setFrameOutput([&](const PlaybackFrame& frame) {
+        // A frame of the current generation that arrives after the timeout is refused too.
+        afterTimeoutTaken = rig.player.publishFrame(1, frame.generation, taggedFrame(frame.generation, 1), 1);
+        std::lock_guard<std::mutex> lock(rig.outMutex);
+        rig.frames.append(frame);
+        if (rig.frames.size() == 3)
+            rig.player.Stop();
+        return OutputResult{};
+    });
+    rig.player.start();
+    QVERIFY(rig.runToEnd());
+
+    QCOMPARE(late->taken, (QList<bool>{false, false}));
+    QVERIFY(!afterTimeoutTaken);
+    QCOMPARE(rig.frames.size(), 3);
+    for (const PlaybackFrame& frame : rig.frames) {
+        QCOMPARE(frameTag(frame.frames[0]), int(frame.generation % 256));
+        QVERIFY(isBlack(frame.frames[1]));
+        QCOMPARE(frame.frames[1].cols, 40); // the size of the scene's last frame
+        QCOMPARE(frame.frames[1].rows, 30);
+    }
+    QVERIFY(isBlack(rig.sceneFrame(1)));
+    // Each frame waited the whole timeout for the missing scene (then 30 - 5 ms of pacing).
+    QCOMPARE(rig.clock.waits(), (QList<int>{2995, 25, 2995, 25, 2995, 25}));
+    QCOMPARE(rig.core.animationDynamicParams.currRow, 7);
+}
+
+void TestVideoPlayerThread::exportWritesExactLengthAndEndsOnce()
+{
+    // 10 s at 25 FPS: 250 frames with records, progress after frames 1-249, the end once.
+    Rig rig(1);
+    rig.instant(0, 3);
+    rig.core.FPS = 25;
+    rig.bytesPerFrame = 100;
+    rig.stopAfter = 260; // ten more frames of plain playback after the export
+    QSignalSpy sizes(&rig.player, &VideoPlayerThread::SetExtractDataSize);
+    QSignalSpy ends(&rig.player, &VideoPlayerThread::ExtractEnd);
+    rig.player.startExport(10);
+    QVERIFY(rig.runToEnd());
+
+    int exported = 0;
+    for (int i = 0; i < rig.frames.size(); ++i) {
+        const bool expected = i < 250;
+        QCOMPARE(rig.frames[i].exportMode, expected);
+        exported += rig.frames[i].exportMode;
+    }
+    QCOMPARE(exported, 250);
+    QCOMPARE(sizes.count(), 249);
+    QCOMPARE(sizes.first().first().toString(), QStringLiteral("100.00 Byte"));
+    QCOMPARE(sizes.last().first().toString(), VideoPlayerThread::formatBytes(24900));
+    QCOMPARE(ends.count(), 1);
+    QVERIFY(!rig.player.videoExtractionMode);
+    QCOMPARE(rig.player.currFrameNumb.load(), 250);
+    // No pacing during the export, pacing again afterwards.
+    QCOMPARE(FakeClock::ms(rig.outputTimes[100] - rig.outputTimes[99]), 3);
+    QCOMPARE(FakeClock::ms(rig.outputTimes[255] - rig.outputTimes[254]), 30);
+}
+
+void TestVideoPlayerThread::cancelledExportWritesNoMore()
+{
+    Rig rig(1, false);
+    rig.instant(0, 0, false);
+    rig.core.videoDelay = 1;
+    QSignalSpy ends(&rig.player, &VideoPlayerThread::ExtractEnd);
+    rig.player.startExport(1000);
+    QTRY_VERIFY(rig.frameCount() >= 3);
+    rig.player.cancelExport();
+    const int exportedAtCancel = [&] {
+        int n = 0;
+        for (const PlaybackFrame& f : rig.framesCopy())
+            n += f.exportMode;
+        return n;
+    }();
+    QTRY_VERIFY(rig.frameCount() >= exportedAtCancel + 3); // playback goes on
+    int exported = 0;
+    for (const PlaybackFrame& f : rig.framesCopy())
+        exported += f.exportMode;
+    QCOMPARE(exported, exportedAtCancel);
+    QCOMPARE(ends.count(), 0);
+    QCOMPARE(rig.player.currFrameNumb.load(), 0);
+}
+
+void TestVideoPlayerThread::patchPanelShowsSampledImage_data()
+{
+    QTest::addColumn<bool>("hidden");
+    QTest::addColumn<bool>("pressed");
+    QTest::addColumn<QSize>("design");
+    QTest::addColumn<QString>("expected"); // "sharp", "smooth" or "default"
+
+    // Panel 40 x 30 at stage scale 1, 10 px per LED cell.
+    QTest::newRow("enlarged LEDs stay sharp") << false << false << QSize(4, 3) << "sharp";
+    QTest::newRow("reduced image is smoothed") << false << false << QSize(400, 300) << "smooth";
+    QTest::newRow("hidden panel") << true << false << QSize(4, 3) << "default";
+    QTest::newRow("pressed panel") << false << true << QSize(4, 3) << "default";
+}
+
+void TestVideoPlayerThread::patchPanelShowsSampledImage()
+{
+    QFETCH(bool, hidden);
+    QFETCH(bool, pressed);
+    QFETCH(QSize, design);
+    QFETCH(QString, expected);
+
+    Rig rig(1);
+    rig.instant(0, 1);
+    GraphViewPatch panel(QSize(200, 200));
+    panel.resize(40, 30);
+    if (!hidden)
+        panel.show();
+    rig.core.patchInfo.patch = &panel;
+    rig.core.patchInfo.def_Size = design;
+    rig.core.patchInfo.def_PointSpacing = 10;
+    QImage sampled(2, 1, QImage::Format_RGB888);
+    sampled.setPixelColor(0, 0, Qt::red);
+    sampled.setPixelColor(1, 0, Qt::blue);
+    std::atomic<int> simulated{0};
+    connect(&rig.player, &VideoPlayerThread::simulateScene, &rig.player,
+            [&](const QVector<QColor>& colours) { simulated += colours.size() == 2; }, Qt::DirectConnection);
+    rig.player.setFrameOutput([&](const PlaybackFrame&) {
+        rig.player.Stop();
+        return OutputResult{sampled, 0, {QColor(Qt::red), QColor(Qt::blue)}};
+    });
+    // A pressed panel takes no frames; the loop's image goes to currPatchImage only.
+    panel.setImage(QImage(40, 30, QImage::Format_RGB888));
+    panel.pressed = pressed;
+    rig.player.start();
+    QVERIFY(rig.runToEnd());
+    QCOMPARE(simulated.load(), 1);
+    QCoreApplication::processEvents();
+
+    QImage current;
+    {
+        std::lock_guard<std::mutex> lock(rig.core.patchImageMutex);
+        current = rig.core.currPatchImage;
+    }
+    if (expected == "default") {
+        QCOMPARE(current.size(), QSize(40, 30));
+        QCOMPARE(current.pixelColor(20, 15).alpha(), 0); // the transparent default picture
+    } else {
+        QCOMPARE(current, sampled); // unscaled
+        const QImage shown = panel.image();
+        QCOMPARE(shown.size(), QSize(40, 30));
+        QCOMPARE(shown.pixelColor(0, 15), QColor(Qt::red));
+        const QColor left = shown.pixelColor(19, 15);
+        const QColor right = shown.pixelColor(20, 15);
+        if (expected == "sharp") {
+            QCOMPARE(left, QColor(Qt::red));
+            QCOMPARE(right, QColor(Qt::blue));
+        } else {
+            QVERIFY2(right.red() > 0 && right.blue() > 0, "no smoothing between the two LEDs");
+        }
+    }
+    rig.core.patchInfo.patch = nullptr;
+}
+
+void TestVideoPlayerThread::exportStartsFromPause()
+{
+    // The user paused playback, then exports: the export runs to its end at once.
+    Rig rig(1);
+    rig.instant(0, 1);
+    rig.core.FPS = 4;
+    rig.core.videoPlay.PlayPause = false;
+    rig.player.start();
+    QVERIFY(rig.player.pauseAndWait());
+    std::atomic<int> ends{0};
+    connect(&rig.player, &VideoPlayerThread::ExtractEnd, &rig.player, [&] { ++ends; }, Qt::DirectConnection);
+    rig.player.startExport(2);
+    QTRY_COMPARE(ends.load(), 1);
+    QVERIFY(rig.player.pauseAndWait()); // paused again after the export
+    int exported = 0;
+    for (const PlaybackFrame& f : rig.framesCopy())
+        exported += f.exportMode;
+    QCOMPARE(exported, 8);
+}
+
+void TestVideoPlayerThread::pauseShowsPatchPictureAndResumes()
+{
+    Rig rig(1);
+    rig.instant(0, 2);
+    GraphViewPatch panel(QSize(200, 200));
+    panel.resize(40, 30);
+    panel.show();
+    rig.core.patchInfo.patch = &panel;
+    QPixmap picture(20, 10);
+    picture.fill(Qt::red);
+    rig.core.patchInfo.defn_Pixmap = picture;
+
+    rig.core.videoPlay.PlayPause = false;
+    rig.player.start();
+    QVERIFY(rig.player.pauseAndWait());
+    QCOMPARE(rig.frameCount(), 1); // the running frame ends, then the loop waits
+    QTRY_COMPARE(panel.image().size(), QSize(40, 30));
+    QTRY_COMPARE(QColor(panel.image().pixel(20, 15)), QColor(Qt::red));
+
+    rig.player.resumePlayback();
+    QTRY_VERIFY(rig.frameCount() >= 4);
+    QVERIFY(rig.player.pauseAndWait());
+    const int paused = rig.frameCount();
+    QTest::qWait(50);
+    QCOMPARE(rig.frameCount(), paused);
+    // While paused the patch panel does not show playback frames.
+    QCoreApplication::processEvents();
+    QTRY_COMPARE(QColor(panel.image().pixel(20, 15)), QColor(Qt::red));
+
+    QElapsedTimer t;
+    t.start();
+    rig.player.Stop();
+    QVERIFY(rig.runToEnd(2000));
+    QVERIFY(t.elapsed() < 2000);
+    rig.core.patchInfo.patch = nullptr;
+}
+
+void TestVideoPlayerThread::stopEndsEveryWait_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::newRow("pacing wait") << "pacing";
+    QTest::newRow("render wait") << "render";
+    QTest::newRow("pause wait") << "pause";
+}
+
+void TestVideoPlayerThread::stopEndsEveryWait()
+{
+    // On the real clock: the pacing wait would last a minute and the render wait three
+    // seconds; Stop must end either at once and leave no thread running.
+    QFETCH(QString, where);
+    Rig rig(1, false);
+    rig.core.videoDelay = 60000;
+    SceneRenderer* renderer = nullptr;
+    if (where == "render")
+        renderer = rig.setRenderer<HangingRenderer>(0);
+    else
+        renderer = rig.instant(0, 0, false);
+    if (where == "pause") {
+        rig.core.videoDelay = 1;
+        rig.core.videoPlay.PlayPause = false;
+    }
+    rig.player.start();
+    if (where == "render")
+        QTRY_COMPARE(static_cast<HangingRenderer*>(renderer)->generations().size(), size_t(1));
+    else
+        QTRY_COMPARE(static_cast<InstantRenderer*>(renderer)->requests.load(), 1);
+    if (where == "pause")
+        QTRY_VERIFY(rig.player.isIdleInPause());
+
+    QElapsedTimer t;
+    t.start();
+    rig.player.stopAndWait();
+    QVERIFY2(t.elapsed() < 1500, qPrintable(QStringLiteral("stop took %1 ms").arg(t.elapsed())));
+    QVERIFY(!rig.player.isRunning());
+    QCOMPARE(rig.frameCount(), where == "pause" ? 1 : 0);
+    const int finished = where == "render" ? static_cast<HangingRenderer*>(renderer)->finished.load()
+                                           : static_cast<InstantRenderer*>(renderer)->finished.load();
+    QCOMPARE(finished, 1);
+}
+
+void TestVideoPlayerThread::listPauseGivesUpFrameWaitingForRenderer()
+{
+    // The GUI pauses to edit the lists while a frame waits for a renderer that has not
+    // finished: the pause is granted without waiting for the render timeout, and the
+    // frame is dropped, not output later.
+    Rig rig(1, false);
+    HangingRenderer* hanging = rig.setRenderer<HangingRenderer>(0);
+    rig.player.start();
+    QTRY_COMPARE(hanging->generations().size(), size_t(1));
+    QElapsedTimer t;
+    t.start();
+    {
+        ShowListGate::PauseScope pause(rig.core.showGate);
+        QVERIFY(t.elapsed() < 1500);
+        QVERIFY(!rig.core.showGate.frameInProgress());
+    }
+    QTRY_VERIFY(rig.player.droppedFrames.load() >= 1);
+    QTRY_VERIFY(hanging->generations().size() >= 2); // the next frame asks again
+    QCOMPARE(rig.frameCount(), 0);
+}
+
+void TestVideoPlayerThread::formatBytes_data()
+{
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("zero") << qint64(0) << "0.00 Byte";
+    QTest::newRow("bytes") << qint64(512) << "512.00 Byte";
+    QTest::newRow("just below a KB") << qint64(1023) << "1023.00 Byte";
+    QTest::newRow("KB") << qint64(1536) << "1.50 KB";
+    QTest::newRow("MB") << qint64(1048576) << "1.00 MB";
+    QTest::newRow("TB") << (qint64(1) << 40) << "1.00 TB";
+    QTest::newRow("beyond TB stays in TB") << (qint64(1) << 50) << "1024.00 TB";
+}
+
+void TestVideoPlayerThread::formatBytes()
+{
+    QFETCH(qint64, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(VideoPlayerThread::formatBytes(bytes), text);
+}
+
+QTEST_MAIN(TestVideoPlayerThread)
+#include "tst_videoplayerthread.moc"
