@@ -7,16 +7,28 @@
 
 namespace devicefamilies {
 
+namespace {
+
+using Tag = const std::array<char, 10> PelkCore::*;
+
+struct FamilyTag {
+    pelk::DeviceType type;
+    Tag tag;
+};
+
+constexpr FamilyTag Tags[] = {
+    {pelk::ArtNet, &PelkCore::DEVICE_TYPE_OTHER}, {pelk::TIVAN, &PelkCore::DEVICE_TYPE_TIVAN},
+    {pelk::KUPA, &PelkCore::DEVICE_TYPE_OTHER},   {pelk::ORNIK, &PelkCore::DEVICE_TYPE_ORNIK},
+    {pelk::ORNA, &PelkCore::DEVICE_TYPE_ORNA},    {pelk::Mardo, &PelkCore::DEVICE_TYPE_MARDO},
+};
+
+} // namespace
+
 const std::array<char, 10>& deviceTag(const PelkCore& core, pelk::DeviceType type)
 {
-    switch (type) {
-    case pelk::ArtNet:
-    case pelk::KUPA: return core.DEVICE_TYPE_OTHER;
-    case pelk::TIVAN: return core.DEVICE_TYPE_TIVAN;
-    case pelk::ORNIK: return core.DEVICE_TYPE_ORNIK;
-    case pelk::ORNA: return core.DEVICE_TYPE_ORNA;
-    case pelk::Mardo: return core.DEVICE_TYPE_MARDO;
-    }
+    for (const FamilyTag& t : Tags)
+        if (t.type == type)
+            return core.*(t.tag);
     return core.DEVICE_TYPE_NoDevice;
 }
 

@@ -57,6 +57,9 @@ public:
     // Rebuilds every row from the model, in the form of the rebuilds after a drop
     // or an undo, and captions the add and remove buttons by the first device's family.
     void rebuildTree();
+    // "Add Universe" / "Remove Universe" for a family that grows by universes,
+    // "Add Device" / "Remove Device" for the others.
+    void captionAddRemoveButtons(pelk::DeviceType family);
 
     UniverseTreeWidget* treeWidget = nullptr;
     LabelPatchDisplay_optimized* lbl_PatchDisplay_optimized = nullptr;

@@ -223,9 +223,13 @@ void MainPatchWindow::rebuildTree()
         }
         items.append(deviceRow);
     }
-    if (devices.isEmpty())
-        return;
-    const bool byUniverse = devices.first().deviceType == pelk::ArtNet;
+    if (!devices.isEmpty())
+        captionAddRemoveButtons(devices.first().deviceType);
+}
+
+void MainPatchWindow::captionAddRemoveButtons(pelk::DeviceType family)
+{
+    const bool byUniverse = pelk::familyInfo(family).growth == pelk::FamilyGrowth::NewUniverse;
     btn_Add->setText(byUniverse ? QStringLiteral("Add Universe") : QStringLiteral("Add Device"));
     btn_Remove->setText(byUniverse ? QStringLiteral("Remove Universe") : QStringLiteral("Remove Device"));
 }

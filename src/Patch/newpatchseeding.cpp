@@ -29,9 +29,7 @@ void seedEditor(MainPatchWindow& editor, int familyIndex)
 {
     const pelk::DeviceType type = newPatchFamily(familyIndex).type;
     editor.addItemWithSubItems(treecaptions::newPatchDevice(type), pelk::familyInfo(type).universesPerDevice);
-    const bool byUniverse = type == pelk::ArtNet;
-    editor.btn_Add->setText(byUniverse ? QStringLiteral("Add Universe") : QStringLiteral("Add Device"));
-    editor.btn_Remove->setText(byUniverse ? QStringLiteral("Remove Universe") : QStringLiteral("Remove Device"));
+    editor.captionAddRemoveButtons(type);
     if (ipSettingsEnabled(type))
         setStyleSheetRecursively(editor.getGroupBoxOfIPfromSubItemClass(), true, QStringLiteral("color:rgb(255,255,255);"),
                                  QStringLiteral("background-color: rgb(255, 255, 255); color:rgb(0,0,0);"));
