@@ -294,6 +294,23 @@ void MainPatchWindow::on_btn_setWorkspaceSize_clicked()
         return;
     QImage image(path);
     lbl_PatchDisplay_optimized->addBackGroundImageOnTable(image);
+    watchBackgroundPanels();
+}
+
+void MainPatchWindow::watchBackgroundPanels()
+{
+    for (const auto& record : std::as_const(lbl_PatchDisplay_optimized->images))
+        if (record.img_Label)
+            connect(record.img_Label, &GraphViewPatch::deleteGraphViewPatch, this, &MainPatchWindow::onBgImageDeleted,
+                    Qt::UniqueConnection);
+}
+
+void MainPatchWindow::onBgImageDeleted()
+{
+    if (lbl_PatchDisplay_optimized->selectedBgIndex >= 0)
+        return;
+    ui->lbl_ImageBrightness->setText(QStringLiteral("Image Brightness: None"));
+    ui->sld_bgImageBrightness->setValue(0);
 }
 
 void MainPatchWindow::on_btn_setWorkspaceSize_2_clicked()

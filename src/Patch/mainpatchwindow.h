@@ -107,6 +107,9 @@ public slots:
     void onCtrlZPressed();
     // ---- Background pictures and zoom ----
     void onBgImageSelected(int index);
+    // A background picture's panel asked to be deleted; the canvas has already
+    // dropped it. When it was the selected one the controls act on none.
+    void onBgImageDeleted();
     void onZoomOk();
 
 signals:
@@ -129,6 +132,8 @@ private slots:
     void on_txt_BgBrightness_textEdited(const QString& text);
 
 private:
+    // Watches every background panel for its deletion (once per panel).
+    void watchBackgroundPanels();
     // Removes the pixel under the last press and the group selected before it.
     void deleteSelection();
     // Appends fixture rows under universeRow until it has one per fixture of the universe.
