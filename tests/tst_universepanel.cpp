@@ -231,6 +231,8 @@ void TestUniversePanel::nodeEntriesAndTypingReachTheWholeDeviceWithoutMovingTheC
         QCOMPARE(u.ipCode, (IP{172, 16, 0, 3}));
     QCOMPARE(describe({p.core.devices[0]}), otherDevice);
     QCOMPARE(cursorText(p.core), QStringLiteral("(1, 2, 0)"));
+    // Playback sends to the new address from its next frame.
+    QCOMPARE(describe(p.core.patchSnapshot()->devices), describe(p.core.devices));
 }
 
 void TestUniversePanel::separatorKeepsTheAddress()

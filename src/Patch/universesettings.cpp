@@ -129,18 +129,21 @@ UniverseSettings::Refusal UniverseSettings::setName(const QString& name)
     if (!u)
         return Refusal::NoUniverse;
     u->subItemVariables.UniverseName = name;
+    m_core.publishPatch();
     return Refusal::None;
 }
 
 namespace {
 
-UniverseSettings::Refusal setNumber(pelk::Universe* u, int value, int max, quint8 pelk::SubItemVariables::*field)
+UniverseSettings::Refusal setNumber(PelkCore& core, pelk::Universe* u, int value, int max,
+                                   quint8 pelk::SubItemVariables::*field)
 {
     if (!u)
         return UniverseSettings::Refusal::NoUniverse;
     if (value < 0 || value > max)
         return UniverseSettings::Refusal::OutOfRange;
     u->subItemVariables.*field = quint8(value);
+    core.publishPatch();
     return UniverseSettings::Refusal::None;
 }
 
@@ -148,17 +151,17 @@ UniverseSettings::Refusal setNumber(pelk::Universe* u, int value, int max, quint
 
 UniverseSettings::Refusal UniverseSettings::setUniverse(int value)
 {
-    return setNumber(current(), value, MaxUniverse, &pelk::SubItemVariables::Universe);
+    return setNumber(m_core, current(), value, MaxUniverse, &pelk::SubItemVariables::Universe);
 }
 
 UniverseSettings::Refusal UniverseSettings::setSubnet(int value)
 {
-    return setNumber(current(), value, MaxSubnet, &pelk::SubItemVariables::Subnet);
+    return setNumber(m_core, current(), value, MaxSubnet, &pelk::SubItemVariables::Subnet);
 }
 
 UniverseSettings::Refusal UniverseSettings::setNet(int value)
 {
-    return setNumber(current(), value, MaxNet, &pelk::SubItemVariables::Net);
+    return setNumber(m_core, current(), value, MaxNet, &pelk::SubItemVariables::Net);
 }
 
 int UniverseSettings::maxShownStartAddress() const
@@ -178,6 +181,7 @@ UniverseSettings::Refusal UniverseSettings::setShownStartAddress(int shown)
     if (shown > maxShownStartAddress())
         return Refusal::NoRoom;
     u->subItemVariables.startAddress = shown - 1;
+    m_core.publishPatch();
     return Refusal::None;
 }
 
@@ -189,6 +193,7 @@ UniverseSettings::Refusal UniverseSettings::setFrameRate(int fps)
         for (pelk::Universe& u : d.universe)
             u.subItemVariables.FPS = fps;
     m_core.FPS = fps;
+    m_core.publishPatch();
     return Refusal::None;
 }
 
@@ -199,6 +204,7 @@ UniverseSettings::Refusal UniverseSettings::setEntryIndex(int index)
         return Refusal::NoUniverse;
     for (int i : targets)
         m_core.devices[m_core.curr_DeviceIndex].universe[i].subItemVariables.cboxIndex = index;
+    m_core.publishPatch();
     return Refusal::None;
 }
 
@@ -227,6 +233,7 @@ UniverseSettings::Refusal UniverseSettings::setAddress(const std::array<int, 4>&
         u.subItemVariables.cboxIndex = entryIndex;
         u.ipCode = ip;
     }
+    m_core.publishPatch();
     return Refusal::None;
 }
 
@@ -245,5 +252,6 @@ UniverseSettings::Refusal UniverseSettings::applyInRange(int first, int last)
         u.ipCode = ip;
         u.subItemVariables.cboxIndex = entry;
     }
+    m_core.publishPatch();
     return Refusal::None;
 }

@@ -7,7 +7,7 @@
 // Target addresses are kept per universe in ArtNet and TIVAN patches; in the
 // other families one address serves a whole device, so a write reaches every
 // universe of the cursor's device. Writes go to universes by index: the cursor
-// never moves.
+// never moves. Every write is published to playback at once.
 
 #include "patchrecords.h"
 
