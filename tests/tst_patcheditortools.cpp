@@ -17,22 +17,28 @@ using Style = LabelPatchStyle::PatchCreationStyle;
 namespace {
 
 // Names of the labels that show their pressed icon.
-QStringList pressedTools(MainPatchWindow& w)
+template <class Label, class PressedIconOf>
+QStringList pressedNames(const QList<Label*>& labels, PressedIconOf pressedIconOf)
 {
     QStringList names;
-    for (LabelPatchStyle* l : w.toolLabels())
-        if (l->iconFile == LabelPatchStyle::pressedIcon(LabelPatchStyle::styleForName(l->objectName())))
+    for (Label* l : labels)
+        if (l->iconFile == pressedIconOf(l->objectName()))
             names << l->objectName();
     return names;
 }
 
+QStringList pressedTools(MainPatchWindow& w)
+{
+    return pressedNames(w.toolLabels(), [](const QString& name) {
+        return LabelPatchStyle::pressedIcon(LabelPatchStyle::styleForName(name));
+    });
+}
+
 QStringList pressedCorners(MainPatchWindow& w)
 {
-    QStringList names;
-    for (LabelPatternStyle* l : w.cornerLabels())
-        if (l->iconFile == LabelPatternStyle::pressedIcon(LabelPatternStyle::patternForName(l->objectName())))
-            names << l->objectName();
-    return names;
+    return pressedNames(w.cornerLabels(), [](const QString& name) {
+        return LabelPatternStyle::pressedIcon(LabelPatternStyle::patternForName(name));
+    });
 }
 
 QString toolName(Style s)

@@ -1,7 +1,5 @@
 #include "Patch/labelpatchstyle.h"
 
-#include "Patch/toggleicons.h"
-
 #include <QMouseEvent>
 
 namespace {
@@ -34,10 +32,9 @@ const ToolIcons& toolOf(LabelPatchStyle::PatchCreationStyle style)
 
 } // namespace
 
-LabelPatchStyle::LabelPatchStyle(QString ObjName, QRect Pos, QString iconPath, QWidget* parent) : QLabel(parent)
+LabelPatchStyle::LabelPatchStyle(QString ObjName, QRect Pos, QString iconPath, QWidget* parent)
+    : ToggleLabel(ObjName, Pos, iconPath, parent)
 {
-    toggleicons::setUp(this, ObjName, Pos);
-    setIcon(iconPath);
 }
 
 LabelPatchStyle::PatchCreationStyle LabelPatchStyle::styleForName(const QString& objectName)
@@ -58,17 +55,10 @@ QString LabelPatchStyle::unpressedIcon(PatchCreationStyle style)
     return QString::fromLatin1(toolOf(style).unpressed);
 }
 
-void LabelPatchStyle::setIcon(const QString& iconPath)
-{
-    iconFile = iconPath;
-    toggleicons::show(this, iconPath);
-}
-
 void LabelPatchStyle::mousePressEvent(QMouseEvent* event)
 {
     patchStyle = styleForName(objectName());
-    pressed = !pressed;
-    toggleicons::setSunken(this, pressed);
+    flip();
     event->accept();
     emit MousePressed(patchStyle, pressed);
 }

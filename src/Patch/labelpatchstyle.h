@@ -3,13 +3,14 @@
 // its pressed flag on every press and reports its tool and the new flag. The
 // tool is worked out from the label's object name on each press.
 
-#include <QLabel>
+#include "Patch/togglelabel.h"
+
 #include <QRect>
 #include <QString>
 
 class QMouseEvent;
 
-class LabelPatchStyle : public QLabel {
+class LabelPatchStyle : public ToggleLabel {
     Q_OBJECT
 
 public:
@@ -24,13 +25,7 @@ public:
     static QString pressedIcon(PatchCreationStyle style);
     static QString unpressedIcon(PatchCreationStyle style);
 
-    // Shows the icon file scaled to the label; a file that cannot be read shows nothing.
-    void setIcon(const QString& iconPath);
-
     PatchCreationStyle patchStyle = HandCursor;
-    bool pressed = false;
-    // The icon file the label shows.
-    QString iconFile;
 
 signals:
     void MousePressed(LabelPatchStyle::PatchCreationStyle style, bool pressed);

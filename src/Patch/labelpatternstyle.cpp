@@ -1,7 +1,5 @@
 #include "Patch/labelpatternstyle.h"
 
-#include "Patch/toggleicons.h"
-
 #include <QMouseEvent>
 
 namespace {
@@ -42,10 +40,8 @@ const CornerIcons& cornerOf(pelk::PatternType pattern)
 } // namespace
 
 LabelPatternStyle::LabelPatternStyle(QString ObjName, QRect Pos, QString iconPath, QWidget* parent)
-    : QLabel(parent)
+    : ToggleLabel(ObjName, Pos, iconPath, parent)
 {
-    toggleicons::setUp(this, ObjName, Pos);
-    setIcon(iconPath);
 }
 
 pelk::PatternType LabelPatternStyle::patternForName(const QString& objectName)
@@ -71,17 +67,10 @@ QString LabelPatternStyle::unpressedIcon(pelk::PatternType pattern)
     return QString::fromLatin1(cornerOf(pattern).unpressed);
 }
 
-void LabelPatternStyle::setIcon(const QString& iconPath)
-{
-    iconFile = iconPath;
-    toggleicons::show(this, iconPath);
-}
-
 void LabelPatternStyle::mousePressEvent(QMouseEvent* event)
 {
     patternStyle = patternForName(objectName());
-    pressed = !pressed;
-    toggleicons::setSunken(this, pressed);
+    flip();
     event->accept();
     emit MousePressed(patternStyle, pressed);
 }

@@ -5,13 +5,14 @@
 
 #include "patchrecords.h"
 
-#include <QLabel>
+#include "Patch/togglelabel.h"
+
 #include <QRect>
 #include <QString>
 
 class QMouseEvent;
 
-class LabelPatternStyle : public QLabel {
+class LabelPatternStyle : public ToggleLabel {
     Q_OBJECT
 
 public:
@@ -24,12 +25,7 @@ public:
     static QString pressedIcon(pelk::PatternType pattern);
     static QString unpressedIcon(pelk::PatternType pattern);
 
-    void setIcon(const QString& iconPath);
-
     pelk::PatternType patternStyle = pelk::Begin_BR_To_Left;
-    bool pressed = false;
-    // The icon file the label shows.
-    QString iconFile;
 
 signals:
     void MousePressed(pelk::PatternType pattern, bool pressed);
