@@ -1,9 +1,20 @@
+#include "Patch/standalonepatcheditor.h"
+
 #include <QApplication>
 #include <QMainWindow>
+#include <QStringList>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+
+    // Until the main window exists, the patch editor can be tried on its own.
+    if (app.arguments().contains(QStringLiteral("--patch-editor"))) {
+        StandalonePatchEditor editor;
+        editor.start();
+        return app.exec();
+    }
+
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Talumox VUM"));
     window.resize(1280, 800);

@@ -9,6 +9,8 @@
 #include <QVector>
 #include <array>
 #include <cstdint>
+#include <type_traits>
+#include <utility>
 
 class GraphViewPatch;
 
@@ -74,23 +76,138 @@ struct PatchInfo {
     GraphViewPatch* patch = nullptr;
 };
 
-// Per-family constants the patch editor applies when a patch is created or opened.
-struct DeviceFamilyInfo {
-    int universesPerDevice;
-    int maxChannelSize;
+// One LED (or, with led -1, one fixture) by its place in the patch.
+struct LedRef {
+    int device = -1;
+    int universe = -1;
+    int fixture = -1;
+    int led = -1;
+
+    bool found() const { return device >= 0; }
+    bool sameUniverse(const LedRef& o) const { return device == o.device && universe == o.universe; }
+    bool operator==(const LedRef& o) const
+    {
+        return device == o.device && universe == o.universe && fixture == o.fixture && led == o.led;
+    }
+    bool operator!=(const LedRef& o) const { return !(*this == o); }
 };
 
+namespace detail {
+// A visitor may return bool: true stops the walk.
+template <class Visit, class... Args>
+bool visitStops(Visit& visit, Args&&... args)
+{
+    if constexpr (std::is_same_v<std::invoke_result_t<Visit&, Args...>, bool>)
+        return visit(std::forward<Args>(args)...);
+    else {
+        visit(std::forward<Args>(args)...);
+        return false;
+    }
+}
+} // namespace detail
+
+// The walk of the patch in output order: devices, their universes, their fixtures.
+// visit(const LedRef& at, Fixture& fixture) with at.led -1; the fixture is const when
+// devices is. The visitor may change the fixture's LEDs but not the lists above it.
+// Returns true when the visitor stopped the walk.
+template <class Devices, class Visit>
+bool forEachFixture(Devices& devices, Visit&& visit)
+{
+    for (int d = 0; d < devices.size(); ++d) {
+        auto& universes = devices[d].universe;
+        for (int u = 0; u < universes.size(); ++u) {
+            auto& fixtures = universes[u].fixtures;
+            for (int f = 0; f < fixtures.size(); ++f) {
+                if (detail::visitStops(visit, LedRef{d, u, f, -1}, fixtures[f]))
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The same walk down to every LED, in wiring order: visit(const LedRef& at, Fixture&
+// fixture), the cell being fixture.LedPosInU[at.led]. The visitor may move an LED to
+// another cell but not add or remove LEDs.
+template <class Devices, class Visit>
+bool forEachLed(Devices& devices, Visit&& visit)
+{
+    return forEachFixture(devices, [&visit](const LedRef& at, auto& fixture) {
+        for (int i = 0; i < fixture.LedPosInU.size(); ++i) {
+            if (detail::visitStops(visit, LedRef{at.device, at.universe, at.fixture, i}, fixture))
+                return true;
+        }
+        return false;
+    });
+}
+
+// The LED a cell (in cells, not base pixels) means for every operation of the
+// canvas: the first in output order. Several LEDs can share a cell (lines,
+// rectangles, paste, move and rotation do not test for occupied cells).
+inline LedRef ledInCell(const QVector<Device>& devices, QPoint cell)
+{
+    LedRef found;
+    forEachFixture(devices, [&](const LedRef& at, const Fixture& fixture) {
+        const int i = int(fixture.LedPosInU.indexOf(cell));
+        if (i < 0)
+            return false;
+        found = at;
+        found.led = i;
+        return true;
+    });
+    return found;
+}
+
+// The fixture that ref names (its led ignored), or null when the patch holds none there.
+template <class Devices>
+auto fixtureAt(Devices& devices, const LedRef& ref) -> decltype(&devices[0].universe[0].fixtures[0])
+{
+    if (ref.device < 0 || ref.device >= devices.size())
+        return nullptr;
+    auto& universes = devices[ref.device].universe;
+    if (ref.universe < 0 || ref.universe >= universes.size())
+        return nullptr;
+    auto& fixtures = universes[ref.universe].fixtures;
+    if (ref.fixture < 0 || ref.fixture >= fixtures.size())
+        return nullptr;
+    return &fixtures[ref.fixture];
+}
+
+// What a family does when an LED no longer fits its universe.
+enum class FamilyGrowth {
+    NewUniverse, // another universe at the end of the device (ArtNet)
+    NewDevice,   // another device shaped like the last (ORNA, ORNIK, Mardo, KUPA)
+    None         // the device's universes are all there is (TIVAN)
+};
+
+// Per-family constants: the name stored in patch files, what the patch editor
+// applies when a patch is created or opened, and how insertion and split grow.
+struct DeviceFamilyInfo {
+    DeviceType type;
+    const char* name;
+    int universesPerDevice;
+    int maxChannelSize;
+    FamilyGrowth growth;
+};
+
+// The one table of device families, in DeviceType order.
+inline constexpr DeviceFamilyInfo DeviceFamilies[] = {
+    {ArtNet, "ArtNet", 1, 512, FamilyGrowth::NewUniverse},
+    {TIVAN, "TIVAN", 64, 1024, FamilyGrowth::None},
+    {KUPA, "KUPA", 8, 1024, FamilyGrowth::NewDevice},
+    {ORNIK, "ORNIK", 6, 4096, FamilyGrowth::NewDevice},
+    {ORNA, "ORNA", 8, 4096, FamilyGrowth::NewDevice},
+    {Mardo, "MARDO", 1, 4096, FamilyGrowth::NewDevice},
+};
+
+// A value outside the enumeration reads as ArtNet.
 inline DeviceFamilyInfo familyInfo(DeviceType type)
 {
-    switch (type) {
-    case ArtNet: return {1, 512};
-    case TIVAN: return {64, 1024};
-    case KUPA: return {8, 1024};
-    case ORNIK: return {6, 4096};
-    case ORNA: return {8, 4096};
-    case Mardo: return {1, 4096};
+    for (const DeviceFamilyInfo& info : DeviceFamilies) {
+        if (info.type == type)
+            return info;
     }
-    return {1, 512};
+    return DeviceFamilies[0];
 }
 
 } // namespace pelk

@@ -228,26 +228,21 @@ void TestCanvasBackground::lockRefusedOutsideThePatch_data()
 {
     QTest::addColumn<QPoint>("panelPos");
     QTest::addColumn<QPoint>("tablePos");
-    QTest::addColumn<bool>("forbidden");
-    QTest::newRow("left of the grid") << QPoint(-5, 10) << QPoint(0, 0) << false;
-    QTest::newRow("above the grid") << QPoint(10, -1) << QPoint(0, 0) << false;
-    QTest::newRow("panned, corner left of the grid") << QPoint(20, 0) << QPoint(-50, 0) << false;
-    QTest::newRow("forbidden cursor") << QPoint(30, 30) << QPoint(0, 0) << true;
+    QTest::newRow("left of the grid") << QPoint(-5, 10) << QPoint(0, 0);
+    QTest::newRow("above the grid") << QPoint(10, -1) << QPoint(0, 0);
+    QTest::newRow("panned, corner left of the grid") << QPoint(20, 0) << QPoint(-50, 0);
 }
 
 void TestCanvasBackground::lockRefusedOutsideThePatch()
 {
     QFETCH(QPoint, panelPos);
     QFETCH(QPoint, tablePos);
-    QFETCH(bool, forbidden);
     auto* canvas = makeCanvas();
     QVERIFY(canvas);
     QImage picture = filled(20, 20, QColor(90, 90, 90));
     canvas->addBackGroundImageOnTable(picture);
     canvas->tablePos = tablePos;
     panel(0)->move(panelPos);
-    if (forbidden)
-        canvas->setCursor(Qt::ForbiddenCursor);
     const cv::Size before = canvas->img_Base.size();
 
     panel(0)->embedLabelAction->trigger();

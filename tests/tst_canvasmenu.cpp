@@ -36,12 +36,16 @@ public:
     QStringList offered;
     QPoint shownAt;
     int runs = 0;
+    pelk::LedRef selectedAtMenu; // the LED selected when the menu showed
+
 
 protected:
     void execContextMenu(QPoint globalPos) override
     {
         ++runs;
         shownAt = globalPos;
+        selectedAtMenu = {selectedPixel.deviceIndex, selectedPixel.universeIndex, selectedPixel.fixtureIndex,
+                          selectedPixel.ledIndex};
         offered.clear();
         const QList<QAction*> actions = contextMenu.actions();
         for (QAction* a : actions)
@@ -124,6 +128,8 @@ private slots:
     void split();
     void mergeWithASecondClick();
     void movePixelByDragAndDrop();
+    void sharedCellActsOnTheSelectedLed_data();
+    void sharedCellActsOnTheSelectedLed();
     void moveGroupReleasedOnTheForbiddenCursorGoesBack();
     void rotateGroupOpensTheDialog();
     void copyPasteAndTheFinishingPress();
@@ -393,6 +399,51 @@ void TestCanvasMenu::movePixelByDragAndDrop()
     QVERIFY(canvas.lbl_MoveArea->isHidden());
     QCOMPARE(core.qv_deviceChange.size(), 1);
     QCOMPARE(describe(core.patchSnapshot()->devices), describe(core.devices));
+}
+
+void TestCanvasMenu::sharedCellActsOnTheSelectedLed_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QVector<Cells>>("universe0");
+    QTest::addColumn<Cells>("universe1");
+    // Cell (2, 1) holds LED 1 of fixture 0 and LED 0 of fixture 1; the menu selects
+    // the first in patch order, and the entry acts on that one.
+    QTest::newRow("Delete Pixel") << "Delete Pixel" << QVector<Cells>{{QPoint(1, 1)}, {QPoint(2, 1), QPoint(3, 1)}}
+                                  << Cells{};
+    QTest::newRow("Split") << "Split" << QVector<Cells>{{QPoint(1, 1)}, {QPoint(2, 1), QPoint(3, 1)}}
+                           << Cells{QPoint(2, 1)};
+    QTest::newRow("Move Pixel") << "Move Pixel"
+                                << QVector<Cells>{{QPoint(1, 1), QPoint(5, 4)}, {QPoint(2, 1), QPoint(3, 1)}}
+                                << Cells{};
+}
+
+void TestCanvasMenu::sharedCellActsOnTheSelectedLed()
+{
+    QFETCH(QString, entry);
+    QFETCH(QVector<Cells>, universe0);
+    QFETCH(Cells, universe1);
+
+    PelkCore core;
+    MenuCanvas canvas(&core, QSize(200, 150));
+    preparePatch(core, canvas, {{{QPoint(1, 1), QPoint(2, 1)}, {QPoint(2, 1), QPoint(3, 1)}}});
+    core.patch_Style = LabelPatchStyle::Cursor;
+
+    canvas.choice = entry;
+    rightPress(canvas, at(QPoint(2, 1)));
+    QCOMPARE(canvas.selectedAtMenu, (pelk::LedRef{0, 0, 0, 1}));
+    if (entry == "Move Pixel") {
+        press(canvas, at(QPoint(2, 1)));
+        dragTo(canvas, QPoint(55, 45));
+        release(canvas, QPoint(55, 45));
+    }
+
+    QCOMPARE(core.devices[0].universe[0].fixtures.size(), universe0.size());
+    for (int f = 0; f < universe0.size(); ++f)
+        QCOMPARE(cells(core, 0, f), universe0[f]);
+    QCOMPARE(core.devices[0].universe[1].fixtures.isEmpty() ? Cells{} : cells(core, 1, 0), universe1);
+    // The LED left in the shared cell still shows there.
+    QVERIFY(showsLed(canvas, QPoint(2, 1)));
+    QVERIFY(showsLed(canvas, QPoint(3, 1)));
 }
 
 void TestCanvasMenu::moveGroupReleasedOnTheForbiddenCursorGoesBack()

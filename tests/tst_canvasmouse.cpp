@@ -73,7 +73,7 @@ private slots:
     void forbiddenCursorFollowsThePointer();
     void pressOnTheForbiddenCursorIsRefused_data();
     void pressOnTheForbiddenCursorIsRefused();
-    void lockRefusedOnTheForbiddenCursor();
+    void lockDecidedByThePanelNotTheCursor();
     void panCondition_data();
     void panCondition();
     void bakedPictureAndCountBox();
@@ -607,7 +607,7 @@ void TestCanvasMouse::pressOnTheForbiddenCursorIsRefused()
     QVERIFY(m_prompter.messages.isEmpty());
 }
 
-void TestCanvasMouse::lockRefusedOnTheForbiddenCursor()
+void TestCanvasMouse::lockDecidedByThePanelNotTheCursor()
 {
     PelkCore core;
     LabelPatchDisplay_optimized canvas(&core, QSize(200, 150));
@@ -618,14 +618,13 @@ void TestCanvasMouse::lockRefusedOnTheForbiddenCursor()
     GraphViewPatch* panel = canvas.images[0].img_Label;
     panel->move(60, 10); // over base x 10: inside the grid
 
+    // The pointer went from over no cell onto the panel: the canvas's cursor still
+    // shows "forbidden", but the panel lies wholly on the grid.
     hover(canvas, QPoint(20, 20));
+    QCOMPARE(canvas.cursor().shape(), Qt::ForbiddenCursor);
     canvas.onEmbedLabel(panel->objectName());
-    QCOMPARE(m_prompter.messages, QStringList{QStringLiteral("Plase stay in patch area!")});
-    QVERIFY(!panel->isHidden());
-    QCOMPARE(canvas.images[0].embeddedRoi.area(), 0);
-
-    hover(canvas, QPoint(100, 20));
-    canvas.onEmbedLabel(panel->objectName());
+    QVERIFY(m_prompter.messages.isEmpty());
+    QVERIFY(canvas.images[0].locked);
     QVERIFY(panel->isHidden());
     QCOMPARE(canvas.images[0].embeddedRoi, cv::Rect(10, 10, 30, 20));
 }

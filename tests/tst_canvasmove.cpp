@@ -242,12 +242,13 @@ void TestCanvasMove::floatingImageFollowsOutsideThePressedCell()
     canvas.MovePixels();
     QCOMPARE(canvas.lbl_MoveArea->pos(), QPoint(22, 22));
 
+    // Over no cell (the view panned so that the pointer lies left of the grid) it stays.
     canvas.currCursorPoint = QPoint(45, 23);
-    canvas.setCursor(Qt::ForbiddenCursor);
+    canvas.tablePos = QPoint(-50, 0);
     canvas.MovePixels();
     QCOMPARE(canvas.lbl_MoveArea->pos(), QPoint(22, 22));
 
-    canvas.unsetCursor();
+    canvas.tablePos = QPoint(0, 0);
     canvas.MovePixels();
     QCOMPARE(canvas.lbl_MoveArea->pos(), QPoint(45, 23));
 }

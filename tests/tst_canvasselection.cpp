@@ -31,7 +31,7 @@ private slots:
     void selectPixelInThePressedCell_data();
     void selectPixelInThePressedCell();
     void selectPixelOnAnEmptyCell();
-    void searchPointTakesFirstUniverseLastFixture();
+    void searchPointTakesTheFirstLedInPatchOrder();
     void rubberBandOverTheTopRow();
     void rubberBandGrowingLeftKeepsTheRightEdge();
     void stripsBringTheSelectionToTheNewBand();
@@ -108,7 +108,7 @@ void TestCanvasSelection::selectPixelOnAnEmptyCell()
     QCOMPARE(canvas.selectedPixel.pixelPoint, QPoint(2147483647, 2147483647));
 }
 
-void TestCanvasSelection::searchPointTakesFirstUniverseLastFixture()
+void TestCanvasSelection::searchPointTakesTheFirstLedInPatchOrder()
 {
     PelkCore core;
     makePatch(core, pelk::ArtNet, 2);
@@ -121,7 +121,7 @@ void TestCanvasSelection::searchPointTakesFirstUniverseLastFixture()
     LabelPatchDisplay_optimized canvas(&core, QSize(100, 60));
     int d = -7, u = -7, f = -7, l = -7;
     QVERIFY(canvas.SearchPointInDevice(QPoint(30, 20), d, u, f, l));
-    QCOMPARE(QList<int>({d, u, f, l}), QList<int>({0, 0, 1, 1}));
+    QCOMPARE(QList<int>({d, u, f, l}), QList<int>({0, 0, 0, 1}));
     d = u = f = l = -7;
     QVERIFY(!canvas.SearchPointInDevice(QPoint(50, 50), d, u, f, l));
     QCOMPARE(QList<int>({d, u, f, l}), QList<int>({-7, -7, -7, -7}));

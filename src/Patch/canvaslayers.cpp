@@ -71,7 +71,7 @@ bool cellShowsLed(const cv::Mat& base, QPoint p, int pointSpacing)
     if (cx < 0 || cy < 0 || cx >= base.cols || cy >= base.rows)
         return false;
     const cv::Vec3b px = base.at<cv::Vec3b>(cy, cx);
-    return px[0] == 210 && px[1] == 210 && px[2] == 210;
+    return px == LedPixel;
 }
 
 QPoint cellCentre(QPoint cell, int pointSpacing)

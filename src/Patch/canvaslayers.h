@@ -24,6 +24,9 @@ inline const cv::Scalar RedrawLineColour(255, 0, 255);
 inline const cv::Scalar LabelColour(255, 0, 0);
 inline const cv::Scalar SelectionColour(245, 130, 32);
 inline const cv::Scalar Black(0, 0, 0);
+// The same colours as single layer pixels.
+inline const cv::Vec3b LedPixel(210, 210, 210);
+inline const cv::Vec3b SelectionPixel(245, 130, 32);
 
 // Fills the LED square of the cell whose base point is (x, y): from (x + 2, y + 2)
 // to (x + pointSpacing - 2, y + pointSpacing - 2), both included; radius 1 sets
@@ -43,8 +46,9 @@ void removeNumber(cv::Mat& numbers, QPoint point, int pointSpacing);
 // Paints black the chain-line pixels of the cell whose base point is point.
 void removeLine(cv::Mat& lines, QPoint point, int pointSpacing);
 
-// True when the pixel at the centre of the cell (base point p) is LED grey.
-// A centre outside the layer shows nothing.
+// True when the pixel at the centre of the cell (base point p) is LED grey: what
+// the layer shows, for drawing checks. Whether a cell holds an LED is the patch's
+// answer (pelk::ledInCell), never this one. A centre outside the layer shows nothing.
 bool cellShowsLed(const cv::Mat& base, QPoint p, int pointSpacing);
 
 // Centre of a cell given in cells (not base pixels).

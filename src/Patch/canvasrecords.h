@@ -36,6 +36,8 @@ struct Background_Image {
     // The floating panel showing the picture. The canvas owns it (a child
     // widget); copies of a record share it and never delete it.
     GraphViewPatch* img_Label = nullptr;
+    // True while the picture is locked (baked into the background layer, its panel hidden).
+    bool locked = false;
     // Where the picture was last locked into the baked-background layer; empty
     // until the first lock, kept after an unlock.
     cv::Rect embeddedRoi;

@@ -1,5 +1,7 @@
 #include "canvasview.h"
 
+#include "Patch/canvaslayers.h"
+
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
@@ -54,7 +56,7 @@ void blend(cv::Mat& result, const cv::Mat& base, const cv::Mat& line, const cv::
                 continue;
             cv::Vec3b& o = out[x];
             if (o[0] == o[1] && o[1] == o[2])
-                o = o[0] > 124 ? cv::Vec3b(210, 210, 210) : cv::Vec3b(0, 0, 0);
+                o = o[0] > 124 ? canvaslayers::LedPixel : cv::Vec3b(0, 0, 0);
             if (!isBlack(n[x]))
                 o = n[x];
         }

@@ -2,13 +2,9 @@
 
 QString DTypeToString(pelk::DeviceType dType)
 {
-    switch (dType) {
-    case pelk::ArtNet: return QStringLiteral("ArtNet");
-    case pelk::TIVAN: return QStringLiteral("TIVAN");
-    case pelk::KUPA: return QStringLiteral("KUPA");
-    case pelk::ORNIK: return QStringLiteral("ORNIK");
-    case pelk::ORNA: return QStringLiteral("ORNA");
-    case pelk::Mardo: return QStringLiteral("MARDO");
+    for (const pelk::DeviceFamilyInfo& info : pelk::DeviceFamilies) {
+        if (info.type == dType)
+            return QString::fromLatin1(info.name);
     }
     return QString();
 }
@@ -29,16 +25,10 @@ QString RGBTypeToString(pelk::RGBColorSpace rgbSpace)
 
 pelk::DeviceType StringToDType(QString qsDtype)
 {
-    if (qsDtype == QLatin1String("ORNIK"))
-        return pelk::ORNIK;
-    if (qsDtype == QLatin1String("ORNA"))
-        return pelk::ORNA;
-    if (qsDtype == QLatin1String("TIVAN"))
-        return pelk::TIVAN;
-    if (qsDtype == QLatin1String("ArtNet"))
-        return pelk::ArtNet;
-    if (qsDtype == QLatin1String("MARDO"))
-        return pelk::Mardo;
+    for (const pelk::DeviceFamilyInfo& info : pelk::DeviceFamilies) {
+        if (qsDtype == QLatin1String(info.name))
+            return info.type;
+    }
     return pelk::KUPA;
 }
 

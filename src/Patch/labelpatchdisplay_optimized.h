@@ -83,6 +83,11 @@ public:
     LedTypeWindow* ledTypeWindow = nullptr;
     LineAreaPixelCountWindow* linePixelCountWindow = nullptr;
     bool pressed = false;
+    // The drag or placement under way: a line or zoom-rectangle drag started by a
+    // press and finished by the release, or a paste panel waiting for the press
+    // that places it. The overlay widgets only show it.
+    enum class PendingGesture { None, Line, ZoomRect, Paste };
+    PendingGesture pendingGesture = PendingGesture::None;
     bool mergeState = false;
     bool moveState = false;
     bool zoomRectState = false;
@@ -194,7 +199,11 @@ public:
     // ---- Selection ----
     void ClearSelection();
     void SelectPixel();
+    // The LED the cell of base point `point` means (pelk::ledInCell, the rule every
+    // operation uses); false, and the indices unchanged, when the cell holds none.
     bool SearchPointInDevice(QPoint point, int& device, int& universe, int& fixture, int& led);
+    // True when the cell of base point p holds an LED, by the same rule.
+    bool cellHoldsLed(QPoint p) const;
     void SelectGroup();
     void SearchPixelOnArea(int startX, int endX, int startY, int endY, pixelSelectionStates state);
     void SelectGroupOfFixture(int device, int universe, int fixture);
@@ -346,10 +355,13 @@ private:
     // Runs one append of the inserter: reports a refusal, draws the chain line of
     // an accepted LED and tells the editor's tree.
     bool runAppend(PatchInserter::Placement (PatchInserter::*append)(QPoint), QPoint cell);
-    // Marks a cell as selected unless it already is (inGroup mirrors the group).
-    void selectCell(QPoint basePoint, QSet<QPoint>& inGroup);
+    // Marks a cell as selected when it holds an LED (leds: the base points of every
+    // LED's cell) unless it already is (inGroup mirrors the group).
+    void selectCell(QPoint basePoint, const QSet<QPoint>& leds, QSet<QPoint>& inGroup);
     void searchPixelOnArea(int startX, int endX, int startY, int endY, pixelSelectionStates state,
-                           QSet<QPoint>& inGroup);
+                           const QSet<QPoint>& leds, QSet<QPoint>& inGroup);
+    // The base points of the cells that hold LEDs, from the patch.
+    QSet<QPoint> ledBasePoints() const;
     void placeBackgroundPanels();
     void showView(const cv::Mat& view);
     // ---- Background images ----
@@ -378,7 +390,9 @@ private:
     // left of or above the grid's origin.
     bool pressedCell(QPoint* basePoint);
     // ---- Mouse input ----
-    bool showsForbiddenCursor() const;
+    // True while the view position lies over a negative base coordinate: no cell
+    // there. Every decision asks this; the cursor only shows it.
+    bool forbiddenAt(QPoint viewPos) const;
     // Shows the forbidden cursor while pos lies over a negative base coordinate.
     void followPointerCursor(QPoint pos);
     // Base coordinates of the view point not beyond the base's columns and rows.
@@ -387,6 +401,7 @@ private:
     void panWithPointer(QPoint step);
     void removeRubberBand();
 
+    bool m_moveSingle = false; // the armed move carries the selected LED alone
     int m_editDepth = 0;
     bool m_patchChanged = false;
     bool m_appendRefused = false;

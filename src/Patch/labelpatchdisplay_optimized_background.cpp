@@ -22,7 +22,7 @@ int truncToInt(double v)
 
 bool isLocked(const Background_Image& image)
 {
-    return image.img_Label && image.img_Label->isHidden() && image.embeddedRoi.area() > 0;
+    return image.locked && image.embeddedRoi.area() > 0;
 }
 
 } // namespace
@@ -180,7 +180,9 @@ void LabelPatchDisplay_optimized::onEmbedLabel(QString objName)
     GraphViewPatch* panel = images.at(index).img_Label;
     const int x = XPosOnBase(panel->x());
     const int y = YPosOnBase(panel->y());
-    if (cursor().shape() == Qt::ForbiddenCursor || x < 0 || y < 0) {
+    // Decided by the panel's place alone: the canvas's cursor may be stale, since the
+    // canvas gets no pointer moves while the pointer is over a panel.
+    if (x < 0 || y < 0) {
         pelkcore->ADD_MESSAGE(QStringLiteral("Plase stay in patch area!"));
         return;
     }
@@ -207,6 +209,7 @@ void LabelPatchDisplay_optimized::onEmbedLabel(QString objName)
     const cv::Rect roi(x, y, w, h);
     bakeBgImage(index, roi, roi);
     images[index].embeddedRoi = roi;
+    images[index].locked = true;
     panel->hide();
     panel->pressed = false;
     updateTable();
@@ -232,6 +235,7 @@ void LabelPatchDisplay_optimized::PerformRaiseBgImage(bool /*checked*/)
                 bakeBgImage(j, images.at(j).embeddedRoi, cleared);
         }
     }
+    images[index].locked = false;
     GraphViewPatch* panel = images.at(index).img_Label;
     if (panel) {
         panel->show();

@@ -14,22 +14,6 @@ void LabelPatchDisplay_optimized::relabelCell(QPoint cell, qint64 number)
     drawText(p, std::to_string(number));
 }
 
-bool LabelPatchDisplay_optimized::appendByFamily(QPoint cell)
-{
-    switch (pelkcore->devices.isEmpty() ? pelk::ArtNet : pelkcore->devices.first().deviceType) {
-    case pelk::ORNA:
-    case pelk::ORNIK:
-    case pelk::Mardo:
-    case pelk::KUPA:
-        return AppendPointForORNA(cell);
-    case pelk::TIVAN:
-        return AppendPointForTIVAN(cell);
-    case pelk::ArtNet:
-        break;
-    }
-    return AppendPointForArtNet(cell);
-}
-
 void LabelPatchDisplay_optimized::updateLedNumbers(int deviceIndex, int universeIndex)
 {
     const auto& devices = pelkcore->devices;

@@ -37,21 +37,16 @@ void LabelPatchDisplay_optimized::PerformCopyAction(bool)
     } else {
         // In wiring order, one entry per LED, whatever the order of selection.
         const QSet<QPoint> group(selectedPixelGroup.cbegin(), selectedPixelGroup.cend());
-        for (const PelkCore::Device& device : std::as_const(pelkcore->devices)) {
-            for (const PelkCore::Universe& universe : device.universe) {
-                for (const PelkCore::Fixture& fixture : universe.fixtures) {
-                    for (const QPoint& cell : fixture.LedPosInU) {
-                        const QPoint p(cell.x() * pointSpacing, cell.y() * pointSpacing);
-                        if (!group.contains(p))
-                            continue;
-                        SelectedPixel entry;
-                        entry.pixelPoint = p;
-                        copiedGroup.append(entry);
-                        widen(p);
-                    }
-                }
-            }
-        }
+        pelk::forEachLed(std::as_const(pelkcore->devices), [&](const pelk::LedRef& at, const pelk::Fixture& fixture) {
+            const QPoint cell = fixture.LedPosInU[at.led];
+            const QPoint p(cell.x() * pointSpacing, cell.y() * pointSpacing);
+            if (!group.contains(p))
+                return;
+            SelectedPixel entry;
+            entry.pixelPoint = p;
+            copiedGroup.append(entry);
+            widen(p);
+        });
     }
     ClearSelection();
     updateTable();
@@ -74,12 +69,14 @@ void LabelPatchDisplay_optimized::PerformPasteAction(bool)
     lbl_CopiedArea->setImage(groupmotion::floatingImage(box, fit.view, canvaslayers::SelectionColour));
     lbl_CopiedArea->show();
     lbl_CopiedArea->raise();
+    pendingGesture = PendingGesture::Paste;
 }
 
 bool LabelPatchDisplay_optimized::finishPaste()
 {
-    if (lbl_CopiedArea->isHidden() || copiedGroup.isEmpty())
+    if (pendingGesture != PendingGesture::Paste || copiedGroup.isEmpty())
         return false;
+    pendingGesture = PendingGesture::None;
 
     const QPoint corner = lbl_CopiedArea->geometry().topLeft();
     const qint64 originX = XPointPosOnBase(corner.x());

@@ -19,21 +19,7 @@ bool LabelPatchDisplay_optimized::addLed(QPoint p)
     }
     const QPoint cell(p.x() / pointSpacing, p.y() / pointSpacing);
 
-    bool accepted = false;
-    switch (pelkcore->devices.isEmpty() ? pelk::ArtNet : pelkcore->devices.first().deviceType) {
-    case pelk::ORNA:
-    case pelk::ORNIK:
-    case pelk::Mardo:
-    case pelk::KUPA:
-        accepted = AppendPointForORNA(cell);
-        break;
-    case pelk::TIVAN:
-        accepted = AppendPointForTIVAN(cell);
-        break;
-    case pelk::ArtNet:
-        accepted = AppendPointForArtNet(cell);
-        break;
-    }
+    const bool accepted = appendByFamily(cell);
     if (!accepted)
         return false;
 
@@ -66,6 +52,11 @@ bool LabelPatchDisplay_optimized::addLeds(const QVector<QPoint>& points)
 bool LabelPatchDisplay_optimized::AppendPointForArtNet(QPoint cell)
 {
     return runAppend(&PatchInserter::appendForArtNet, cell);
+}
+
+bool LabelPatchDisplay_optimized::appendByFamily(QPoint cell)
+{
+    return runAppend(&PatchInserter::append, cell);
 }
 
 bool LabelPatchDisplay_optimized::AppendPointForORNA(QPoint cell)

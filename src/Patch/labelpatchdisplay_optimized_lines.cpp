@@ -48,7 +48,7 @@ void LabelPatchDisplay_optimized::CreateSingleTypePatch()
     if (tablePos.x() + currCursorPoint.x() < 0 || tablePos.y() + currCursorPoint.y() < 0)
         return;
     const QPoint b(XPointPosOnBase(currCursorPoint.x()), YPointPosOnBase(currCursorPoint.y()));
-    if (canvaslayers::cellShowsLed(img_Base, b, pointSpacing))
+    if (cellHoldsLed(b))
         return;
     PatchEdit edit(this);
     addLed(b);

@@ -47,16 +47,16 @@ QAction* actionFor(const LabelPatchDisplay_optimized& canvas, canvasmouse::MenuE
 
 } // namespace
 
-bool LabelPatchDisplay_optimized::showsForbiddenCursor() const
+bool LabelPatchDisplay_optimized::forbiddenAt(QPoint viewPos) const
 {
-    return cursor().shape() == Qt::ForbiddenCursor;
+    return canvasmouse::overNegativeBase(tablePos, viewPos);
 }
 
 void LabelPatchDisplay_optimized::followPointerCursor(QPoint pos)
 {
-    if (canvasmouse::overNegativeBase(tablePos, pos))
+    if (forbiddenAt(pos))
         setCursor(Qt::ForbiddenCursor);
-    else if (showsForbiddenCursor())
+    else if (cursor().shape() == Qt::ForbiddenCursor)
         unsetCursor();
 }
 
@@ -76,7 +76,7 @@ void LabelPatchDisplay_optimized::mousePressEvent(QMouseEvent* event)
     pressed = true;
     pressedCursorPoint = pos;
 
-    if (event->button() == Qt::LeftButton && !showsForbiddenCursor()) {
+    if (event->button() == Qt::LeftButton && !forbiddenAt(pos)) {
         leftPress(pos);
         return;
     }
@@ -93,7 +93,7 @@ void LabelPatchDisplay_optimized::leftPress(QPoint pos)
 {
     const LabelPatchStyle::PatchCreationStyle style = pelkcore->patch_Style;
 
-    if (!lbl_CopiedArea->isHidden())
+    if (pendingGesture == PendingGesture::Paste)
         finishPaste();
     if (mergeState)
         MergePixels();
@@ -102,6 +102,7 @@ void LabelPatchDisplay_optimized::leftPress(QPoint pos)
         return;
     }
     if (zoomRectState) {
+        pendingGesture = PendingGesture::ZoomRect;
         lbl_ZoomRect->setGeometry(pos.x(), pos.y(), 1, 1);
         lbl_ZoomRect->show();
         lbl_ZoomRect->raise();
@@ -114,6 +115,7 @@ void LabelPatchDisplay_optimized::leftPress(QPoint pos)
         CreateSingleTypePatch();
         break;
     case LabelPatchStyle::Line:
+        pendingGesture = PendingGesture::Line;
         lbl_LineArea->setGeometry(pos.x(), pos.y(), 1, 1);
         lbl_LineArea->show();
         lbl_LineArea->raise();
@@ -168,8 +170,7 @@ void LabelPatchDisplay_optimized::buildContextMenu(QPoint viewPos)
             QVector<cv::Rect> locked;
             locked.reserve(images.size());
             for (const Background_Image& image : std::as_const(images)) {
-                const bool isLocked = image.img_Label && image.img_Label->isHidden();
-                locked.append(isLocked ? image.embeddedRoi : cv::Rect());
+                locked.append(image.locked ? image.embeddedRoi : cv::Rect());
             }
             picture = canvasmouse::bakedPictureAt(locked, b);
         }
@@ -201,8 +202,8 @@ void LabelPatchDisplay_optimized::mouseMoveEvent(QMouseEvent* event)
 
         if (moveState) {
             MovePixels();
-        } else if (!lbl_ZoomRect->isHidden()) {
-            if (!showsForbiddenCursor() && insideBase(pressedCursorPoint) && insideBase(pos))
+        } else if (pendingGesture == PendingGesture::ZoomRect) {
+            if (!forbiddenAt(pos) && insideBase(pressedCursorPoint) && insideBase(pos))
                 lbl_ZoomRect->setGeometry(
                     placementpatterns::lineBand(lbl_ZoomRect->geometry(), pressedCursorPoint, pos));
         } else if (canvasmouse::panCondition(style, oldCursorPoint, lbl_SelectedArea != nullptr)) {
@@ -210,13 +211,13 @@ void LabelPatchDisplay_optimized::mouseMoveEvent(QMouseEvent* event)
         } else if (style == LabelPatchStyle::SinglePixel) {
             if (!canvasmouse::overNegativeBase(tablePos, pos))
                 CreateSingleTypePatch();
-        } else if (!lbl_LineArea->isHidden()) {
+        } else if (pendingGesture == PendingGesture::Line) {
             if (linePixelCountWindow->isHidden())
                 linePixelCountWindow->show();
             linePixelCountWindow->move(canvasmouse::countBoxPosition(pos, size(), linePixelCountWindow->size()));
             linePixelCountWindow->raise();
             CreateLineAreaTable(pos);
-        } else if (style == LabelPatchStyle::Cursor && lbl_SelectedArea && !showsForbiddenCursor() &&
+        } else if (style == LabelPatchStyle::Cursor && lbl_SelectedArea && !forbiddenAt(pos) &&
                    insideBase(pressedCursorPoint) && insideBase(pos)) {
             lbl_SelectedArea->setGeometry(
                 placementpatterns::lineBand(lbl_SelectedArea->geometry(), pressedCursorPoint, pos));
@@ -257,10 +258,11 @@ void LabelPatchDisplay_optimized::mouseReleaseEvent(QMouseEvent* event)
 
     removeRubberBand();
 
-    if (!lbl_ZoomRect->isHidden() && lbl_ZoomRect->width() > 1 && lbl_ZoomRect->height() > 1)
+    if (pendingGesture == PendingGesture::ZoomRect && lbl_ZoomRect->width() > 1 && lbl_ZoomRect->height() > 1)
         ZoomToZoomRect();
 
-    if (!lbl_LineArea->isHidden()) {
+    if (pendingGesture == PendingGesture::Line) {
+        pendingGesture = PendingGesture::None;
         CreateLineTypePatchPreview(QVector<QPoint>(linePixelGroup));
         lbl_LineArea->hide();
         linePixelGroup.clear();

@@ -49,7 +49,8 @@ void LabelPatchDisplay_optimized::RegenerateMoveLabel()
         maxY = qMax(maxY, p.y());
     };
     // "Move Pixel" is offered only for a single LED, "Move Group" only for a group.
-    if (contextMenu.actions().contains(moveAction)) {
+    m_moveSingle = contextMenu.actions().contains(moveAction);
+    if (m_moveSingle) {
         if (selectedPixel.isSelected())
             widen(selectedPixel.pixelPoint);
     } else {
@@ -104,39 +105,35 @@ void LabelPatchDisplay_optimized::FindStatesAndIndexesPixelsOnMoveArea()
         return x >= area.x && x < qint64(area.x) + area.width && y >= area.y && y < qint64(area.y) + area.height;
     };
 
-    const auto& devices = pelkcore->devices;
-    for (int d = 0; d < devices.size(); ++d) {
-        const auto& universes = devices[d].universe;
-        for (int u = 0; u < universes.size(); ++u) {
-            const auto& fixtures = universes[u].fixtures;
-            for (int f = 0; f < fixtures.size(); ++f) {
-                const QVector<QPoint>& leds = fixtures[f].LedPosInU;
-                const int n = int(leds.size());
-                for (int i = 0; i < n; ++i) {
-                    const QPoint cell = leds[i];
-                    if (!inside(cell))
-                        continue;
-                    const QPoint centre = canvaslayers::cellCentre(cell, pointSpacing);
-                    ConnectionState state = NotConnected;
-                    if (i > 0 && !inside(leds[i - 1])) {
-                        drawLine(centre, canvaslayers::cellCentre(leds[i - 1], pointSpacing), canvaslayers::Black);
-                        state = ConnectedWithPrevious;
-                    }
-                    if (i < n - 1 && !inside(leds[i + 1])) {
-                        drawLine(centre, canvaslayers::cellCentre(leds[i + 1], pointSpacing), canvaslayers::Black);
-                        state = state == ConnectedWithPrevious ? ConnectedWithNextandPrevios : ConnectedWithNext;
-                    }
-                    SelectedPixel moved;
-                    moved.deviceIndex = d;
-                    moved.universeIndex = u;
-                    moved.fixtureIndex = f;
-                    moved.ledIndex = i;
-                    moved.pixelPoint = cell;
-                    MovePoints.append(qMakePair(moved, state));
-                }
-            }
+    // A single LED moves alone, also where it shares its cell; a group takes every
+    // LED in its box.
+    const pelk::LedRef single =
+        m_moveSingle ? pelk::ledInCell(pelkcore->devices, QPoint(area.x / pointSpacing, area.y / pointSpacing))
+                     : pelk::LedRef();
+    pelk::forEachLed(std::as_const(pelkcore->devices), [&](const pelk::LedRef& at, const pelk::Fixture& fixture) {
+        const QVector<QPoint>& leds = fixture.LedPosInU;
+        const int i = at.led;
+        const QPoint cell = leds[i];
+        if (!inside(cell) || (m_moveSingle && at != single))
+            return;
+        const QPoint centre = canvaslayers::cellCentre(cell, pointSpacing);
+        ConnectionState state = NotConnected;
+        if (i > 0 && !inside(leds[i - 1])) {
+            drawLine(centre, canvaslayers::cellCentre(leds[i - 1], pointSpacing), canvaslayers::Black);
+            state = ConnectedWithPrevious;
         }
-    }
+        if (i + 1 < leds.size() && !inside(leds[i + 1])) {
+            drawLine(centre, canvaslayers::cellCentre(leds[i + 1], pointSpacing), canvaslayers::Black);
+            state = state == ConnectedWithPrevious ? ConnectedWithNextandPrevios : ConnectedWithNext;
+        }
+        SelectedPixel moved;
+        moved.deviceIndex = at.device;
+        moved.universeIndex = at.universe;
+        moved.fixtureIndex = at.fixture;
+        moved.ledIndex = i;
+        moved.pixelPoint = cell;
+        MovePoints.append(qMakePair(moved, state));
+    });
 }
 
 void LabelPatchDisplay_optimized::MovePixels()
@@ -146,7 +143,7 @@ void LabelPatchDisplay_optimized::MovePixels()
     // The image stays until the pointer leaves the pressed cell.
     if (dx <= pointSpacing - 1 && dy <= pointSpacing - 1)
         return;
-    if (cursor().shape() == Qt::ForbiddenCursor)
+    if (forbiddenAt(currCursorPoint))
         return;
     if (lbl_MoveArea->isHidden())
         lbl_MoveArea->show();
@@ -183,17 +180,12 @@ void LabelPatchDisplay_optimized::updateMovedPixels()
 
     saveChangesToFile();
 
-    auto& devices = pelkcore->devices;
     for (const auto& [led, state] : std::as_const(MovePoints)) {
-        if (led.deviceIndex < 0 || led.deviceIndex >= devices.size())
+        pelk::Fixture* fixture = pelk::fixtureAt(
+            pelkcore->devices, {led.deviceIndex, led.universeIndex, led.fixtureIndex, led.ledIndex});
+        if (!fixture)
             continue;
-        auto& universes = devices[led.deviceIndex].universe;
-        if (led.universeIndex < 0 || led.universeIndex >= universes.size())
-            continue;
-        auto& fixtures = universes[led.universeIndex].fixtures;
-        if (led.fixtureIndex < 0 || led.fixtureIndex >= fixtures.size())
-            continue;
-        QVector<QPoint>& leds = fixtures[led.fixtureIndex].LedPosInU;
+        QVector<QPoint>& leds = fixture->LedPosInU;
         const int i = led.ledIndex;
         if (i < 0 || i >= leds.size())
             continue;
@@ -209,6 +201,9 @@ void LabelPatchDisplay_optimized::updateMovedPixels()
         leds[i] = cell;
     }
     m_patchChanged = true;
+    // The LEDs left behind in a shared cell were cut out of the layers with it.
+    if (m_moveSingle && cellHoldsLed(QPoint(area.x, area.y)))
+        redrawPatchLayers();
 
     roi_Base.release();
     roi_Line.release();
@@ -228,17 +223,14 @@ void LabelPatchDisplay_optimized::restoreMovedArea()
     groupmotion::composeMax(img_Selection, area, roi_Selection);
 
     // The links across the border were erased when the area was cut.
-    const auto& devices = pelkcore->devices;
     for (const auto& [led, state] : std::as_const(MovePoints)) {
-        if (state == NotConnected || led.deviceIndex < 0 || led.deviceIndex >= devices.size())
+        if (state == NotConnected)
             continue;
-        const auto& universes = devices[led.deviceIndex].universe;
-        if (led.universeIndex < 0 || led.universeIndex >= universes.size())
+        const pelk::Fixture* fixture = pelk::fixtureAt(
+            std::as_const(pelkcore->devices), {led.deviceIndex, led.universeIndex, led.fixtureIndex, led.ledIndex});
+        if (!fixture)
             continue;
-        const auto& fixtures = universes[led.universeIndex].fixtures;
-        if (led.fixtureIndex < 0 || led.fixtureIndex >= fixtures.size())
-            continue;
-        const QVector<QPoint>& leds = fixtures[led.fixtureIndex].LedPosInU;
+        const QVector<QPoint>& leds = fixture->LedPosInU;
         const int i = led.ledIndex;
         if (i < 0 || i >= leds.size())
             continue;
@@ -260,7 +252,7 @@ void LabelPatchDisplay_optimized::endMove()
 {
     if (!moveState)
         return;
-    if (cursor().shape() == Qt::ForbiddenCursor)
+    if (forbiddenAt(currCursorPoint))
         restoreMovedArea();
     else
         updateMovedPixels();

@@ -144,31 +144,26 @@ void LabelPatchDisplay_optimized::onRotateOK(bool ok)
         QPoint target = rotatedPoints[g];
         const QPoint targetCell(target.x() / pointSpacing, target.y() / pointSpacing);
         bool found = false;
-        for (int d = 0; d < devices.size(); ++d) {
-            const auto& universes = devices[d].universe;
-            for (int u = 0; u < universes.size(); ++u) {
-                qint64 total = 0;
-                const auto& fixtures = universes[u].fixtures;
-                for (int f = 0; f < fixtures.size(); ++f) {
-                    const QVector<QPoint>& leds = fixtures[f].LedPosInU;
-                    for (int i = 0; i < leds.size(); ++i) {
-                        total += fixtures[f].ch_Size;
-                        if (leds[i].x() * qint64(pointSpacing) != wanted.x() ||
-                            leds[i].y() * qint64(pointSpacing) != wanted.y())
-                            continue;
-                        if (!found) {
-                            found = true;
-                            if (g > 0)
-                                drawLine(target + half, rotatedPoints[g - 1] + half, canvaslayers::RedrawLineColour);
-                            drawLed(target);
-                            drawPixel(img_Selection, target.x(), target.y(), r, canvaslayers::Black);
-                        }
-                        drawText(target, std::to_string(total));
-                        turned[d].universe[u].fixtures[f].LedPosInU[i] = targetCell;
-                    }
-                }
+        qint64 total = 0; // channels from the universe's first LED up to this one
+        pelk::LedRef previous;
+        pelk::forEachLed(devices, [&](const pelk::LedRef& at, const pelk::Fixture& fixture) {
+            if (!at.sameUniverse(previous))
+                total = 0;
+            previous = at;
+            total += fixture.ch_Size;
+            const QPoint cell = fixture.LedPosInU[at.led];
+            if (cell.x() * qint64(pointSpacing) != wanted.x() || cell.y() * qint64(pointSpacing) != wanted.y())
+                return;
+            if (!found) {
+                found = true;
+                if (g > 0)
+                    drawLine(target + half, rotatedPoints[g - 1] + half, canvaslayers::RedrawLineColour);
+                drawLed(target);
+                drawPixel(img_Selection, target.x(), target.y(), r, canvaslayers::Black);
             }
-        }
+            drawText(target, std::to_string(total));
+            turned[at.device].universe[at.universe].fixtures[at.fixture].LedPosInU[at.led] = targetCell;
+        });
     }
     pelkcore->devices = turned;
     m_patchChanged = true;

@@ -26,11 +26,10 @@ void LabelPatchDisplay_optimized::SelectPixel()
     if (q.x() < 0 || q.y() < 0)
         return;
     const QPoint cell(q.x() - q.x() % pointSpacing, q.y() - q.y() % pointSpacing);
-    if (!canvaslayers::cellShowsLed(img_Base, cell, pointSpacing))
+    if (!SearchPointInDevice(cell, selectedPixel.deviceIndex, selectedPixel.universeIndex,
+                             selectedPixel.fixtureIndex, selectedPixel.ledIndex))
         return;
     selectedPixel.pixelPoint = cell;
-    SearchPointInDevice(cell, selectedPixel.deviceIndex, selectedPixel.universeIndex, selectedPixel.fixtureIndex,
-                        selectedPixel.ledIndex);
     int r = 0;
     getRadius(r);
     drawPixel(img_Selection, cell.x(), cell.y(), r, canvaslayers::SelectionColour);
@@ -40,32 +39,37 @@ void LabelPatchDisplay_optimized::SelectPixel()
 bool LabelPatchDisplay_optimized::SearchPointInDevice(QPoint point, int& device, int& universe, int& fixture,
                                                       int& led)
 {
-    const QPoint cell(point.x() / pointSpacing, point.y() / pointSpacing);
-    const auto& devices = pelkcore->devices;
-    for (int d = 0; d < devices.size(); ++d) {
-        const auto& universes = devices[d].universe;
-        for (int u = 0; u < universes.size(); ++u) {
-            const auto& fixtures = universes[u].fixtures;
-            // In the first universe holding the cell: its last fixture holding it,
-            // and there the first LED on it.
-            for (int f = int(fixtures.size()) - 1; f >= 0; --f) {
-                const int i = int(fixtures[f].LedPosInU.indexOf(cell));
-                if (i < 0)
-                    continue;
-                device = d;
-                universe = u;
-                fixture = f;
-                led = i;
-                return true;
-            }
-        }
-    }
-    return false;
+    const pelk::LedRef at =
+        pelk::ledInCell(pelkcore->devices, QPoint(point.x() / pointSpacing, point.y() / pointSpacing));
+    if (!at.found())
+        return false;
+    device = at.device;
+    universe = at.universe;
+    fixture = at.fixture;
+    led = at.led;
+    return true;
 }
 
-void LabelPatchDisplay_optimized::selectCell(QPoint basePoint, QSet<QPoint>& inGroup)
+bool LabelPatchDisplay_optimized::cellHoldsLed(QPoint p) const
 {
-    if (inGroup.contains(basePoint) || !canvaslayers::cellShowsLed(img_Base, basePoint, pointSpacing))
+    if (p.x() < 0 || p.y() < 0 || pointSpacing <= 0)
+        return false;
+    return pelk::ledInCell(pelkcore->devices, QPoint(p.x() / pointSpacing, p.y() / pointSpacing)).found();
+}
+
+QSet<QPoint> LabelPatchDisplay_optimized::ledBasePoints() const
+{
+    QSet<QPoint> points;
+    pelk::forEachLed(std::as_const(pelkcore->devices), [&](const pelk::LedRef& at, const pelk::Fixture& fixture) {
+        const QPoint cell = fixture.LedPosInU[at.led];
+        points.insert(QPoint(cell.x() * pointSpacing, cell.y() * pointSpacing));
+    });
+    return points;
+}
+
+void LabelPatchDisplay_optimized::selectCell(QPoint basePoint, const QSet<QPoint>& leds, QSet<QPoint>& inGroup)
+{
+    if (inGroup.contains(basePoint) || !leds.contains(basePoint))
         return;
     inGroup.insert(basePoint);
     selectedPixelGroup.append(basePoint);
@@ -97,6 +101,7 @@ void LabelPatchDisplay_optimized::SelectGroup()
         return;
 
     QSet<QPoint> inGroup(selectedPixelGroup.cbegin(), selectedPixelGroup.cend());
+    const QSet<QPoint> leds = ledBasePoints();
     if (oldAreaOnBase == notEvaluated) {
         // The whole band, view pixel by view pixel, leaving out the last half cell
         // of view pixels on the right and at the bottom.
@@ -114,12 +119,12 @@ void LabelPatchDisplay_optimized::SelectGroup()
                 if (visited.contains(cell))
                     continue;
                 visited.insert(cell);
-                selectCell(cell, inGroup);
+                selectCell(cell, leds, inGroup);
             }
         }
     } else {
         for (const bandselection::Strip& s : bandselection::strips(before, now))
-            searchPixelOnArea(s.x0, s.x1, s.y0, s.y1, s.select ? Select : Deselect, inGroup);
+            searchPixelOnArea(s.x0, s.x1, s.y0, s.y1, s.select ? Select : Deselect, leds, inGroup);
     }
 
     updateTable();
@@ -130,11 +135,12 @@ void LabelPatchDisplay_optimized::SearchPixelOnArea(int startX, int endX, int st
                                                     pixelSelectionStates state)
 {
     QSet<QPoint> inGroup(selectedPixelGroup.cbegin(), selectedPixelGroup.cend());
-    searchPixelOnArea(startX, endX, startY, endY, state, inGroup);
+    searchPixelOnArea(startX, endX, startY, endY, state, ledBasePoints(), inGroup);
 }
 
 void LabelPatchDisplay_optimized::searchPixelOnArea(int startX, int endX, int startY, int endY,
-                                                    pixelSelectionStates state, QSet<QPoint>& inGroup)
+                                                    pixelSelectionStates state, const QSet<QPoint>& leds,
+                                                    QSet<QPoint>& inGroup)
 {
     if (pointSpacing <= 0)
         return;
@@ -148,7 +154,7 @@ void LabelPatchDisplay_optimized::searchPixelOnArea(int startX, int endX, int st
                 continue;
             const QPoint p{int(x), int(y)};
             if (state == Select) {
-                selectCell(QPoint(p.x() - p.x() % pointSpacing, p.y() - p.y() % pointSpacing), inGroup);
+                selectCell(QPoint(p.x() - p.x() % pointSpacing, p.y() - p.y() % pointSpacing), leds, inGroup);
             } else if (inGroup.contains(p)) {
                 selectedPixelGroup.removeOne(p);
                 inGroup.remove(p);
@@ -161,44 +167,29 @@ void LabelPatchDisplay_optimized::searchPixelOnArea(int startX, int endX, int st
 void LabelPatchDisplay_optimized::SelectGroupOfFixture(int device, int universe, int fixture)
 {
     ClearSelection();
+    // -1 stands for "all" at its level and everything below it.
+    if (device == -1)
+        universe = -1;
+    if (universe == -1)
+        fixture = -1;
     int r = 0;
     getRadius(r);
-    auto selectFixture = [&](const PelkCore::Fixture& f) {
-        for (const QPoint& cell : f.LedPosInU) {
-            const QPoint p(cell.x() * pointSpacing, cell.y() * pointSpacing);
-            selectedPixelGroup.append(p);
-            drawPixel(img_Selection, p.x(), p.y(), r, canvaslayers::SelectionColour);
-        }
-    };
-    auto selectUniverse = [&](const PelkCore::Universe& u) {
-        for (const PelkCore::Fixture& f : u.fixtures)
-            selectFixture(f);
-    };
-    auto selectDevice = [&](const PelkCore::Device& d) {
-        for (const PelkCore::Universe& u : d.universe)
-            selectUniverse(u);
-    };
-
     const auto& devices = pelkcore->devices;
-    if (device == -1) {
-        for (const PelkCore::Device& d : devices)
-            selectDevice(d);
-    } else if (device >= 0 && device < devices.size()) {
-        const auto& universes = devices[device].universe;
-        if (universe == -1) {
-            selectDevice(devices[device]);
-        } else if (universe >= 0 && universe < universes.size()) {
-            const auto& fixtures = universes[universe].fixtures;
-            if (fixture == -1) {
-                selectUniverse(universes[universe]);
-            } else if (fixture >= 0 && fixture < fixtures.size() && !fixtures[fixture].LedPosInU.isEmpty()) {
-                selectFixture(fixtures[fixture]);
-                pelkcore->curr_DeviceIndex = device;
-                pelkcore->curr_UniverseIndex = universe;
-                pelkcore->curr_FixtureIndex = fixture;
-                ledTypeWindow->UpdateChannesl();
-            }
-        }
+    pelk::forEachLed(devices, [&](const pelk::LedRef& at, const pelk::Fixture& f) {
+        if ((device != -1 && at.device != device) || (universe != -1 && at.universe != universe)
+            || (fixture != -1 && at.fixture != fixture))
+            return;
+        const QPoint cell = f.LedPosInU[at.led];
+        const QPoint p(cell.x() * pointSpacing, cell.y() * pointSpacing);
+        selectedPixelGroup.append(p);
+        drawPixel(img_Selection, p.x(), p.y(), r, canvaslayers::SelectionColour);
+    });
+    const pelk::Fixture* one = fixture >= 0 ? pelk::fixtureAt(devices, {device, universe, fixture, -1}) : nullptr;
+    if (one && !one->LedPosInU.isEmpty()) {
+        pelkcore->curr_DeviceIndex = device;
+        pelkcore->curr_UniverseIndex = universe;
+        pelkcore->curr_FixtureIndex = fixture;
+        ledTypeWindow->UpdateChannesl();
     }
     updateTable();
 }

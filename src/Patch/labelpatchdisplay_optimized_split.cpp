@@ -6,20 +6,6 @@
 #include "Patch/patchnumbering.h"
 #include "Patch/patchrewirer.h"
 
-namespace {
-
-const cv::Vec3b SelectionMark(245, 130, 32);
-
-bool cellMarked(const cv::Mat& selection, QPoint cell, int pointSpacing)
-{
-    const QPoint c = canvaslayers::cellCentre(cell, pointSpacing);
-    if (c.x() < 0 || c.y() < 0 || c.x() >= selection.cols || c.y() >= selection.rows)
-        return false;
-    return selection.at<cv::Vec3b>(c.y(), c.x()) == SelectionMark;
-}
-
-} // namespace
-
 bool LabelPatchDisplay_optimized::pressedCell(QPoint* basePoint)
 {
     if (XPosOnBase(pressedCursorPoint.x()) < 0 || YPosOnBase(pressedCursorPoint.y()) < 0)
@@ -101,7 +87,7 @@ void LabelPatchDisplay_optimized::MergePixels()
     if (!mergeState)
         return;
     QPoint b;
-    if (!pressedCell(&b) || !canvaslayers::cellShowsLed(img_Base, b, pointSpacing)) {
+    if (!pressedCell(&b) || !cellHoldsLed(b)) {
         mergeState = false;
         return;
     }
@@ -176,6 +162,9 @@ void LabelPatchDisplay_optimized::PerformRemoveAction(bool)
         patchnumbering::labelsFrom(pelkcore->devices[at.device].universe[at.universe], at.fixture, at.led);
     for (const patchnumbering::Label& label : labels)
         relabelCell(label.cell, label.number);
+    // Another LED in the same cell stays: its square, lines and label come back.
+    if (cellHoldsLed(b))
+        redrawPatchLayers();
     updateTable();
     emit Update_treeWidgetText();
 }
@@ -186,14 +175,12 @@ void LabelPatchDisplay_optimized::PerformRemoveGroupAction(bool removeState)
         return;
     PatchEdit edit(this);
 
-    // The marks decide: every LED in a marked cell goes, several in one cell included.
+    // The selection decides: every LED in a selected cell goes, several in one cell included.
     QSet<QPoint> marked;
-    for (const PelkCore::Device& device : std::as_const(pelkcore->devices))
-        for (const PelkCore::Universe& universe : device.universe)
-            for (const PelkCore::Fixture& fixture : universe.fixtures)
-                for (const QPoint& cell : fixture.LedPosInU)
-                    if (cellMarked(img_Selection, cell, pointSpacing))
-                        marked.insert(cell);
+    for (const QPoint& p : std::as_const(selectedPixelGroup))
+        marked.insert(QPoint(p.x() / pointSpacing, p.y() / pointSpacing));
+    if (selectedPixel.isSelected() && selectedPixel.pixelPoint.x() >= 0 && selectedPixel.pixelPoint.y() >= 0)
+        marked.insert(QPoint(selectedPixel.pixelPoint.x() / pointSpacing, selectedPixel.pixelPoint.y() / pointSpacing));
 
     PatchRewirer rewirer(*pelkcore);
     QVector<PatchRewirer::Removal> removals;

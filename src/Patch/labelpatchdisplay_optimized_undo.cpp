@@ -64,21 +64,19 @@ void LabelPatchDisplay_optimized::redrawPatchLayers()
     img_Base.setTo(cv::Scalar::all(0));
     img_Line.setTo(cv::Scalar::all(0));
     img_Number.setTo(cv::Scalar::all(0));
-    for (const PelkCore::Device& device : std::as_const(pelkcore->devices)) {
-        for (const PelkCore::Universe& universe : device.universe) {
-            qint64 count = 0;
-            for (const PelkCore::Fixture& fixture : universe.fixtures) {
-                for (int i = 0; i < fixture.LedPosInU.size(); ++i) {
-                    const QPoint cell = fixture.LedPosInU[i];
-                    count += fixture.ch_Size;
-                    QPoint p(cell.x() * pointSpacing, cell.y() * pointSpacing);
-                    drawLed(p);
-                    if (i > 0)
-                        drawLine(canvaslayers::cellCentre(fixture.LedPosInU[i - 1], pointSpacing),
-                                 canvaslayers::cellCentre(cell, pointSpacing), canvaslayers::RedrawLineColour);
-                    drawText(p, std::to_string(count));
-                }
-            }
-        }
-    }
+    qint64 count = 0; // channels from the universe's first LED up to this one
+    pelk::LedRef previous;
+    pelk::forEachLed(std::as_const(pelkcore->devices), [&](const pelk::LedRef& at, const pelk::Fixture& fixture) {
+        if (!at.sameUniverse(previous))
+            count = 0;
+        previous = at;
+        const QPoint cell = fixture.LedPosInU[at.led];
+        count += fixture.ch_Size;
+        QPoint p(cell.x() * pointSpacing, cell.y() * pointSpacing);
+        drawLed(p);
+        if (at.led > 0)
+            drawLine(canvaslayers::cellCentre(fixture.LedPosInU[at.led - 1], pointSpacing),
+                     canvaslayers::cellCentre(cell, pointSpacing), canvaslayers::RedrawLineColour);
+        drawText(p, std::to_string(count));
+    });
 }

@@ -122,6 +122,8 @@ void LabelPatchDisplay_optimized::ZoomToZoomRect()
         placeBackgroundPanels();
     }
     lbl_ZoomRect->hide();
+    if (pendingGesture == PendingGesture::ZoomRect)
+        pendingGesture = PendingGesture::None;
     emit ZoomRectOk();
 }
 

@@ -1,6 +1,35 @@
 #pragma once
+// A drawing-tool toggle of the patch editor: a label showing an icon that flips
+// its pressed flag on every press and reports its tool and the new flag. The
+// tool is worked out from the label's object name on each press.
 
-// The patch editor's drawing tools; the type of PelkCore::patch_Style.
-namespace LabelPatchStyle {
-enum PatchCreationStyle : int { SinglePixel = 0, Line = 1, Rectangle = 2, Cursor = 3, HandCursor = 4 };
-}
+#include "Patch/togglelabel.h"
+
+#include <QRect>
+#include <QString>
+
+class QMouseEvent;
+
+class LabelPatchStyle : public ToggleLabel {
+    Q_OBJECT
+
+public:
+    // The canvas's drawing tools; also the type of PelkCore::patch_Style.
+    enum PatchCreationStyle : int { SinglePixel = 0, Line = 1, Rectangle = 2, Cursor = 3, HandCursor = 4 };
+
+    LabelPatchStyle(QString ObjName, QRect Pos, QString iconPath, QWidget* parent = nullptr);
+
+    // The tool an object name stands for; a name of no tool gives Rectangle.
+    static PatchCreationStyle styleForName(const QString& objectName);
+    // Resource paths of the tool's icons.
+    static QString pressedIcon(PatchCreationStyle style);
+    static QString unpressedIcon(PatchCreationStyle style);
+
+    PatchCreationStyle patchStyle = HandCursor;
+
+signals:
+    void MousePressed(LabelPatchStyle::PatchCreationStyle style, bool pressed);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+};

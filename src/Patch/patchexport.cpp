@@ -15,13 +15,11 @@ namespace {
 
 // Calls f(cell) for every LED in output order.
 template <class F>
-void forEachLed(const QVector<pelk::Device>& devices, F&& f)
+void forEachLedCell(const QVector<pelk::Device>& devices, F&& f)
 {
-    for (const pelk::Device& device : devices)
-        for (const pelk::Universe& universe : device.universe)
-            for (const pelk::Fixture& fixture : universe.fixtures)
-                for (const QPoint& cell : fixture.LedPosInU)
-                    f(cell);
+    pelk::forEachLed(devices, [&f](const pelk::LedRef& at, const pelk::Fixture& fixture) {
+        f(fixture.LedPosInU[at.led]);
+    });
 }
 
 } // namespace
@@ -29,7 +27,7 @@ void forEachLed(const QVector<pelk::Device>& devices, F&& f)
 Extent patchExtent(const QVector<pelk::Device>& devices)
 {
     Extent e;
-    forEachLed(devices, [&e](QPoint cell) {
+    forEachLedCell(devices, [&e](QPoint cell) {
         if (e.empty) {
             e.minX = e.maxX = cell.x();
             e.minY = e.maxY = cell.y();
@@ -50,7 +48,7 @@ PatchImage buildPatchImage(const QVector<pelk::Device>& devices)
     const Extent e = patchExtent(devices);
     if (e.empty)
         return result;
-    forEachLed(devices, [&](QPoint cell) { result.positions.append(QPoint(cell.x() - e.minX, cell.y() - e.minY)); });
+    forEachLedCell(devices, [&](QPoint cell) { result.positions.append(QPoint(cell.x() - e.minX, cell.y() - e.minY)); });
 
     const qint64 w = qint64(e.width()) * CellPixels;
     const qint64 h = qint64(e.height()) * CellPixels;
@@ -101,7 +99,7 @@ cv::Mat simulationLayer(const QVector<pelk::Device>& devices, const QVector<QCol
         return cv::Mat::zeros(std::max(baseSize.height, 0), std::max(baseSize.width, 0), CV_8UC3);
     cv::Mat cells = cv::Mat::zeros(rows, cols, CV_8UC3);
     qsizetype k = 0;
-    forEachLed(devices, [&](QPoint cell) {
+    forEachLedCell(devices, [&](QPoint cell) {
         if (k >= colours.size())
             return;
         const QColor& c = colours[k++];

@@ -20,15 +20,12 @@ PatchInserter::Placement PatchInserter::append(QPoint cell)
 {
     if (m_core.devices.isEmpty())
         return {};
-    switch (m_core.devices.first().deviceType) {
-    case pelk::ORNA:
-    case pelk::ORNIK:
-    case pelk::Mardo:
-    case pelk::KUPA:
+    switch (pelk::familyInfo(m_core.devices.first().deviceType).growth) {
+    case pelk::FamilyGrowth::NewDevice:
         return appendForORNA(cell);
-    case pelk::TIVAN:
+    case pelk::FamilyGrowth::None:
         return appendForTIVAN(cell);
-    case pelk::ArtNet:
+    case pelk::FamilyGrowth::NewUniverse:
         break;
     }
     return appendForArtNet(cell);

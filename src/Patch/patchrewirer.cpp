@@ -8,42 +8,23 @@ PatchRewirer::PatchRewirer(PelkCore& core) : m_core(core) {}
 
 PatchRewirer::LedRef PatchRewirer::firstLedAt(QPoint cell) const
 {
-    const auto& devices = m_core.devices;
-    for (int d = 0; d < devices.size(); ++d) {
-        const auto& universes = devices[d].universe;
-        for (int u = 0; u < universes.size(); ++u) {
-            const auto& fixtures = universes[u].fixtures;
-            for (int f = 0; f < fixtures.size(); ++f) {
-                const int i = int(fixtures[f].LedPosInU.indexOf(cell));
-                if (i >= 0)
-                    return {d, u, f, i};
-            }
-        }
-    }
-    return {};
+    return pelk::ledInCell(m_core.devices, cell);
 }
 
 PatchRewirer::LedRef PatchRewirer::fixtureEndAt(QPoint cell, const LedRef& skip) const
 {
-    const auto& devices = m_core.devices;
-    for (int d = 0; d < devices.size(); ++d) {
-        const auto& universes = devices[d].universe;
-        for (int u = 0; u < universes.size(); ++u) {
-            if (skip.found() && d == skip.device && u == skip.universe)
-                continue;
-            const auto& fixtures = universes[u].fixtures;
-            for (int f = 0; f < fixtures.size(); ++f) {
-                const QVector<QPoint>& leds = fixtures[f].LedPosInU;
-                if (leds.isEmpty())
-                    continue;
-                if (leds.first() == cell)
-                    return {d, u, f, 0};
-                if (leds.last() == cell)
-                    return {d, u, f, int(leds.size()) - 1};
-            }
-        }
-    }
-    return {};
+    LedRef end;
+    pelk::forEachFixture(std::as_const(m_core.devices), [&](const LedRef& at, const pelk::Fixture& fixture) {
+        const QVector<QPoint>& leds = fixture.LedPosInU;
+        if ((skip.found() && at.sameUniverse(skip)) || leds.isEmpty())
+            return false;
+        if (leds.first() != cell && leds.last() != cell)
+            return false;
+        end = at;
+        end.led = leds.first() == cell ? 0 : int(leds.size()) - 1;
+        return true;
+    });
+    return end;
 }
 
 PatchRewirer::LedRef PatchRewirer::fixtureEndAt(QPoint cell) const
@@ -74,18 +55,15 @@ PatchRewirer::SplitTarget PatchRewirer::splitTarget(const LedRef& at)
     if (target.kind == SplitTargetKind::Existing)
         return target;
 
-    switch (m_core.devices.first().deviceType) {
-    case pelk::ArtNet:
+    switch (pelk::familyInfo(m_core.devices.first().deviceType).growth) {
+    case pelk::FamilyGrowth::NewUniverse:
         target.kind = SplitTargetKind::NewUniverse;
         break;
-    case pelk::TIVAN:
+    case pelk::FamilyGrowth::None:
         // A TIVAN device has no universes beyond its size: no room, no split.
         target.kind = SplitTargetKind::None;
         break;
-    case pelk::KUPA:
-    case pelk::ORNIK:
-    case pelk::ORNA:
-    case pelk::Mardo:
+    case pelk::FamilyGrowth::NewDevice:
         target.kind = SplitTargetKind::NewDevice;
         break;
     }
@@ -163,18 +141,13 @@ PatchRewirer::MergeResult PatchRewirer::planMerge(const LedRef& source, QPoint s
     MergeResult result;
     const auto& devices = m_core.devices;
     // The first pixel was picked earlier: the patch may have changed since.
-    const bool sourceExists = source.device >= 0 && source.device < devices.size() && source.universe >= 0
-                              && source.universe < devices[source.device].universe.size() && source.fixture >= 0
-                              && source.fixture < devices[source.device].universe[source.universe].fixtures.size();
-    if (!sourceExists) {
+    const pelk::Fixture* picked = pelk::fixtureAt(devices, source);
+    if (!picked || picked->LedPosInU.isEmpty()
+        || (source.led == 0 ? picked->LedPosInU.first() : picked->LedPosInU.last()) != sourceCell) {
         result.outcome = MergeOutcome::SourceGone;
         return result;
     }
-    const pelk::Fixture& s = devices[source.device].universe[source.universe].fixtures[source.fixture];
-    if (s.LedPosInU.isEmpty() || (source.led == 0 ? s.LedPosInU.first() : s.LedPosInU.last()) != sourceCell) {
-        result.outcome = MergeOutcome::SourceGone;
-        return result;
-    }
+    const pelk::Fixture& s = *picked;
 
     const LedRef t = fixtureEndAt(cell, source);
     result.target = t;
@@ -263,25 +236,21 @@ QVector<PatchRewirer::LedRef> PatchRewirer::removeCells(const QSet<QPoint>& cell
     QVector<LedRef> touched;
     if (cells.isEmpty())
         return touched;
-    for (int d = 0; d < m_core.devices.size(); ++d) {
-        for (int u = 0; u < m_core.devices[d].universe.size(); ++u) {
-            for (int f = 0; f < m_core.devices[d].universe[u].fixtures.size(); ++f) {
-                bool lost = false;
-                int i = 0;
-                while (i < m_core.devices[d].universe[u].fixtures[f].LedPosInU.size()) {
-                    if (!cells.contains(m_core.devices[d].universe[u].fixtures[f].LedPosInU[i])) {
-                        ++i;
-                        continue;
-                    }
-                    const Removal removal = removeLed(d, u, f, i);
-                    if (removals)
-                        removals->append(removal);
-                    lost = true;
-                }
-                if (lost)
-                    touched.append({d, u, f, -1});
+    pelk::forEachFixture(m_core.devices, [&](const LedRef& at, pelk::Fixture& fixture) {
+        bool lost = false;
+        int i = 0;
+        while (i < fixture.LedPosInU.size()) {
+            if (!cells.contains(fixture.LedPosInU[i])) {
+                ++i;
+                continue;
             }
+            const Removal removal = removeLed(at.device, at.universe, at.fixture, i);
+            if (removals)
+                removals->append(removal);
+            lost = true;
         }
-    }
+        if (lost)
+            touched.append(at);
+    });
     return touched;
 }

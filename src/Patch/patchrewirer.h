@@ -13,20 +13,11 @@
 
 class PatchRewirer {
 public:
-    // One LED (or, with led -1, one fixture) by its place in the patch.
-    struct LedRef {
-        int device = -1;
-        int universe = -1;
-        int fixture = -1;
-        int led = -1;
-
-        bool found() const { return device >= 0; }
-        bool sameUniverse(const LedRef& o) const { return device == o.device && universe == o.universe; }
-    };
+    using LedRef = pelk::LedRef;
 
     explicit PatchRewirer(PelkCore& core);
 
-    // The first LED in the cell, in patch order (devices, universes, fixtures, LEDs).
+    // The LED the cell means (pelk::ledInCell): the first in patch order.
     LedRef firstLedAt(QPoint cell) const;
 
     // The first fixture holding LEDs, in patch order, whose first or last LED is in
@@ -101,7 +92,7 @@ public:
         QPoint next;        // cell of the LED after it
     };
 
-    // Deletes the first LED in the cell (patch order). found() is false without one.
+    // Deletes the LED the cell means (see firstLedAt). found() is false without one.
     Removal removeFirstAt(QPoint cell);
 
     // Deletes every LED whose cell is in cells, in patch order, and reports each

@@ -1,0 +1,141 @@
+#pragma once
+// The patch editor window: the canvas, the device/universe/fixture tree, the
+// universe settings panel, the drawing tools and start corners, the rectangle
+// size boxes, the background-picture brightness and the zoom controls.
+//
+// The tree stands for the model's devices by position; every operation here
+// keeps one row per device, universe and fixture, in model order, and finds a
+// row's place in the model from the row itself.
+
+#include "Patch/labelpatchstyle.h"
+#include "pelkcore.h"
+
+#include <QList>
+#include <QMainWindow>
+#include <QString>
+
+class LabelPatchDisplay_optimized;
+class LabelPatternStyle;
+class QGroupBox;
+class QKeyEvent;
+class QPushButton;
+class QResizeEvent;
+class QTreeWidgetItem;
+class SubItemClass;
+class UniverseTreeWidget;
+
+namespace Ui {
+class MainPatchWindow;
+}
+
+class MainPatchWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // The window's size in the form; resizing moves widgets by the difference.
+    static constexpr int DesignWidth = 1235;
+    static constexpr int DesignHeight = 736;
+
+    MainPatchWindow(PelkCore* core, QWidget* parent = nullptr);
+    ~MainPatchWindow() override;
+
+    // Second construction step: the universe settings panel.
+    void SetParams();
+    // Takes the canvas back, e.g. from the simulation window.
+    void SetParentOfPatchDisplay();
+
+    // ---- Tree ----
+    bool itemExists(const QString& caption) const;
+    // A device row with count universe rows, for a device of the model that has no
+    // row yet; with a row for every device nothing is added.
+    void addItemWithSubItems(const QString& caption, int count);
+    // Numbers universe index of the cursor's device and adds its row under deviceRow.
+    void addSubItem(QTreeWidgetItem* deviceRow, int universeIndex);
+    QGroupBox* getGroupBoxOfIPfromSubItemClass();
+    // Leaves only the four fixed entries of the panel's target list.
+    void ClearIpCbox();
+    // Rebuilds every row from the model, in the form of the rebuilds after a drop
+    // or an undo, and captions the add and remove buttons by the first device's family.
+    void rebuildTree();
+    // "Add Universe" / "Remove Universe" for a family that grows by universes,
+    // "Add Device" / "Remove Device" for the others.
+    void captionAddRemoveButtons(pelk::DeviceType family);
+
+    UniverseTreeWidget* treeWidget = nullptr;
+    LabelPatchDisplay_optimized* lbl_PatchDisplay_optimized = nullptr;
+    LabelPatchStyle* lbl_SinglePixel = nullptr;
+    LabelPatchStyle* lbl_Line = nullptr;
+    LabelPatchStyle* lbl_Rect = nullptr;
+    LabelPatchStyle* lblCursor = nullptr;
+    LabelPatchStyle* lbl_HandCursor = nullptr;
+    LabelPatternStyle* lbl_Begin_BL_To_Up = nullptr;
+    LabelPatternStyle* lbl_Begin_BL_To_Right = nullptr;
+    LabelPatternStyle* lbl_Begin_TL_To_Down = nullptr;
+    LabelPatternStyle* lbl_Begin_TL_To_Right = nullptr;
+    LabelPatternStyle* lbl_Begin_TR_To_Down = nullptr;
+    LabelPatternStyle* lbl_Begin_TR_To_Left = nullptr;
+    LabelPatternStyle* lbl_Begin_BR_To_Up = nullptr;
+    LabelPatternStyle* lbl_Begin_BR_To_Left = nullptr;
+    SubItemClass* subItem = nullptr;
+    QList<QTreeWidgetItem*> items;
+    QPushButton* btn_Add = nullptr;
+    QPushButton* btn_Remove = nullptr;
+    int currentItemIndex = 0;
+    QString filePath = QStringLiteral("-1");
+    bool autoSave = false;
+    Ui::MainPatchWindow* ui = nullptr;
+    PelkCore* pelkcore = nullptr;
+
+    // The five tool labels in member order, and the eight start-corner labels in
+    // the order of PelkCore::PatternType.
+    QList<LabelPatchStyle*> toolLabels() const;
+    QList<LabelPatternStyle*> cornerLabels() const;
+
+public slots:
+    // ---- Tools and start corners ----
+    void onMouseClickedOnStyleLabel(LabelPatchStyle::PatchCreationStyle patchStyle, bool state);
+    void onSetPatchStyleDefault();
+    void onMouseClickedOnPatternLabel(PelkCore::PatternType patternStyle, bool state);
+    // ---- Tree ----
+    void onUpdate_treeWidgetValue();
+    void onUpdate_treeWidgetText();
+    void onUniverseNamChanged();
+    void onUpdate_treeWidgetTextFromTreeWidget();
+    void ontreeWidgetitemClicked();
+    void onChangeFixtureChannelSize();
+    // ---- Undo ----
+    void onCtrlZPressed();
+    // ---- Background pictures and zoom ----
+    void onBgImageSelected(int index);
+    // A background picture's panel asked to be deleted; the canvas has already
+    // dropped it. When it was the selected one the controls act on none.
+    void onBgImageDeleted();
+    void onZoomOk();
+
+signals:
+    void exportPatch();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private slots:
+    void on_txt_RectWidth_textEdited(const QString& text);
+    void on_txt_RectHeight_textEdited(const QString& text);
+    void on_btn_ZoomIn_clicked();
+    void on_btn_ZoomOut_clicked();
+    void on_btn_ZoomRect_clicked();
+    void on_btn_FitToWindow_clicked();
+    void on_btn_setWorkspaceSize_clicked();
+    void on_btn_setWorkspaceSize_2_clicked();
+    void on_sld_bgImageBrightness_valueChanged(int value);
+    void on_txt_BgBrightness_textEdited(const QString& text);
+
+private:
+    // Watches every background panel for its deletion (once per panel).
+    void watchBackgroundPanels();
+    // Removes the pixel under the last press and the group selected before it.
+    void deleteSelection();
+    // Appends fixture rows under universeRow until it has one per fixture of the universe.
+    void addMissingFixtureRows(QTreeWidgetItem* universeRow, const PelkCore::Universe& universe);
+};

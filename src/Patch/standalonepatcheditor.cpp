@@ -1,0 +1,64 @@
+#include "Patch/standalonepatcheditor.h"
+
+#include "AnimationDataSave/newprojectwindow.h"
+#include "Patch/datamethodwindow.h"
+#include "Patch/labelpatchdisplay_optimized.h"
+#include "Patch/mainpatchwindow.h"
+#include "Patch/newpatchseeding.h"
+#include "Patch/widgetsimulatorwindow.h"
+#include "pelkcore.h"
+
+#include <QMenu>
+#include <QMenuBar>
+
+StandalonePatchEditor::StandalonePatchEditor() : m_core(std::make_unique<PelkCore>())
+{
+    m_editor = std::make_unique<MainPatchWindow>(m_core.get());
+    m_editor->SetParams();
+    m_simulation = std::make_unique<WidgetSimulatorWindow>(m_editor->lbl_PatchDisplay_optimized);
+    m_dataMethod = std::make_unique<DataMethodWindow>(m_core.get());
+
+    QMenu* view = m_editor->menuBar()->addMenu(QStringLiteral("View"));
+    connect(view->addAction(QStringLiteral("Patch Simulation")), &QAction::triggered, this,
+            &StandalonePatchEditor::showSimulation);
+    connect(view->addAction(QStringLiteral("Patch Editor")), &QAction::triggered, this,
+            &StandalonePatchEditor::showEditor);
+    connect(view->addAction(QStringLiteral("Data Method")), &QAction::triggered, m_dataMethod.get(),
+            &QWidget::show);
+}
+
+StandalonePatchEditor::~StandalonePatchEditor()
+{
+    // The simulation window may hold the editor's canvas: it goes first and lets go of it.
+    m_simulation.reset();
+    m_newPatch.reset();
+    m_editor.reset();
+}
+
+void StandalonePatchEditor::start()
+{
+    m_newPatch = std::make_unique<NewProjectWindow>(m_core.get());
+    connect(m_newPatch.get(), &NewProjectWindow::openPatchScreen, this, &StandalonePatchEditor::onopenPatchScreen);
+    m_newPatch->show();
+}
+
+void StandalonePatchEditor::onopenPatchScreen()
+{
+    newpatch::seedEditor(*m_editor, m_newPatch->curr_Index);
+    m_editor->show();
+}
+
+void StandalonePatchEditor::showSimulation()
+{
+    m_core->simulatePatch = true;
+    m_editor->onMouseClickedOnStyleLabel(LabelPatchStyle::HandCursor, true);
+    m_simulation->SetParentOfPatchDisplay(m_editor->lbl_PatchDisplay_optimized);
+    m_simulation->show();
+}
+
+void StandalonePatchEditor::showEditor()
+{
+    m_core->simulatePatch = false;
+    m_editor->SetParentOfPatchDisplay();
+    m_editor->show();
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The patch editor on its own, until the main window exists: the model, the
+// New Patch window, the editor, the simulation window and the sampling-method
+// window, wired as the main window wires them.
+
+#include <QObject>
+
+#include <memory>
+
+class DataMethodWindow;
+class MainPatchWindow;
+class NewProjectWindow;
+class PelkCore;
+class WidgetSimulatorWindow;
+
+class StandalonePatchEditor : public QObject {
+    Q_OBJECT
+
+public:
+    StandalonePatchEditor();
+    ~StandalonePatchEditor() override;
+
+    // Shows the New Patch window; "OK" opens the editor on the new patch.
+    void start();
+
+    PelkCore* core() const { return m_core.get(); }
+    MainPatchWindow* editor() const { return m_editor.get(); }
+    NewProjectWindow* newPatchWindow() const { return m_newPatch.get(); }
+    WidgetSimulatorWindow* simulationWindow() const { return m_simulation.get(); }
+    DataMethodWindow* dataMethodWindow() const { return m_dataMethod.get(); }
+
+public slots:
+    void onopenPatchScreen();
+    // The main window's "Patch Simulation" and "Patch Editor" entries.
+    void showSimulation();
+    void showEditor();
+
+private:
+    std::unique_ptr<PelkCore> m_core;
+    std::unique_ptr<MainPatchWindow> m_editor;
+    std::unique_ptr<WidgetSimulatorWindow> m_simulation;
+    std::unique_ptr<DataMethodWindow> m_dataMethod;
+    std::unique_ptr<NewProjectWindow> m_newPatch;
+};
