@@ -237,29 +237,50 @@ int main(int argc, char* argv[])
     for (int i = 0; i < 20; ++i)
         output.processFrame(frames, stage, flags, result);
 
-    std::vector<double> floorMs, fullMs, noSendMs;
+    // Both timed sends start with the receiver idle: all earlier datagrams read.
+    long sentSoFar = long(datagrams) * 20;
+    auto waitDrained = [&] {
+        QElapsedTimer w;
+        w.start();
+        while (received.load() < sentSoFar && w.elapsed() < 1000)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+    };
+    std::vector<double> floorMs, fullMs, noSendMs, samplingMs;
+    for (auto* v : {&floorMs, &fullMs, &noSendMs, &samplingMs})
+        v->reserve(kFrames);
     long allocations = 0, sendFailures = 0;
     QElapsedTimer t;
     for (int i = 0; i < kFrames; ++i) {
+        waitDrained();
         t.start();
         for (const auto& p : copySink.packets)
             ::sendto(fd, p.data(), p.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
         floorMs.push_back(double(t.nsecsElapsed()) / 1e6);
+        sentSoFar += datagrams;
 
+        waitDrained();
         output.setDatagramSink(&socketSink);
         g_allocations = 0;
         g_counting = true;
         t.start();
         output.processFrame(frames, stage, flags, result);
-        fullMs.push_back(double(t.nsecsElapsed()) / 1e6);
+        const double fullTime = double(t.nsecsElapsed()) / 1e6;
         g_counting = false;
+        fullMs.push_back(fullTime);
         allocations += g_allocations.load();
+        sentSoFar += datagrams;
         sendFailures += result.sendFailures;
 
         output.setDatagramSink(&nullSink);
         t.start();
         output.processFrame(frames, stage, flags, result);
         noSendMs.push_back(double(t.nsecsElapsed()) / 1e6);
+
+        core.udpTransferOpen = false; // sampling and the LED picture only
+        t.start();
+        output.processFrame(frames, stage, flags, result);
+        samplingMs.push_back(double(t.nsecsElapsed()) / 1e6);
+        core.udpTransferOpen = true;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     draining = false;
@@ -274,6 +295,7 @@ int main(int argc, char* argv[])
     out << "output pass (sample + fill + send through the model's socket): median " << median(fullMs) << " ms, mean "
         << mean(fullMs) << " ms per frame\n";
     out << "output pass without the kernel (null sink): median " << median(noSendMs) << " ms per frame\n";
+    out << "of which sampling and the LED picture: median " << median(samplingMs) << " ms per frame\n";
     out << "ratio output pass / floor (medians): " << median(fullMs) / median(floorMs) << "\n";
 #if BENCH_COUNTS_ALLOCATIONS
     out << "heap allocations per steady frame: " << double(allocations) / kFrames << "\n";

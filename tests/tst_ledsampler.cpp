@@ -10,12 +10,12 @@
 using Patch = PelkCore::PatchSnapshot;
 
 namespace {
-Patch onePatch(QSize design, QVector<QPoint> cells)
+std::shared_ptr<const Patch> onePatch(QSize design, QVector<QPoint> cells)
 {
-    Patch p;
-    p.designSize = design;
-    p.pointSpacing = 10;
-    p.pixelPositions = cells;
+    auto p = std::make_shared<Patch>();
+    p->designSize = design;
+    p->pointSpacing = 10;
+    p->pixelPositions = cells;
     return p;
 }
 
@@ -258,9 +258,9 @@ void TestLedSampler::pictureHasOnePixelPerCell()
 {
     ledrig::Rig rig;
     rig.setPatch(QVector<PelkCore::Universe>{ledrig::universe({ledrig::fixture(3)})});
-    Patch patch = *rig.core.patchSnapshot();
-    patch.pixelPositions << QPoint(500, 500) << QPoint(-1, 0); // cells off the picture are skipped
-    QImage image(LedSampler::imageSize(patch), QImage::Format_ARGB32);
+    auto patch = std::make_shared<Patch>(*rig.core.patchSnapshot());
+    patch->pixelPositions << QPoint(500, 500) << QPoint(-1, 0); // cells off the picture are skipped
+    QImage image(LedSampler::imageSize(*patch), QImage::Format_ARGB32);
     image.fill(qRgba(1, 2, 3, 4)); // left-overs must go
     LedSampler sampler;
     sampler.sample(patch, rig.stage, rig.frames, {}, &image);

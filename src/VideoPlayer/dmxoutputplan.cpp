@@ -128,26 +128,6 @@ OutputPlan OutputPlan::build(const QVector<pelk::Device>& devices, pelk::DeviceT
     return plan;
 }
 
-bool placeLed(quint8* data, int size, int start, int total, const FixturePlan& fixture, quint8 r, quint8 g,
-              quint8 b, quint8 w)
-{
-    const qint64 first = qint64(start) + total;
-    if (start < 0 || first + fixture.chSize > size)
-        return false;
-    quint8* led = data + first;
-    const int slotCount = std::min(fixture.chSize, 6);
-    for (int j = 0; j < slotCount; ++j) {
-        switch (fixture.colourOrder[j]) {
-        case pelk::R: led[j] = r; break;
-        case pelk::G: led[j] = g; break;
-        case pelk::B: led[j] = b; break;
-        case pelk::W: led[j] = w; break;
-        default: break;
-        }
-    }
-    return true;
-}
-
 PacketLayout packetLength(Family family, const UniversePlan& universe, int size, bool fullChannel, bool is1024)
 {
     PacketLayout layout;

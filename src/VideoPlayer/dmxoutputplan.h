@@ -78,8 +78,25 @@ struct PacketLayout {
 // Writes one LED at channel start + total in the fixture's colour order, if all of
 // its channels fit inside `size`; slots N, Cw and Ww and slots past the LED's own
 // channels write nothing. Returns whether the LED was written.
-bool placeLed(quint8* data, int size, int start, int total, const FixturePlan& fixture, quint8 r, quint8 g,
-              quint8 b, quint8 w);
+inline bool placeLed(quint8* data, int size, int start, int total, const FixturePlan& fixture, quint8 r, quint8 g,
+                     quint8 b, quint8 w)
+{
+    const qint64 first = qint64(start) + total;
+    if (start < 0 || first + fixture.chSize > size)
+        return false;
+    quint8* led = data + first;
+    const int slotCount = fixture.chSize < 6 ? fixture.chSize : 6;
+    for (int j = 0; j < slotCount; ++j) {
+        switch (fixture.colourOrder[j]) {
+        case pelk::R: led[j] = r; break;
+        case pelk::G: led[j] = g; break;
+        case pelk::B: led[j] = b; break;
+        case pelk::W: led[j] = w; break;
+        default: break;
+        }
+    }
+    return true;
+}
 
 // The length of a completed packet. Full-channel output: the family's full length.
 // Otherwise the universe's used channels plus the start address, padded to an even

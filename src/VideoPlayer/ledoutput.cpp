@@ -28,6 +28,21 @@ void resetPacket(Packet& p, quint16 opCode, quint16 universeField)
     std::memset(p.data, 0, sizeof p.data);
 }
 
+// A reply's arrival time in UTC milliseconds. Local times are converted through the
+// C library's time zone code, which is slow and allocates, so a conversion is kept
+// while the entry still holds the same local time.
+qint64 arrivalMs(const QDateTime& arrival, std::pair<qint64, qint64>& cache)
+{
+    if (arrival.timeSpec() == Qt::UTC || arrival.timeSpec() == Qt::OffsetFromUTC)
+        return arrival.toMSecsSinceEpoch();
+    const qint64 localKey = arrival.date().toJulianDay() * 86400000 + arrival.time().msecsSinceStartOfDay();
+    if (cache.first != localKey || cache.second == 0) {
+        cache.first = localKey;
+        cache.second = arrival.toMSecsSinceEpoch();
+    }
+    return cache.second;
+}
+
 template <class Packet>
 void setLength(Packet& p, int length)
 {
@@ -40,6 +55,7 @@ LedOutput::LedOutput(PelkCore& core)
     : m_core(core), m_clock([] { return QDateTime::currentMSecsSinceEpoch(); })
 {
     m_freshNodes.reserve(64);
+    m_replyTimes.reserve(64);
 }
 
 void LedOutput::setDatagramSink(DatagramSink* sink)
@@ -96,9 +112,15 @@ void LedOutput::collectFreshNodes()
     m_freshNodes.clear();
     const qint64 now = m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch();
     std::lock_guard<std::mutex> lock(m_core.artPollMutex);
-    for (const PelkCore::ArtPollReplyPackage& reply : m_core.ArtPollReplyVec) {
-        const qint64 age = now - reply.curr_DateTime.toMSecsSinceEpoch();
-        if (!reply.curr_DateTime.isValid() || age < 0 || age >= (kReplyFreshSeconds + 1) * 1000)
+    const QVector<PelkCore::ArtPollReplyPackage>& replies = m_core.ArtPollReplyVec;
+    if (m_replyTimes.size() < size_t(replies.size()))
+        m_replyTimes.resize(size_t(replies.size()));
+    for (int i = 0; i < replies.size(); ++i) {
+        const PelkCore::ArtPollReplyPackage& reply = replies[i];
+        if (!reply.curr_DateTime.isValid())
+            continue;
+        const qint64 age = now - arrivalMs(reply.curr_DateTime, m_replyTimes[size_t(i)]);
+        if (age < 0 || age >= (kReplyFreshSeconds + 1) * 1000)
             continue;
         const quint8* ip = reply.ArtPollReply.ip;
         const quint32 node = quint32(ip[0]) << 24 | quint32(ip[1]) << 16 | quint32(ip[2]) << 8 | ip[3];
@@ -161,7 +183,7 @@ void LedOutput::processFrame(const QVector<cv::Mat>& frames, const StageSnapshot
     white.manual = sw.manualWhite;
     white.manualValue = sw.manualWhiteValue;
     white.blockWhite = flags.blockWhite;
-    m_sampler.sample(*patch, stage, frames, white, image);
+    m_sampler.sample(patch, stage, frames, white, image);
     if (image)
         out.image = *image;
 

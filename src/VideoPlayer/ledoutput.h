@@ -20,6 +20,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class LedOutput {
@@ -92,5 +93,6 @@ private:
     std::shared_ptr<const PelkCore::PatchSnapshot> m_planPatch;
     dmx::OutputPlan m_plan;
     std::vector<quint32> m_freshNodes;
+    std::vector<std::pair<qint64, qint64>> m_replyTimes; // per reply: local time key, UTC ms
     std::array<QImage, 3> m_images; // the GUI may still show the last one or two
 };

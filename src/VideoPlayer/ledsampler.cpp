@@ -32,14 +32,41 @@ QSize LedSampler::imageSize(const PelkCore::PatchSnapshot& patch)
     return QSize(std::max(0, patch.designSize.width()) / spacing, std::max(0, patch.designSize.height()) / spacing);
 }
 
-void LedSampler::prepareScenes(const StageSnapshot& stage, const QVector<cv::Mat>& frames)
+namespace {
+// Per-channel sums of a window whose sums fit 32 bits.
+template <int Cn>
+inline void sumBgr(const uchar* row, size_t step, int cols, int rows, quint64& sb, quint64& sg, quint64& sr)
+{
+    quint32 b = 0, g = 0, r = 0;
+    for (int y = 0; y < rows; ++y, row += step) {
+        const uchar* px = row;
+        for (int x = 0; x < cols; ++x, px += Cn) {
+            b += px[0];
+            g += px[1];
+            r += px[2];
+        }
+    }
+    sb = b;
+    sg = g;
+    sr = r;
+}
+
+bool sameStage(const StageSnapshot& a, const StageSnapshot& b)
+{
+    if (a.scale != b.scale || a.stacking != b.stacking || a.hasPatchPanel != b.hasPatchPanel ||
+        a.patchRect != b.patchRect || a.scenes.size() != b.scenes.size())
+        return false;
+    for (int i = 0; i < a.scenes.size(); ++i) {
+        if (a.scenes[i].rect != b.scenes[i].rect || a.scenes[i].hidden != b.scenes[i].hidden)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+void LedSampler::prepareScenes(const StageSnapshot& stage)
 {
     const double scale = stage.scale > 0.0 ? stage.scale : 1.0;
-    const size_t sceneCount = size_t(stage.scenes.size());
-    if (m_scaled.size() < sceneCount)
-        m_scaled.resize(sceneCount);
-    if (m_views.size() < sceneCount)
-        m_views.resize(sceneCount);
     m_candidates.clear();
     for (int d : stage.stacking) {
         if (d < 0 || d >= stage.scenes.size())
@@ -56,30 +83,35 @@ void LedSampler::prepareScenes(const StageSnapshot& stage, const QVector<cv::Mat
         const double top = s.rect.y() / scale;
         m_candidates.push_back(Candidate{d, truncToInt(left), truncToInt(top), truncToInt(s.rect.width() / scale),
                                          truncToInt(s.rect.height() / scale), left, top});
+    }
+}
 
+void LedSampler::prepareViews(const QVector<cv::Mat>& frames)
+{
+    for (const Candidate& c : m_candidates) {
+        if (m_scaled.size() <= size_t(c.scene)) {
+            m_scaled.resize(size_t(c.scene) + 1);
+            m_views.resize(size_t(c.scene) + 1);
+        }
         // The working copy: the frame at the panel's unscaled size.
-        cv::Mat& view = m_views[size_t(d)];
-        const cv::Mat* frame = d < frames.size() ? &frames[d] : nullptr;
-        const int tw = m_candidates.back().w, th = m_candidates.back().h;
+        cv::Mat& view = m_views[size_t(c.scene)];
+        const cv::Mat* frame = c.scene < frames.size() ? &frames[c.scene] : nullptr;
         const bool usable = frame && !frame->empty() && frame->depth() == CV_8U && frame->dims == 2 &&
                             (frame->channels() == 1 || frame->channels() == 3 || frame->channels() == 4);
-        if (!usable || tw <= 0 || th <= 0) {
+        if (!usable || c.w <= 0 || c.h <= 0) {
             view = cv::Mat();
-        } else if (frame->cols == tw && frame->rows == th) {
+        } else if (frame->cols == c.w && frame->rows == c.h) {
             view = *frame;
         } else {
-            cv::resize(*frame, m_scaled[size_t(d)], cv::Size(tw, th), 0, 0, cv::INTER_LINEAR);
-            view = m_scaled[size_t(d)];
+            cv::resize(*frame, m_scaled[size_t(c.scene)], cv::Size(c.w, c.h), 0, 0, cv::INTER_LINEAR);
+            view = m_scaled[size_t(c.scene)];
         }
     }
 }
 
-void LedSampler::sample(const PelkCore::PatchSnapshot& patch, const StageSnapshot& stage,
-                        const QVector<cv::Mat>& frames, const WhiteSource& white, QImage* image)
+void LedSampler::prepareWindows(const PelkCore::PatchSnapshot& patch, const StageSnapshot& stage)
 {
     const double scale = stage.scale > 0.0 ? stage.scale : 1.0;
-    prepareScenes(stage, frames);
-
     // The patch panel maps design pixels onto the stage.
     double w = 1.0, h = 1.0, patchLeft = 0.0, patchTop = 0.0;
     if (stage.hasPatchPanel && patch.designSize.width() > 0 && patch.designSize.height() > 0) {
@@ -91,7 +123,74 @@ void LedSampler::sample(const PelkCore::PatchSnapshot& patch, const StageSnapsho
     const double spacing = patch.pointSpacing;
     const int ww = truncToInt(std::max(1.0, 10.0 * w));
     const int wh = truncToInt(std::max(1.0, 10.0 * h));
-    const qint64 area = qint64(ww) * wh;
+    m_area = qint64(ww) * wh;
+    m_quotients.clear();
+    if (m_area <= 1024) {
+        m_quotients.resize(size_t(255 * m_area + 1));
+        for (size_t s = 0; s < m_quotients.size(); ++s)
+            m_quotients[s] = quint8(qint64(s) / m_area);
+    }
+
+    const int ledCount = patch.pixelPositions.size();
+    m_windows.assign(size_t(ledCount), LedWindow());
+    const QPoint* cells = patch.pixelPositions.constData();
+    for (int k = 0; k < ledCount; ++k) {
+        const QPoint p = cells[k];
+        const int x0 = truncToInt(spacing * p.x() * w + patchLeft);
+        const int y0 = truncToInt(spacing * p.y() * h + patchTop);
+        const int cx = x0 + ww / 2;
+        const int cy = y0 + wh / 2;
+        const Candidate* chosen = nullptr;
+        for (const Candidate& c : m_candidates) {
+            if (c.x <= cx && cx < c.x + c.w && c.y <= cy && cy < c.y + c.h) {
+                chosen = &c;
+                break;
+            }
+        }
+        if (!chosen)
+            continue;
+        LedWindow& win = m_windows[size_t(k)];
+        win.scene = chosen->scene;
+        // The working copy is the panel's unscaled size; move the window inside it
+        // rather than cutting it.
+        const int W = chosen->w, H = chosen->h;
+        int xs = truncToInt(x0 - chosen->left), ys = truncToInt(y0 - chosen->top);
+        int xe = xs + ww, ye = ys + wh;
+        if (xs < 0) {
+            xe = std::min(W, xe - xs);
+            xs = 0;
+        } else if (xe > W) {
+            xs = std::max(0, xs - (xe - W));
+            xe = W;
+        }
+        if (ys < 0) {
+            ye = std::min(H, ye - ys);
+            ys = 0;
+        } else if (ye > H) {
+            ys = std::max(0, ys - (ye - H));
+            ye = H;
+        }
+        if (xs < xe && ys < ye) {
+            win.x = xs;
+            win.y = ys;
+            win.cols = xe - xs;
+            win.rows = ye - ys;
+        }
+    }
+    m_windowsStage = stage;
+}
+
+void LedSampler::sample(const std::shared_ptr<const PelkCore::PatchSnapshot>& patchPtr, const StageSnapshot& stage,
+                        const QVector<cv::Mat>& frames, const WhiteSource& white, QImage* image)
+{
+    static const PelkCore::PatchSnapshot kNoPatch;
+    const PelkCore::PatchSnapshot& patch = patchPtr ? *patchPtr : kNoPatch;
+    prepareScenes(stage);
+    prepareViews(frames);
+    if (!patchPtr || m_windowsPatch != patchPtr || !sameStage(m_windowsStage, stage)) {
+        prepareWindows(patch, stage);
+        m_windowsPatch = patchPtr;
+    }
 
     uchar* imageBits = image ? image->bits() : nullptr;
     if (imageBits)
@@ -100,80 +199,58 @@ void LedSampler::sample(const PelkCore::PatchSnapshot& patch, const StageSnapsho
     const int imageH = imageBits ? image->height() : 0;
     const qsizetype imageStride = imageBits ? image->bytesPerLine() : 0;
 
+    const quint64 area = quint64(m_area);
+    const bool smallSums = m_area < (qint64(1) << 24); // 255 x area fits 32 bits
+    const quint8* quotients = m_quotients.empty() ? nullptr : m_quotients.data();
+    const QVector<int>* blockWhite = white.blockWhite;
     const int ledCount = patch.pixelPositions.size();
     m_colours.resize(size_t(ledCount));
     const QPoint* cells = patch.pixelPositions.constData();
     for (int k = 0; k < ledCount; ++k) {
-        const QPoint p = cells[k];
-        const int x0 = truncToInt(spacing * p.x() * w + patchLeft);
-        const int y0 = truncToInt(spacing * p.y() * h + patchTop);
-        const int cx = x0 + ww / 2;
-        const int cy = y0 + wh / 2;
-
-        const Candidate* chosen = nullptr;
-        for (const Candidate& c : m_candidates) {
-            if (c.x <= cx && cx < c.x + c.w && c.y <= cy && cy < c.y + c.h) {
-                chosen = &c;
-                break;
-            }
-        }
-
+        const LedWindow& win = m_windows[size_t(k)];
         quint64 sb = 0, sg = 0, sr = 0;
-        if (chosen) {
-            const cv::Mat& f = m_views[size_t(chosen->scene)];
-            if (!f.empty()) {
-                const int W = f.cols, H = f.rows;
-                int xs = truncToInt(x0 - chosen->left), ys = truncToInt(y0 - chosen->top);
-                int xe = xs + ww, ye = ys + wh;
-                // Move the window inside the frame rather than cutting it.
-                if (xs < 0) {
-                    xe = std::min(W, xe - xs);
-                    xs = 0;
-                } else if (xe > W) {
-                    xs = std::max(0, xs - (xe - W));
-                    xe = W;
-                }
-                if (ys < 0) {
-                    ye = std::min(H, ye - ys);
-                    ys = 0;
-                } else if (ye > H) {
-                    ys = std::max(0, ys - (ye - H));
-                    ye = H;
-                }
-                if (xs < xe && ys < ye) {
-                    const int cn = f.channels();
-                    for (int y = ys; y < ye; ++y) {
-                        const uchar* px = f.ptr<uchar>(y) + size_t(xs) * size_t(cn);
-                        if (cn == 1) {
-                            for (int x = xs; x < xe; ++x, ++px)
-                                sb += px[0];
-                        } else {
-                            for (int x = xs; x < xe; ++x, px += cn) {
-                                sb += px[0];
-                                sg += px[1];
-                                sr += px[2];
-                            }
+        if (win.cols > 0) {
+            const cv::Mat& f = m_views[size_t(win.scene)];
+            if (f.data) {
+                const int cn = f.channels();
+                const size_t step = f.step[0];
+                const uchar* row = f.data + size_t(win.y) * step + size_t(win.x) * size_t(cn);
+                if (cn == 3 && smallSums) {
+                    sumBgr<3>(row, step, win.cols, win.rows, sb, sg, sr);
+                } else if (cn == 4 && smallSums) {
+                    sumBgr<4>(row, step, win.cols, win.rows, sb, sg, sr);
+                } else {
+                    for (int y = 0; y < win.rows; ++y, row += step) {
+                        const uchar* px = row;
+                        for (int x = 0; x < win.cols; ++x, px += cn) {
+                            sb += px[0];
+                            sg += px[cn > 1 ? 1 : 0];
+                            sr += px[cn > 1 ? 2 : 0];
                         }
                     }
-                    if (cn == 1)
-                        sg = sr = sb;
                 }
             }
         }
         LedColour& out = m_colours[size_t(k)];
-        out.r = quint8(sr / quint64(area));
-        out.g = quint8(sg / quint64(area));
-        out.b = quint8(sb / quint64(area));
-        out.scene = chosen ? chosen->scene : -1;
+        if (quotients) {
+            out.r = quotients[sr];
+            out.g = quotients[sg];
+            out.b = quotients[sb];
+        } else {
+            out.r = quint8(sr / area);
+            out.g = quint8(sg / area);
+            out.b = quint8(sb / area);
+        }
+        out.scene = win.scene;
         if (white.manual) {
             out.w = quint8(white.manualValue & 0xFF);
-        } else if (!chosen) {
+        } else if (win.scene < 0) {
             out.w = 0; // nothing lit here: no white either
         } else {
-            const QVector<int>* bw = white.blockWhite;
-            const int blockWhite = bw && chosen->scene < bw->size() ? bw->at(chosen->scene) : 0;
-            out.w = blockWhite > 0 ? quint8(blockWhite & 0xFF) : std::min({out.r, out.g, out.b});
+            const int bw = blockWhite && win.scene < blockWhite->size() ? blockWhite->at(win.scene) : 0;
+            out.w = bw > 0 ? quint8(bw & 0xFF) : std::min({out.r, out.g, out.b});
         }
+        const QPoint p = cells[k];
         if (p.x() >= 0 && p.y() >= 0 && p.x() < imageW && p.y() < imageH) {
             auto* line = reinterpret_cast<QRgb*>(imageBits + p.y() * imageStride);
             line[p.x()] = qRgba(out.r, out.g, out.b, 255);

@@ -12,6 +12,7 @@
 #include <QVector>
 #include <opencv2/core.hpp>
 
+#include <memory>
 #include <vector>
 
 struct LedColour {
@@ -46,8 +47,10 @@ public:
     // stage.scenes (a missing or empty frame samples black). When image is given it
     // must be a 32-bit ARGB image of imageSize(patch); it is cleared to transparent
     // black and every LED's cell is painted opaque.
-    void sample(const PelkCore::PatchSnapshot& patch, const StageSnapshot& stage, const QVector<cv::Mat>& frames,
-                const WhiteSource& white, QImage* image);
+    // The sampling windows are kept while the same patch (by identity) and an equal
+    // stage come back.
+    void sample(const std::shared_ptr<const PelkCore::PatchSnapshot>& patch, const StageSnapshot& stage,
+                const QVector<cv::Mat>& frames, const WhiteSource& white, QImage* image);
 
     const std::vector<LedColour>& colours() const { return m_colours; }
 
@@ -60,10 +63,24 @@ private:
         int x, y, w, h;     // the panel's rectangle in unscaled stage coordinates
         double left, top;   // the panel's origin, unscaled, before truncation
     };
-    void prepareScenes(const StageSnapshot& stage, const QVector<cv::Mat>& frames);
+    // An LED's window inside its scene's working copy, already moved inside it.
+    struct LedWindow {
+        int scene = -1;
+        int x = 0, y = 0;
+        int cols = 0, rows = 0; // 0: nothing to sum
+    };
+    void prepareScenes(const StageSnapshot& stage);
+    void prepareViews(const QVector<cv::Mat>& frames);
+    void prepareWindows(const PelkCore::PatchSnapshot& patch, const StageSnapshot& stage);
 
     std::vector<LedColour> m_colours;
     std::vector<Candidate> m_candidates; // visible scenes, topmost first
     std::vector<cv::Mat> m_scaled;       // the working copy of each scene
     std::vector<cv::Mat> m_views;        // what each scene samples: its frame or its copy
+    // The windows depend only on the patch and the stage: kept until either changes.
+    std::vector<LedWindow> m_windows;
+    std::shared_ptr<const PelkCore::PatchSnapshot> m_windowsPatch;
+    StageSnapshot m_windowsStage;
+    qint64 m_area = 1; // the nominal window area every sum is divided by
+    std::vector<quint8> m_quotients; // sum -> sum / m_area, for small areas
 };
