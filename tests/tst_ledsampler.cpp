@@ -44,6 +44,7 @@ private slots:
     void strongestBlockWhite_data();
     void strongestBlockWhite();
     void unusableFramesSampleBlack();
+    void windowsFollowStageAndPatchChanges();
     void pictureHasOnePixelPerCell();
     void patchWalk_data();
     void patchWalk();
@@ -252,6 +253,44 @@ void TestLedSampler::unusableFramesSampleBlack()
     QCOMPARE(c[1], (LedColour{0, 0, 0, 0, 1}));
     QCOMPARE(c[2], (LedColour{9, 8, 7, 7, 2}));
     QCOMPARE(c[3], (LedColour{0, 0, 0, 0, 3}));
+}
+
+// One sampler over several frames: it keeps its windows between calls, so every
+// change of the stage or the patch must show in the next call.
+void TestLedSampler::windowsFollowStageAndPatchChanges()
+{
+    StageSnapshot stage;
+    stage.scenes = {scene("Display 0", QRect(0, 0, 100, 100)), scene("Display 1", QRect(50, 0, 100, 100))};
+    stage.stacking = {1, 0};
+    stage.hasPatchPanel = true;
+    stage.patchRect = QRect(0, 0, 320, 200);
+    cv::Mat left = solid(100, 100, cv::Scalar(10, 0, 0));
+    left(cv::Rect(0, 0, 10, 10)).setTo(cv::Scalar(40, 0, 0));
+    const QVector<cv::Mat> frames{left, solid(100, 100, cv::Scalar(20, 0, 0))};
+    auto patch = onePatch(QSize(320, 200), {QPoint(6, 3)});
+    LedSampler sampler;
+    auto blue = [&] {
+        sampler.sample(patch, stage, frames, {}, nullptr);
+        return int(sampler.colours().at(0).b);
+    };
+
+    QCOMPARE(blue(), 20);
+    stage.scenes[1].hidden = true;
+    QCOMPARE(blue(), 10);
+    stage.scenes[1].hidden = false;
+    stage.stacking = {0, 1};
+    QCOMPARE(blue(), 10);
+    stage.scenes[0].rect = QRect(200, 0, 100, 100);
+    QCOMPARE(blue(), 20);
+    stage.scenes[0].rect = QRect(0, 0, 100, 100);
+    patch = onePatch(QSize(320, 200), {QPoint(0, 0)}); // same size, another cell
+    QCOMPARE(blue(), 40);
+    stage.patchRect = QRect(30, 0, 320, 200); // the patch panel moved right by 30
+    QCOMPARE(blue(), 10);
+    stage.scale = 2.0; // everything unscaled is half as large now: the LED lands on scene 0's corner
+    stage.patchRect = QRect(0, 0, 640, 400);
+    stage.scenes[0].rect = QRect(0, 0, 200, 200);
+    QCOMPARE(blue(), 40);
 }
 
 void TestLedSampler::pictureHasOnePixelPerCell()
