@@ -211,7 +211,6 @@ int main(int argc, char* argv[])
     int sndbuf = 8 * 1024 * 1024;
     ::setsockopt(int(sender.socketDescriptor()), SOL_SOCKET, SO_SNDBUF, &sndbuf, sizeof sndbuf);
     core.attachUdpSocket(&sender);
-    CoreDatagramSink socketSink(core);
     NullSink nullSink;
     CopySink copySink;
 
@@ -233,7 +232,7 @@ int main(int argc, char* argv[])
     const int fd = int(sender.socketDescriptor());
 
     // Warm-up.
-    output.setDatagramSink(&socketSink);
+    output.setDatagramSink(nullptr); // through the model's socket
     for (int i = 0; i < 20; ++i)
         output.processFrame(frames, stage, flags, result);
 
@@ -259,7 +258,7 @@ int main(int argc, char* argv[])
         sentSoFar += datagrams;
 
         waitDrained();
-        output.setDatagramSink(&socketSink);
+        output.setDatagramSink(nullptr); // through the model's socket
         g_allocations = 0;
         g_counting = true;
         t.start();

@@ -14,6 +14,24 @@
 
 using namespace ledrig;
 
+namespace {
+// A receiver and the model's sending socket on loopback, with the rig's output
+// sending through the model (its default sink) to the receiver's port.
+struct Loopback {
+    QUdpSocket receiver;
+    QUdpSocket sender;
+    bool connect(Rig& rig)
+    {
+        if (!receiver.bind(QHostAddress::LocalHost, 0) || !sender.bind(QHostAddress::LocalHost, 0))
+            return false;
+        rig.core.attachUdpSocket(&sender);
+        rig.output.setDatagramSink(nullptr);
+        rig.output.setArtNetPort(receiver.localPort());
+        return true;
+    }
+};
+} // namespace
+
 class TestLedOutputIo : public QObject {
     Q_OBJECT
 private slots:
@@ -24,16 +42,10 @@ private slots:
 
 void TestLedOutputIo::datagramsReachLoopbackReceiver()
 {
-    QUdpSocket receiver;
-    QVERIFY(receiver.bind(QHostAddress::LocalHost, 0));
-    QUdpSocket sender;
-    QVERIFY(sender.bind(QHostAddress::LocalHost, 0));
-
     Rig rig;
-    rig.core.attachUdpSocket(&sender);
-    CoreDatagramSink socketSink(rig.core);
-    rig.output.setDatagramSink(&socketSink);
-    rig.output.setArtNetPort(receiver.localPort());
+    Loopback net;
+    QVERIFY(net.connect(rig));
+    QUdpSocket& receiver = net.receiver;
     auto u2 = universe({fixture(7)}, 2, 10);
     u2.subItemVariables.Subnet = 1;
     rig.setPatch(QVector<PelkCore::Universe>{universe({fixture(3)}, 0), universe({fixture(170)}, 1), u2});
@@ -75,8 +87,8 @@ void TestLedOutputIo::recordsGoIntoTheFile()
     QTemporaryDir dir;
     const QString path = dir.filePath("show.lkmx");
     Rig rig;
-    FileRecordSink file(rig.core.outputMutex);
-    rig.output.setRecordSink(&file);
+    FileRecordSink& file = rig.output.recordingFile();
+    rig.output.setRecordSink(nullptr); // the default: the output's recording file
     rig.setPatch(QVector<PelkCore::Universe>{universe({fixture(2)}, 0), universe({fixture(1)}, 1)}, pelk::TIVAN);
     rig.core.FPS = 1;
 
@@ -122,19 +134,13 @@ void TestLedOutputIo::recordsGoIntoTheFile()
 
 void TestLedOutputIo::framesFromWorkersWhileGuiChangesEverything()
 {
-    QUdpSocket receiver;
-    QVERIFY(receiver.bind(QHostAddress::LocalHost, 0));
-    QUdpSocket sender;
-    QVERIFY(sender.bind(QHostAddress::LocalHost, 0));
     QTemporaryDir dir;
-
     Rig rig;
-    rig.core.attachUdpSocket(&sender);
-    CoreDatagramSink socketSink(rig.core);
-    FileRecordSink file(rig.core.outputMutex);
-    rig.output.setDatagramSink(&socketSink);
-    rig.output.setRecordSink(&file);
-    rig.output.setArtNetPort(receiver.localPort());
+    Loopback net;
+    QVERIFY(net.connect(rig));
+    QUdpSocket& receiver = net.receiver;
+    FileRecordSink& file = rig.output.recordingFile();
+    rig.output.setRecordSink(nullptr);
     rig.output.setClock([] { return QDateTime::currentMSecsSinceEpoch(); });
     rig.setPatch(QVector<PelkCore::Universe>{universe({fixture(40)}, 0), universe({fixture(20)}, 1)}, pelk::TIVAN);
     rig.core.publishStage(rig.stage);

@@ -9,23 +9,13 @@
 #include <cstring>
 
 namespace {
-constexpr char kArtNetId[8] = {'A', 'r', 't', '-', 'N', 'e', 't', '\0'};
-
 // Rewrites the whole ArtDmx-shaped header and clears the data area, so nothing of
 // another universe or an earlier frame is left in the packet.
 template <class Packet>
 void resetPacket(Packet& p, quint16 opCode, quint16 universeField)
 {
-    std::memcpy(p.id, kArtNetId, sizeof p.id);
-    p.opCode = qToLittleEndian<quint16>(opCode);
-    p.verH = 0;
-    p.ver = 14;
-    p.sequence = 0;
-    p.physical = 0;
+    pelk::initDmxHeader(p, opCode, 0);
     p.universe = qToLittleEndian<quint16>(universeField);
-    p.lengthHi = 0;
-    p.length = 0;
-    std::memset(p.data, 0, sizeof p.data);
 }
 
 // A reply's arrival time in UTC milliseconds. Local times are converted through the
@@ -52,7 +42,12 @@ void setLength(Packet& p, int length)
 } // namespace
 
 LedOutput::LedOutput(PelkCore& core)
-    : m_core(core), m_clock([] { return QDateTime::currentMSecsSinceEpoch(); })
+    : m_core(core),
+      m_coreSink(core),
+      m_file(core.outputMutex),
+      m_datagrams(&m_coreSink),
+      m_records(&m_file),
+      m_clock([] { return QDateTime::currentMSecsSinceEpoch(); })
 {
     m_freshNodes.reserve(64);
     m_replyTimes.reserve(64);
@@ -61,13 +56,13 @@ LedOutput::LedOutput(PelkCore& core)
 void LedOutput::setDatagramSink(DatagramSink* sink)
 {
     std::lock_guard<std::mutex> lock(m_core.outputMutex);
-    m_datagrams = sink;
+    m_datagrams = sink ? sink : &m_coreSink;
 }
 
 void LedOutput::setRecordSink(RecordSink* sink)
 {
     std::lock_guard<std::mutex> lock(m_core.outputMutex);
-    m_records = sink;
+    m_records = sink ? sink : &m_file;
 }
 
 void LedOutput::setClock(Clock clock)
@@ -138,16 +133,14 @@ qint64 LedOutput::send(const char* data, qint64 size, const dmx::UniversePlan& u
 {
     qint64 sent = -1;
     int error = 0;
-    if (m_datagrams && u.addressValid) {
+    if (u.addressValid) {
         errno = 0;
         sent = m_datagrams->send(data, size, u.address, m_port);
         error = errno;
     }
     if (sent < 0) {
         ++out.sendFailures;
-        const QString why = !u.addressValid ? QStringLiteral("no valid node address")
-                            : !m_datagrams  ? QStringLiteral("no socket")
-                                            : qt_error_string(error);
+        const QString why = u.addressValid ? qt_error_string(error) : QStringLiteral("no valid node address");
         qDebug().noquote() << "Write error:" << why;
     } else {
         ++out.datagramsSent;
@@ -205,7 +198,7 @@ void LedOutput::sendUniverses(const Switches& sw, const FrameFlags& flags, Frame
     const dmx::Family family = m_plan.family;
     const int size = dmx::familyDataSize(family);
     const std::vector<LedColour>& colours = m_sampler.colours();
-    const bool recording = (flags.isRecord || flags.exportMode) && m_records && m_records->isOpen();
+    const bool recording = (flags.isRecord || flags.exportMode) && m_records->isOpen();
     const quint16 stamp = dmx::recordStamp(m_core.time, sw.fps);
     const bool needsReply = family == dmx::Family::ArtNet || family == dmx::Family::Kupa;
     if (needsReply && sw.udp)

@@ -56,7 +56,12 @@ public:
 
     explicit LedOutput(PelkCore& core);
 
-    // Any thread; each takes the output lock. Sinks are not owned and may be null.
+    // The recording file that records go to unless another sink is set; the GUI opens
+    // and closes it (both take the output lock).
+    FileRecordSink& recordingFile() { return m_file; }
+
+    // Any thread; each takes the output lock. Sinks are not owned; null puts back the
+    // defaults: datagrams through PelkCore::sendDatagram(), records into recordingFile().
     void setDatagramSink(DatagramSink* sink);
     void setRecordSink(RecordSink* sink);
     void setClock(Clock clock);
@@ -84,8 +89,10 @@ private:
     qint64 send(const char* data, qint64 size, const dmx::UniversePlan& u, FrameResult& out);
 
     PelkCore& m_core;
-    DatagramSink* m_datagrams = nullptr;
-    RecordSink* m_records = nullptr;
+    CoreDatagramSink m_coreSink;
+    FileRecordSink m_file;
+    DatagramSink* m_datagrams;
+    RecordSink* m_records;
     Clock m_clock;
     quint16 m_port = kArtNetPort;
 

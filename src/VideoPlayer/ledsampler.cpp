@@ -51,6 +51,19 @@ inline void sumBgr(const uchar* row, size_t step, int cols, int rows, quint64& s
     sr = r;
 }
 
+// Moves the span [start, end) inside [0, size) without shortening it, unless it is
+// longer than size (then it is cut at the end).
+void moveInside(int& start, int& end, int size)
+{
+    if (start < 0) {
+        end = std::min(size, end - start);
+        start = 0;
+    } else if (end > size) {
+        start = std::max(0, start - (end - size));
+        end = size;
+    }
+}
+
 bool sameStage(const StageSnapshot& a, const StageSnapshot& b)
 {
     if (a.scale != b.scale || a.stacking != b.stacking || a.hasPatchPanel != b.hasPatchPanel ||
@@ -156,20 +169,8 @@ void LedSampler::prepareWindows(const PelkCore::PatchSnapshot& patch, const Stag
         const int W = chosen->w, H = chosen->h;
         int xs = truncToInt(x0 - chosen->left), ys = truncToInt(y0 - chosen->top);
         int xe = xs + ww, ye = ys + wh;
-        if (xs < 0) {
-            xe = std::min(W, xe - xs);
-            xs = 0;
-        } else if (xe > W) {
-            xs = std::max(0, xs - (xe - W));
-            xe = W;
-        }
-        if (ys < 0) {
-            ye = std::min(H, ye - ys);
-            ys = 0;
-        } else if (ye > H) {
-            ys = std::max(0, ys - (ye - H));
-            ye = H;
-        }
+        moveInside(xs, xe, W);
+        moveInside(ys, ye, H);
         if (xs < xe && ys < ye) {
             win.x = xs;
             win.y = ys;
