@@ -5,6 +5,7 @@
 #include "ledrig.h"
 #include "testenv.h"
 
+#include <QNetworkProxyFactory>
 #include <QTemporaryDir>
 #include <QUdpSocket>
 #include <QtTest>
@@ -35,10 +36,17 @@ struct Loopback {
 class TestLedOutputIo : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void datagramsReachLoopbackReceiver();
     void recordsGoIntoTheFile();
     void framesFromWorkersWhileGuiChangesEverything();
 };
+
+void TestLedOutputIo::initTestCase()
+{
+    // Loopback only: no system proxy lookup (it runs on a thread of the proxy library).
+    QNetworkProxyFactory::setUseSystemConfiguration(false);
+}
 
 void TestLedOutputIo::datagramsReachLoopbackReceiver()
 {
