@@ -16,24 +16,6 @@ artnet_poll_s::artnet_poll_s()
     diagPriority = 0;
 }
 
-namespace {
-// The ArtDmx-shaped header shared by both ArtDmx records and the controller record.
-template <class Record>
-void initDmxHeader(Record& r, quint16 opCode, quint8 lengthHi)
-{
-    std::memcpy(r.id, kArtNetId, sizeof r.id);
-    r.opCode = qToLittleEndian<quint16>(opCode);
-    r.verH = 0;
-    r.ver = 14;
-    r.sequence = 0;
-    r.physical = 0;
-    r.universe = qToLittleEndian<quint16>(1);
-    r.lengthHi = lengthHi;
-    r.length = 0;
-    std::memset(r.data, 0, sizeof r.data);
-}
-} // namespace
-
 artnet_dmx_s::artnet_dmx_s()
 {
     initDmxHeader(*this, kOpDmx, 2);

@@ -129,6 +129,25 @@ struct ArtPollReplyPackage {
     ArtPollReplyPackage() { std::memset(&ArtPollReply, 0, sizeof ArtPollReply); }
 };
 
+// Writes the ArtDmx-shaped header shared by both ArtDmx records and the controller
+// record (id, OpCode, protocol 14, Sequence and Physical 0, universe 1) and zeroes
+// the data.
+template <class Record>
+void initDmxHeader(Record& r, quint16 opCode, quint8 lengthHi)
+{
+    static constexpr char kId[8] = {'A', 'r', 't', '-', 'N', 'e', 't', '\0'};
+    std::memcpy(r.id, kId, sizeof r.id);
+    r.opCode = qToLittleEndian<quint16>(opCode);
+    r.verH = 0;
+    r.ver = 14;
+    r.sequence = 0;
+    r.physical = 0;
+    r.universe = qToLittleEndian<quint16>(1);
+    r.lengthHi = lengthHi;
+    r.length = 0;
+    std::memset(r.data, 0, sizeof r.data);
+}
+
 // Reads a received datagram into a reply record. Returns false, leaving the record
 // untouched, for anything that is not an ArtPollReply; bytes past a short datagram
 // are zero.

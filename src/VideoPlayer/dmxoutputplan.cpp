@@ -1,0 +1,156 @@
+#include "dmxoutputplan.h"
+
+#include <algorithm>
+
+namespace dmx {
+
+namespace {
+bool hasLeds(const pelk::Fixture& f)
+{
+    return !f.LedPosInU.isEmpty();
+}
+
+// The first fixture with LEDs at or after (d, u, f), in wiring order.
+bool findFrom(const QVector<pelk::Device>& devices, int d, int u, int f, int* device, int* universe, int* fixture)
+{
+    for (; d < devices.size(); ++d, u = 0, f = 0) {
+        const auto& unis = devices[d].universe;
+        for (; u < unis.size(); ++u, f = 0) {
+            const auto& fixtures = unis[u].fixtures;
+            for (; f < fixtures.size(); ++f) {
+                if (hasLeds(fixtures[f])) {
+                    *device = d;
+                    *universe = u;
+                    *fixture = f;
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+} // namespace
+
+bool FindFirstIndexes(const QVector<pelk::Device>& devices, int* device, int* universe, int* fixture)
+{
+    return findFrom(devices, 0, 0, 0, device, universe, fixture);
+}
+
+bool FindNewIndexes(const QVector<pelk::Device>& devices, int* device, int* universe, int* fixture)
+{
+    if (*device < 0 || *universe < 0 || *fixture < 0)
+        return false;
+    return findFrom(devices, *device, *universe, *fixture + 1, device, universe, fixture);
+}
+
+Family familyOf(pelk::DeviceType type)
+{
+    switch (type) {
+    case pelk::ArtNet: return Family::ArtNet;
+    case pelk::KUPA: return Family::Kupa;
+    case pelk::TIVAN: return Family::Tivan;
+    case pelk::ORNIK:
+    case pelk::ORNA:
+    case pelk::Mardo: return Family::Orn;
+    }
+    return Family::ArtNet;
+}
+
+int familyDataSize(Family family)
+{
+    switch (family) {
+    case Family::ArtNet: return 512;
+    case Family::Kupa:
+    case Family::Tivan: return 1024;
+    case Family::Orn: return 4096;
+    }
+    return 512;
+}
+
+int fullChannelLength(Family family, bool is1024Channel)
+{
+    if (!is1024Channel || family == Family::ArtNet)
+        return 512;
+    return family == Family::Orn ? 4096 : 1024;
+}
+
+quint8 artNetSubUni(const pelk::SubItemVariables& v)
+{
+    return quint8((std::min<int>(v.Subnet, 15) << 4) | std::min<int>(v.Universe, 15));
+}
+
+quint8 artNetNet(const pelk::SubItemVariables& v)
+{
+    return quint8(std::min<int>(v.Net, 127));
+}
+
+OutputPlan OutputPlan::build(const QVector<pelk::Device>& devices, pelk::DeviceType fallback)
+{
+    OutputPlan plan;
+    plan.deviceType = devices.isEmpty() ? fallback : devices.first().deviceType;
+    plan.family = familyOf(plan.deviceType);
+
+    int d = 0, u = 0, f = 0;
+    bool found = FindFirstIndexes(devices, &d, &u, &f);
+    while (found) {
+        const pelk::Universe& uni = devices[d].universe[u];
+        UniversePlan up;
+        up.device = d;
+        up.startAddress = uni.subItemVariables.startAddress;
+        up.totalChannels = uni.TotalChannel_Size;
+        up.universeValue = uni.subItemVariables.Universe;
+        up.subUni = artNetSubUni(uni.subItemVariables);
+        up.net = artNetNet(uni.subItemVariables);
+        up.hasAddress = uni.ipCode[0] != -1;
+        up.addressValid = std::all_of(uni.ipCode.begin(), uni.ipCode.end(), [](int b) { return b >= 0 && b <= 255; });
+        if (up.addressValid) {
+            up.ipv4 = quint32(uni.ipCode[0]) << 24 | quint32(uni.ipCode[1]) << 16 | quint32(uni.ipCode[2]) << 8 |
+                      quint32(uni.ipCode[3]);
+            up.address = QHostAddress(up.ipv4);
+        }
+        up.firstLed = plan.ledCount;
+        up.firstFixture = plan.fixtures.size();
+        const int universeDevice = d, universeIndex = u;
+        while (found && d == universeDevice && u == universeIndex) {
+            const pelk::Fixture& fx = devices[d].universe[u].fixtures[f];
+            FixturePlan fp;
+            fp.ledCount = fx.LedPosInU.size();
+            fp.chSize = std::max(0, fx.ch_Size);
+            fp.colourOrder = fx.rgb_ColorSpace;
+            plan.fixtures.push_back(fp);
+            up.ledCount += fp.ledCount;
+            ++up.fixtureCount;
+            found = FindNewIndexes(devices, &d, &u, &f);
+        }
+        plan.ledCount += up.ledCount;
+        plan.universes.push_back(up);
+    }
+    return plan;
+}
+
+PacketLayout packetLength(Family family, const UniversePlan& universe, int size, bool fullChannel, bool is1024)
+{
+    PacketLayout layout;
+    if (universe.startAddress < 0 || universe.startAddress >= size) {
+        layout.refused = true;
+        return layout;
+    }
+    if (fullChannel) {
+        layout.length = std::min(fullChannelLength(family, is1024), size);
+        return layout;
+    }
+    qint64 length = std::max<qint64>(0, universe.totalChannels) + universe.startAddress;
+    length = std::clamp<qint64>(length, 2, size);
+    if (length % 2)
+        ++length; // sizes are even, so this stays inside
+    layout.length = int(std::min<qint64>(length, size));
+    return layout;
+}
+
+quint16 recordStamp(quint32 frameCounter, int fps)
+{
+    const quint64 seconds = (quint64(frameCounter) + 1) / quint64(std::max(1, fps));
+    return quint16(std::min<quint64>(seconds, 65535));
+}
+
+} // namespace dmx

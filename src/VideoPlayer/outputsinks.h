@@ -1,0 +1,57 @@
+#pragma once
+// Where completed packets go: Art-Net datagrams to a node, and records into the open
+// recording file. The frame pass calls them with the output lock held (see
+// LedOutput); tests put recording sinks in their place.
+
+#include <QFile>
+#include <QHostAddress>
+#include <QString>
+
+#include <mutex>
+
+class PelkCore;
+
+class DatagramSink {
+public:
+    virtual ~DatagramSink() = default;
+    // Returns the bytes sent, or -1 on failure.
+    virtual qint64 send(const char* data, qint64 size, const QHostAddress& to, quint16 port) = 0;
+};
+
+class RecordSink {
+public:
+    virtual ~RecordSink() = default;
+    virtual bool isOpen() const = 0;
+    // Appends one record: the packet bytes, then the 2-byte little-endian time stamp.
+    // Returns false when the record could not be written whole.
+    virtual bool writeRecord(const char* packet, qint64 size, quint16 stamp) = 0;
+};
+
+// Sends through the model's shared socket (PelkCore::sendDatagram()).
+class CoreDatagramSink : public DatagramSink {
+public:
+    explicit CoreDatagramSink(PelkCore& core) : m_core(core) {}
+    qint64 send(const char* data, qint64 size, const QHostAddress& to, quint16 port) override;
+
+private:
+    PelkCore& m_core;
+};
+
+// The recording file (kmx/lkmx). The GUI opens and closes it; both take the output
+// lock, so a frame never writes into a file that is being closed.
+class FileRecordSink : public RecordSink {
+public:
+    explicit FileRecordSink(std::mutex& outputMutex) : m_outputMutex(outputMutex) {}
+
+    // GUI thread. Live recording appends to an existing file; an export truncates it.
+    bool open(const QString& path, bool append);
+    void close();
+    QString errorString() const;
+
+    bool isOpen() const override { return m_file.isOpen(); }
+    bool writeRecord(const char* packet, qint64 size, quint16 stamp) override;
+
+private:
+    std::mutex& m_outputMutex;
+    QFile m_file;
+};

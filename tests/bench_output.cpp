@@ -1,0 +1,307 @@
+// Prints the cost of one output frame of a large installation: 1000 universes of
+// 170 RGB LEDs sampled from a 1920 x 1080 frame, every packet filled and sent through
+// the model's socket to a receiver on loopback, against the floor of sending the same
+// 1000 datagrams with bare sendto from prepared buffers. Also counts heap allocations
+// per steady frame. Run inside the private network namespace:
+//   /work/shared/tools/netns-run build/tests/bench_output
+// Nothing is asserted.
+#include "VideoPlayer/ledoutput.h"
+#include "pelkcore.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTextStream>
+#include <QUdpSocket>
+
+#include <opencv2/core.hpp>
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <atomic>
+#include <cstdlib>
+#include <netinet/in.h>
+#include <new>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+// ---- Allocation counting (not under the sanitizers, which own the allocator) ----
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define BENCH_COUNTS_ALLOCATIONS 0
+#else
+#define BENCH_COUNTS_ALLOCATIONS 1
+#endif
+
+static std::atomic<bool> g_counting{false};
+static std::atomic<long> g_allocations{0};
+
+#if BENCH_COUNTS_ALLOCATIONS
+// Qt's containers and images allocate with malloc, so malloc is counted as well as new.
+extern "C" void* __libc_malloc(size_t);
+extern "C" void* __libc_calloc(size_t, size_t);
+extern "C" void* __libc_realloc(void*, size_t);
+extern "C" void* malloc(size_t n)
+{
+    if (g_counting.load(std::memory_order_relaxed))
+        g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_malloc(n);
+}
+extern "C" void* calloc(size_t n, size_t m)
+{
+    if (g_counting.load(std::memory_order_relaxed))
+        g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_calloc(n, m);
+}
+extern "C" void* realloc(void* p, size_t n)
+{
+    if (g_counting.load(std::memory_order_relaxed))
+        g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_realloc(p, n);
+}
+void* operator new(size_t n)
+{
+    if (void* p = malloc(n ? n : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[](size_t n)
+{
+    return operator new(n);
+}
+void operator delete(void* p) noexcept
+{
+    free(p);
+}
+void operator delete[](void* p) noexcept
+{
+    free(p);
+}
+void operator delete(void* p, size_t) noexcept
+{
+    free(p);
+}
+void operator delete[](void* p, size_t) noexcept
+{
+    free(p);
+}
+#endif
+
+namespace {
+constexpr int kUniverses = 1000;
+constexpr int kLedsPerUniverse = 170;
+constexpr int kCols = 425; // 425 x 400 cells = 170000 LEDs
+constexpr int kFrames = 200;
+
+class NullSink : public DatagramSink {
+public:
+    qint64 send(const char*, qint64 size, const QHostAddress&, quint16) override { return size; }
+};
+
+class CopySink : public DatagramSink {
+public:
+    std::vector<std::vector<char>> packets;
+    qint64 send(const char* data, qint64 size, const QHostAddress&, quint16) override
+    {
+        packets.emplace_back(data, data + size);
+        return size;
+    }
+};
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+double mean(const std::vector<double>& v)
+{
+    double s = 0;
+    for (double x : v)
+        s += x;
+    return v.empty() ? 0.0 : s / double(v.size());
+}
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+
+    // ---- The receiver: its own socket, a large buffer and a thread draining it ----
+    const int rx = ::socket(AF_INET, SOCK_DGRAM, 0);
+    int rcvbuf = 64 * 1024 * 1024;
+    if (::setsockopt(rx, SOL_SOCKET, SO_RCVBUFFORCE, &rcvbuf, sizeof rcvbuf) != 0)
+        ::setsockopt(rx, SOL_SOCKET, SO_RCVBUF, &rcvbuf, sizeof rcvbuf);
+    sockaddr_in rxAddr{};
+    rxAddr.sin_family = AF_INET;
+    rxAddr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    rxAddr.sin_port = htons(LedOutput::kArtNetPort);
+    if (::bind(rx, reinterpret_cast<sockaddr*>(&rxAddr), sizeof rxAddr) != 0) {
+        rxAddr.sin_port = 0; // 6454 taken: any port
+        if (::bind(rx, reinterpret_cast<sockaddr*>(&rxAddr), sizeof rxAddr) != 0) {
+            out << "cannot bind the receiver\n";
+            return 1;
+        }
+    }
+    socklen_t len = sizeof rxAddr;
+    ::getsockname(rx, reinterpret_cast<sockaddr*>(&rxAddr), &len);
+    const quint16 port = ntohs(rxAddr.sin_port);
+    std::atomic<bool> draining{true};
+    std::atomic<long> received{0};
+    std::thread drain([&] {
+        char buf[2048];
+        while (draining.load()) {
+            if (::recv(rx, buf, sizeof buf, 0) > 0)
+                received.fetch_add(1, std::memory_order_relaxed);
+        }
+    });
+
+    // ---- The model: 1000 universes of 170 RGB LEDs on a 425 x 400 cell grid ----
+    PelkCore core;
+    PelkCore::Device device;
+    device.deviceType = pelk::ArtNet;
+    int k = 0;
+    for (int u = 0; u < kUniverses; ++u) {
+        PelkCore::Universe uni;
+        uni.subItemVariables.Universe = quint8(u % 16);
+        uni.subItemVariables.Subnet = quint8((u / 16) % 16);
+        uni.subItemVariables.Net = quint8(u / 256);
+        uni.ipCode = {127, 0, 0, 1};
+        PelkCore::Fixture f;
+        for (int i = 0; i < kLedsPerUniverse; ++i, ++k) {
+            const QPoint cell(k % kCols, k / kCols);
+            f.LedPosInU << cell;
+            core.patchInfo.def_pikselsPos << cell;
+        }
+        uni.fixtures << f;
+        uni.TotalChannel_Size = kLedsPerUniverse * 3;
+        device.universe << uni;
+    }
+    core.devices << device;
+    core.currDeviceType = pelk::ArtNet;
+    core.patchInfo.def_PointSpacing = 10;
+    core.patchInfo.def_Size = QSize(kCols * 10, (k + kCols - 1) / kCols * 10);
+    core.publishPatch();
+
+    StageSnapshot stage;
+    stage.scenes.push_back(StageSnapshot::Scene{QStringLiteral("Display 0"), QRect(0, 0, 1920, 1080), false});
+    stage.stacking = {0};
+    stage.hasPatchPanel = true;
+    stage.patchRect = QRect(0, 0, 1920, 1080);
+    cv::Mat frame(1080, 1920, CV_8UC3);
+    cv::randu(frame, cv::Scalar::all(0), cv::Scalar::all(256));
+    const QVector<cv::Mat> frames{frame};
+
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    {
+        PelkCore::ArtPollReplyPackage reply;
+        reply.ArtPollReply.ip[0] = 127;
+        reply.ArtPollReply.ip[3] = 1;
+        reply.curr_DateTime = QDateTime::fromMSecsSinceEpoch(now);
+        std::lock_guard<std::mutex> lock(core.artPollMutex);
+        core.ArtPollReplyVec << reply;
+    }
+
+    QUdpSocket sender;
+    if (!sender.bind(QHostAddress::LocalHost, 0)) {
+        out << "cannot bind the sender\n";
+        return 1;
+    }
+    int sndbuf = 8 * 1024 * 1024;
+    ::setsockopt(int(sender.socketDescriptor()), SOL_SOCKET, SO_SNDBUF, &sndbuf, sizeof sndbuf);
+    core.attachUdpSocket(&sender);
+    NullSink nullSink;
+    CopySink copySink;
+
+    LedOutput output(core);
+    output.setClock([now] { return now; });
+    output.setArtNetPort(port);
+    core.udpTransferOpen = true;
+    LedOutput::FrameFlags flags;
+    LedOutput::FrameResult result;
+
+    // The prepared datagrams for the floor: one frame's packets, copied.
+    output.setDatagramSink(&copySink);
+    output.processFrame(frames, stage, flags, result);
+    const int datagrams = int(copySink.packets.size());
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    to.sin_port = htons(port);
+    const int fd = int(sender.socketDescriptor());
+
+    // Warm-up.
+    output.setDatagramSink(nullptr); // through the model's socket
+    for (int i = 0; i < 20; ++i)
+        output.processFrame(frames, stage, flags, result);
+
+    // Both timed sends start with the receiver idle: all earlier datagrams read.
+    long sentSoFar = long(datagrams) * 20;
+    auto waitDrained = [&] {
+        QElapsedTimer w;
+        w.start();
+        while (received.load() < sentSoFar && w.elapsed() < 1000)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+    };
+    std::vector<double> floorMs, fullMs, noSendMs, samplingMs;
+    for (auto* v : {&floorMs, &fullMs, &noSendMs, &samplingMs})
+        v->reserve(kFrames);
+    long allocations = 0, sendFailures = 0;
+    QElapsedTimer t;
+    for (int i = 0; i < kFrames; ++i) {
+        waitDrained();
+        t.start();
+        for (const auto& p : copySink.packets)
+            ::sendto(fd, p.data(), p.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+        floorMs.push_back(double(t.nsecsElapsed()) / 1e6);
+        sentSoFar += datagrams;
+
+        waitDrained();
+        output.setDatagramSink(nullptr); // through the model's socket
+        g_allocations = 0;
+        g_counting = true;
+        t.start();
+        output.processFrame(frames, stage, flags, result);
+        const double fullTime = double(t.nsecsElapsed()) / 1e6;
+        g_counting = false;
+        fullMs.push_back(fullTime);
+        allocations += g_allocations.load();
+        sentSoFar += datagrams;
+        sendFailures += result.sendFailures;
+
+        output.setDatagramSink(&nullSink);
+        t.start();
+        output.processFrame(frames, stage, flags, result);
+        noSendMs.push_back(double(t.nsecsElapsed()) / 1e6);
+
+        core.udpTransferOpen = false; // sampling and the LED picture only
+        t.start();
+        output.processFrame(frames, stage, flags, result);
+        samplingMs.push_back(double(t.nsecsElapsed()) / 1e6);
+        core.udpTransferOpen = true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    draining = false;
+    ::shutdown(rx, SHUT_RDWR);
+    ::close(rx);
+    drain.join();
+
+    out << "LEDs: " << k << " in " << kUniverses << " universes, " << datagrams << " datagrams of "
+        << (copySink.packets.empty() ? 0 : copySink.packets[0].size()) << " bytes per frame, frame 1920x1080\n";
+    out << "floor (bare sendto of the prepared datagrams): median " << median(floorMs) << " ms, mean "
+        << mean(floorMs) << " ms per frame\n";
+    out << "output pass (sample + fill + send through the model's socket): median " << median(fullMs) << " ms, mean "
+        << mean(fullMs) << " ms per frame\n";
+    out << "output pass without the kernel (null sink): median " << median(noSendMs) << " ms per frame\n";
+    out << "of which sampling and the LED picture: median " << median(samplingMs) << " ms per frame\n";
+    out << "ratio output pass / floor (medians): " << median(fullMs) / median(floorMs) << "\n";
+#if BENCH_COUNTS_ALLOCATIONS
+    out << "heap allocations per steady frame: " << double(allocations) / kFrames << "\n";
+#else
+    out << "heap allocations per steady frame: not counted under sanitizers\n";
+#endif
+    out << "send failures: " << sendFailures << ", datagrams received: " << received.load() << " of "
+        << long(datagrams) * (kFrames * 2 + 20) << " sent to it\n";
+    return 0;
+}
