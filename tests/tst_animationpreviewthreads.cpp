@@ -233,7 +233,7 @@ void TestAnimationPreviewThreads::handOver()
     core.videoPlay.PlayPause = playing;
     cv::Mat frame(30, 40, CV_8UC3, cv::Scalar(10, 20, 30));
     std::atomic<int> sampled{0};
-    SamplingFunction sampler = [&](QList<GraphViewPatch*>*, QList<cv::Mat>*, double, GraphViewPatch*) {
+    AnimationAlgorithms::SamplingFunction sampler = [&](QList<GraphViewPatch*>*, QList<cv::Mat>*, double, GraphViewPatch*) {
         ++sampled;
         return QImage();
     };
@@ -260,7 +260,7 @@ void TestAnimationPreviewThreads::switchingStress()
     std::vector<PreviewKind> table;
     for (auto k : kinds)
         table.push_back(countingKind(k, &log));
-    auto threads = std::make_unique<AnimationPreviewThreads>(&core, nullptr, SamplingFunction(), table);
+    auto threads = std::make_unique<AnimationPreviewThreads>(&core, nullptr, AnimationAlgorithms::SamplingFunction(), table);
     QVERIFY(!threads->select(pelk::None));
     QVERIFY(!threads->select(pelk::InteractiveSpectrum));
     QCOMPARE(threads->runningCount(), 0);

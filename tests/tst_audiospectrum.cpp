@@ -370,7 +370,7 @@ void TestAudioSpectrum::barsHandedToPanels()
     GraphViewPatch preview(QSize(400, 300));
     core.lbl_AnimationPreview = &preview;
     int sampled = 0;
-    SamplingFunction sampler = [&](QList<GraphViewPatch*>*, QList<cv::Mat>* frames, double, GraphViewPatch*) {
+    AnimationAlgorithms::SamplingFunction sampler = [&](QList<GraphViewPatch*>*, QList<cv::Mat>* frames, double, GraphViewPatch*) {
         ++sampled;
         return QImage();
     };

@@ -1,6 +1,8 @@
 // The audio spectrum of an MP3 file and the three-colour bar painter.
 #include "Animations/animationalgorithms.h"
 
+#include "Animations/animationdrawing.h"
+#include "Animations/animationsanitizer.h"
 #include "Animations/mp3decoder.h"
 #include "Animations/previewhandover.h"
 
@@ -76,54 +78,60 @@ std::vector<double> AnimationAlgorithms::computeFFT(const std::vector<qint16>& s
     return result;
 }
 
-void AnimationAlgorithms::drawAudioSpectrum(PelkCore::AnimationSettings settings, cv::Mat* frame,
-                                            PelkCore::AnimationDynamicParams* state)
+void AnimationAlgorithms::drawAudioSpectrum(pelk::AnimationSettings settings, cv::Mat* frame,
+                                            pelk::AnimationDynamicParams* state)
 {
-    frame->setTo(cv::Scalar(0, 0, 0));
-    const pelk::AudioSpectrumS& audio = settings.audioSetting;
-    if (!(state->currMsec >= 0.0) || state->currMsec > double(std::numeric_limits<int>::max()))
+    if (!animdraw::prepareFrame(frame) || !state)
         return;
-    const int ms = int(state->currMsec);
-    Mp3Decoder* decoder = state->audioDecoder.openFor(audio.fileName);
-    if (!decoder)
-        return;
-    const quint64 start = quint64(ms / 1000.0 * kAssumedRate);
-    const std::vector<qint16> samples = readMP3Chunk(decoder, start, kChunkSamples);
-    if (samples.empty())
-        return;
+    animdraw::guarded("drawAudioSpectrum", frame, [&] {
+        AnimationSanitizer::audioSpectrum(settings, *frame, *state);
+        frame->setTo(cv::Scalar(0, 0, 0));
+        const pelk::AudioSpectrumS& audio = settings.audioSetting;
+        if (!(state->currMsec >= 0.0) || state->currMsec > double(std::numeric_limits<int>::max()))
+            return;
+        const int ms = int(state->currMsec);
+        // This context's own decoder: opened here, never shared with another thread.
+        Mp3Decoder* decoder = state->audioDecoder.openFor(audio.fileName);
+        if (!decoder)
+            return;
+        const quint64 start = quint64(ms / 1000.0 * kAssumedRate);
+        const std::vector<qint16> samples = readMP3Chunk(decoder, start, kChunkSamples);
+        if (samples.empty())
+            return;
 
-    const int bars = std::max(audio.fountainNumb, 1);
-    const int gap = std::max(audio.distBtwFountain, 0);
-    double maxBar = 0.0;
-    const std::vector<double> magnitudes = computeFFT(samples, bars, &maxBar);
+        const int bars = audio.fountainNumb;
+        double maxBar = 0.0;
+        const std::vector<double> magnitudes = computeFFT(samples, bars, &maxBar);
 
-    const int cols = frame->cols;
-    const int rows = frame->rows;
-    // A bar too narrow for the gap is drawn one pixel wide.
-    const int width = std::max(cols / bars - gap, 1);
-    const int pitch = width + gap;
-    const cv::Scalar white(255, 255, 255);
-    for (int i = 0; i < bars; ++i) {
-        // Digital silence (every magnitude 0) draws every bar at height 0.
-        double height = maxBar > 0.0 ? rows / maxBar * (magnitudes[size_t(i)] * audio.gainFactor) : 0.0;
-        if (!std::isfinite(height) || height < 0.0)
-            height = 0.0;
-        int h = height >= rows ? rows - 1 : int(height);
-        const long x = long(i) * pitch;
-        if (x - width > cols)
-            break;
-        cv::line(*frame, cv::Point(int(x), rows - 1), cv::Point(int(x), rows - 1 - h), white, width, cv::LINE_8);
-    }
+        const int cols = frame->cols;
+        const int rows = frame->rows;
+        // A bar too narrow for the gap is drawn one pixel wide.
+        const int width = std::max(cols / bars - audio.distBtwFountain, 1);
+        const int pitch = width + audio.distBtwFountain;
+        const cv::Scalar white(255, 255, 255);
+        for (int i = 0; i < bars; ++i) {
+            const long x = long(i) * pitch;
+            if (x - width > cols)
+                break;
+            // Digital silence (every magnitude 0) draws every bar at height 0.
+            const double height = maxBar > 0.0 ? rows / maxBar * (magnitudes[size_t(i)] * audio.gainFactor) : 0.0;
+            const int h = height >= rows ? rows - 1 : int(std::max(height, 0.0));
+            cv::line(*frame, cv::Point(int(x), rows - 1), cv::Point(int(x), rows - 1 - h), white, width, cv::LINE_8);
+        }
+    });
 }
 
-void AnimationAlgorithms::drawBars(PelkCore* core, PelkCore::AnimationSettings settings, GraphViewPatch* panel,
-                                   cv::Mat* frame, std::vector<float>& heights, SamplingFunction sampler)
+namespace {
+
+// The bars without the hand-over.
+void paintBars(pelk::AnimationSettings& settings, cv::Mat* frame, const std::vector<float>& heights)
 {
+    AnimationSanitizer::interactiveSpectrum(settings, *frame);
     frame->setTo(cv::Scalar(0, 0, 0));
     const pelk::InteractiveSpectrumSetting& s = settings.interSettings;
     const int rows = frame->rows;
     const int cols = frame->cols;
-    const int bandWidth = std::max(s.bandWidth, 1);
+    const int bandWidth = s.bandWidth;
     // This painter's colour order is the reverse of the other drawings': the
     // icon maker exchanges red and blue of the finished icon.
     auto order = [&](const QColor& c) {
@@ -156,7 +164,18 @@ void AnimationAlgorithms::drawBars(PelkCore* core, PelkCore::AnimationSettings s
     case 3: cv::rotate(*frame, *frame, cv::ROTATE_90_COUNTERCLOCKWISE); break;
     default: break;
     }
-    if (settings.dirAngle != 0)
-        RotateImage(frame, settings.dirAngle);
-    handOverPreviewFrame(core, panel, frame, settings.hideBackground, sampler);
+    animdraw::rotateByDirAngle(settings, frame);
 }
+
+} // namespace
+
+void AnimationAlgorithms::drawBars(PelkCore* core, pelk::AnimationSettings settings, GraphViewPatch* panel,
+                                   cv::Mat* frame, std::vector<float>& heights, SamplingFunction sampler)
+{
+    if (!animdraw::prepareFrame(frame))
+        return;
+    const bool drawn = animdraw::guarded("drawBars", frame, [&] { paintBars(settings, frame, heights); });
+    if (drawn)
+        handOverPreviewFrame(core, panel, frame, settings.hideBackground, sampler);
+}
+

@@ -1,5 +1,6 @@
 #include "Animations/animationpreviewthread.h"
 
+#include "Animations/animationpause.h"
 #include "Animations/previewhandover.h"
 #include "pelkcore.h"
 
@@ -24,7 +25,7 @@ int previewPauseMs(PreviewPacing pacing, qint64 elapsedMs, int delay)
     return 0;
 }
 
-AnimationPreviewThread::AnimationPreviewThread(PelkCore* core, GraphViewPatch* patchPanel, SamplingFunction sampler,
+AnimationPreviewThread::AnimationPreviewThread(PelkCore* core, GraphViewPatch* patchPanel, AnimationAlgorithms::SamplingFunction sampler,
                                                PreviewKind kind, QObject* parent)
     : QThread(parent), lbl_Patch(patchPanel), pelkcore(core), m_kind(std::move(kind)),
       GetSumRGBValueFunc(std::move(sampler))
@@ -70,9 +71,11 @@ bool AnimationPreviewThread::pause(int ms)
 void AnimationPreviewThread::drawFrame(const pelk::AnimationSettings& settings)
 {
     std::lock_guard<std::mutex> lock(pelkcore->dynamicParamsMutex);
+    // A pause inside the drawing (the smooth line) ends at once on stop().
+    AnimationPause::Scope pauses([this](int ms) { pause(ms); });
     try {
         m_kind.draw(pelkcore, settings, &m_frame, &pelkcore->animationDynamicParams);
-    } catch (const cv::Exception& e) {
+    } catch (const std::exception& e) {
         // A value no settings window should allow: show black rather than end the program.
         qWarning() << "Animation preview: drawing failed:" << e.what();
         m_frame = cv::Mat::zeros(std::max(m_frame.rows, 1), std::max(m_frame.cols, 1), CV_8UC3);

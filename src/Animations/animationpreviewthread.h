@@ -57,7 +57,7 @@ public:
     // Audio position step per drawn frame.
     static constexpr double kAudioStepMs = 30.0;
 
-    AnimationPreviewThread(PelkCore* core, GraphViewPatch* patchPanel, SamplingFunction sampler, PreviewKind kind,
+    AnimationPreviewThread(PelkCore* core, GraphViewPatch* patchPanel, AnimationAlgorithms::SamplingFunction sampler, PreviewKind kind,
                            QObject* parent = nullptr);
     // Stops the loop and waits for it.
     ~AnimationPreviewThread() override;
@@ -86,7 +86,7 @@ private:
     GraphViewPatch* lbl_Patch;
     PelkCore* pelkcore;
     const PreviewKind m_kind;
-    SamplingFunction GetSumRGBValueFunc;
+    AnimationAlgorithms::SamplingFunction GetSumRGBValueFunc;
     // Preview thread only (between start and finish).
     cv::Mat m_frame;
     std::atomic<bool> m_running{false};

@@ -1,7 +1,7 @@
 #include "Animations/animationpreviewthreads.h"
 
 AnimationPreviewThreads::AnimationPreviewThreads(PelkCore* core, GraphViewPatch* patchPanel,
-                                                 const SamplingFunction& sampler,
+                                                 const AnimationAlgorithms::SamplingFunction& sampler,
                                                  const std::vector<PreviewKind>& kinds)
 {
     for (const PreviewKind& kind : kinds)

@@ -5,6 +5,7 @@
 // never draw the running state or feed the LEDs at once. Destruction stops and
 // joins them all. GUI thread only.
 
+#include "Animations/animationpreviewkinds.h"
 #include "Animations/animationpreviewthread.h"
 
 #include <map>
@@ -13,8 +14,8 @@
 
 class AnimationPreviewThreads {
 public:
-    AnimationPreviewThreads(PelkCore* core, GraphViewPatch* patchPanel, const SamplingFunction& sampler,
-                            const std::vector<PreviewKind>& kinds);
+    AnimationPreviewThreads(PelkCore* core, GraphViewPatch* patchPanel, const AnimationAlgorithms::SamplingFunction& sampler,
+                            const std::vector<PreviewKind>& kinds = animationPreviewKinds());
     ~AnimationPreviewThreads();
     AnimationPreviewThreads(const AnimationPreviewThreads&) = delete;
     AnimationPreviewThreads& operator=(const AnimationPreviewThreads&) = delete;

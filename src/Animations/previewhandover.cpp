@@ -12,7 +12,7 @@ bool showable(const QImage& image)
 } // namespace
 
 bool handOverPreviewFrame(PelkCore* core, GraphViewPatch* patchPanel, cv::Mat* frame, bool hideBackground,
-                          const SamplingFunction& sampler)
+                          const AnimationAlgorithms::SamplingFunction& sampler)
 {
     if (!core || core->videoPlay.PlayPause.load())
         return false;

@@ -15,4 +15,4 @@ class PelkCore;
 // hideBackground is set or the frame is not 1..99999 pixels each way; then, given
 // a patch panel and a sampler, the frame is sampled onto the patch panel.
 bool handOverPreviewFrame(PelkCore* core, GraphViewPatch* patchPanel, cv::Mat* frame, bool hideBackground,
-                          const SamplingFunction& sampler);
+                          const AnimationAlgorithms::SamplingFunction& sampler);
