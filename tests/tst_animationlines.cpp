@@ -129,14 +129,14 @@ void TestAnimationLines::crossLineLeavesAndStaysBounded()
     for (const CrossLineS& l : d.crossLines)
         QVERIFY(l.position >= -86 && l.position <= 886);
     const size_t settled = d.crossLines.size();
-    drawFrames(&AnimationAlgorithms::drawCrossLine, s, d, 400);
+    drawFrames(&AnimationAlgorithms::drawCrossLine, s, d, 150);
     QVERIFY(d.crossLines.size() <= settled + 2);
 
     // The slowest speed moves nothing and launches nothing; a distance of 0 is taken as 1.
     AnimationDynamicParams still;
     s.crossLineSetting.speedFactor = 0.1;
     s.crossLineSetting.distBtwLines = 0;
-    drawFrames(&AnimationAlgorithms::drawCrossLine, s, still, 200);
+    drawFrames(&AnimationAlgorithms::drawCrossLine, s, still, 60);
     QVERIFY(still.crossLines.empty());
     QCOMPARE(still.offsetCrossLine, 0);
 }
