@@ -37,7 +37,11 @@ void AnimationSanitizer::scrollingText(AnimationSettings& s, const cv::Mat&, Ani
 void AnimationSanitizer::scanLine(AnimationSettings& s, const cv::Mat&, AnimationDynamicParams& state)
 {
     common(s);
+    // The window can hold edges wider than half the line (the line size is not re-checked
+    // when it shrinks), and the drawing copes with them: only the file's upper bound is skipped.
+    const int edge = std::max(0, s.sLineSettings.edgeSize);
     AnimationSettingsRanges::repair(s.sLineSettings);
+    s.sLineSettings.edgeSize = std::min(edge, 8192);
     state.currScanLineColorIndex = std::max(0, state.currScanLineColorIndex);
 }
 
