@@ -5,23 +5,13 @@
 
 #include <QtTest>
 
+#include "animationframes.h"
+
 #include <set>
 
 using namespace pelk;
-
-namespace {
-
-cv::Mat blackFrame(int w, int h)
-{
-    return cv::Mat(h, w, CV_8UC3, cv::Scalar::all(0));
-}
-
-cv::Vec3b px(const cv::Mat& m, int x, int y)
-{
-    return m.at<cv::Vec3b>(y, x);
-}
-
-} // namespace
+using animtest::blackFrame;
+using animtest::px;
 
 class TstAnimationGeometry : public QObject {
     Q_OBJECT

@@ -5,19 +5,14 @@
 
 #include <QtTest>
 
+#include "animationframes.h"
+
 using namespace pelk;
+using animtest::blackFrame;
+using animtest::px;
 
 namespace {
 
-cv::Mat blackFrame(int w, int h)
-{
-    return cv::Mat(h, w, CV_8UC3, cv::Scalar::all(0));
-}
-
-cv::Vec3b px(const cv::Mat& m, int x, int y)
-{
-    return m.at<cv::Vec3b>(y, x);
-}
 
 // Draws in turn from a list of values (each reduced to its bound), recording the bounds asked.
 struct Script {
