@@ -945,15 +945,10 @@ bool AnimationSettingsJson::read(const QString& fileName, AnimationSettings& set
 
 int AnimationSettingsJson::normalizeAngle(int angle)
 {
-    const int r = angle % 360;
-    if (r > 180)
-        return r - 360;
-    if (r < -180)
-        return r + 360;
-    return r;
+    return AnimationSettingsRanges::normalizeAngle(angle);
 }
 
 void AnimationSettingsJson::repair(AnimationSettings& s)
 {
-    pelk::repairAnimationSettings(s);
+    AnimationSettingsRanges::repairAll(s);
 }
