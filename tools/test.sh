@@ -50,7 +50,7 @@ if [ ${#fuzz_sources[@]} -gt 0 ]; then
     echo "Fuzzing $name"
     HOME="$test_home" QT_QPA_PLATFORM=offscreen \
       ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-      "build/fuzz/fuzz/$target" -max_total_time=30 -timeout=10 -rss_limit_mb=2048 \
+      "build/fuzz/fuzz/$target" -seed=1 -max_total_time=30 -timeout=10 -rss_limit_mb=2048 \
         -artifact_prefix="build/fuzz/artifacts/$name-" -print_final_stats=1 "$corpus"
   done
 fi
