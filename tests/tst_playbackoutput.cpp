@@ -61,7 +61,7 @@ void TestPlaybackOutput::frameReachesThePackets()
 void TestPlaybackOutput::blockWhite_data()
 {
     QTest::addColumn<QVector<BlockValues>>("blocks");
-    QTest::addColumn<int>("white");
+    QTest::addColumn<int>("white"); // 0: the LED's own white, the least of its colours
 
     BlockValues on;
     on.AppendedW = 120;
@@ -89,8 +89,11 @@ void TestPlaybackOutput::blockWhite()
     output(playbackFrame(rig, blocks));
 
     QCOMPARE(rig.datagrams.sent.size(), 1);
-    for (int k = 0; k < 4; ++k)
-        QCOMPARE(int(quint8(rig.datagrams.sent[0].bytes[18 + 4 * k + 3])), white);
+    for (int k = 0; k < 4; ++k) {
+        const cv::Vec3b c = colourOf(k);
+        const int expected = white > 0 ? white : std::min({c[0], c[1], c[2]});
+        QCOMPARE(int(quint8(rig.datagrams.sent[0].bytes[18 + 4 * k + 3])), expected);
+    }
 }
 
 void TestPlaybackOutput::exportRecordsAndReturnsTheBytes()
