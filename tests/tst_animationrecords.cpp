@@ -3,6 +3,7 @@
 #include "Animations/mp3decoder.h"
 #include "Animations/mp3decoderslot.h"
 #include "pelkcore.h"
+#include "mp3frames.h"
 #include "testenv.h"
 
 #include <QRandomGenerator>
@@ -48,72 +49,17 @@ QString str(bool v)
     return v ? QStringLiteral("true") : QStringLiteral("false");
 }
 
-// Writes an MSB-first bit stream.
-struct BitWriter {
-    QByteArray bytes;
-    int bits = 0;
-    void put(quint32 value, int count)
-    {
-        for (int i = count - 1; i >= 0; --i) {
-            if (bits % 8 == 0)
-                bytes.append('\0');
-            if ((value >> i) & 1u)
-                bytes[bytes.size() - 1] = char(quint8(bytes.back()) | (0x80 >> (bits % 8)));
-            ++bits;
-        }
-    }
-};
+using mp3frames::kFrameSamples;
+const int kFrameBytes = mp3frames::frameBytes(44100);
 
-constexpr int kFrameSamples = 1152; // samples per channel in one frame
-constexpr int kFrameBytes = 417;    // 128 kbit/s at 44.1 kHz, no padding
-
-// One mono frame (MPEG-1 layer III, 44.1 kHz). A silent frame codes no
-// spectral values at all; a loud one codes the first 16 values of each granule
-// as +1 through the fixed four-bit quadruple table.
 QByteArray mp3Frame(bool loud)
 {
-    const int quads = 4;
-    BitWriter w;
-    w.put(0xFFFB, 16); // sync, MPEG-1, layer III, no CRC
-    w.put(0x90, 8);    // 128 kbit/s, 44.1 kHz, no padding
-    w.put(0xC0, 8);    // single channel
-    w.put(0, 9);       // main data starts in this frame
-    w.put(0, 5);
-    w.put(0, 4);
-    for (int granule = 0; granule < 2; ++granule) {
-        w.put(loud ? 8 * quads : 0, 12); // part2_3_length
-        w.put(0, 9);                     // big_values
-        w.put(loud ? 190 : 0, 8);        // global_gain
-        w.put(0, 4);                     // no scale factor bits
-        w.put(0, 1);                     // long blocks
-        w.put(0, 15);                    // table_select
-        w.put(0, 4);
-        w.put(0, 3);
-        w.put(0, 1);
-        w.put(0, 1);
-        w.put(1, 1); // count1 table B
-    }
-    if (loud) {
-        for (int granule = 0; granule < 2; ++granule)
-            for (int q = 0; q < quads; ++q) {
-                w.put(0x0, 4); // quadruple 1,1,1,1
-                w.put(0x0, 4); // four positive signs
-            }
-    }
-    QByteArray frame = w.bytes;
-    frame.append(QByteArray(kFrameBytes - frame.size(), '\0'));
-    return frame;
+    return mp3frames::stream(loud ? 0 : 1, loud ? 1 : 0);
 }
 
-// silent frames followed by loud frames.
 QByteArray mp3Stream(int silent, int loud)
 {
-    QByteArray data;
-    for (int i = 0; i < silent; ++i)
-        data += mp3Frame(false);
-    for (int i = 0; i < loud; ++i)
-        data += mp3Frame(true);
-    return data;
+    return mp3frames::stream(silent, loud);
 }
 
 int peak(const std::vector<qint16>& samples)

@@ -1,0 +1,215 @@
+#include "Animations/animationsanitizer.h"
+
+#include "animationsettingsranges.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace pelk;
+
+void AnimationSanitizer::common(AnimationSettings& s)
+{
+    AnimationSettingsRanges::repairCommon(s);
+}
+
+void AnimationSanitizer::simpleColor(AnimationSettings& s, const cv::Mat&)
+{
+    common(s);
+}
+
+void AnimationSanitizer::colorBreath(AnimationSettings& s, const cv::Mat&, AnimationDynamicParams& state)
+{
+    common(s);
+    // The breath runs between about 0 and 70; anything far outside comes from a damaged state.
+    state.brightness = std::clamp(state.brightness, -1000, 1000);
+    state.step = state.step < 0 ? -1 : 1;
+    state.generalR = std::clamp(state.generalR, 0, 255);
+    state.generalG = std::clamp(state.generalG, 0, 255);
+    state.generalB = std::clamp(state.generalB, 0, 255);
+}
+
+void AnimationSanitizer::scrollingText(AnimationSettings& s, const cv::Mat&, AnimationDynamicParams&)
+{
+    common(s);
+    AnimationSettingsRanges::repair(s.sldTextSetting);
+}
+
+void AnimationSanitizer::scanLine(AnimationSettings& s, const cv::Mat&, AnimationDynamicParams& state)
+{
+    common(s);
+    // The window can hold edges wider than half the line (the line size is not re-checked
+    // when it shrinks), and the drawing copes with them: only the file's upper bound is skipped.
+    const int edge = std::max(0, s.sLineSettings.edgeSize);
+    AnimationSettingsRanges::repair(s.sLineSettings);
+    s.sLineSettings.edgeSize = std::min(edge, 8192);
+    state.currScanLineColorIndex = std::max(0, state.currScanLineColorIndex);
+}
+
+void AnimationSanitizer::captureScreen(AnimationSettings& s, const cv::Mat&)
+{
+    common(s);
+}
+
+void AnimationSanitizer::bubbles(AnimationSettings& s, const cv::Mat&, AnimationDynamicParams&)
+{
+    common(s);
+    AnimationSettingsRanges::repair(s.bubbleSetting);
+}
+
+void AnimationSanitizer::rain(AnimationSettings& s, const cv::Mat&, AnimationDynamicParams&)
+{
+    common(s);
+    AnimationSettingsRanges::repair(s.rainSetting);
+}
+
+void AnimationSanitizer::balls(AnimationSettings& s, const cv::Mat&, AnimationDynamicParams&)
+{
+    common(s);
+    AnimationSettingsRanges::repair(s.ballSetting);
+}
+
+void AnimationSanitizer::radarCircle(AnimationSettings& s, const cv::Mat&, AnimationDynamicParams& state)
+{
+    common(s);
+    AnimationSettingsRanges::repair(s.radarCircleSetting);
+    if (!std::isfinite(state.angle))
+        state.angle = AnimationDynamicParams().angle;
+}
+
+void AnimationSanitizer::colorWave(AnimationSettings& s, const cv::Mat& frame, AnimationDynamicParams&)
+{
+    common(s);
+    AnimationSettingsRanges::repair(s.colorWaveSetting, frame.cols);
+}
+
+void AnimationSanitizer::sinCosGraph(AnimationSettings& s, const cv::Mat&, AnimationDynamicParams& state)
+{
+    common(s);
+    AnimationSettingsRanges::repair(s.sinCosGraphSetting);
+    if (!std::isfinite(state.shift))
+        state.shift = 0.f;
+}
+
+void AnimationSanitizer::test(const cv::Mat&, AnimationDynamicParams&)
+{
+}
+
+// ---- Second group of kinds ----
+
+namespace {
+
+template <class List>
+void capOldestFirst(List& list)
+{
+    const auto excess = qsizetype(list.size()) - AnimationSanitizer::kMaxParticles;
+    if (excess > 0)
+        list.erase(list.begin(), list.begin() + excess);
+}
+
+double finiteOr(double v, double fallback)
+{
+    return std::isfinite(v) ? v : fallback;
+}
+
+} // namespace
+
+void AnimationSanitizer::crossLine(AnimationSettings& s, const cv::Mat&, AnimationDynamicParams& state)
+{
+    common(s);
+    AnimationSettingsRanges::repair(s.crossLineSetting);
+    capOldestFirst(state.crossLines);
+    state.offsetCrossLine = std::max(0, state.offsetCrossLine);
+}
+
+void AnimationSanitizer::smoothLine(AnimationSettings& s, const cv::Mat& frame, AnimationDynamicParams& state)
+{
+    common(s);
+    AnimationSettingsRanges::repair(s.smoothLineSetting);
+    // A sweep left far outside a smaller frame comes back in from its edge.
+    const int reach = frame.cols / 10 + s.smoothLineSetting.tailLength + 1;
+    state.currSmoothLinePos = std::clamp(state.currSmoothLinePos, -reach, reach);
+}
+
+void AnimationSanitizer::rays(AnimationSettings& s, const cv::Mat& frame, AnimationDynamicParams& state)
+{
+    common(s);
+    AnimationSettingsRanges::repair(s.raySetting, frame.rows);
+    capOldestFirst(state.rays);
+    state.offsetRayColumn = std::max(0, state.offsetRayColumn);
+}
+
+void AnimationSanitizer::shootingStars(AnimationSettings& s, const cv::Mat&, AnimationDynamicParams& state)
+{
+    common(s);
+    AnimationSettingsRanges::repair(s.shootingStarSetting);
+    capOldestFirst(state.shootingStars);
+    state.offsetStar = std::max(0, state.offsetStar);
+}
+
+void AnimationSanitizer::plasma(AnimationSettings& s, const cv::Mat&, AnimationDynamicParams& state)
+{
+    common(s);
+    AnimationSettingsRanges::repair(s.plasmaSetting);
+    const AnimationDynamicParams fresh;
+    state.plasma_Offset = finiteOr(state.plasma_Offset, fresh.plasma_Offset);
+    state.plasma_rotationAngle = finiteOr(state.plasma_rotationAngle, fresh.plasma_rotationAngle);
+    state.plasma_currentXFactor = finiteOr(state.plasma_currentXFactor, fresh.plasma_currentXFactor);
+    state.plasma_currentYFactor = finiteOr(state.plasma_currentYFactor, fresh.plasma_currentYFactor);
+    state.plasma_targetXFactor = finiteOr(state.plasma_targetXFactor, fresh.plasma_targetXFactor);
+    state.plasma_targetYFactor = finiteOr(state.plasma_targetYFactor, fresh.plasma_targetYFactor);
+}
+
+void AnimationSanitizer::rainbow(AnimationSettings& s, const cv::Mat&, AnimationDynamicParams& state)
+{
+    common(s);
+    AnimationSettingsRanges::repair(s.rainbowSetting);
+    if (!std::isfinite(state.rainbow_phaseOffset) || state.rainbow_phaseOffset < 0)
+        state.rainbow_phaseOffset = 0;
+}
+
+void AnimationSanitizer::nightSky(AnimationSettings& s, const cv::Mat&, AnimationDynamicParams&)
+{
+    common(s);
+    AnimationSettingsRanges::repair(s.nightSkySetting);
+}
+
+void AnimationSanitizer::wave(AnimationSettings& s, const cv::Mat&, AnimationDynamicParams& state)
+{
+    common(s);
+    AnimationSettingsRanges::repair(s.waveSetting);
+    const int length = s.waveSetting.waveLenght;
+    state.fountainWavePhase = ((state.fountainWavePhase % length) + length) % length;
+}
+
+void AnimationSanitizer::stepper(AnimationSettings& s, const cv::Mat&, AnimationDynamicParams& state)
+{
+    common(s);
+    AnimationSettingsRanges::repair(s.stepperSetting);
+    if (state.stepperDir != StepperUp && state.stepperDir != StepperDown)
+        state.stepperDir = StepperUp;
+    if (state.targetHeightofStepper != -1 && state.currVelofStepper < 1)
+        state.currVelofStepper = s.stepperSetting.lowerVel;
+}
+
+void AnimationSanitizer::randomHeights(AnimationSettings& s, const cv::Mat&, AnimationDynamicParams& state)
+{
+    common(s);
+    AnimationSettingsRanges::repair(s.randomHeightsSetting);
+    // Lists out of step with each other are rebuilt like a changed column count.
+    const auto n = state.currVelOfRHeights.size();
+    if (state.targetHeightsofRHeights.size() != n || state.currHeightsofRHeights.size() != n
+        || state.RHeightsDir.size() != n)
+        state.currVelOfRHeights.clear();
+}
+
+void AnimationSanitizer::audioSpectrum(AnimationSettings& s, const cv::Mat&, AnimationDynamicParams&)
+{
+    common(s);
+    AnimationSettingsRanges::repair(s.audioSetting);
+}
+
+void AnimationSanitizer::interactiveSpectrum(AnimationSettings& s, const cv::Mat&)
+{
+    common(s);
+    AnimationSettingsRanges::repair(s.interSettings);
+}

@@ -1,0 +1,26 @@
+#include "Animations/previewhandover.h"
+
+#include "Patch/graphviewpatch.h"
+#include "pelkcore.h"
+
+namespace {
+bool showable(const QImage& image)
+{
+    constexpr int kLargest = 99999;
+    return image.width() >= 1 && image.width() <= kLargest && image.height() >= 1 && image.height() <= kLargest;
+}
+} // namespace
+
+bool handOverPreviewFrame(PelkCore* core, GraphViewPatch* patchPanel, cv::Mat* frame, bool hideBackground,
+                          const AnimationAlgorithms::SamplingFunction& sampler)
+{
+    if (!core || core->videoPlay.PlayPause.load())
+        return false;
+    if (core->lbl_AnimationPreview) {
+        const QImage image = core->matToQImage(*frame);
+        core->lbl_AnimationPreview->setImage(!hideBackground && showable(image) ? image : QImage());
+    }
+    if (patchPanel && sampler)
+        AnimationAlgorithms::SET_PATCHFrame(core, patchPanel, frame, sampler);
+    return true;
+}
