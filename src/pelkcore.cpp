@@ -25,7 +25,8 @@ PelkCore::PelkCore()
       DEVICE_TYPE_TIVAN(deviceTag("TIVAN")),
       DEVICE_TYPE_OTHER(deviceTag("OTHER")),
       DEVICE_TYPE_NoDevice(deviceTag("NODEVICE")),
-      m_snapshot(std::make_shared<const PatchSnapshot>())
+      m_snapshot(std::make_shared<const PatchSnapshot>()),
+      m_stage(std::make_shared<const StageSnapshot>())
 {
 }
 
@@ -53,6 +54,21 @@ std::shared_ptr<const PelkCore::PatchSnapshot> PelkCore::patchSnapshot() const
 {
     std::lock_guard<std::mutex> lock(m_snapshotMutex);
     return m_snapshot;
+}
+
+void PelkCore::publishStage(StageSnapshot stage)
+{
+    if (!(stage.scale > 0.0))
+        stage.scale = 1.0;
+    auto published = std::make_shared<const StageSnapshot>(std::move(stage));
+    std::lock_guard<std::mutex> lock(m_stageMutex);
+    m_stage = std::move(published);
+}
+
+std::shared_ptr<const StageSnapshot> PelkCore::stageSnapshot() const
+{
+    std::lock_guard<std::mutex> lock(m_stageMutex);
+    return m_stage;
 }
 
 PelkCore::AnimationSettings PelkCore::animationSettingsCopy() const

@@ -9,6 +9,7 @@
 #include "patchrecords.h"
 #include "showlistgate.h"
 #include "Patch/labelpatchstyle.h"
+#include "VideoPlayer/stagesnapshot.h"
 
 #include <QHostAddress>
 #include <QImage>
@@ -291,6 +292,13 @@ public:
     // Any thread: the patch as last published (never null).
     std::shared_ptr<const PatchSnapshot> patchSnapshot() const;
 
+    // ---- Stage hand-over ----
+    // GUI thread: publishes the stage geometry after each change of a panel's place,
+    // size or visibility, of the stacking order, of the zoom or of the scene list.
+    void publishStage(StageSnapshot stage);
+    // Any thread: the stage as last published (never null; empty before the first).
+    std::shared_ptr<const StageSnapshot> stageSnapshot() const;
+
     // ---- Settings hand-over ----
     AnimationSettings animationSettingsCopy() const;
     template <class F>
@@ -337,4 +345,6 @@ private:
     QList<QMetaObject::Connection> m_socketConnections;
     mutable std::mutex m_captureMutex;
     QRect m_captureRegion;
+    mutable std::mutex m_stageMutex;
+    std::shared_ptr<const StageSnapshot> m_stage;
 };

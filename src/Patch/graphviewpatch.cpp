@@ -35,6 +35,11 @@ void GraphViewPatch::setImage(QImage image)
 {
     if (pressed.load())
         return;
+    redrawImage(std::move(image));
+}
+
+void GraphViewPatch::redrawImage(QImage image)
+{
     {
         std::lock_guard<std::mutex> lock(m_imageMutex);
         m_image = std::move(image);

@@ -65,6 +65,9 @@ public:
 
     // Any thread. Dropped while pressed.
     void setImage(QImage image);
+    // GUI thread: the owner's redraw at a new size; stored even while pressed, so
+    // the pressed mark never has to be lifted (which would let worker frames in).
+    void redrawImage(QImage image);
     // Any thread: the last stored frame.
     QImage image() const;
     // GUI thread: the scene rebuild of the owner's updateMScene slot.

@@ -1,0 +1,26 @@
+#pragma once
+// The drag handle of a layers-panel row: a left drag moves the row, a release
+// reports a click (unless it ended a drag of the selected row) and then a release.
+
+#include <QPoint>
+#include <QPushButton>
+
+class ButtonContent : public QPushButton {
+    Q_OBJECT
+public:
+    explicit ButtonContent(QWidget* parent);
+
+    QPoint oldCursorPoint;
+    bool pressed = false;
+    bool moveState = false;
+    bool clickedState = false;
+    QWidget* parentWidget = nullptr;
+
+signals:
+    void itemReleased();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+};

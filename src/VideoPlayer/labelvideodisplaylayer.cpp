@@ -1,0 +1,113 @@
+#include "labelvideodisplaylayer.h"
+
+#include "Patch/graphviewpatch.h"
+#include "buttoncontent.h"
+
+#include <QIcon>
+#include <QPushButton>
+
+namespace {
+
+QPushButton* toggle(QWidget* parent, const QString& icon, QRect geometry)
+{
+    auto* button = new QPushButton(parent);
+    button->setIcon(QIcon(icon));
+    button->setGeometry(geometry);
+    return button;
+}
+
+} // namespace
+
+LabelVideoDisplayLayer::LabelVideoDisplayLayer(GraphViewPatch* LayerItem, QWidget* parent)
+    : QLabel(parent), layerItem(LayerItem)
+{
+    btnShow = toggle(this, QStringLiteral(":/icons/showLayerItem.png"), QRect(0, 0, 20, 20));
+    btnLock = toggle(this, QStringLiteral(":/icons/lockLayerItem.png"), QRect(0, 20, 20, 20));
+    btnIndicator = toggle(this, QStringLiteral(":/icons/indicator_open.png"), QRect(0, 40, 20, 20));
+
+    lbl_Preview = new GraphViewPatch(QSize(40, 40), this);
+    lbl_Preview->setGeometry(22, 10, 40, 40);
+    // The handle above takes the preview's mouse input.
+    lbl_Preview->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    lbl_Tag = new QLabel(this);
+    QFont font = lbl_Tag->font();
+    font.setBold(true);
+    font.setPointSize(11);
+    lbl_Tag->setFont(font);
+    lbl_Tag->setStyleSheet(QStringLiteral("background-color:rgba(0,0,0,0); color:rgb(255,255,255);"));
+    lbl_Tag->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+    lbl_Tag->setText(layerItem && layerItem->lbl_ObjName ? layerItem->lbl_ObjName->text() : QStringLiteral("Patch"));
+    lbl_Tag->setGeometry(64, 10, std::max(0, width() - 64), 40);
+
+    btnContent = new ButtonContent(this);
+    btnContent->setStyleSheet(QStringLiteral("border: none; background-color:rgba(0,0,0,0);"));
+    btnContent->setGeometry(20, 0, std::max(0, width() - 20), height());
+    btnContent->raise();
+
+    connect(btnShow, &QPushButton::clicked, this, &LabelVideoDisplayLayer::onBtnShowClicked);
+    connect(btnLock, &QPushButton::clicked, this, &LabelVideoDisplayLayer::onBtnLockClicked);
+    connect(btnIndicator, &QPushButton::clicked, this, &LabelVideoDisplayLayer::onBtnIndicatorClicked);
+    connect(lbl_Preview, &GraphViewPatch::updateMScene, this, &LabelVideoDisplayLayer::onUpdateMScene);
+    connect(btnContent, &QPushButton::clicked, this, &LabelVideoDisplayLayer::onButtonContentClicked);
+    connect(btnContent, &ButtonContent::itemReleased, this, &LabelVideoDisplayLayer::onItemReleased);
+    if (layerItem)
+        setObjectName(layerItem->objectName());
+}
+
+void LabelVideoDisplayLayer::setPreview(QImage& image)
+{
+    lbl_Preview->setImage(image.copy());
+}
+
+void LabelVideoDisplayLayer::setSize(QSize size)
+{
+    resize(size);
+    const QRect preview = lbl_Preview->geometry();
+    lbl_Tag->resize(std::max(0, size.width() - preview.x() - preview.width() - 2), preview.height());
+    btnContent->setGeometry(20, 0, std::max(0, size.width() - 20), size.height());
+}
+
+void LabelVideoDisplayLayer::onUpdateMScene(QString /*name*/)
+{
+    lbl_Preview->rebuildScene();
+}
+
+void LabelVideoDisplayLayer::onButtonContentClicked(bool /*checked*/)
+{
+    emit itemClicked(objectName());
+}
+
+void LabelVideoDisplayLayer::onItemReleased()
+{
+    emit itemReleased(objectName());
+}
+
+namespace {
+
+// Flips a toggle's state and shows the icon of the new state.
+void flip(bool& state, QPushButton* button, const char* onIcon, const char* offIcon)
+{
+    state = !state;
+    button->setIcon(QIcon(QString::fromLatin1(state ? onIcon : offIcon)));
+}
+
+} // namespace
+
+void LabelVideoDisplayLayer::onBtnShowClicked(bool /*checked*/)
+{
+    flip(showButtonState, btnShow, ":/icons/hideLayerItem.png", ":/icons/showLayerItem.png");
+    emit itemShowBtnClicked(objectName());
+}
+
+void LabelVideoDisplayLayer::onBtnIndicatorClicked(bool /*checked*/)
+{
+    flip(indicatorButtonState, btnIndicator, ":/icons/indicator_close.png", ":/icons/indicator_open.png");
+    emit itemIndicatorBtnClicked(objectName());
+}
+
+void LabelVideoDisplayLayer::onBtnLockClicked(bool /*checked*/)
+{
+    flip(lockButtonState, btnLock, ":/icons/unlockLayerItem.png", ":/icons/lockLayerItem.png");
+    emit itemLockBtnClicked(objectName());
+}

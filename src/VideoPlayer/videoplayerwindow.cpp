@@ -1,0 +1,443 @@
+#include "videoplayerwindow.h"
+#include "ui_videoplayerwindow.h"
+
+#include "Patch/graphviewpatch.h"
+#include "labelscannerlayer.h"
+#include "labelvideodisplaylayer.h"
+#include "labelvideoplayer.h"
+#include "pelkcore.h"
+#include "stagegeometry.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+const QString PlayText = QStringLiteral("\u25B6");
+const QString PauseText = QStringLiteral("\u0131\u0131");
+const QString DisplayPrefix = QStringLiteral("Display ");
+
+} // namespace
+
+VideoPlayerWindow::VideoPlayerWindow(PelkCore* core, VideoPlayerThread* player, QWidget* parent)
+    : QMainWindow(parent), videoPlayer_th(player), ui(new Ui::VideoPlayerWindow), pelkCore(core)
+{
+    ui->setupUi(this);
+    ui->scrAreaVideoPlayer->setWidget(new QWidget);
+    connect(ui->scrAreaVideoPlayer->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &VideoPlayerWindow::onVerticalBarValueChanged);
+    connect(ui->scrAreaVideoPlayer->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+            &VideoPlayerWindow::onHorizontalBarValueChanged);
+
+    lbl_videoPlayer = new LabelVideoPlayer(pelkCore, ui->scrAreaVideoPlayer);
+    lbl_videoPlayer->setGeometry(0, 0, width(), 467);
+    lbl_videoPlayer->show();
+    // The canvas lies over the scroll area; its bars stay reachable above it.
+    ui->scrAreaVideoPlayer->horizontalScrollBar()->parentWidget()->raise();
+    ui->scrAreaVideoPlayer->verticalScrollBar()->parentWidget()->raise();
+    connect(lbl_videoPlayer, &LabelVideoPlayer::ScaleChanged, this, &VideoPlayerWindow::onScaleChanged);
+    connect(lbl_videoPlayer, &LabelVideoPlayer::updateScrollBarsMaximum, this, [this] { updateScrollBarsMaximum(); });
+    connect(lbl_videoPlayer, &LabelVideoPlayer::stageChanged, this, &VideoPlayerWindow::publishStage);
+}
+
+VideoPlayerWindow::~VideoPlayerWindow()
+{
+    delete ui;
+}
+
+QImage VideoPlayerWindow::defaultSceneImage()
+{
+    QImage image(250, 250, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+// ---- transport ----
+
+void VideoPlayerWindow::on_btn_StartStop_clicked()
+{
+    if (ui->btn_StartStop->text() == PlayText) {
+        ui->btn_StartStop->setText(PauseText);
+        pelkCore->videoPlay.PlayPause = true;
+        pelkCore->videoPlay.command = PelkCore::Empty;
+        emit startPlayback();
+    } else {
+        pauseBranch(ui->btn_StartStop);
+    }
+}
+
+void VideoPlayerWindow::btn_startStopClicked()
+{
+    on_btn_StartStop_clicked();
+}
+
+void VideoPlayerWindow::pauseBranch(QPushButton* button)
+{
+    if (button)
+        button->setText(PlayText);
+    pelkCore->videoPlay.PlayPause = false;
+    const QImage def = defaultSceneImage();
+    for (GraphViewPatch* panel : pelkCore->lbl_Displays) {
+        if (panel->size().isEmpty())
+            continue;
+        panel->setImage(def.scaled(panel->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    }
+}
+
+void VideoPlayerWindow::Pause_Video()
+{
+    pauseBranch(ui->btn_StartStop);
+}
+
+void VideoPlayerWindow::Set_Params()
+{
+    Pause_Video();
+}
+
+void VideoPlayerWindow::onMousePressedLabelPatch(QPushButton* btn)
+{
+    pauseBranch(btn);
+}
+
+void VideoPlayerWindow::on_btn_MoveBegin_clicked()
+{
+    pelkCore->videoPlay.command = PelkCore::MoveBegin;
+}
+
+void VideoPlayerWindow::on_btn_MovePreviousFrame_clicked()
+{
+    pelkCore->videoPlay.command = PelkCore::MovePreviousFrame;
+}
+
+void VideoPlayerWindow::on_btn_MoveNextFrame_clicked()
+{
+    pelkCore->videoPlay.command = PelkCore::MoveNextFrame;
+}
+
+void VideoPlayerWindow::on_btn_MoveEnd_clicked()
+{
+    pelkCore->videoPlay.command = PelkCore::MoveEnd;
+}
+
+void VideoPlayerWindow::on_cbox_hideBackground_stateChanged(int state)
+{
+    pelkCore->hideVideoBackground = state != Qt::Unchecked;
+}
+
+// ---- panels ----
+
+QWidget* VideoPlayerWindow::topmostChild() const
+{
+    const QObjectList& children = lbl_videoPlayer->children();
+    for (auto it = children.crbegin(); it != children.crend(); ++it)
+        if (auto* widget = qobject_cast<QWidget*>(*it))
+            return widget;
+    return nullptr;
+}
+
+void VideoPlayerWindow::keepSelectionOnTop(QWidget* previousTop)
+{
+    LabelScannerLayer* overlay = lbl_videoPlayer->lbl_Scanner;
+    if (overlay->isVisible() && overlay->styleSheet() != LabelScannerLayer::transparentStyle()) {
+        overlay->raise();
+        if (previousTop)
+            previousTop->raise();
+    }
+}
+
+void VideoPlayerWindow::connectPanel(GraphViewPatch* panel)
+{
+    connect(panel, &GraphViewPatch::updateMScene, this, &VideoPlayerWindow::onUpdateMScene);
+    connect(panel, &GraphViewPatch::MousePressed, this, &VideoPlayerWindow::onMousePressedLabelPatch);
+    connect(panel, &GraphViewPatch::MouseMoved, lbl_videoPlayer, &LabelVideoPlayer::onWidgetMoved);
+    connect(panel, &GraphViewPatch::withMouseWheelMoved, lbl_videoPlayer, &LabelVideoPlayer::onGraphViewWheelMove);
+    connect(panel, &GraphViewPatch::MouseClicked, lbl_videoPlayer, &LabelVideoPlayer::onGraphViewWheelClicked);
+}
+
+void VideoPlayerWindow::CreateDisplay(QString obj_Name)
+{
+    QWidget* previousTop = topmostChild();
+    auto* panel = new GraphViewPatch(QSize(3500, 3500), lbl_videoPlayer);
+    panel->setFrameShape(QFrame::Box);
+
+    QString name = DisplayPrefix + QLatin1Char('0');
+    if (!pelkCore->lbl_Displays.isEmpty()) {
+        const QStringList parts = pelkCore->lbl_Displays.last()->objectName().split(QLatin1Char(' '));
+        const int k = parts.size() > 1 ? parts.at(1).toInt() : 0;
+        name = DisplayPrefix + QString::number(k + 1);
+    }
+    panel->setObjectName(name);
+
+    auto* tag = new QLabel(panel);
+    tag->move(10, 10);
+    QFont font = tag->font();
+    font.setBold(true);
+    font.setPointSize(16);
+    tag->setFont(font);
+    tag->setStyleSheet(QStringLiteral("color:rgb(255,255,255); background-color:rgba(0,0,0,120);"));
+    panel->lbl_ObjName = tag;
+    if (obj_Name.isEmpty())
+        obj_Name = name;
+    QString rest = obj_Name;
+    rest.remove(DisplayPrefix);
+    tag->setText(QStringLiteral("Scene ") + QString::number(rest.toInt() + 1));
+    tag->adjustSize();
+    panel->setStyleSheet(QStringLiteral("color:rgb(255,255,255); background-color:rgba(0,0,0,70);"));
+
+    const double scale = pelkCore->videoScale.load();
+    const int n = pelkCore->lbl_Displays.size();
+    panel->setGeometry(10 * n, 10 * n, int(350 * scale), int(220 * scale));
+    lbl_videoPlayer->addRecord(panel, {int(10 * n / scale), int(10 * n / scale), 350, 220});
+    panel->btn = ui->btn_StartStop;
+    panel->show();
+    panel->raise();
+    connectPanel(panel);
+
+    {
+        ShowListGate::PauseScope pause(pelkCore->showGate);
+        pelkCore->lbl_Displays << panel;
+        keepSelectionOnTop(previousTop);
+        pelkCore->curr_Frames << cv::Mat();
+        emit addItemToVideoLayerArea(panel);
+        for (PelkCore::VideoEditItem& layer : pelkCore->videoEditItems)
+            layer.selectedWindowIndex << -1;
+    }
+    if (pelkCore->patch)
+        pelkCore->patch->raise();
+    publishStage();
+}
+
+void VideoPlayerWindow::RemoveDisplay(int index)
+{
+    if (pelkCore->lbl_Displays.size() <= 1 || index < 0 || index >= pelkCore->lbl_Displays.size())
+        return;
+    {
+        ShowListGate::PauseScope pause(pelkCore->showGate);
+        GraphViewPatch* panel = pelkCore->lbl_Displays.at(index);
+        const QString name = panel->objectName();
+        if (index < pelkCore->curr_Frames.size())
+            pelkCore->curr_Frames.remove(index);
+        lbl_videoPlayer->removeRecord(name);
+
+        QVector<LabelVideoDisplayLayer*>& rows = pelkCore->lbl_DisplayLayerItems;
+        for (int r = 0; r < rows.size(); ++r) {
+            if (rows[r]->objectName() != name)
+                continue;
+            for (int below = r + 1; below < rows.size(); ++below)
+                rows[below]->move(rows[below]->x(), rows[below]->y() - stagegeometry::RowPitch);
+            delete rows[r];
+            rows.remove(r);
+            break;
+        }
+
+        pelkCore->lbl_Displays.remove(index);
+        delete panel;
+
+        for (PelkCore::VideoEditItem& layer : pelkCore->videoEditItems) {
+            layer.currDisplayIndex = 0;
+            if (index < layer.selectedWindowIndex.size())
+                layer.selectedWindowIndex.remove(index);
+            // The scene selector's handler shows the marker of the new current scene.
+            if (layer.lbl_SelectedItem)
+                layer.lbl_SelectedItem->hide();
+        }
+    }
+    if (pelkCore->cbox_Display && index < pelkCore->cbox_Display->count())
+        pelkCore->cbox_Display->removeItem(index);
+    publishStage();
+}
+
+void VideoPlayerWindow::addPatch(int width, int height, QImage image)
+{
+    pelkCore->patchInfo.def_Size = QSize(width, height);
+    if (!pelkCore->patch) {
+        QWidget* previousTop = topmostChild();
+        auto* panel = new GraphViewPatch(QSize(3500, 3500), this);
+        pelkCore->patch = panel;
+        const QSize fitted = stagegeometry::fittedPatchSize(width, height);
+        const double scale = pelkCore->videoScale.load();
+        panel->setGeometry(0, 0, std::max(1, int(scale * fitted.width())), std::max(1, int(scale * fitted.height())));
+        panel->setParent(lbl_videoPlayer);
+        panel->setObjectName(QStringLiteral("patch"));
+        panel->setFrameShape(QFrame::Box);
+        lbl_videoPlayer->addRecord(panel, {0, 0, fitted.width(), fitted.height()});
+        keepSelectionOnTop(previousTop);
+        emit addItemToVideoLayerArea(panel);
+        connectPanel(panel);
+    }
+    GraphViewPatch* panel = pelkCore->patch;
+    if (!image.isNull())
+        panel->setImage(image.scaled(panel->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    panel->btn = ui->btn_StartStop;
+    pelkCore->patchInfo.defn_Pixmap = QPixmap::fromImage(image);
+    pelkCore->patchInfo.patch = panel;
+    panel->show();
+    pelkCore->publishPatch();
+    publishStage();
+}
+
+void VideoPlayerWindow::onUpdateMScene(QString name)
+{
+    for (GraphViewPatch* panel : pelkCore->lbl_Displays) {
+        if (panel->objectName() == name) {
+            panel->rebuildScene();
+            panel->setResizeEvent();
+            return;
+        }
+    }
+    if (pelkCore->patch && pelkCore->patch->objectName() == name)
+        pelkCore->patch->rebuildScene();
+}
+
+// ---- scrolling and zoom ----
+
+void VideoPlayerWindow::updateScrollBarsMaximum(int barValX, int barValY)
+{
+    QVector<QRect> panels;
+    for (GraphViewPatch* panel : pelkCore->lbl_Displays)
+        panels << panel->geometry();
+    if (pelkCore->patch)
+        panels << pelkCore->patch->geometry();
+    QScrollArea* area = ui->scrAreaVideoPlayer;
+    const stagegeometry::ScrollRange range = stagegeometry::scrollRange(panels, area->size());
+    // Policies first: changing one re-lays the area, which resets the ranges.
+    area->setHorizontalScrollBarPolicy(range.horizontalOn ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    area->setVerticalScrollBarPolicy(range.verticalOn ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    area->horizontalScrollBar()->setMaximum(range.horizontalMax);
+    area->verticalScrollBar()->setMaximum(range.verticalMax);
+    if (barValX != 0 && barValY != 0) {
+        area->widget()->setFixedSize(range.horizontalMax, range.verticalMax);
+        area->horizontalScrollBar()->setValue(barValX);
+        area->verticalScrollBar()->setValue(barValY);
+    }
+    itemsAlreadyMoved = false;
+}
+
+void VideoPlayerWindow::onHorizontalBarValueChanged(int value)
+{
+    if (!itemsAlreadyMoved) {
+        const double scale = pelkCore->videoScale.load();
+        for (LabelVideoPlayer::WidgetOnTable& entry : lbl_videoPlayer->widgetOnTables) {
+            if (!entry.widget)
+                continue;
+            entry.widget->move(entry.widget->x() + previousHorizontalBarValue - value, entry.widget->y());
+            entry.defX = int(std::floor(entry.widget->x() / scale));
+        }
+    }
+    previousHorizontalBarValue = value;
+    if (!itemsAlreadyMoved)
+        publishStage();
+}
+
+void VideoPlayerWindow::onVerticalBarValueChanged(int value)
+{
+    if (!itemsAlreadyMoved) {
+        const double scale = pelkCore->videoScale.load();
+        for (LabelVideoPlayer::WidgetOnTable& entry : lbl_videoPlayer->widgetOnTables) {
+            if (!entry.widget)
+                continue;
+            entry.widget->move(entry.widget->x(), entry.widget->y() + previousVerticalBarValue - value);
+            entry.defY = int(std::floor(entry.widget->y() / scale));
+        }
+    }
+    previousVerticalBarValue = value;
+    if (!itemsAlreadyMoved)
+        publishStage();
+}
+
+void VideoPlayerWindow::onScaleChanged()
+{
+    emit ScaleChanged();
+}
+
+void VideoPlayerWindow::applyRezoom(const stagegeometry::Rezoom& zoom)
+{
+    pelkCore->videoScale = zoom.scale;
+    QVector<LabelVideoPlayer::WidgetOnTable>& entries = lbl_videoPlayer->widgetOnTables;
+    for (int i = 0; i < entries.size() && i < zoom.rects.size(); ++i) {
+        entries[i].setRecord(zoom.records[i]);
+        if (!entries[i].widget)
+            continue;
+        entries[i].widget->setGeometry(zoom.rects[i]);
+        auto* panel = qobject_cast<GraphViewPatch*>(entries[i].widget);
+        lbl_videoPlayer->redrawPanel(panel, panel && panel->objectName().contains(QLatin1String("patch")));
+    }
+    emit ScaleChanged();
+}
+
+bool VideoPlayerWindow::fitToWindow()
+{
+    const auto fit = stagegeometry::fitToWindow(lbl_videoPlayer->records(), lbl_videoPlayer->size());
+    if (!fit)
+        return false;
+    applyRezoom(*fit);
+    itemsAlreadyMoved = true;
+    updateScrollBarsMaximum(0, 0);
+    publishStage();
+    return true;
+}
+
+bool VideoPlayerWindow::zoomToRect(const QRect& area)
+{
+    const auto zoom = stagegeometry::zoomToRect(lbl_videoPlayer->records(), area, pelkCore->videoScale.load(),
+                                                lbl_videoPlayer->size());
+    if (!zoom)
+        return false;
+    int minX = INT_MAX, minY = INT_MAX;
+    for (const QRect& rect : zoom->rects) {
+        minX = std::min(minX, rect.x());
+        minY = std::min(minY, rect.y());
+    }
+    applyRezoom(*zoom);
+    lbl_videoPlayer->lbl_Scanner->hide();
+    itemsAlreadyMoved = true;
+    updateScrollBarsMaximum(-minX, -minY);
+    publishStage();
+    return true;
+}
+
+void VideoPlayerWindow::ResizeItems()
+{
+    const stagegeometry::TransportLayout layout = stagegeometry::transportLayout(size());
+    QPushButton* buttons[] = {ui->btn_MoveBegin, ui->btn_MovePreviousFrame, ui->btn_StartStop, ui->btn_MoveNextFrame,
+                              ui->btn_MoveEnd};
+    for (int i = 0; i < 5; ++i) {
+        QFont font = buttons[i]->font();
+        font.setPointSize(std::max(1, layout.fontPointSize));
+        buttons[i]->setFont(font);
+        buttons[i]->setGeometry(layout.buttons[i]);
+    }
+    ui->cbox_hideBackground->move(ui->cbox_hideBackground->x(), layout.checkBoxY);
+    lbl_videoPlayer->resize(width(), height() - ui->btn_MoveEnd->height());
+    ui->scrAreaVideoPlayer->resize(lbl_videoPlayer->size());
+    if (lbl_videoPlayer->lbl_Scanner->isVisible())
+        lbl_videoPlayer->lbl_Scanner->resize(size());
+}
+
+// ---- hand-over ----
+
+void VideoPlayerWindow::publishStage()
+{
+    StageSnapshot stage;
+    stage.scale = pelkCore->videoScale.load();
+    for (GraphViewPatch* panel : pelkCore->lbl_Displays)
+        stage.scenes.push_back({panel->objectName(), panel->geometry(), panel->isHidden()});
+    const QObjectList& children = lbl_videoPlayer->children();
+    for (auto it = children.crbegin(); it != children.crend(); ++it) {
+        const int index = pelkCore->lbl_Displays.indexOf(qobject_cast<GraphViewPatch*>(*it));
+        if (index >= 0)
+            stage.stacking.push_back(index);
+    }
+    if (GraphViewPatch* patch = pelkCore->patch) {
+        stage.hasPatchPanel = true;
+        stage.patchRect = patch->geometry();
+        stage.patchHidden = patch->isHidden();
+    }
+    pelkCore->publishStage(std::move(stage));
+}
