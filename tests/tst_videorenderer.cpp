@@ -67,6 +67,31 @@ QString token(const cv::Mat& frame)
     return t;
 }
 
+// The tokens of every scene of every frame the player outputs.
+class FrameLog {
+public:
+    explicit FrameLog(VideoPlayerThread& player)
+    {
+        player.setFrameOutput([this](const PlaybackFrame& frame) {
+            QStringList tokens;
+            for (const cv::Mat& scene : frame.frames)
+                tokens << token(scene);
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_frames << tokens;
+            return OutputResult{};
+        });
+    }
+    QList<QStringList> frames() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_frames;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    QList<QStringList> m_frames;
+};
+
 } // namespace
 
 class TestVideoRenderer : public QObject {
@@ -576,23 +601,13 @@ void TestVideoRenderer::playbackRendersEveryScene()
     f.core.videoDelay = 1;
     f.core.videoPlay.PlayPause = true;
 
-    std::mutex mutex;
-    QList<QStringList> frames;
-    f.player.setFrameOutput([&](const PlaybackFrame& frame) {
-        QStringList tokens;
-        for (const cv::Mat& scene : frame.frames)
-            tokens << token(scene);
-        std::lock_guard<std::mutex> lock(mutex);
-        frames << tokens;
-        return OutputResult{};
-    });
+    FrameLog log(f.player);
     f.player.start();
-    QTRY_VERIFY_WITH_TIMEOUT([&] { std::lock_guard<std::mutex> lock(mutex); return frames.size() >= 8; }(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(log.frames().size() >= 8, 20000);
     f.player.stopAndWait();
 
-    std::lock_guard<std::mutex> lock(mutex);
     int next = 0;
-    for (const QStringList& tokens : std::as_const(frames)) {
+    for (const QStringList& tokens : log.frames()) {
         QCOMPARE(tokens.size(), 2);
         QCOMPARE(tokens[0], QStringLiteral("C"));
         // The video goes on frame by frame; a scene that was too slow for a frame is black.
@@ -620,16 +635,7 @@ void TestVideoRenderer::lateRenderIsRefusedAndEditorStateUntouched()
     f.core.videoPlay.PlayPause = true;
     f.player.setRenderTimeout(20ms);
 
-    std::mutex mutex;
-    QList<QStringList> frames;
-    f.player.setFrameOutput([&](const PlaybackFrame& frame) {
-        QStringList tokens;
-        for (const cv::Mat& scene : frame.frames)
-            tokens << token(scene);
-        std::lock_guard<std::mutex> lock(mutex);
-        frames << tokens;
-        return OutputResult{};
-    });
+    FrameLog log(f.player);
     f.player.start();
     QTRY_VERIFY_WITH_TIMEOUT(f.renderer(0)->refusedFrames.load() >= 2, 20000);
     QElapsedTimer stopping;
@@ -637,9 +643,9 @@ void TestVideoRenderer::lateRenderIsRefusedAndEditorStateUntouched()
     f.player.stopAndWait(); // ends the slow drawing's pause
     QVERIFY(stopping.elapsed() < 2000);
 
-    std::lock_guard<std::mutex> lock(mutex);
+    const QList<QStringList> frames = log.frames();
     QVERIFY(!frames.isEmpty());
-    for (const QStringList& tokens : std::as_const(frames))
+    for (const QStringList& tokens : frames)
         QCOMPARE(tokens.value(0), QStringLiteral("_")); // never a late frame
     QCOMPARE(f.core.animationDynamicParams.currMsec, 1234.0);
     QCOMPARE(f.core.animationDynamicParams.brightness, 7);

@@ -42,6 +42,16 @@ int frameIndexAt(double fps, double seconds)
     return int(index);
 }
 
+// Closes the files of the records (copies share them) and drops the records.
+void closeVideoFiles(QVector<VideoPlayerThread::captures>& records)
+{
+    for (VideoPlayerThread::captures& record : records) {
+        if (record.capture)
+            record.capture->release();
+    }
+    records.clear();
+}
+
 } // namespace
 
 VideoRendererThread::VideoRendererThread(PelkCore* core, int index, VideoPlayerThread* player, QObject* parent)
@@ -152,11 +162,7 @@ void VideoRendererThread::releaseVideoFiles()
     VideoPlayerThread::DisplayParams_S* state = sceneState(displayIndex);
     if (!state)
         return;
-    for (captures& record : state->videoCaptures) {
-        if (record.capture)
-            record.capture->release();
-    }
-    state->videoCaptures.clear();
+    closeVideoFiles(state->videoCaptures);
     state->windowsIndex.clear();
     state->old_windowsIndex.clear();
 }
@@ -255,11 +261,7 @@ void VideoRendererThread::UpdateWindowIndexes(const RenderRequest& request)
     VideoPlayerThread::DisplayParams_S* state = sceneState(request.scene);
     if (!state)
         return;
-    for (captures& record : state->videoCaptures) {
-        if (record.capture)
-            record.capture->release();
-    }
-    state->videoCaptures.clear();
+    closeVideoFiles(state->videoCaptures);
     for (const BlockValues& block : request.blocks)
         state->videoCaptures.append(buildRecord(block));
     state->old_windowsIndex = state->windowsIndex;
