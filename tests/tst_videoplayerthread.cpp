@@ -98,6 +98,7 @@ private slots:
     void timedOutSceneIsBlackAndLateFrameIsRefused();
     void exportWritesExactLengthAndEndsOnce();
     void cancelledExportWritesNoMore();
+    void exportStartsFromPause();
     void patchPanelShowsSampledImage_data();
     void patchPanelShowsSampledImage();
     void pauseShowsPatchPictureAndResumes();
@@ -332,7 +333,9 @@ void TestVideoPlayerThread::patchPanelShowsSampledImage()
     QImage sampled(2, 1, QImage::Format_RGB888);
     sampled.setPixelColor(0, 0, Qt::red);
     sampled.setPixelColor(1, 0, Qt::blue);
-    QSignalSpy simulated(&rig.player, &VideoPlayerThread::simulateScene);
+    std::atomic<int> simulated{0};
+    connect(&rig.player, &VideoPlayerThread::simulateScene, &rig.player,
+            [&](const QVector<QColor>& colours) { simulated += colours.size() == 2; }, Qt::DirectConnection);
     rig.player.setFrameOutput([&](const PlaybackFrame&) {
         rig.player.Stop();
         return OutputResult{sampled, 0, {QColor(Qt::red), QColor(Qt::blue)}};
@@ -342,7 +345,7 @@ void TestVideoPlayerThread::patchPanelShowsSampledImage()
     panel.pressed = pressed;
     rig.player.start();
     QVERIFY(rig.runToEnd());
-    QTRY_COMPARE(simulated.count(), 1);
+    QCOMPARE(simulated.load(), 1);
     QCoreApplication::processEvents();
 
     QImage current;
@@ -368,6 +371,26 @@ void TestVideoPlayerThread::patchPanelShowsSampledImage()
         }
     }
     rig.core.patchInfo.patch = nullptr;
+}
+
+void TestVideoPlayerThread::exportStartsFromPause()
+{
+    // The user paused playback, then exports: the export runs to its end at once.
+    Rig rig(1);
+    rig.instant(0, 1);
+    rig.core.FPS = 4;
+    rig.core.videoPlay.PlayPause = false;
+    rig.player.start();
+    QVERIFY(rig.player.pauseAndWait());
+    std::atomic<int> ends{0};
+    connect(&rig.player, &VideoPlayerThread::ExtractEnd, &rig.player, [&] { ++ends; }, Qt::DirectConnection);
+    rig.player.startExport(2);
+    QTRY_COMPARE(ends.load(), 1);
+    QVERIFY(rig.player.pauseAndWait()); // paused again after the export
+    int exported = 0;
+    for (const PlaybackFrame& f : rig.framesCopy())
+        exported += f.exportMode;
+    QCOMPARE(exported, 8);
 }
 
 void TestVideoPlayerThread::pauseShowsPatchPictureAndResumes()

@@ -122,6 +122,11 @@ void VideoPlayerThread::startExport(int seconds)
     currDataSize = 0;
     extractLenght = seconds;
     videoExtractionMode = true;
+    {
+        // An export runs without the pause check, also out of a pause in progress.
+        std::lock_guard<std::mutex> lock(m_stateMutex);
+        m_stateChanged.notify_all();
+    }
     start(QThread::InheritPriority);
 }
 
@@ -329,9 +334,9 @@ void VideoPlayerThread::CHECK_PauseState()
     lock.unlock();
     emit pauseEntered();
     lock.lock();
-    // Woken by resumePlayback() and Stop(); the short period also catches a play flag
-    // set directly on the model.
-    while (!pelkCore->videoPlay.PlayPause && !stop)
+    // Woken by resumePlayback(), startExport() and Stop(); the short period also catches
+    // a play flag set directly on the model.
+    while (!pelkCore->videoPlay.PlayPause && !stop && !videoExtractionMode)
         m_stateChanged.wait_for(lock, 50ms);
     m_idleInPause = false;
 }

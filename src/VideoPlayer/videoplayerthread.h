@@ -117,7 +117,8 @@ public:
     bool pauseAndWait(std::chrono::milliseconds bound = std::chrono::milliseconds(5000));
     // Sets the play flag and wakes the pause wait.
     void resumePlayback();
-    // Starts an export of `seconds` seconds (counters zeroed); starts the thread if needed.
+    // Starts an export of `seconds` seconds (counters zeroed); starts the thread if needed
+    // and ends a pause wait (export frames are not paused).
     void startExport(int seconds);
     // Ends an export early: after this returns no frame writes export records, so the
     // file may be closed. Counters are zeroed.
