@@ -7,22 +7,17 @@
 
 #include <QtTest>
 
+#include "animationframes.h"
+
 #include <QThread>
 #include <opencv2/imgproc.hpp>
 
 using namespace pelk;
+using animtest::blackFrame;
+using animtest::px;
 
 namespace {
 
-cv::Mat blackFrame(int w, int h)
-{
-    return cv::Mat(h, w, CV_8UC3, cv::Scalar::all(0));
-}
-
-cv::Vec3b px(const cv::Mat& m, int x, int y)
-{
-    return m.at<cv::Vec3b>(y, x);
-}
 
 // Every draw returns bound - 1.
 quint32 highest(quint32 bound)
@@ -49,7 +44,6 @@ private slots:
     void scanLineInverseAndEdges();
     void captureGainAndNegative();
     void captureWithoutRegionIsBlack();
-    void captureRegionInDevicePixels();
     void captureFromWorkerNeverWaitsForBlockedGui();
 };
 
@@ -382,12 +376,6 @@ void TstAnimationFills::captureWithoutRegionIsBlack()
     frame.setTo(cv::Scalar::all(77));
     AnimationAlgorithms::drawCaptureScreen(&core, AnimationSettings(), &frame);
     QCOMPARE(px(frame, 1, 1), kBlack);
-}
-
-void TstAnimationFills::captureRegionInDevicePixels()
-{
-    QCOMPARE(ScreenCapture::toDevicePixels(QRect(10, 20, 200, 100), 1.5), QRect(15, 30, 300, 150));
-    QCOMPARE(ScreenCapture::toDevicePixels(QRect(1, 1, 3, 3), 1.25), QRect(1, 1, 3, 3));
 }
 
 void TstAnimationFills::captureFromWorkerNeverWaitsForBlockedGui()

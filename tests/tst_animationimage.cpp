@@ -36,6 +36,7 @@ private slots:
     void formats();
     void missingFileGivesBlack();
     void greyFrameGetsGreyPicture();
+    void followsTheFileOnDisk();
 
 private:
     QTemporaryDir m_dir;
@@ -127,6 +128,32 @@ void TestAnimationImage::greyFrameGetsGreyPicture()
     QCOMPARE(frame.type(), CV_8UC1);
     QCOMPARE(int(frame.at<uchar>(15, 5)), 76); // grey of pure red
     QCOMPARE(int(frame.at<uchar>(15, 35)), 29);
+}
+
+void TestAnimationImage::followsTheFileOnDisk()
+{
+    const QString path = m_dir.filePath("changing.png");
+    QVERIFY(halves(40, 20, QImage::Format_RGB32, QColor(255, 0, 0), QColor(255, 0, 0)).save(path));
+    AnimationSettings s;
+    s.imageSetting.imgFilePath = path;
+    cv::Mat frame = cv::Mat::zeros(60, 80, CV_8UC3);
+    for (int i = 0; i < 2; ++i) {
+        AnimationAlgorithms::openImageFile(s, &frame);
+        QCOMPARE(px(frame, 40, 30), cv::Vec3b(0, 0, 255));
+    }
+    // Another size asked for: the same picture stretched to it.
+    cv::Mat other = cv::Mat::zeros(10, 10, CV_8UC3);
+    AnimationAlgorithms::openImageFile(s, &other);
+    QCOMPARE(px(other, 5, 5), cv::Vec3b(0, 0, 255));
+    // Rewritten on disk: the next frame shows the new picture.
+    QVERIFY(halves(41, 20, QImage::Format_RGB32, QColor(0, 255, 0), QColor(0, 255, 0)).save(path));
+    AnimationAlgorithms::openImageFile(s, &frame);
+    QCOMPARE(px(frame, 40, 30), cv::Vec3b(0, 255, 0));
+    // Removed: black, with the warning, every frame.
+    QVERIFY(QFile::remove(path));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Resim yüklenemedi: .*changing.png"));
+    AnimationAlgorithms::openImageFile(s, &frame);
+    QCOMPARE(cv::countNonZero(frame.reshape(1)), 0);
 }
 
 QTEST_GUILESS_MAIN(TestAnimationImage)

@@ -56,6 +56,8 @@ private slots:
     void shootingStars_data();
     void shootingStars();
     void shootingStarTailFades();
+    void shootingStarsMatchFullHeightLines_data();
+    void shootingStarsMatchFullHeightLines();
     void rotatingKindsGrow_data();
     void rotatingKindsGrow();
 
@@ -300,6 +302,52 @@ void TestAnimationLines::shootingStarTailFades()
     // Past the right edge with its whole tail, a star goes.
     drawFrames(&AnimationAlgorithms::drawShootingStars, s, d, 79);
     QVERIFY(d.shootingStars.first().posX < 800 + 15);
+}
+
+void TestAnimationLines::shootingStarsMatchFullHeightLines_data()
+{
+    QTest::addColumn<int>("thickness");
+    QTest::addColumn<double>("smooth");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("thickness 1") << 1 << 100.0 << 600;
+    QTest::newRow("thickness 4") << 4 << 100.0 << 600;
+    QTest::newRow("thickness 5, blurred") << 5 << 10.0 << 600;
+    QTest::newRow("thickness 10") << 10 << 100.0 << 97;
+    QTest::newRow("thicker than the frame is high") << 40 << 100.0 << 30;
+}
+
+void TestAnimationLines::shootingStarsMatchFullHeightLines()
+{
+    QFETCH(int, thickness);
+    QFETCH(double, smooth);
+    QFETCH(int, rows);
+    AnimationSettings s;
+    auto& r = s.shootingStarSetting;
+    r.thickness = thickness;
+    r.smoothQuantity = smooth;
+    r.speed = 0; // the stars below stay where they are
+    r.bgColor = QColor(20, 40, 60);
+    AnimationDynamicParams d;
+    d.shootingStars = {{3, cv::Scalar(255, 0, 155, 0)}, {40, cv::Scalar(10, 200, 30, 0)}, {799, cv::Scalar(90, 90, 250, 0)}};
+    const AnimationDynamicParams before = d;
+    cv::Mat frame = cv::Mat::zeros(rows, 800, CV_8UC3);
+    AnimationAlgorithms::drawShootingStars(s, &frame, &d);
+
+    // Every tail column as a line over the whole height, then the blur.
+    cv::Mat expected(rows, 800, CV_8UC3, cv::Scalar(60, 40, 20));
+    for (const ShootingStarS& star : before.shootingStars)
+        for (int k = 0; k < r.tailLength; ++k) {
+            const int x = star.posX - k;
+            const double f = 1.0 - double(k) / r.tailLength;
+            if (x >= 0 && x < 800)
+                cv::line(expected, cv::Point(x, 0), cv::Point(x, rows - 1),
+                         cv::Scalar(star.color[2] * f, star.color[1] * f, star.color[0] * f), thickness, cv::LINE_8);
+        }
+    cv::Mat small;
+    cv::resize(expected, small, cv::Size(std::max(8, int(smooth / 100 * 800)), std::max(6, int(smooth / 100 * rows))), 0,
+               0, cv::INTER_LINEAR);
+    cv::resize(small, expected, cv::Size(800, rows), 0, 0, cv::INTER_LINEAR);
+    QCOMPARE(cv::norm(frame, expected, cv::NORM_INF), 0.0);
 }
 
 void TestAnimationLines::rotatingKindsGrow_data()

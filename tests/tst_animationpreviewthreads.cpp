@@ -68,6 +68,7 @@ private slots:
     void handOver_data();
     void handOver();
     void switchingStress();
+    void realKindReachesPreviewPanel();
 };
 
 void TestAnimationPreviewThreads::pacing_data()
@@ -283,10 +284,36 @@ void TestAnimationPreviewThreads::switchingStress()
     }
     QVERIFY(log.frames.load() >= 20);
     QCOMPARE(log.faults.load(), 0);
-    // Destroying the set stops and joins a running preview.
+    // The same kind again: its run is ended and a new one started.
     QVERIFY(threads->select(pelk::Ray));
+    QVERIFY(threads->select(pelk::Ray));
+    QCOMPARE(threads->runningCount(), 1);
+    // Destroying the set stops and joins a running preview.
     threads.reset();
     QCOMPARE(log.drawing.load(), 0);
+}
+
+void TestAnimationPreviewThreads::realKindReachesPreviewPanel()
+{
+    PelkCore core;
+    core.editAnimationSettings([](pelk::AnimationSettings& s) {
+        s.width = 120;
+        s.height = 90;
+    });
+    GraphViewPatch preview(QSize(400, 300));
+    core.lbl_AnimationPreview = &preview;
+    {
+        AnimationPreviewThreads threads(&core, nullptr, {});
+        QVERIFY(threads.thread(pelk::Rainbow));
+        QVERIFY(!threads.thread(pelk::InteractiveSpectrum));
+        QVERIFY(threads.select(pelk::Rainbow));
+        QVERIFY(waitUntil([&] { return !preview.image().isNull(); }));
+        threads.stopAll();
+        QCOMPARE(preview.image().size(), QSize(120, 90));
+        std::lock_guard<std::mutex> lock(core.dynamicParamsMutex);
+        QVERIFY(core.animationDynamicParams.rainbow_phaseOffset >= 2.0);
+    }
+    core.lbl_AnimationPreview = nullptr;
 }
 
 QTEST_MAIN(TestAnimationPreviewThreads)

@@ -52,7 +52,13 @@ void reportFailure(const char* operation, const char* what)
 
 void swapRedBlue(cv::Mat* frame)
 {
-    cv::cvtColor(*frame, *frame, cv::COLOR_BGR2RGB);
+    // A plain loop on the calling thread: the library's parallel conversion stalls
+    // when the other drawing threads keep every core busy.
+    for (int y = 0; y < frame->rows; ++y) {
+        auto* p = frame->ptr<cv::Vec3b>(y);
+        for (int x = 0; x < frame->cols; ++x)
+            std::swap(p[x][0], p[x][2]);
+    }
 }
 
 } // namespace animdraw

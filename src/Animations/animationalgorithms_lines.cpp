@@ -165,7 +165,13 @@ void AnimationAlgorithms::drawShootingStars(AnimationSettings settings, cv::Mat*
         AnimationDynamicParams& d = *state;
         const int cols = frame->cols;
         const int rows = frame->rows;
-        frame->setTo(animdraw::inFrameOrder(r.bgColor, settings.inverse));
+        // Every star column runs the full height, so all rows between the line
+        // ends look alike: draw on a strip that keeps both ends and one middle
+        // row, then repeat that row down the frame.
+        const int capRows = r.thickness / 2 + 2;
+        const bool useStrip = rows > 2 * capRows + 1;
+        const int stripRows = useStrip ? 2 * capRows + 1 : rows;
+        cv::Mat strip(stripRows, cols, CV_8UC3, animdraw::inFrameOrder(r.bgColor, settings.inverse));
 
         d.offsetStar += r.speed / 2;
         if (d.offsetStar >= r.tailLength) {
@@ -182,11 +188,18 @@ void AnimationAlgorithms::drawShootingStars(AnimationSettings settings, cv::Mat*
             for (int k = 0; k < r.tailLength; ++k) {
                 const int x = star.posX - k;
                 if (x >= 0 && x < cols)
-                    cv::line(*frame, cv::Point(x, 0), cv::Point(x, rows - 1),
+                    cv::line(strip, cv::Point(x, 0), cv::Point(x, stripRows - 1),
                              scaled(colour, 1.0 - double(k) / r.tailLength), r.thickness, cv::LINE_8);
             }
             star.posX += r.speed;
             ++i;
+        }
+        if (useStrip) {
+            strip.rowRange(0, capRows).copyTo(frame->rowRange(0, capRows));
+            cv::repeat(strip.row(capRows), rows - 2 * capRows, 1, frame->rowRange(capRows, rows - capRows));
+            strip.rowRange(stripRows - capRows, stripRows).copyTo(frame->rowRange(rows - capRows, rows));
+        } else {
+            strip.copyTo(*frame);
         }
         // Blur by one scale-down and one scale-up.
         const int w = std::max(8, int(r.smoothQuantity / 100 * cols));

@@ -7,6 +7,34 @@
 
 using namespace pelk;
 
+namespace {
+
+// Far enough outside any frame for every legitimate position, small enough that
+// the drawing's integer arithmetic on it cannot overflow.
+constexpr float kFar = float(1 << 24);
+constexpr int kFarInt = 1 << 24;
+
+float finiteWithin(float v, float limit, float fallback)
+{
+    if (!std::isfinite(v))
+        return fallback;
+    return std::clamp(v, -limit, limit);
+}
+
+void repairPoint(cv::Point2f& p)
+{
+    p.x = finiteWithin(p.x, kFar, 0.f);
+    p.y = finiteWithin(p.y, kFar, 0.f);
+}
+
+// Particles kept in a running state: a radius the circle drawing accepts.
+int particleRadius(int radius)
+{
+    return std::clamp(radius, 0, 32767);
+}
+
+} // namespace
+
 void AnimationSanitizer::common(AnimationSettings& s)
 {
     AnimationSettingsRanges::repairCommon(s);
@@ -43,6 +71,9 @@ void AnimationSanitizer::scanLine(AnimationSettings& s, const cv::Mat&, Animatio
     AnimationSettingsRanges::repair(s.sLineSettings);
     s.sLineSettings.edgeSize = std::min(edge, 8192);
     state.currScanLineColorIndex = std::max(0, state.currScanLineColorIndex);
+    state.offsetScanLine = std::clamp(state.offsetScanLine, -kFarInt, kFarInt);
+    for (ScanLineS& bar : state.scanLines)
+        bar.position = std::clamp(bar.position, -kFarInt, kFarInt);
 }
 
 void AnimationSanitizer::captureScreen(AnimationSettings& s, const cv::Mat&)
@@ -50,22 +81,37 @@ void AnimationSanitizer::captureScreen(AnimationSettings& s, const cv::Mat&)
     common(s);
 }
 
-void AnimationSanitizer::bubbles(AnimationSettings& s, const cv::Mat&, AnimationDynamicParams&)
+void AnimationSanitizer::bubbles(AnimationSettings& s, const cv::Mat&, AnimationDynamicParams& state)
 {
     common(s);
     AnimationSettingsRanges::repair(s.bubbleSetting);
+    for (Bubble& b : state.bubbles) {
+        repairPoint(b.position);
+        b.radius = particleRadius(b.radius);
+        b.velocity = finiteWithin(b.velocity, kFar, 1.f);
+    }
 }
 
-void AnimationSanitizer::rain(AnimationSettings& s, const cv::Mat&, AnimationDynamicParams&)
+void AnimationSanitizer::rain(AnimationSettings& s, const cv::Mat&, AnimationDynamicParams& state)
 {
     common(s);
     AnimationSettingsRanges::repair(s.rainSetting);
+    for (Rain& drop : state.rains) {
+        repairPoint(drop.position);
+        drop.length = std::clamp(drop.length, 0, kFarInt);
+        drop.velocity = finiteWithin(drop.velocity, kFar, 1.f);
+    }
 }
 
-void AnimationSanitizer::balls(AnimationSettings& s, const cv::Mat&, AnimationDynamicParams&)
+void AnimationSanitizer::balls(AnimationSettings& s, const cv::Mat&, AnimationDynamicParams& state)
 {
     common(s);
     AnimationSettingsRanges::repair(s.ballSetting);
+    for (Ball& b : state.balls) {
+        repairPoint(b.position);
+        repairPoint(b.velocity);
+        b.radius = particleRadius(b.radius);
+    }
 }
 
 void AnimationSanitizer::radarCircle(AnimationSettings& s, const cv::Mat&, AnimationDynamicParams& state)
@@ -74,12 +120,17 @@ void AnimationSanitizer::radarCircle(AnimationSettings& s, const cv::Mat&, Anima
     AnimationSettingsRanges::repair(s.radarCircleSetting);
     if (!std::isfinite(state.angle))
         state.angle = AnimationDynamicParams().angle;
+    state.angle = std::clamp(state.angle, -kFar, kFar);
 }
 
-void AnimationSanitizer::colorWave(AnimationSettings& s, const cv::Mat& frame, AnimationDynamicParams&)
+void AnimationSanitizer::colorWave(AnimationSettings& s, const cv::Mat& frame, AnimationDynamicParams& state)
 {
     common(s);
     AnimationSettingsRanges::repair(s.colorWaveSetting, frame.cols);
+    for (int k = 0; k < 3; ++k) {
+        if (!std::isfinite(state.currLineColor[k]))
+            state.currLineColor = AnimationDynamicParams().currLineColor; // choose a colour afresh
+    }
 }
 
 void AnimationSanitizer::sinCosGraph(AnimationSettings& s, const cv::Mat&, AnimationDynamicParams& state)
@@ -90,8 +141,10 @@ void AnimationSanitizer::sinCosGraph(AnimationSettings& s, const cv::Mat&, Anima
         state.shift = 0.f;
 }
 
-void AnimationSanitizer::test(const cv::Mat&, AnimationDynamicParams&)
+void AnimationSanitizer::test(const cv::Mat&, AnimationDynamicParams& state)
 {
+    // The row moves by 10 each frame; keep it where that cannot overflow.
+    state.currRow = std::clamp(state.currRow, -kFarInt, kFarInt);
 }
 
 // ---- Second group of kinds ----

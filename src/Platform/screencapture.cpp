@@ -44,12 +44,6 @@ struct Request {
 
 } // namespace
 
-QRect ScreenCapture::toDevicePixels(const QRect& region, double ratio)
-{
-    return QRect(int(region.x() * ratio), int(region.y() * ratio), int(region.width() * ratio),
-                 int(region.height() * ratio));
-}
-
 void ScreenCapture::setFrameSource(FrameSource source)
 {
     std::lock_guard<std::mutex> lock(g_sourceMutex);

@@ -1,5 +1,7 @@
 #pragma once
 // The desktop pixels under a screen rectangle, for the screen-capture animation.
+// The rectangle is in device-independent pixels; the toolkit's grab applies the
+// screen's device pixel ratio, so the pixels come at the screen's own resolution.
 // The toolkit's screen grab makes a pixmap, which only the GUI thread may do, so
 // a call from another thread posts the grab to the GUI thread and waits for it
 // a bounded time; on the offscreen platform (and wherever grabbing fails) there
@@ -19,9 +21,6 @@ public:
     // Any thread. Empty for an empty region, a failed grab, or when the GUI thread
     // does not answer within the wait.
     static cv::Mat grab(const QRect& region);
-
-    // A region scaled by a device pixel ratio, each value truncated toward zero.
-    static QRect toDevicePixels(const QRect& region, double ratio);
 
     // Replaces the screen for every thread (an empty source restores it).
     static void setFrameSource(FrameSource source);
