@@ -101,7 +101,8 @@ void TestRendererConcurrency::editShowWhileRenderersRun()
     int deletedBlocks = 0;
     QElapsedTimer elapsed;
     elapsed.start();
-    for (int step = 0; elapsed.elapsed() < 1500 || frames.load() < 20; ++step) {
+    // Every kind of edit runs several times, whatever the speed of the machine.
+    for (int step = 0; elapsed.elapsed() < 1500 || frames.load() < 20 || step < 40; ++step) {
         const int l = pick(layers);
         PelkCore::VideoEditItem& layer = core.videoEditItems[l];
         const int scenes = core.lbl_Displays.size();
