@@ -2,19 +2,17 @@
 #include "Animations/animationalgorithms.h"
 #include "Animations/animationrandom.h"
 
+#include "animationframes.h"
+
 #include <QtTest>
 
 #include <QThread>
 #include <opencv2/imgproc.hpp>
 
 using namespace pelk;
+using animtest::px;
 
 namespace {
-
-cv::Vec3b px(const cv::Mat& m, int x, int y)
-{
-    return m.at<cv::Vec3b>(y, x);
-}
 
 double largestDifference(const cv::Mat& a, const cv::Mat& b)
 {

@@ -3,9 +3,12 @@
 
 #include <QImage>
 #include <QTemporaryDir>
+#include "animationframes.h"
+
 #include <QtTest>
 
 using namespace pelk;
+using animtest::px;
 
 Q_DECLARE_METATYPE(QImage::Format)
 
@@ -19,11 +22,6 @@ QImage halves(int w, int h, QImage::Format format, const QColor& left, const QCo
         for (int x = 0; x < w; ++x)
             rgb.setPixelColor(x, y, x < w / 2 ? left : right);
     return rgb.convertToFormat(format);
-}
-
-cv::Vec3b px(const cv::Mat& m, int x, int y)
-{
-    return m.at<cv::Vec3b>(y, x);
 }
 
 } // namespace

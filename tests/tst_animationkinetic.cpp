@@ -2,21 +2,19 @@
 #include "Animations/animationalgorithms.h"
 #include "Animations/animationrandom.h"
 
+#include "animationframes.h"
+
 #include <QtTest>
 
 #include <cmath>
 
 using namespace pelk;
+using animtest::px;
 
 namespace {
 
 const cv::Vec3b kWhite(255, 255, 255);
 const cv::Vec3b kBlack(0, 0, 0);
-
-cv::Vec3b px(const cv::Mat& m, int x, int y)
-{
-    return m.at<cv::Vec3b>(y, x);
-}
 
 // Row of the first black pixel going up from the bottom of column x (the block's edge), -1 if none.
 int blockEdge(const cv::Mat& m, int x)

@@ -4,11 +4,14 @@
 #include "Animations/animationpause.h"
 #include "Animations/animationrandom.h"
 
+#include "animationframes.h"
+
 #include <QtTest>
 
 #include <opencv2/imgproc.hpp>
 
 using namespace pelk;
+using animtest::px;
 
 namespace {
 
@@ -24,11 +27,6 @@ cv::Mat drawFrames(Draw draw, const AnimationSettings& s, AnimationDynamicParams
         draw(s, &frame, &d);
     }
     return frame;
-}
-
-cv::Vec3b px(const cv::Mat& m, int x, int y)
-{
-    return m.at<cv::Vec3b>(y, x);
 }
 
 // A source that gives the scripted values in turn (modulo the bound), then 0.
