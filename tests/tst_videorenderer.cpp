@@ -278,11 +278,11 @@ void TestVideoRenderer::blockTiming()
     f.core.enableMultipleOperations = colourOps;
     f.player.loopEnable = loop;
     const int clip = f.addClip(redClip(120));
-    const QRegularExpression spec(QStringLiteral("^(?:([AB]):(\\d+)|C)@([-\\d.]+),([-\\d.]+)(?:\\+(\\d+))?$"));
+    const QRegularExpression blockPattern(QStringLiteral("^(?:([AB]):(\\d+)|C)@([-\\d.]+),([-\\d.]+)(?:\\+(\\d+))?$"));
     for (int i = 0; i < blocks.size(); ++i) {
         if (blocks[i] == QLatin1String("-"))
             continue;
-        const QRegularExpressionMatch m = spec.match(blocks[i]);
+        const QRegularExpressionMatch m = blockPattern.match(blocks[i]);
         QVERIFY2(m.hasMatch(), qPrintable(blocks[i]));
         QString path = clipKey("SimpleColor", clip);
         if (!m.captured(1).isEmpty()) {
