@@ -9,6 +9,7 @@
 #include "patchrecords.h"
 #include "showlistgate.h"
 #include "Patch/labelpatchstyle.h"
+#include "VideoPlayer/clipstatelocks.h"
 #include "VideoPlayer/stagesnapshot.h"
 
 #include <QHostAddress>
@@ -218,8 +219,8 @@ public:
     CaptureWindow* capture = nullptr;
     // Used by the running preview worker under dynamicParamsMutex.
     AnimationDynamicParams animationDynamicParams;
-    // Clip lists: edited by the GUI inside showGate.pause(); a renderer updates
-    // its clip's animations_D entry under clipStateMutex.
+    // Clip lists: edited by the GUI inside showGate.pause(); a renderer draws with
+    // its clip's animations_D entry holding clipStateLocks.forClip(index).
     QVector<AnimationSettings> animations;
     QVector<AnimationDynamicParams> animations_D;
     // The desktop window of the screen-capture layer, fetched on first use.
@@ -285,6 +286,8 @@ public:
     mutable std::mutex outputMutex;
     mutable std::mutex artPollMutex;
     mutable std::mutex patchImageMutex;
+    // One lock per clip's running state (renderers); clipStateMutex guards its table.
+    ClipStateLocks clipStateLocks{clipStateMutex};
 
     // ---- Patch hand-over ----
     // GUI thread: publishes the current devices and patchInfo positions to the workers.

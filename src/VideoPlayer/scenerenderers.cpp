@@ -1,0 +1,50 @@
+#include "VideoPlayer/scenerenderers.h"
+
+#include "VideoPlayer/videoplayerthread.h"
+#include "VideoPlayer/videorendererthread.h"
+#include "pelkcore.h"
+
+SceneRenderers::SceneRenderers(PelkCore* core, VideoPlayerThread* player) : m_core(core), m_player(player) {}
+
+SceneRenderers::~SceneRenderers()
+{
+    ShowListGate::PauseScope pause(m_core->showGate);
+    for (auto& renderer : m_renderers)
+        renderer->finish();
+    for (VideoPlayerThread::DisplayParams_S& scene : m_player->displayParams)
+        scene.renderer = nullptr;
+    m_renderers.clear();
+}
+
+VideoRendererThread* SceneRenderers::addScene()
+{
+    ShowListGate::PauseScope pause(m_core->showGate);
+    const int index = m_player->displayParams.size();
+    auto renderer = std::make_unique<VideoRendererThread>(m_core, index, m_player);
+    VideoPlayerThread::DisplayParams_S record;
+    record.renderer = renderer.get();
+    m_player->displayParams.append(record);
+    m_renderers.push_back(std::move(renderer));
+    return m_renderers.back().get();
+}
+
+bool SceneRenderers::removeScene(int index)
+{
+    if (index < 0 || index >= count())
+        return false;
+    ShowListGate::PauseScope pause(m_core->showGate);
+    // No render runs inside the pause; finish() still waits for the thread itself. The
+    // scene's frame slot goes with the stage panel (RemoveDisplay).
+    m_renderers[size_t(index)]->finish();
+    m_renderers.erase(m_renderers.begin() + index);
+    for (size_t later = size_t(index); later < m_renderers.size(); ++later)
+        --m_renderers[later]->displayIndex;
+    if (index < m_player->displayParams.size())
+        m_player->displayParams.remove(index);
+    return true;
+}
+
+VideoRendererThread* SceneRenderers::at(int index) const
+{
+    return index >= 0 && index < count() ? m_renderers[size_t(index)].get() : nullptr;
+}

@@ -1,0 +1,465 @@
+#include "VideoPlayer/videorendererthread.h"
+
+#include "Animations/animationpause.h"
+#include "Patch/graphviewpatch.h"
+#include "VideoPlayer/videoblockwindow.h"
+#include "pelkcore.h"
+
+#include <QDebug>
+#include <QElapsedTimer>
+#include <opencv2/imgproc.hpp>
+#include <opencv2/videoio.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+const char* const kClipMarker = "TalumoxAnim";
+const char* const kEmptyPath = "-1";
+constexpr int kNoSceneSide = 250;
+
+bool isClipPath(const std::string& path)
+{
+    return path.find(kClipMarker) != std::string::npos;
+}
+
+cv::Mat blackFrame(int side)
+{
+    return cv::Mat(side, side, CV_8UC3, cv::Scalar(0, 0, 0));
+}
+
+// The frame index at `seconds` of a file of `fps` frames per second, within int range.
+int frameIndexAt(double fps, double seconds)
+{
+    const double index = fps * seconds;
+    if (!(index > 0.0))
+        return 0;
+    if (index >= double(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    return int(index);
+}
+
+// Closes the files of the records (copies share them) and drops the records.
+void closeVideoFiles(QVector<VideoPlayerThread::captures>& records)
+{
+    for (VideoPlayerThread::captures& record : records) {
+        if (record.capture)
+            record.capture->release();
+    }
+    records.clear();
+}
+
+} // namespace
+
+VideoRendererThread::VideoRendererThread(PelkCore* core, int index, VideoPlayerThread* player, QObject* parent)
+    : QThread(parent), displayIndex(index), pelkcore(core), videoPlayerTh(player)
+{
+    start(QThread::InheritPriority);
+}
+
+VideoRendererThread::~VideoRendererThread()
+{
+    finish();
+}
+
+// ---- the thread ----
+
+void VideoRendererThread::startRender(const RenderRequest& request)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_quit || m_busy)
+        return;
+    m_pending = request;
+    m_hasRequest = true;
+    m_wake.notify_all();
+}
+
+void VideoRendererThread::run()
+{
+    AnimationPause::Scope pauses([this](int ms) { pauseInDrawing(ms); });
+    for (;;) {
+        RenderRequest request;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_hasRequest || m_quit; });
+            if (m_quit)
+                return;
+            request = std::move(m_pending);
+            m_hasRequest = false;
+            m_busy = true;
+        }
+        render(request);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_busy = false;
+    }
+}
+
+void VideoRendererThread::pauseInDrawing(int ms)
+{
+    if (ms <= 0)
+        return;
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_wake.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_quit; });
+}
+
+void VideoRendererThread::render(const RenderRequest& request)
+{
+    PelkCore& core = *pelkcore;
+    if (!core.showGate.beginRender(request.generation))
+        return;
+    QElapsedTimer timer;
+    timer.start();
+    cv::Mat frame;
+    try {
+        frame = composeScene(request);
+    } catch (const std::exception& e) {
+        qWarning() << "Scene renderer: frame failed:" << e.what();
+        frame = blackFrame(kNoSceneSide);
+    }
+    if (!videoPlayerTh->publishFrame(request.scene, request.generation, frame, int(timer.elapsed())))
+        ++refusedFrames;
+    core.showGate.endRender();
+}
+
+void VideoRendererThread::finish()
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_quit = true;
+        m_wake.notify_all();
+    }
+    wait();
+    // Orders what the thread did before it ended before what follows here.
+    { std::lock_guard<std::mutex> lock(m_mutex); }
+    releaseVideoFiles();
+}
+
+void VideoRendererThread::Stop()
+{
+    finish();
+    PelkCore& core = *pelkcore;
+    std::lock_guard<std::mutex> lock(core.framesMutex);
+    const int scene = displayIndex;
+    if (scene >= 0 && scene < core.curr_Frames.size())
+        core.curr_Frames[scene] = blackFrame(kNoSceneSide);
+}
+
+VideoPlayerThread::DisplayParams_S* VideoRendererThread::sceneState(int scene)
+{
+    if (scene < 0 || scene >= videoPlayerTh->displayParams.size())
+        return nullptr;
+    return &videoPlayerTh->displayParams[scene];
+}
+
+void VideoRendererThread::releaseVideoFiles()
+{
+    VideoPlayerThread::DisplayParams_S* state = sceneState(displayIndex);
+    if (!state)
+        return;
+    closeVideoFiles(state->videoCaptures);
+    state->windowsIndex.clear();
+    state->old_windowsIndex.clear();
+}
+
+// ---- one frame ----
+
+cv::Mat VideoRendererThread::composeScene(const RenderRequest& request)
+{
+    PelkCore& core = *pelkcore;
+    const int scene = request.scene;
+    VideoPlayerThread::DisplayParams_S* state = sceneState(scene);
+    if (!state)
+        return blackFrame(kNoSceneSide);
+
+    // The active block of each layer, as the order gives them.
+    QVector<int> windows(core.videoEditItems.size(), -1);
+    for (const BlockValues& block : request.blocks) {
+        if (block.mpos.x() >= 0 && block.mpos.x() < windows.size())
+            windows[block.mpos.x()] = block.mpos.y();
+    }
+    state->windowsIndex = windows;
+    bool rebuild = state->windowsIndex != state->old_windowsIndex
+                   || state->videoCaptures.size() != request.blocks.size();
+    for (int i = 0; !rebuild && i < request.blocks.size(); ++i)
+        rebuild = state->videoCaptures[i].mpos != request.blocks[i].mpos;
+    if (rebuild)
+        UpdateWindowIndexes(request);
+
+    const bool exporting = videoPlayerTh->videoExtractionMode;
+    QList<cv::Mat> frames;
+    for (int i = 0; i < request.blocks.size(); ++i)
+        frames << GetFrame(&state->videoCaptures[i], request.blocks[i], scene);
+
+    const QPoint viewed = core.viewBlockIndex.load();
+    if (!exporting && viewed.x() != -1) {
+        for (const captures& record : std::as_const(state->videoCaptures)) {
+            if (record.mpos == viewed)
+                emit setCurrTime(record.curr_time / 1000.0);
+        }
+    }
+
+    cv::Mat frame;
+    if (!request.blocks.isEmpty())
+        frame = CombineFrames(frames);
+    if (frame.empty())
+        frame = blackFrame(kNoSceneSide);
+
+    // To the panel's size; never to or from an empty size.
+    const auto stage = core.stageSnapshot();
+    if (scene < stage->scenes.size()) {
+        const QSize target = stage->scenes[scene].rect.size();
+        if (target.width() > 0 && target.height() > 0 && (frame.cols != target.width() || frame.rows != target.height()))
+            cv::resize(frame, frame, cv::Size(target.width(), target.height()), 0, 0, cv::INTER_LINEAR);
+    }
+
+    GraphViewPatch* panel = scene < core.lbl_Displays.size() ? core.lbl_Displays[scene] : nullptr;
+    if (panel && !exporting && frame.type() == CV_8UC3) {
+        const QImage image = core.matToQImage(frame);
+        const bool usable = !image.isNull() && image.depth() >= 1
+                            && image.format() != QImage::Format_ARGB32_Premultiplied;
+        if (usable && core.hideVideoBackground) {
+            QImage cleared = panel->image();
+            if (!cleared.isNull()) {
+                cleared.detach();
+                std::memset(cleared.bits(), 0, size_t(cleared.sizeInBytes()));
+                panel->setImage(cleared);
+            }
+        } else if (usable) {
+            panel->setImage(image);
+        }
+    }
+    return frame;
+}
+
+VideoRendererThread::captures VideoRendererThread::buildRecord(const BlockValues& block) const
+{
+    captures record;
+    record.mpos = block.mpos;
+    record.path = block.path.toStdString();
+    record.curr_time = 1000.0 * block.beginTime;
+    record.curr_frameNumb = 0;
+    if (!isClipPath(record.path) && record.path != kEmptyPath) {
+        auto capture = std::make_shared<cv::VideoCapture>();
+        if (capture->open(record.path, cv::CAP_FFMPEG)) {
+            capture->set(cv::CAP_PROP_FOURCC, cv::VideoWriter::fourcc('H', '2', '6', '5'));
+            const double fps = capture->get(cv::CAP_PROP_FPS);
+            capture->set(cv::CAP_PROP_POS_FRAMES, frameIndexAt(fps, block.beginTime));
+        }
+        record.capture = std::move(capture);
+    }
+    return record;
+}
+
+void VideoRendererThread::UpdateWindowIndexes(const RenderRequest& request)
+{
+    VideoPlayerThread::DisplayParams_S* state = sceneState(request.scene);
+    if (!state)
+        return;
+    closeVideoFiles(state->videoCaptures);
+    for (const BlockValues& block : request.blocks)
+        state->videoCaptures.append(buildRecord(block));
+    state->old_windowsIndex = state->windowsIndex;
+}
+
+namespace {
+
+// A frame the composition can add: 8-bit blue-green-red.
+cv::Mat asBgr8(cv::Mat frame)
+{
+    if (frame.empty() || frame.type() == CV_8UC3)
+        return frame;
+    cv::Mat out;
+    if (frame.depth() != CV_8U)
+        frame.convertTo(frame, CV_8U);
+    switch (frame.channels()) {
+    case 1: cv::cvtColor(frame, out, cv::COLOR_GRAY2BGR); break;
+    case 4: cv::cvtColor(frame, out, cv::COLOR_BGRA2BGR); break;
+    case 3: out = frame; break;
+    default: return cv::Mat();
+    }
+    return out;
+}
+
+void applyBlockOperations(cv::Mat& frame, const BlockValues& block)
+{
+    VideoRendererThread::applyMultipleOperations(frame, block.Contrast, block.AppendedB, block.AppendedG,
+                                                 block.AppendedR);
+}
+
+} // namespace
+
+cv::Mat VideoRendererThread::GetFrame(captures* capture, const BlockValues& block, int scene)
+{
+    PelkCore& core = *pelkcore;
+    const bool colourOps = core.enableMultipleOperations;
+    const double start = block.beginTime;
+    const double end = block.endTime;
+    double& t = capture->curr_time;
+    cv::Mat result(1, 1, CV_8UC3, cv::Scalar(0, 0, 0));
+
+    if (capture->path == kEmptyPath) {
+        t = 1000.0 * start;
+        return result;
+    }
+
+    if (!isClipPath(capture->path)) {
+        if (!capture->capture || !capture->capture->isOpened()) {
+            t = 1000.0 * start;
+            return result;
+        }
+        cv::VideoCapture& video = *capture->capture;
+        const double fps = video.get(cv::CAP_PROP_FPS);
+        const double count = video.get(cv::CAP_PROP_FRAME_COUNT);
+        const bool ended = capture->curr_frameNumb + 1 > count || end < t / 1000.0;
+        if (!ended) {
+            cv::Mat read;
+            if (!video.read(read) || read.empty())
+                return restartVideo(capture, block, colourOps);
+            result = asBgr8(read);
+            if (colourOps)
+                applyBlockOperations(result, block);
+            ++capture->curr_frameNumb;
+            t += 1000.0 / fps;
+            return result;
+        }
+        if (videoPlayerTh->loopEnable) {
+            moveLayerOn(capture, scene, colourOps, result);
+            return result;
+        }
+        return restartVideo(capture, block, colourOps);
+    }
+
+    result = asBgr8(CreateFrame(QString::fromStdString(capture->path), capture, scene));
+    if (colourOps && !result.empty())
+        applyBlockOperations(result, block);
+    if (end < t / 1000.0) {
+        if (videoPlayerTh->loopEnable) {
+            moveLayerOn(capture, scene, colourOps, result);
+        } else {
+            // The clip's own running state goes on.
+            capture->curr_frameNumb = 0;
+            t = 1000.0 * start;
+        }
+    } else {
+        ++capture->curr_frameNumb;
+        t += 1000.0 / std::max(1, core.FPS.load());
+    }
+    return result;
+}
+
+cv::Mat VideoRendererThread::restartVideo(captures* capture, const BlockValues& block, bool colourOps)
+{
+    cv::Mat result(1, 1, CV_8UC3, cv::Scalar(0, 0, 0));
+    cv::VideoCapture& video = *capture->capture;
+    video.set(cv::CAP_PROP_POS_FRAMES, frameIndexAt(video.get(cv::CAP_PROP_FPS), block.beginTime));
+    cv::Mat read;
+    if (video.read(read) && !read.empty()) {
+        result = asBgr8(read);
+        // The first frame of each pass is corrected like the rest.
+        if (colourOps)
+            applyBlockOperations(result, block);
+    }
+    capture->curr_frameNumb = 0;
+    capture->curr_time = 1000.0 * block.beginTime;
+    return result;
+}
+
+void VideoRendererThread::moveLayerOn(captures* capture, int scene, bool colourOps, cv::Mat& result)
+{
+    PelkCore& core = *pelkcore;
+    const int layerIndex = capture->mpos.x();
+    if (layerIndex < 0 || layerIndex >= core.videoEditItems.size())
+        return;
+    const QVector<VideoBlockWindow*>& blocks = std::as_const(core.videoEditItems)[layerIndex].blockWindows;
+    const int current = std::as_const(core.videoEditItems)[layerIndex].selectedWindowIndex.value(scene, -1);
+    auto holdsMedia = [&blocks](int i) { return blocks[i] && blocks[i]->Path.load() != QLatin1String(kEmptyPath); };
+    int next = -1;
+    for (int i = current + 1; i < blocks.size() && next < 0; ++i) {
+        if (holdsMedia(i))
+            next = i;
+    }
+    for (int i = 0; i < blocks.size() && next < 0; ++i) {
+        if (holdsMedia(i))
+            next = i;
+    }
+    if (next < 0)
+        return;
+
+    {
+        // Playback reads the selections under this lock when it starts a frame.
+        std::lock_guard<std::mutex> lock(core.framesMutex);
+        QVector<int>& selected = core.videoEditItems[layerIndex].selectedWindowIndex;
+        if (scene >= 0 && scene < selected.size())
+            selected[scene] = next;
+    }
+    if (VideoPlayerThread::DisplayParams_S* state = sceneState(scene); state && layerIndex < state->windowsIndex.size())
+        state->windowsIndex[layerIndex] = next;
+
+    const BlockValues values = blocks[next]->values();
+    if (capture->capture)
+        capture->capture->release();
+    *capture = buildRecord(values);
+    if (capture->capture && capture->capture->isOpened()) {
+        cv::Mat read;
+        if (capture->capture->read(read) && !read.empty()) {
+            result = asBgr8(read);
+            if (colourOps)
+                applyBlockOperations(result, values);
+        }
+    }
+    if (!videoPlayerTh->videoExtractionMode)
+        emit ChangeVideoBlock(QPoint(layerIndex, next));
+}
+
+// ---- colour and composition ----
+
+void VideoRendererThread::applyMultipleOperations(cv::Mat& frame, int contrast, int blueOffset, int greenOffset,
+                                                  int redOffset)
+{
+    if (frame.empty() || frame.channels() != 3)
+        return;
+    cv::Mat values;
+    frame.convertTo(values, CV_32FC3);
+    values += cv::Scalar(blueOffset, greenOffset, redOffset);
+    values *= double(1.0f + float(contrast) / 255.0f);
+    values = cv::max(values, 0.0);
+    values = cv::min(values, 255.0);
+    values.convertTo(frame, CV_8UC3);
+}
+
+bool VideoRendererThread::isPlaceholder(const cv::Mat& frame)
+{
+    return frame.empty() || frame.rows == 1 || frame.cols == 1;
+}
+
+cv::Mat VideoRendererThread::CombineFrames(const QList<cv::Mat>& frames)
+{
+    if (frames.isEmpty())
+        return cv::Mat();
+    cv::Mat sum = frames.first().clone();
+    for (int i = 1; i < frames.size(); ++i) {
+        const cv::Mat& frame = frames[i];
+        if (isPlaceholder(frame))
+            continue;
+        if (isPlaceholder(sum)) {
+            sum = frame.clone();
+            continue;
+        }
+        if (frame.type() != sum.type())
+            continue;
+        if (frame.size() != sum.size()) {
+            cv::Mat scaled;
+            cv::resize(frame, scaled, sum.size(), 0, 0, cv::INTER_LINEAR);
+            cv::add(sum, scaled, sum);
+        } else {
+            cv::add(sum, frame, sum);
+        }
+    }
+    return sum;
+}

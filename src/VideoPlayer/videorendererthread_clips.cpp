@@ -1,0 +1,79 @@
+// Clip blocks in playback: procedural animations, still images, the screen capture and
+// the camera, drawn from the clip's stored settings and running state.
+#include "Animations/animationalgorithms.h"
+#include "VideoPlayer/videorendererthread.h"
+#include "pelkcore.h"
+
+#include <QStringList>
+#include <opencv2/imgproc.hpp>
+#include <opencv2/videoio.hpp>
+
+#include <algorithm>
+
+namespace {
+const QLatin1String kCaptureKind("CaptureScreen");
+
+QString kindOfKey(const QString& key)
+{
+    return key.section(QLatin1Char(':'), 0, 0);
+}
+} // namespace
+
+cv::Mat VideoRendererThread::CreateFrame(const QString& path, captures* /*capture*/, int /*scene*/)
+{
+    PelkCore& core = *pelkcore;
+    QString key = path;
+    key.remove(QStringLiteral("TalumoxAnim"));
+    const QStringList parts = key.split(QLatin1Char(':'), Qt::KeepEmptyParts);
+    const QString name = parts.value(0);
+    const int index = parts.value(1).toInt(); // not a number: 0
+
+    if (!anySceneCapturesScreen())
+        emit showCaptureFrame(false);
+
+    const int kind = AnimationAlgorithms::kindFromKey(name);
+    if (kind == pelk::None || index < 0 || index >= core.animations.size() || index >= core.animations_D.size())
+        return cv::Mat();
+    if (kind == pelk::Camera)
+        return cameraFrame();
+
+    // The GUI changes stored clips only inside a show-list pause, so the copy is whole.
+    const pelk::AnimationSettings settings = core.animations.at(index);
+    cv::Mat frame = cv::Mat::zeros(std::max(0, settings.height), std::max(0, settings.width), CV_8UC3);
+    if (kind == pelk::CaptureScreen)
+        emit showCaptureFrame(true);
+    const AnimationAlgorithms::KindInfo* info = AnimationAlgorithms::kindInfo(pelk::VideoAnimationType(kind));
+    if (!info || !info->draw)
+        return frame; // nothing drawn in playback: black
+    // Renderers of two scenes may draw this clip at once; one advances its state at a time.
+    std::lock_guard<std::mutex> lock(core.clipStateLocks.forClip(index));
+    AnimationAlgorithms::drawKind(&core, pelk::VideoAnimationType(kind), settings, &frame, &core.animations_D[index]);
+    // Some drawings leave the frame sharing the picture kept in the running state.
+    return frame.clone();
+}
+
+cv::Mat VideoRendererThread::cameraFrame()
+{
+    std::lock_guard<std::mutex> lock(videoPlayerTh->capMutex);
+    cv::VideoCapture& camera = videoPlayerTh->cap;
+    if (!camera.isOpened())
+        camera.open(pelkcore->cameraIndex.load(), cv::CAP_ANY);
+    cv::Mat frame;
+    if (camera.isOpened() && !camera.read(frame))
+        frame.release();
+    return frame;
+}
+
+bool VideoRendererThread::anySceneCapturesScreen() const
+{
+    PelkCore& core = *pelkcore;
+    // The active blocks of every scene, as playback copied them for this frame.
+    std::lock_guard<std::mutex> lock(core.framesMutex);
+    for (const VideoPlayerThread::DisplayParams_S& scene : std::as_const(videoPlayerTh->displayParams)) {
+        for (const BlockValues& block : scene.blocks) {
+            if (kindOfKey(block.path) == kCaptureKind)
+                return true;
+        }
+    }
+    return false;
+}
