@@ -140,8 +140,25 @@ QJsonObject validDocument()
 class TestPatchFile : public QObject {
     Q_OBJECT
 
+    std::unique_ptr<Editor> m_victim;
+    QMap<QString, QByteArray> m_saved; // a saved patch folder, by relative path
+
 private slots:
-    void init() { QCoreApplication::setOrganizationName(QStringLiteral("talumox-test")); }
+    void initTestCase()
+    {
+        QCoreApplication::setOrganizationName(QStringLiteral("talumox-test"));
+        RecordingPrompter prompter;
+        QTemporaryDir dir;
+        Editor saved;
+        buildPatch(saved);
+        QVERIFY(!saveThroughDialog(saved, prompter, dir.path(), "p.kpatch").isEmpty());
+        m_saved = folderBytes(dir.path() + "/p");
+        QCOMPARE(m_saved.size(), 6);
+        m_victim = std::make_unique<Editor>();
+        m_victim->newPatch(0);
+        QVERIFY(m_victim->canvas().addLeds({QPoint(40, 40)}));
+    }
+    void cleanupTestCase() { m_victim.reset(); }
 
     // ---- The stored cipher ----
     void cipherKnownAnswer()
@@ -495,11 +512,13 @@ private slots:
     {
         QFETCH(QString, file);
         QFETCH(QString, how);
-        RecordingPrompter prompter;
+        // A copy of the folder saved once, with one file damaged.
         QTemporaryDir dir;
-        Editor saved;
-        buildPatch(saved);
-        const QString path = saveThroughDialog(saved, prompter, dir.path(), "p.kpatch");
+        for (auto it = m_saved.cbegin(); it != m_saved.cend(); ++it) {
+            QDir(dir.path()).mkpath(QFileInfo(dir.path() + "/p/" + it.key()).path());
+            writeAll(dir.path() + "/p/" + it.key(), it.value());
+        }
+        const QString path = dir.path() + "/p/p.kpatch";
         const QString victim = dir.path() + "/p/" + file;
         QByteArray bytes = readAll(victim);
         QVERIFY(!bytes.isEmpty());
@@ -520,12 +539,11 @@ private slots:
         }
         writeAll(victim, bytes);
 
-        Editor e;
-        e.newPatch(0);
-        QVERIFY(e.canvas().addLeds({QPoint(40, 40)}));
+        // One editor takes every damaged folder: a refusal must leave it as it was.
+        RecordingPrompter prompter;
+        Editor& e = *m_victim;
         const PatchState before = PatchState::of(e);
         prompter.answers.enqueue(QMessageBox::Yes);
-        prompter.messages.clear();
         QVERIFY(!e.window->OpenPatchFile(path));
         QCOMPARE(prompter.messages.size(), 1);
         QVERIFY2(prompter.messages[0].contains("damaged"), qPrintable(prompter.messages[0]));
