@@ -143,6 +143,16 @@ class TestPatchFile : public QObject {
     std::unique_ptr<Editor> m_victim;
     QMap<QString, QByteArray> m_saved; // a saved patch folder, by relative path
 
+    // A copy of the saved folder as dir/p; returns the patch file's path.
+    QString copySaved(const QTemporaryDir& dir)
+    {
+        for (auto it = m_saved.cbegin(); it != m_saved.cend(); ++it) {
+            QDir(dir.path()).mkpath(QFileInfo(dir.path() + "/p/" + it.key()).path());
+            writeAll(dir.path() + "/p/" + it.key(), it.value());
+        }
+        return dir.path() + "/p/p.kpatch";
+    }
+
 private slots:
     void initTestCase()
     {
@@ -437,8 +447,7 @@ private slots:
         QFETCH(QString, message);
         RecordingPrompter prompter;
         QTemporaryDir dir;
-        Editor e;
-        e.newPatch(0);
+        Editor& e = *m_victim;
         if (!blocker.isEmpty()) {
             QDir(dir.path()).mkpath(QFileInfo(dir.path() + "/" + blocker).path());
             writeAll(dir.path() + "/" + blocker, "in the way");
@@ -467,14 +476,8 @@ private slots:
         QFETCH(QString, message);
         RecordingPrompter prompter;
         QTemporaryDir dir;
-        Editor saved;
-        buildPatch(saved);
-        const QString path = saveThroughDialog(saved, prompter, dir.path(), "p.kpatch");
-        QVERIFY(!path.isEmpty());
-
-        Editor e;
-        e.newPatch(0);
-        QVERIFY(e.canvas().addLeds({QPoint(40, 40)}));
+        const QString path = copySaved(dir);
+        Editor& e = *m_victim;
         const PatchState before = PatchState::of(e);
         QString target = path;
         if (damage == "answer no") {
@@ -514,11 +517,7 @@ private slots:
         QFETCH(QString, how);
         // A copy of the folder saved once, with one file damaged.
         QTemporaryDir dir;
-        for (auto it = m_saved.cbegin(); it != m_saved.cend(); ++it) {
-            QDir(dir.path()).mkpath(QFileInfo(dir.path() + "/p/" + it.key()).path());
-            writeAll(dir.path() + "/p/" + it.key(), it.value());
-        }
-        const QString path = dir.path() + "/p/p.kpatch";
+        const QString path = copySaved(dir);
         const QString victim = dir.path() + "/p/" + file;
         QByteArray bytes = readAll(victim);
         QVERIFY(!bytes.isEmpty());
