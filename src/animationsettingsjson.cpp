@@ -1,11 +1,13 @@
 #include "animationsettingsjson.h"
 
+#include "safefile.h"
+
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <algorithm>
@@ -599,21 +601,9 @@ QByteArray AnimationSettingsJson::toText(const AnimationSettings& settings, int 
 
 bool AnimationSettingsJson::save(const AnimationSettings& settings, const QString& fileName, int row, int kind)
 {
-    const QByteArray text = toText(settings, row, kind);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        qCritical() << kDosyaAcilamadi << fileName;
-        return false;
-    }
-    // commit() can report success after a short write (a full disk, a size
-    // limit), so the data is flushed and measured before it replaces the file.
-    if (file.write(text) != text.size() || !file.flush() || file.size() != text.size()) {
-        qCritical() << kDosyaAcilamadi << fileName << file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        qCritical() << kDosyaAcilamadi << fileName << file.errorString();
+    QString error;
+    if (!safefile::saveAtomically(fileName, toText(settings, row, kind), &error)) {
+        qCritical() << kDosyaAcilamadi << fileName << error;
         return false;
     }
     return true;
@@ -947,6 +937,11 @@ bool AnimationSettingsJson::fromText(const QByteArray& text, AnimationSettings& 
 bool AnimationSettingsJson::read(const QString& fileName, AnimationSettings& settings, FileInfo* info)
 {
     QFile file(fileName);
+    // A named pipe or device would block the open or never end.
+    if (QFileInfo::exists(fileName) && !safefile::isRegularFile(fileName)) {
+        qCritical() << kDosyaAcilamadi << fileName << QStringLiteral("not a regular file");
+        return false;
+    }
     if (!file.open(QIODevice::ReadOnly)) {
         qCritical() << kDosyaAcilamadi << fileName;
         return false;

@@ -25,26 +25,24 @@ QImage PelkCore::matToQImage(const cv::Mat& mat) const
 
 cv::Mat PelkCore::QImageToMat(QImage image)
 {
-    cv::Mat result;
-    // constBits() keeps the image shared with the caller's copy: the matrix reads the
-    // caller's pixels.
-    auto* data = const_cast<uchar*>(image.constBits());
+    // The caller's pixels are only read (they may be shared or read-only); the
+    // matrix always owns its own buffer.
+    if (image.format() == QImage::Format_Indexed8)
+        image = image.convertToFormat(QImage::Format_RGB888);
+    const auto* data = image.constBits();
     const auto step = static_cast<size_t>(image.bytesPerLine());
     switch (image.format()) {
-    case QImage::Format_Indexed8:
-        result = cv::Mat(image.height(), image.width(), CV_8UC1, data, step);
-        break;
     case QImage::Format_RGB32:
     case QImage::Format_ARGB32:
     case QImage::Format_ARGB32_Premultiplied:
-        result = cv::Mat(image.height(), image.width(), CV_8UC4, data, step);
-        break;
-    case QImage::Format_RGB888:
-        result = cv::Mat(image.height(), image.width(), CV_8UC3, data, step);
-        cv::cvtColor(result, result, cv::COLOR_RGB2BGR);
-        break;
-    default:
-        break;
+        return cv::Mat(image.height(), image.width(), CV_8UC4, const_cast<uchar*>(data), step).clone();
+    case QImage::Format_RGB888: {
+        const cv::Mat rgb(image.height(), image.width(), CV_8UC3, const_cast<uchar*>(data), step);
+        cv::Mat bgr;
+        cv::cvtColor(rgb, bgr, cv::COLOR_RGB2BGR);
+        return bgr;
     }
-    return result;
+    default:
+        return cv::Mat();
+    }
 }

@@ -1,4 +1,5 @@
 #include "Patch/standalonepatcheditor.h"
+#include "safefile.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -6,6 +7,8 @@
 
 int main(int argc, char* argv[])
 {
+    // A save past the file-size limit fails and is reported instead of ending the program.
+    safefile::ignoreFileSizeSignal();
     QApplication app(argc, argv);
 
     // Until the main window exists, the patch editor can be tried on its own.

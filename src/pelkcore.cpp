@@ -6,6 +6,8 @@
 
 #include <arpa/inet.h>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
@@ -33,6 +35,8 @@ PelkCore::~PelkCore()
 {
     for (const auto& c : m_socketConnections)
         QObject::disconnect(c);
+    std::lock_guard<std::mutex> lock(m_socketMutex);
+    replaceSendDescriptorLocked(-1);
 }
 
 void PelkCore::publishPatch()
@@ -79,14 +83,24 @@ void PelkCore::attachUdpSocket(QUdpSocket* socket)
     m_socketConnections << QObject::connect(socket, &QObject::destroyed, [this] {
         std::lock_guard<std::mutex> lock(m_socketMutex);
         udpSocket = nullptr;
-        m_sendDescriptor = -1;
+        replaceSendDescriptorLocked(-1);
     });
 }
 
 void PelkCore::refreshSendDescriptor()
 {
     std::lock_guard<std::mutex> lock(m_socketMutex);
-    m_sendDescriptor = udpSocket ? udpSocket->socketDescriptor() : -1;
+    replaceSendDescriptorLocked(udpSocket ? udpSocket->socketDescriptor() : -1);
+}
+
+void PelkCore::replaceSendDescriptorLocked(qintptr source)
+{
+    // Our own duplicate: the socket closes its descriptor before it tells us, and a
+    // number it gave up may already belong to another socket. Ours stays valid
+    // (on the old socket) until it is replaced here.
+    if (m_sendDescriptor >= 0)
+        ::close(static_cast<int>(m_sendDescriptor));
+    m_sendDescriptor = source >= 0 ? ::fcntl(static_cast<int>(source), F_DUPFD_CLOEXEC, 0) : -1;
 }
 
 void PelkCore::publishCaptureRegion(const QRect& region)

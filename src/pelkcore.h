@@ -202,7 +202,7 @@ public:
     std::atomic<bool> manuelWhiteChannelState{false};
     std::atomic<int> manuelWhiteChannelValue{0};
     QString recordingPath = QStringLiteral("NaN");
-    DataMethods currDataMethod = SinglePixel;
+    std::atomic<DataMethods> currDataMethod{SinglePixel};
 
     // ---- Playback ----
     VideoPlay videoPlay;
@@ -308,8 +308,9 @@ public:
 
     // ---- Sending ----
     // GUI thread: the socket that sendDatagram() writes through (null detaches). Assign
-    // the socket only through here: the descriptor follows the socket's rebinds and the
-    // socket's destruction detaches it.
+    // the socket only through here: the model sends through its own duplicate of the
+    // socket's descriptor, renewed on the socket's rebinds and closes and dropped when
+    // the socket is destroyed.
     void attachUdpSocket(QUdpSocket* socket);
     // Any thread: sends one datagram through the attached socket's descriptor.
     // Returns the bytes sent, or -1 when no socket is attached or the send fails.
@@ -320,6 +321,8 @@ public:
                        int animationListIndex, int animType);
     void SET_BACKGROUNDOFVIDEOFILE(QMouseEvent* event, QPoint position, int openMode);
     QImage matToQImage(const cv::Mat& mat) const;
+    // A matrix with its own pixels (blue-green-red order): 32-bit formats give four
+    // channels, RGB888 and palette pictures three; other formats give an empty one.
     cv::Mat QImageToMat(QImage image);
     static void SHOW_MESSAGEBOX_MESSAGE(QString msg);
     void ADD_MESSAGE(QString msg);
@@ -332,8 +335,10 @@ private:
     mutable std::mutex m_snapshotMutex;
     std::shared_ptr<const PatchSnapshot> m_snapshot;
     void refreshSendDescriptor();
+    // Closes the duplicate and duplicates source (-1: none); m_socketMutex held.
+    void replaceSendDescriptorLocked(qintptr source);
     mutable std::mutex m_socketMutex;
-    qintptr m_sendDescriptor = -1;
+    qintptr m_sendDescriptor = -1; // owned: a dup() of the socket's descriptor
     QList<QMetaObject::Connection> m_socketConnections;
     mutable std::mutex m_captureMutex;
     QRect m_captureRegion;

@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include <cstdint>
+#include <limits>
 #include <thread>
 #include <type_traits>
 
@@ -160,8 +161,11 @@ private slots:
     void decodesStream();
     void seekAndReadWindows_data();
     void seekAndReadWindows();
+    void seekBeyondAnyStreamIsRefused_data();
+    void seekBeyondAnyStreamIsRefused();
     void openFailsCleanly_data();
     void openFailsCleanly();
+    void namedPipeIsRefusedUnopened();
     void truncatedStreamEndsEarly();
     void failedOpenClosesPreviousStream();
     void decodersOnTwoThreads();
@@ -731,6 +735,27 @@ void TestAnimationRecords::seekAndReadWindows()
     }
 }
 
+void TestAnimationRecords::seekBeyondAnyStreamIsRefused_data()
+{
+    QTest::addColumn<double>("msec");
+    QTest::newRow("3e17 ms") << 3e17;
+    QTest::newRow("largest double") << std::numeric_limits<double>::max();
+    QTest::newRow("infinity") << std::numeric_limits<double>::infinity();
+    QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN();
+}
+
+void TestAnimationRecords::seekBeyondAnyStreamIsRefused()
+{
+    QFETCH(double, msec);
+    Mp3Decoder decoder;
+    QVERIFY(decoder.open(m_mp3));
+    QVERIFY(!decoder.seekToMsec(msec));
+    // The stream stays usable.
+    QVERIFY(decoder.seekToMsec(400.0));
+    qint16 buf[16];
+    QCOMPARE(decoder.read(buf, 16), 16);
+}
+
 void TestAnimationRecords::openFailsCleanly_data()
 {
     QTest::addColumn<QString>("name");
@@ -777,6 +802,19 @@ void TestAnimationRecords::openFailsCleanly()
     const std::vector<qint16> all = readAll(decoder);
     QVERIFY(all.size() < 1000000);
     decoder.readChunk(0, 1440);
+}
+
+void TestAnimationRecords::namedPipeIsRefusedUnopened()
+{
+    const QString fifo = testenv::makeFifo(m_dir, "pipe.mp3");
+    QVERIFY(!fifo.isEmpty());
+    Mp3Decoder decoder;
+    QVERIFY(decoder.open(m_mp3));
+    bool opened = true;
+    QVERIFY(testenv::returnsWithoutWriter(fifo, [&] { opened = decoder.open(fifo); }));
+    QVERIFY(!opened);
+    QCOMPARE(decoder.error(), Mp3Decoder::OpenFailed);
+    QVERIFY(!decoder.isOpen());
 }
 
 void TestAnimationRecords::truncatedStreamEndsEarly()

@@ -680,6 +680,7 @@ private slots:
     void layoutDetails();
     void savingIsRepeatableAndReplacesLongerFiles();
     void failedSaveKeepsThePreviousFile();
+    void namedPipeIsRefusedUnopened();
     void saveToMissingFolderFails();
     void savedKindFollowsTheRecord();
     void roundTripPerKind_data();
@@ -806,27 +807,45 @@ void TestAnimationSettingsFile::failedSaveKeepsThePreviousFile()
     testenv::writeFile(dir, "keep.kmxa", old);
 
     // Let the process write at most 1000 bytes per file, so the new text fails half-way.
+    // The signal that limit raises is left as it is: the save itself must survive it.
     rlimit previous{};
     QCOMPARE(getrlimit(RLIMIT_FSIZE, &previous), 0);
     rlimit small = previous;
     small.rlim_cur = 1000;
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-    QTest::ignoreMessage(QtCriticalMsg, kOpenFailed);
+    // The log says what happened, not "Unknown error".
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral(
+                                            "^Dosya açılamadı: .* \"short write: \\d+ of \\d+ bytes stored \\(.*\\)\"$")));
     const bool saved = AnimationSettingsJson::save(AnimationSettings(), path, 2);
     setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, oldHandler);
-
     QVERIFY(!saved);
     QCOMPARE(readAll(path), old);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"keep.kmxa"});
+}
+
+void TestAnimationSettingsFile::namedPipeIsRefusedUnopened()
+{
+    QTemporaryDir dir;
+    const QString fifo = testenv::makeFifo(dir, "pipe.kmxa");
+    QVERIFY(!fifo.isEmpty());
+    PelkCore core;
+    core.animationSettings.width = 321;
+    QTest::ignoreMessage(QtCriticalMsg, kOpenFailed);
+    bool read = true;
+    QVERIFY(testenv::returnsWithoutWriter(fifo, [&] {
+        read = core.ReadFromJson(core.animationSettings, fifo, nullptr, nullptr);
+    }));
+    QVERIFY(!read);
+    QCOMPARE(core.animationSettings.width, 321);
 }
 
 void TestAnimationSettingsFile::saveToMissingFolderFails()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("no/such/folder/a.kmxa");
-    QTest::ignoreMessage(QtCriticalMsg, QString("Dosya açılamadı:  \"%1\"").arg(path).toUtf8().constData());
+    // The log names the file and the reason.
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("^Dosya açılamadı:  \"%1\" \".+\"$")
+                                                               .arg(QRegularExpression::escape(path))));
     PelkCore core;
     QVERIFY(!core.SaveToJSON(core.animationSettings, path, 0));
     QVERIFY(!QFile::exists(path));

@@ -6,6 +6,7 @@
 #include "Patch/graphviewpatch.h"
 #include "canvasfixture.h"
 #include "recordingprompter.h"
+#include "testenv.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -72,6 +73,9 @@ private slots:
     void cleanup();
 
     void addedPictureGetsNumberedPanel();
+    void picturesBeyondTheSizeLimitAreRefused();
+    void panelImageStaysWithinItsBudget_data();
+    void panelImageStaysWithinItsBudget();
     void lockBakesTrueColours_data();
     void lockBakesTrueColours();
     void lockRefusedOutsideThePatch_data();
@@ -121,6 +125,72 @@ LabelPatchDisplay_optimized* TestCanvasBackground::makeCanvas(QSize size)
     if (!QTest::qWaitForWindowExposed(m_canvas.get()))
         return nullptr;
     return m_canvas.get();
+}
+
+void TestCanvasBackground::picturesBeyondTheSizeLimitAreRefused()
+{
+    // A 55-byte BMP whose header claims 16 x 524300 pixels: refused from the header.
+    QByteArray bmp(55, '\0');
+    auto put32 = [&bmp](int at, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            bmp[at + i] = char((v >> (8 * i)) & 0xff);
+    };
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    put32(2, 55);
+    put32(10, 54);      // pixel data offset
+    put32(14, 40);      // info header size
+    put32(18, 16);      // width
+    put32(22, 524300);  // height
+    bmp[26] = 1;        // planes
+    bmp[28] = 24;       // bits per pixel
+    QString error;
+    QVERIFY(bgpictures::pictureFromData(bmp, &error).isNull());
+    QCOMPARE(error, bgpictures::tooLargeMessage());
+
+    QTemporaryDir dir;
+    const QString fifo = testenv::makeFifo(dir, "pipe.png");
+    QVERIFY(!fifo.isEmpty());
+    QVERIFY(bgpictures::readPicture(fifo, &error).isNull());
+
+    // A decoded picture beyond the limit is refused with the message and gets no panel.
+    auto* canvas = makeCanvas();
+    QVERIFY(canvas);
+    QImage wide(bgpictures::MaxPictureSide + 1, 1, QImage::Format_RGB32);
+    wide.fill(Qt::white);
+    canvas->addBackGroundImageOnTable(wide);
+    QVERIFY(canvas->images.isEmpty());
+    QCOMPARE(m_prompter->messages, QStringList{bgpictures::tooLargeMessage()});
+}
+
+void TestCanvasBackground::panelImageStaysWithinItsBudget_data()
+{
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<double>("zoom");
+    QTest::newRow("1000 x 1000 at zoom 60") << QSize(1000, 1000) << 60.0;
+    QTest::newRow("16 x 8000 at zoom 7.3") << QSize(16, 8000) << 7.3;
+}
+
+void TestCanvasBackground::panelImageStaysWithinItsBudget()
+{
+    QFETCH(QSize, picture);
+    QFETCH(double, zoom);
+    auto* canvas = makeCanvas();
+    QVERIFY(canvas);
+    canvas->scale = zoom;
+    QImage image = filled(picture.width(), picture.height(), QColor(90, 90, 90));
+    canvas->addBackGroundImageOnTable(image);
+    QCOMPARE(canvas->images.size(), 1);
+    GraphViewPatch* p = panel(0);
+    // The panel covers the zoomed picture; its image is a coarser copy stretched over it.
+    QCOMPARE(p->size(), QSize(int(picture.width() * zoom), int(picture.height() * zoom)));
+    auto within = [](const QImage& shown) {
+        return !shown.isNull() && qint64(shown.width()) * shown.height() <= bgpictures::PanelPixelBudget;
+    };
+    QVERIFY(within(p->image()));
+    canvas->selectedBgIndex = 0;
+    QVERIFY(canvas->setSelectedBgImageBrightness(40));
+    QVERIFY(within(p->image()));
 }
 
 void TestCanvasBackground::addedPictureGetsNumberedPanel()

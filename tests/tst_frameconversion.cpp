@@ -2,6 +2,9 @@
 #include "pelkcore.h"
 
 #include <QtTest>
+
+#include <sys/mman.h>
+#include <unistd.h>
 #include <opencv2/imgproc.hpp>
 
 class TestFrameConversion : public QObject {
@@ -15,9 +18,9 @@ private slots:
     void resultOwnsItsPixels();
     void imageToMatTypes_data();
     void imageToMatTypes();
-    void argbSharesPixels();
-    void rgb888IsReorderedInPlace();
-    void indexedGivesIndices();
+    void matrixNeverWritesTheImage();
+    void pictureOverReadOnlyMemory();
+    void paletteGivesColours();
 };
 
 void TestFrameConversion::matToImageFormats_data()
@@ -100,7 +103,7 @@ void TestFrameConversion::imageToMatTypes_data()
     QTest::newRow("ARGB32") << int(QImage::Format_ARGB32) << CV_8UC4;
     QTest::newRow("ARGB32 premultiplied") << int(QImage::Format_ARGB32_Premultiplied) << CV_8UC4;
     QTest::newRow("RGB888") << int(QImage::Format_RGB888) << CV_8UC3;
-    QTest::newRow("Indexed8") << int(QImage::Format_Indexed8) << CV_8UC1;
+    QTest::newRow("Indexed8") << int(QImage::Format_Indexed8) << CV_8UC3;
     QTest::newRow("RGBA8888 unsupported") << int(QImage::Format_RGBA8888) << -1;
     QTest::newRow("Grayscale8 unsupported") << int(QImage::Format_Grayscale8) << -1;
     QTest::newRow("Mono unsupported") << int(QImage::Format_Mono) << -1;
@@ -123,33 +126,53 @@ void TestFrameConversion::imageToMatTypes()
     QCOMPARE(m.type(), type);
     QCOMPARE(m.cols, 7);
     QCOMPARE(m.rows, 5);
-    QCOMPARE(m.step[0], size_t(img.bytesPerLine()));
+    QVERIFY(m.u != nullptr); // its own buffer, never the image's pixels
 }
 
-void TestFrameConversion::argbSharesPixels()
+void TestFrameConversion::matrixNeverWritesTheImage()
 {
-    QImage img(2, 2, QImage::Format_ARGB32);
-    img.fill(qRgba(10, 20, 30, 40));
+    QImage argb(2, 2, QImage::Format_ARGB32);
+    argb.fill(qRgba(10, 20, 30, 40));
+    const QImage argbCopy = argb; // shares the pixels
     PelkCore core;
-    cv::Mat m = core.QImageToMat(img);
+    cv::Mat m = core.QImageToMat(argb);
     QCOMPARE(m.at<cv::Vec4b>(0, 0), cv::Vec4b(30, 20, 10, 40)); // blue, green, red, alpha
     m.at<cv::Vec4b>(1, 1) = cv::Vec4b(1, 2, 3, 255);
-    QCOMPARE(img.pixel(1, 1), qRgba(3, 2, 1, 255));
+    QCOMPARE(argb.pixel(1, 1), qRgba(10, 20, 30, 40));
+    QCOMPARE(argbCopy.pixel(1, 1), qRgba(10, 20, 30, 40));
+
+    QImage rgb(3, 1, QImage::Format_RGB888);
+    rgb.fill(qRgb(200, 100, 50));
+    const QImage rgbCopy = rgb;
+    const cv::Mat b = core.QImageToMat(rgb);
+    QCOMPARE(b.at<cv::Vec3b>(0, 2), cv::Vec3b(50, 100, 200));
+    QCOMPARE(rgbCopy.constBits()[0], uchar(200));
+    QCOMPARE(rgb.pixel(0, 0), qRgb(200, 100, 50));
 }
 
-void TestFrameConversion::rgb888IsReorderedInPlace()
+void TestFrameConversion::pictureOverReadOnlyMemory()
 {
-    QImage img(3, 1, QImage::Format_RGB888);
-    img.fill(qRgb(200, 100, 50));
-    PelkCore core;
-    const cv::Mat m = core.QImageToMat(img);
-    QCOMPARE(m.at<cv::Vec3b>(0, 2), cv::Vec3b(50, 100, 200));
-    // The image passed in now holds blue-green-red bytes.
-    QCOMPARE(img.constBits()[0], uchar(50));
-    QCOMPARE(img.constBits()[2], uchar(200));
+    // A picture over pages that cannot be written: converting it must only read.
+    const long page = sysconf(_SC_PAGESIZE);
+    void* mem = mmap(nullptr, size_t(page), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    QVERIFY(mem != MAP_FAILED);
+    auto* bytes = static_cast<uchar*>(mem);
+    for (int i = 0; i < 12; i += 3) {
+        bytes[i] = 200;
+        bytes[i + 1] = 100;
+        bytes[i + 2] = 50;
+    }
+    QVERIFY(mprotect(mem, size_t(page), PROT_READ) == 0);
+    {
+        const QImage picture(bytes, 4, 1, 12, QImage::Format_RGB888);
+        PelkCore core;
+        const cv::Mat m = core.QImageToMat(picture);
+        QCOMPARE(m.at<cv::Vec3b>(0, 3), cv::Vec3b(50, 100, 200));
+    }
+    munmap(mem, size_t(page));
 }
 
-void TestFrameConversion::indexedGivesIndices()
+void TestFrameConversion::paletteGivesColours()
 {
     QImage img(2, 1, QImage::Format_Indexed8);
     img.setColorTable({qRgb(255, 0, 0), qRgb(0, 0, 255)});
@@ -157,8 +180,9 @@ void TestFrameConversion::indexedGivesIndices()
     img.setPixel(1, 0, 0);
     PelkCore core;
     const cv::Mat m = core.QImageToMat(img);
-    QCOMPARE(m.at<uchar>(0, 0), uchar(1));
-    QCOMPARE(m.at<uchar>(0, 1), uchar(0));
+    QCOMPARE(m.type(), CV_8UC3);
+    QCOMPARE(m.at<cv::Vec3b>(0, 0), cv::Vec3b(255, 0, 0)); // blue
+    QCOMPARE(m.at<cv::Vec3b>(0, 1), cv::Vec3b(0, 0, 255)); // red
 }
 
 QTEST_GUILESS_MAIN(TestFrameConversion)

@@ -6,6 +6,7 @@
 #include "Patch/patchfile.h"
 #include "editorfixture.h"
 #include "recordingprompter.h"
+#include "safefile.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -17,7 +18,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -626,11 +626,10 @@ private slots:
             getrlimit(RLIMIT_FSIZE, &old);
             struct rlimit tiny = old;
             tiny.rlim_cur = 200;
-            auto previous = std::signal(SIGXFSZ, SIG_IGN);
+            safefile::ignoreFileSizeSignal();
             setrlimit(RLIMIT_FSIZE, &tiny);
             saved = e.window->SavePatchFile();
             setrlimit(RLIMIT_FSIZE, &old);
-            std::signal(SIGXFSZ, previous);
         }
         QVERIFY(!saved);
         QCOMPARE(prompter.messages.size(), 1);

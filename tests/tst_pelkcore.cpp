@@ -1,5 +1,5 @@
 // The shared model: defaults, records, the patch hand-over to workers, the
-// settings copy, sending through the attached socket and the message seam.
+// settings copy and the message seam. Sending is in tst_coresend.
 #include "pelkcore.h"
 #include "recordingprompter.h"
 #include "testenv.h"
@@ -27,9 +27,6 @@ private slots:
     void publishedPatchIsIndependentOfLaterEdits();
     void snapshotReadDuringEditsFromWorker();
     void settingsCopyFromWorkerWhileGuiEdits();
-    void sendDatagramThroughAttachedSocket();
-    void sendDatagramWithoutSocketFails();
-    void sendDescriptorFollowsRebindAndDeletion();
     void captureRegionHandOver();
     void messagesGoToInstalledSink();
     void realMessageBoxBlocksUntilClosed();
@@ -275,75 +272,6 @@ void TestPelkCore::settingsCopyFromWorkerWhileGuiEdits()
     stop = true;
     worker.join();
     QCOMPARE(badCopies.load(), 0);
-}
-
-void TestPelkCore::sendDatagramThroughAttachedSocket()
-{
-    PelkCore core;
-    QUdpSocket receiver;
-    QVERIFY(receiver.bind(QHostAddress::LocalHost, 0));
-    QUdpSocket sender;
-    QVERIFY(sender.bind(QHostAddress::LocalHost, 0));
-    core.attachUdpSocket(&sender);
-    QCOMPARE(core.udpSocket, &sender);
-
-    // From a worker thread, as playback sends.
-    qint64 sent = 0;
-    std::thread worker([&] {
-        sent = core.sendDatagram(reinterpret_cast<const char*>(&core.ArtnetPoll), sizeof core.ArtnetPoll,
-                                 QHostAddress::LocalHost, receiver.localPort());
-    });
-    worker.join();
-    QCOMPARE(sent, qint64(14));
-    QTRY_VERIFY(receiver.hasPendingDatagrams());
-    QByteArray got(int(receiver.pendingDatagramSize()), '\0');
-    QHostAddress from;
-    quint16 fromPort = 0;
-    receiver.readDatagram(got.data(), got.size(), &from, &fromPort);
-    QCOMPARE(testenv::hex(got), QString("41 72 74 2D 4E 65 74 00 00 20 00 0E 00 00"));
-    QCOMPARE(fromPort, sender.localPort());
-}
-
-void TestPelkCore::sendDatagramWithoutSocketFails()
-{
-    PelkCore core;
-    const char byte = 1;
-    QCOMPARE(core.sendDatagram(&byte, 1, QHostAddress::LocalHost, 9), qint64(-1));
-    QUdpSocket s;
-    QVERIFY(s.bind(QHostAddress::LocalHost, 0));
-    core.attachUdpSocket(&s);
-    QCOMPARE(core.sendDatagram(&byte, 1, QHostAddress("::1"), 9), qint64(-1)); // IPv4 only
-    core.attachUdpSocket(nullptr);
-    QCOMPARE(core.sendDatagram(&byte, 1, QHostAddress::LocalHost, 9), qint64(-1));
-}
-
-void TestPelkCore::sendDescriptorFollowsRebindAndDeletion()
-{
-    PelkCore core;
-    QUdpSocket receiver;
-    QVERIFY(receiver.bind(QHostAddress::LocalHost, 0));
-    const char byte = 42;
-    auto* sender = new QUdpSocket;
-    QVERIFY(sender->bind(QHostAddress::LocalHost, 0));
-    core.attachUdpSocket(sender);
-    QCOMPARE(core.sendDatagram(&byte, 1, QHostAddress::LocalHost, receiver.localPort()), qint64(1));
-
-    // The main window rebinds the socket when the network adapter changes.
-    sender->close();
-    QCOMPARE(core.sendDatagram(&byte, 1, QHostAddress::LocalHost, receiver.localPort()), qint64(-1));
-    QVERIFY(sender->bind(QHostAddress::LocalHost, 0));
-    QCOMPARE(core.sendDatagram(&byte, 1, QHostAddress::LocalHost, receiver.localPort()), qint64(1));
-    QTRY_VERIFY(receiver.hasPendingDatagrams());
-    QHostAddress from;
-    quint16 fromPort = 0;
-    char got[4];
-    while (receiver.hasPendingDatagrams())
-        receiver.readDatagram(got, sizeof got, &from, &fromPort);
-    QCOMPARE(fromPort, sender->localPort());
-
-    delete sender;
-    QVERIFY(core.udpSocket == nullptr);
-    QCOMPARE(core.sendDatagram(&byte, 1, QHostAddress::LocalHost, receiver.localPort()), qint64(-1));
 }
 
 void TestPelkCore::captureRegionHandOver()

@@ -1,10 +1,13 @@
 #include "Animations/mp3decoder.h"
 
+#include "safefile.h"
+
 #include <QFile>
 
 #include <mpg123.h>
 
 #include <cmath>
+#include <limits>
 #include <mutex>
 
 namespace {
@@ -48,7 +51,8 @@ bool Mp3Decoder::open(const QString& fileName)
     for (size_t i = 0; i < rateCount; ++i)
         mpg123_format(handle, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
 
-    if (fileName.isEmpty() || mpg123_open(handle, QFile::encodeName(fileName).constData()) != MPG123_OK) {
+    // A named pipe or device would block the open or never end.
+    if (!safefile::isRegularFile(fileName) || mpg123_open(handle, QFile::encodeName(fileName).constData()) != MPG123_OK) {
         mpg123_delete(handle);
         m_error = OpenFailed;
         return false;
@@ -106,7 +110,11 @@ bool Mp3Decoder::seekToMsec(double msec)
 {
     if (!m_handle || !std::isfinite(msec) || msec < 0)
         return false;
-    return seekToSample(qint64(msec * m_sampleRate / 1000.0));
+    const double sample = msec * m_sampleRate / 1000.0;
+    // Beyond 2^63 samples the conversion would be undefined; no stream is that long.
+    if (!(sample < double(std::numeric_limits<qint64>::max())))
+        return false;
+    return seekToSample(qint64(sample));
 }
 
 int Mp3Decoder::read(qint16* buffer, int count)

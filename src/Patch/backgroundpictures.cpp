@@ -1,6 +1,11 @@
 #include "backgroundpictures.h"
 
 #include "canvasrecords.h"
+#include "safefile.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
 
 #include <opencv2/imgproc.hpp>
 
@@ -9,6 +14,77 @@
 #include <limits>
 
 namespace bgpictures {
+
+QString tooLargeMessage()
+{
+    return QStringLiteral("The picture is too large: at most %1 x %1 pixels.").arg(MaxPictureSide);
+}
+
+bool pictureSizeAllowed(QSize size)
+{
+    return size.width() >= 1 && size.height() >= 1 && size.width() <= MaxPictureSide
+           && size.height() <= MaxPictureSide;
+}
+
+namespace {
+
+QImage readChecked(QImageReader& reader, QString* error)
+{
+    auto fail = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return QImage();
+    };
+    // The header's size: known before anything is decoded (invalid when the format
+    // does not tell; then the decoded size is checked instead).
+    const QSize stated = reader.size();
+    if (stated.isValid() && !pictureSizeAllowed(stated))
+        return fail(tooLargeMessage());
+    QImage picture;
+    if (!reader.read(&picture))
+        return fail(reader.errorString());
+    if (!pictureSizeAllowed(picture.size()))
+        return fail(tooLargeMessage());
+    picture = toWorkingFormat(picture);
+    if (picture.isNull())
+        return fail(QStringLiteral("The picture could not be converted."));
+    return picture;
+}
+
+} // namespace
+
+QImage pictureFromData(const QByteArray& data, QString* error)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    return readChecked(reader, error);
+}
+
+QImage readPicture(const QString& fileName, QString* error)
+{
+    if (!safefile::isRegularFile(fileName)) {
+        if (error)
+            *error = QStringLiteral("Not a picture file: %1").arg(fileName);
+        return QImage();
+    }
+    QImageReader reader(fileName);
+    return readChecked(reader, error);
+}
+
+QImage panelImage(const QImage& picture, QSize panel)
+{
+    if (picture.isNull() || panel.width() < 1 || panel.height() < 1)
+        return QImage();
+    QSize target = panel;
+    const qint64 area = qint64(panel.width()) * panel.height();
+    if (area > PanelPixelBudget) {
+        const double f = std::sqrt(double(PanelPixelBudget) / double(area));
+        target = QSize(std::max(1, int(panel.width() * f)), std::max(1, int(panel.height() * f)));
+    }
+    return picture.scaled(target, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
 
 QImage toWorkingFormat(const QImage& image)
 {

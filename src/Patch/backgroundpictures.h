@@ -4,11 +4,38 @@
 // three-channel background layer, panel names and the growth of the grid when a
 // locked picture reaches past it.
 
+#include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <opencv2/core.hpp>
 
 namespace bgpictures {
+
+// The largest background picture, per side. A larger one is refused: its panel
+// and its baked copy would not fit in memory at the canvas's zoom levels.
+constexpr int MaxPictureSide = 8192;
+// The most pixels a panel's image holds; a larger panel shows a coarser image
+// stretched to its size.
+constexpr qint64 PanelPixelBudget = 4096LL * 4096;
+
+// The refusal shown for a picture beyond MaxPictureSide.
+QString tooLargeMessage();
+
+// True when both sides are at least 1 and at most MaxPictureSide.
+bool pictureSizeAllowed(QSize size);
+
+// Decodes a picture from a file's bytes in the working format. The size stated in
+// its header is checked before any pixel is decoded. A null picture, and *error
+// (when given), for bytes that are no picture or a picture too large.
+QImage pictureFromData(const QByteArray& data, QString* error);
+// The same from a file; anything but a regular file is refused unopened.
+QImage readPicture(const QString& fileName, QString* error);
+
+// The picture scaled for a panel of the given size: the panel's size when that is
+// within PanelPixelBudget, otherwise the largest size of the panel's proportions
+// within it (at least 1 x 1). Null for a null picture or an empty panel.
+QImage panelImage(const QImage& picture, QSize panel);
 
 // Every picture is kept in one of the two 32-bit formats whose pixels can be
 // read and written one by one and baked: ARGB32 when it has an alpha channel,

@@ -10,16 +10,8 @@ namespace canvaslayers {
 
 namespace {
 // Label blocks are drawn at five times the base resolution.
-constexpr int LabelZoom = 5;
-
-int saturatingInt(double v)
-{
-    if (v >= double(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    if (v <= double(std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
-    return int(v);
-}
+constexpr int LabelZoom = canvasconst::LabelLayerFactor;
+using canvasconst::saturatingInt;
 
 void fillClipped(cv::Mat& img, cv::Rect block, const cv::Scalar& colour)
 {

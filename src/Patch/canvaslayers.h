@@ -9,6 +9,8 @@
 // top-left pixel is the cell's base point. The label layer is five times the
 // base size.
 
+#include "Patch/canvasconstants.h"
+
 #include <QPoint>
 #include <QSize>
 #include <opencv2/core.hpp>
@@ -17,16 +19,15 @@
 
 namespace canvaslayers {
 
-// Layer colours in storage order (c0, c1, c2); the view shows c0 as red.
-inline const cv::Scalar LedColour(210, 210, 210);
-inline const cv::Scalar InsertLineColour(200, 0, 200);
-inline const cv::Scalar RedrawLineColour(255, 0, 255);
-inline const cv::Scalar LabelColour(255, 0, 0);
-inline const cv::Scalar SelectionColour(245, 130, 32);
-inline const cv::Scalar Black(0, 0, 0);
-// The same colours as single layer pixels.
-inline const cv::Vec3b LedPixel(210, 210, 210);
-inline const cv::Vec3b SelectionPixel(245, 130, 32);
+// The layer colours (canvasconstants.h), by their names here.
+using canvasconst::Black;
+using canvasconst::InsertLineColour;
+using canvasconst::LabelColour;
+using canvasconst::LedColour;
+using canvasconst::LedPixel;
+using canvasconst::RedrawLineColour;
+using canvasconst::SelectionColour;
+using canvasconst::SelectionPixel;
 
 // Fills the LED square of the cell whose base point is (x, y): from (x + 2, y + 2)
 // to (x + pointSpacing - 2, y + pointSpacing - 2), both included; radius 1 sets

@@ -16,16 +16,9 @@ namespace {
 const cv::Scalar OffBaseGrey(40, 40, 40);
 const cv::Scalar EdgeGreen(0, 255, 0);
 
-// trunc toward zero, saturated to the int range instead of overflowing.
 int truncInt(double v)
 {
-    if (std::isnan(v))
-        return 0;
-    if (v >= double(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    if (v <= double(std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
-    return int(v);
+    return canvasconst::saturatingInt(v);
 }
 
 bool isBlack(const cv::Vec3b& p)
@@ -198,7 +191,8 @@ void compose(cv::Mat& table, const Layers& layers, const View& view, bool simula
             mark("scaled roi added at");
         } else {
             const cv::Rect& b = region.base;
-            const cv::Rect labelRect(5 * b.x, 5 * b.y, 5 * b.width, 5 * b.height);
+            const int f = canvasconst::LabelLayerFactor;
+            const cv::Rect labelRect(f * b.x, f * b.y, f * b.width, f * b.height);
             const cv::Mat base = layers.base(b), line = layers.line(b), selection = layers.selection(b),
                           bgImages = layers.bgImages(b);
             mark("rois toke at");

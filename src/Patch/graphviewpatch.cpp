@@ -57,10 +57,20 @@ void GraphViewPatch::rebuildScene()
     delete m_scene;
     m_scene = new QGraphicsScene(this);
     setScene(m_scene);
-    m_scene->addPixmap(pixmap)->setPos(0, 0);
+    m_pixmapItem = m_scene->addPixmap(pixmap);
+    m_pixmapItem->setPos(0, 0);
+    stretchPixmap();
     if (!frame.isNull())
         m_scene->setSceneRect(0, 0, width(), height());
     mSceneUpdated = true;
+}
+
+void GraphViewPatch::stretchPixmap()
+{
+    if (!stretchToPanel || !m_pixmapItem || pixmap.isNull())
+        return;
+    m_pixmapItem->setTransform(QTransform::fromScale(double(width()) / pixmap.width(),
+                                                     double(height()) / pixmap.height()));
 }
 
 void GraphViewPatch::setResizeEvent()
@@ -219,7 +229,8 @@ void GraphViewPatch::mouseMoveEvent(QMouseEvent* event)
         QImage scaled;
         {
             std::lock_guard<std::mutex> lock(m_imageMutex);
-            if (!m_image.isNull())
+            // A stretched frame keeps its resolution: the panel may grow far beyond it.
+            if (!m_image.isNull() && !stretchToPanel)
                 m_image = m_image.scaled(size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
             scaled = m_image;
         }
@@ -267,6 +278,7 @@ void GraphViewPatch::resizeEvent(QResizeEvent* event)
     QGraphicsView::resizeEvent(event);
     if (m_scene)
         m_scene->setSceneRect(0, 0, event->size().width(), event->size().height());
+    stretchPixmap();
 }
 
 void GraphViewPatch::PerformEmbedAction(bool /*checked*/)

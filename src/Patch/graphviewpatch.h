@@ -31,6 +31,8 @@ class QMouseEvent;
 class QPushButton;
 class QResizeEvent;
 
+class QGraphicsPixmapItem;
+
 class GraphViewPatch : public QGraphicsView {
     Q_OBJECT
 public:
@@ -53,6 +55,9 @@ public:
     std::atomic<bool> pressed{false};
     std::atomic<bool> mSceneUpdated{false};
     bool lockedState = false;
+    // GUI thread: the frame is stretched over the whole panel whatever its size, so
+    // that a large panel can show a coarser image (background pictures).
+    bool stretchToPanel = false;
     QGraphicsScene* m_scene = nullptr;
     // GUI thread only.
     QPixmap pixmap;
@@ -114,6 +119,9 @@ protected:
 private:
     // Mouse events arrive through the viewport; positions in panel coordinates.
     QPoint panelPos(const QMouseEvent* event) const;
+    // Scales the shown pixmap over the panel when stretchToPanel is set.
+    void stretchPixmap();
+    QGraphicsPixmapItem* m_pixmapItem = nullptr; // owned by m_scene
 
     QSize m_parentSize;
 };

@@ -63,13 +63,13 @@ LabelPatchDisplay_optimized::LabelPatchDisplay_optimized(PelkCore* core, QSize s
     img_Line = cv::Mat::zeros(h, w, CV_8UC3);
     img_Selection = cv::Mat::zeros(h, w, CV_8UC3);
     img_BgImages = cv::Mat::zeros(h, w, CV_8UC3);
-    img_Number = cv::Mat::zeros(5 * h, 5 * w, CV_8UC3);
+    img_Number = cv::Mat::zeros(canvasconst::LabelLayerFactor * h, canvasconst::LabelLayerFactor * w, CV_8UC3);
     img_Simulaiton = cv::Mat::zeros(1, 1, CV_8UC3);
 
     updateTable();
 
     addAction = new QAction(QStringLiteral("Add Pixel"), this);
-    raiseBgImageAction = new QAction(QStringLiteral("Unlock Image"));
+    raiseBgImageAction = new QAction(QStringLiteral("Unlock Image"), this);
     sliceAction = new QAction(QStringLiteral("Split"), this);
     mergeAction = new QAction(QStringLiteral("Merge"), this);
     moveAction = new QAction(QStringLiteral("Move Pixel"), this);
@@ -77,8 +77,8 @@ LabelPatchDisplay_optimized::LabelPatchDisplay_optimized(PelkCore* core, QSize s
     removeAction = new QAction(QStringLiteral("Delete Pixel"), this);
     removeGroupAction = new QAction(QStringLiteral("Delete Group"), this);
     rotateGroupAction = new QAction(QStringLiteral("Rotate Group"), this);
-    CopyAction = new QAction(QStringLiteral("Copy"));
-    PasteAction = new QAction(QStringLiteral("Paste"));
+    CopyAction = new QAction(QStringLiteral("Copy"), this);
+    PasteAction = new QAction(QStringLiteral("Paste"), this);
     // The dialogs' and actions' signals are connected by the files that hold
     // their slots (line tool, channel layout, rotation, editing menu).
 
@@ -88,13 +88,8 @@ LabelPatchDisplay_optimized::LabelPatchDisplay_optimized(PelkCore* core, QSize s
     connectEditing();
 }
 
-LabelPatchDisplay_optimized::~LabelPatchDisplay_optimized()
-{
-    // The parentless actions; the others, the overlays and the line box go with the canvas.
-    delete raiseBgImageAction;
-    delete CopyAction;
-    delete PasteAction;
-}
+// The actions, the overlays and the line box are children: they go with the canvas.
+LabelPatchDisplay_optimized::~LabelPatchDisplay_optimized() = default;
 
 // ---- Edit bookkeeping ----
 
@@ -180,7 +175,8 @@ bool LabelPatchDisplay_optimized::updateImageSize(int newWidth, int newHeight)
     // All new layers are made before any is replaced, so a failed allocation
     // leaves the layers as they were.
     try {
-        cv::Mat number = canvaslayers::grown(img_Number, 5 * newWidth, 5 * newHeight);
+        cv::Mat number = canvaslayers::grown(img_Number, canvasconst::LabelLayerFactor * newWidth,
+                                                   canvasconst::LabelLayerFactor * newHeight);
         cv::Mat selection = canvaslayers::grown(img_Selection, newWidth, newHeight);
         cv::Mat bgImages = canvaslayers::grown(img_BgImages, newWidth, newHeight);
         cv::Mat line = canvaslayers::grown(img_Line, newWidth, newHeight);

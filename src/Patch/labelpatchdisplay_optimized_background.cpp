@@ -17,7 +17,7 @@ namespace {
 
 int truncToInt(double v)
 {
-    return int(std::trunc(v));
+    return canvasconst::saturatingInt(v);
 }
 
 bool isLocked(const Background_Image& image)
@@ -52,9 +52,14 @@ void LabelPatchDisplay_optimized::addBackGroundImageOnTable(QImage& qimg)
     const QImage picture = bgpictures::toWorkingFormat(qimg);
     if (picture.isNull())
         return;
+    if (!bgpictures::pictureSizeAllowed(picture.size())) {
+        pelkcore->ADD_MESSAGE(bgpictures::tooLargeMessage());
+        return;
+    }
     const int n = images.size();
 
     auto* panel = new GraphViewPatch(QSize(3500, 3500), this);
+    panel->stretchToPanel = true;
     panel->setObjectName(bgpictures::panelName(n));
     auto* button = new QPushButton(panel);
     button->setObjectName(bgpictures::buttonName(n));
@@ -84,7 +89,7 @@ void LabelPatchDisplay_optimized::addBackGroundImageOnTable(QImage& qimg)
     connect(panel, &GraphViewPatch::deleteGraphViewPatch, this, &LabelPatchDisplay_optimized::onDeleteBgImage);
     connect(panel, &GraphViewPatch::MousePressed, this, &LabelPatchDisplay_optimized::onMousePressedGraphViewPatch);
 
-    panel->setImage(picture.scaled(panel->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    panel->setImage(bgpictures::panelImage(picture, panel->size()));
     panel->show();
 }
 
@@ -102,8 +107,7 @@ bool LabelPatchDisplay_optimized::setSelectedBgImageBrightness(int value)
         return false;
     images[index].brightness = value;
     const Background_Image& record = images.at(index);
-    updateSelectedBgImage(
-        record.qimage.scaled(record.img_Label->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation), index);
+    updateSelectedBgImage(bgpictures::panelImage(record.qimage, record.img_Label->size()), index);
     return true;
 }
 
@@ -149,8 +153,7 @@ void LabelPatchDisplay_optimized::onGraphViewPatchMoved(QString objName, int /*d
     // picture only while the flag is down.
     panel->pressed = false;
     if (resized)
-        updateSelectedBgImage(
-            record.qimage.scaled(panel->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation), index);
+        updateSelectedBgImage(bgpictures::panelImage(record.qimage, panel->size()), index);
     panel->pressed = true;
 }
 
@@ -164,7 +167,6 @@ void LabelPatchDisplay_optimized::bakeBgImage(int index, cv::Rect roi, cv::Rect 
     const QImage lit = bgpictures::brightened(
         record.qimage.scaled(roi.width, roi.height, Qt::IgnoreAspectRatio, Qt::FastTransformation),
         record.brightness, true);
-    // The matrix reads lit's pixels; lit outlives it.
     cv::Mat pixels = pelkcore->QImageToMat(lit);
     matchChannels(img_BgImages, pixels);
     if (pixels.rows != roi.height || pixels.cols != roi.width || pixels.type() != img_BgImages.type())
@@ -183,7 +185,7 @@ void LabelPatchDisplay_optimized::onEmbedLabel(QString objName)
     // Decided by the panel's place alone: the canvas's cursor may be stale, since the
     // canvas gets no pointer moves while the pointer is over a panel.
     if (x < 0 || y < 0) {
-        pelkcore->ADD_MESSAGE(QStringLiteral("Plase stay in patch area!"));
+        pelkcore->ADD_MESSAGE(canvasconst::stayInAreaMessage());
         return;
     }
     const int w = std::max(1, truncToInt(panel->width() / scale));
@@ -194,7 +196,7 @@ void LabelPatchDisplay_optimized::onEmbedLabel(QString objName)
     const int maxWidth = ceiling.width();
     const int maxHeight = ceiling.height();
     if (qint64(x) + w > maxWidth || qint64(y) + h > maxHeight) {
-        pelkcore->ADD_MESSAGE(QStringLiteral("Plase stay in patch area!"));
+        pelkcore->ADD_MESSAGE(canvasconst::stayInAreaMessage());
         return;
     }
     int newWidth = bgpictures::lockedExtent(img_Base.cols, x, panel->width(), scale, pointSpacing);
@@ -202,7 +204,7 @@ void LabelPatchDisplay_optimized::onEmbedLabel(QString objName)
     newWidth = std::min(std::max(newWidth, x + w), maxWidth);
     newHeight = std::min(std::max(newHeight, y + h), maxHeight);
     if ((newWidth != img_Base.cols || newHeight != img_Base.rows) && !updateImageSize(newWidth, newHeight)) {
-        pelkcore->ADD_MESSAGE(QStringLiteral("Plase stay in patch area!"));
+        pelkcore->ADD_MESSAGE(canvasconst::stayInAreaMessage());
         return;
     }
 

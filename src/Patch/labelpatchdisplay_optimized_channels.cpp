@@ -10,7 +10,7 @@
 void LabelPatchDisplay_optimized::relabelCell(QPoint cell, qint64 number)
 {
     const QPoint p(cell.x() * pointSpacing, cell.y() * pointSpacing);
-    RemoveNumber(QPoint(5 * p.x(), 5 * p.y()));
+    RemoveNumber(canvasconst::LabelLayerFactor * p);
     drawText(p, std::to_string(number));
 }
 
@@ -42,7 +42,7 @@ void LabelPatchDisplay_optimized::onChangePixelCh(std::tuple<int, int, int> fixt
     const FixtureRechannel::Result probe = FixtureRechannel(*pelkcore).probe(fixture);
     if (probe.outcome == FixtureRechannel::Outcome::Refused) {
         if (probe.refusal == PatchInserter::Outcome::Full)
-            pelkcore->ADD_MESSAGE(QStringLiteral("Max Size for TIVAN"));
+            pelkcore->ADD_MESSAGE(canvasconst::tivanFullMessage());
         return;
     }
     if (probe.outcome != FixtureRechannel::Outcome::Changed)
@@ -54,7 +54,7 @@ void LabelPatchDisplay_optimized::onChangePixelCh(std::tuple<int, int, int> fixt
     for (const QPoint& cell : cut) {
         const QPoint p(cell.x() * pointSpacing, cell.y() * pointSpacing);
         RemoveLine(p);
-        RemoveNumber(QPoint(5 * p.x(), 5 * p.y()));
+        RemoveNumber(canvasconst::LabelLayerFactor * p);
     }
 
     const auto [d, u, f] = fixture;

@@ -97,7 +97,7 @@ bool LabelPatchDisplay_optimized::finishPaste()
     lbl_CopiedArea->hide();
     if (outside) {
         // Nothing is placed; the buffer stays, so "Paste" offers the same LEDs again.
-        PelkCore::SHOW_MESSAGEBOX_MESSAGE(QStringLiteral("Attempt to go outside! Please work within the black area"));
+        PelkCore::SHOW_MESSAGEBOX_MESSAGE(canvasconst::goingOutsideMessage());
         updateTable();
         return false;
     }

@@ -14,7 +14,7 @@ bool LabelPatchDisplay_optimized::addLed(QPoint p)
     // the growth ceiling is refused like a full patch: once per batch.
     if (!growLayersFor(p.x(), p.y())) {
         m_appendRefused = true;
-        pelkcore->ADD_MESSAGE(QStringLiteral("Plase stay in patch area!"));
+        pelkcore->ADD_MESSAGE(canvasconst::stayInAreaMessage());
         return false;
     }
     const QPoint cell(p.x() / pointSpacing, p.y() / pointSpacing);
@@ -82,7 +82,7 @@ bool LabelPatchDisplay_optimized::runAppend(PatchInserter::Placement (PatchInser
     if (!placement.accepted()) {
         m_appendRefused = true;
         if (placement.outcome == PatchInserter::Outcome::Full)
-            pelkcore->ADD_MESSAGE(QStringLiteral("Max Size for TIVAN"));
+            pelkcore->ADD_MESSAGE(canvasconst::tivanFullMessage());
         return false;
     }
 

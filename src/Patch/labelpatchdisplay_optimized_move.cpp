@@ -14,7 +14,7 @@
 #include <cstdlib>
 
 namespace {
-constexpr int LabelZoom = 5; // the label layer is five times the base
+constexpr int LabelZoom = canvasconst::LabelLayerFactor;
 
 cv::Rect labelRect(const cv::Rect& r)
 {
@@ -165,7 +165,7 @@ void LabelPatchDisplay_optimized::updateMovedPixels()
     // Beyond the layers' growth ceiling the area goes back where it was taken from.
     if (!growLayersFor(qMax(newX, newX + area.width - pointSpacing), qMax(newY, newY + area.height - pointSpacing))) {
         restoreMovedArea();
-        pelkcore->ADD_MESSAGE(QStringLiteral("Plase stay in patch area!"));
+        pelkcore->ADD_MESSAGE(canvasconst::stayInAreaMessage());
         return;
     }
 

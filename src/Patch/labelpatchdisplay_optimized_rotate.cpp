@@ -123,13 +123,13 @@ void LabelPatchDisplay_optimized::onRotateOK(bool ok)
     saveChangesToFile();
     // Left of or above the grid, or beyond the layers' growth ceiling.
     if (minRotateX < 0 || minRotateY < 0 || !growLayersFor(maxRotateX, maxRotateY)) {
-        PelkCore::SHOW_MESSAGEBOX_MESSAGE(QStringLiteral("Attempt to go outside! Please work within the black area"));
+        PelkCore::SHOW_MESSAGEBOX_MESSAGE(canvasconst::goingOutsideMessage());
         return;
     }
 
     for (const QPoint& p : std::as_const(selectedPixelGroup)) {
         drawPixel(img_Base, p.x(), p.y(), r, canvaslayers::Black);
-        RemoveNumber(QPoint(5 * p.x(), 5 * p.y()));
+        RemoveNumber(canvasconst::LabelLayerFactor * p);
         RemoveLine(p);
     }
 

@@ -22,7 +22,7 @@ void LabelPatchDisplay_optimized::PerformSliceAction(bool)
         return;
     PatchEdit edit(this);
     PatchRewirer rewirer(*pelkcore);
-    const QString noUniverse = QStringLiteral("There is no avaiable universe to slice.");
+    const QString noUniverse = canvasconst::noSliceUniverseMessage();
     const bool tivan = pelkcore->devices.first().deviceType == pelk::TIVAN;
     if (tivan && !rewirer.emptyUniverseAfterCursor()) {
         pelkcore->ADD_MESSAGE(noUniverse);
@@ -146,7 +146,7 @@ void LabelPatchDisplay_optimized::PerformRemoveAction(bool)
     int r = 0;
     getRadius(r);
     drawPixel(img_Base, b.x(), b.y(), r, canvaslayers::Black);
-    RemoveNumber(QPoint(5 * b.x(), 5 * b.y()));
+    RemoveNumber(canvasconst::LabelLayerFactor * b);
     const QPoint centre = canvaslayers::cellCentre(removal.cell, pointSpacing);
     if (removal.hasPrevious)
         drawLine(canvaslayers::cellCentre(removal.previous, pointSpacing), centre, canvaslayers::Black);
@@ -199,7 +199,7 @@ void LabelPatchDisplay_optimized::PerformRemoveGroupAction(bool removeState)
             drawLine(canvaslayers::cellCentre(removal.previous, pointSpacing), centre, canvaslayers::Black);
         if (removal.hasNext)
             drawLine(centre, canvaslayers::cellCentre(removal.next, pointSpacing), canvaslayers::Black);
-        RemoveNumber(QPoint(5 * p.x(), 5 * p.y()));
+        RemoveNumber(canvasconst::LabelLayerFactor * p);
     }
 
     for (const PatchRewirer::LedRef& f : touched) {

@@ -12,7 +12,6 @@
 
 #include <QDebug>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTreeWidgetItem>
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "Patch/canvaslayers.h"
 #include "Patch/layercipher.h"
+#include "safefile.h"
 
 #include <QBuffer>
 #include <QDebug>
@@ -12,7 +13,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -323,27 +323,12 @@ bool fromJson(const QByteArray& json, const cv::Size& layerSize, QVector<pelk::D
 
 namespace {
 
+// Only regular files are read: a named pipe in a patch folder would block the open.
 QByteArray readWhole(const QString& path, bool* opened)
 {
     QFile f(path);
-    *opened = f.open(QIODevice::ReadOnly);
+    *opened = safefile::isRegularFile(path) && f.open(QIODevice::ReadOnly);
     return *opened ? f.readAll() : QByteArray();
-}
-
-bool writeWhole(const QString& path, const QByteArray& data)
-{
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    if (f.write(data) != data.size()) {
-        f.cancelWriting();
-        return false;
-    }
-    if (!f.commit())
-        return false;
-    // A short write (file size limit, full disk) can pass unnoticed: read it back.
-    bool opened = false;
-    return readWhole(path, &opened) == data && opened;
 }
 
 // The files of a patch folder other than the patch file itself, relative to R.
@@ -422,9 +407,11 @@ Outcome save(const QString& patchFilePath, const Content& content, const QByteAr
             return failed(QStringLiteral("Failed to save background image %1.").arg(n));
         files.append({QLatin1String(ImageFolder) + QLatin1Char('/') + imageFileName(n), png});
     }
-    for (const auto& [rel, bytes] : files)
-        if (!writeWhole(staging.path() + QLatin1Char('/') + rel, bytes))
-            return failed(QStringLiteral("Failed to save the patch: cannot write ") + root + QLatin1Char('/') + rel);
+    for (const auto& [rel, bytes] : files) {
+        QString why;
+        if (!safefile::saveAtomically(staging.path() + QLatin1Char('/') + rel, bytes, &why))
+            return failed(QStringLiteral("Failed to save the patch: cannot write %1/%2 (%3)").arg(root, rel, why));
+    }
 
     // Swap in: the old files (ours only) move aside, the new ones move in; any
     // failed rename puts everything back.

@@ -176,33 +176,38 @@ bool PatchInserter::findEmptyUniverseFor(int ch)
 
 bool PatchInserter::findEmpty(int ch)
 {
-    const int d = m_core.curr_DeviceIndex;
-    const int u = m_core.curr_UniverseIndex;
-    if (d < 0 || d >= m_core.devices.size())
+    const pelk::LedRef found = emptyUniverseAfter(m_core.devices, m_core.curr_DeviceIndex, m_core.curr_UniverseIndex,
+                                                  ch, m_core.MaxChannelSize.load());
+    if (!found.found())
         return false;
-    const int max = m_core.MaxChannelSize.load();
-    const auto room = [ch, max](const PelkCore::Universe& universe) { return ch < 0 || fits(universe, ch, max); };
+    m_core.curr_DeviceIndex = found.device;
+    m_core.curr_UniverseIndex = found.universe;
+    return true;
+}
 
-    const auto& cursorDevice = m_core.devices[d].universe;
+pelk::LedRef PatchInserter::emptyUniverseAfter(const QVector<PelkCore::Device>& devices, int d, int u, int ch,
+                                               int maxChannelSize)
+{
+    if (d < 0 || d >= devices.size())
+        return {};
+    const auto room = [ch, maxChannelSize](const PelkCore::Universe& universe) {
+        return ch < 0 || fits(universe, ch, maxChannelSize);
+    };
+    const auto& cursorDevice = devices[d].universe;
     for (int i = qMax(u + 1, 0); i < cursorDevice.size(); ++i) {
         const auto& fixtures = cursorDevice[i].fixtures;
-        if ((fixtures.isEmpty() || fixtures.first().LedPosInU.isEmpty()) && room(cursorDevice[i])) {
-            m_core.curr_UniverseIndex = i;
-            return true;
-        }
+        if ((fixtures.isEmpty() || fixtures.first().LedPosInU.isEmpty()) && room(cursorDevice[i]))
+            return {d, i, -1, -1};
     }
-    for (int k = d + 1; k < m_core.devices.size(); ++k) {
-        const auto& universes = m_core.devices[k].universe;
+    for (int k = d + 1; k < devices.size(); ++k) {
+        const auto& universes = devices[k].universe;
         for (int j = 0; j < universes.size(); ++j) {
             const auto& fixtures = universes[j].fixtures;
-            if (!fixtures.isEmpty() && fixtures.first().LedPosInU.isEmpty() && room(universes[j])) {
-                m_core.curr_DeviceIndex = k;
-                m_core.curr_UniverseIndex = j;
-                return true;
-            }
+            if (!fixtures.isEmpty() && fixtures.first().LedPosInU.isEmpty() && room(universes[j]))
+                return {k, j, -1, -1};
         }
     }
-    return false;
+    return {};
 }
 
 void PatchInserter::copyDevice(const PelkCore::Device& model)

@@ -43,6 +43,11 @@ public:
     // The same walk, passing over every universe that cannot take ch channels more
     // (its start address counted).
     bool findEmptyUniverseFor(int ch);
+    // The universe findEmptyUniverseFor(ch) would move a cursor at (device, universe)
+    // to (a negative ch takes any empty universe), as device and universe of the
+    // result; not found() when there is none. Changes nothing.
+    static pelk::LedRef emptyUniverseAfter(const QVector<PelkCore::Device>& devices, int device, int universe,
+                                           int ch, int maxChannelSize);
     // Appends an empty device shaped like model and puts the cursor on its universe 0.
     void copyDevice(const PelkCore::Device& model);
 

@@ -1,5 +1,6 @@
 #include "patchrewirer.h"
 
+#include "Patch/canvasconstants.h"
 #include "Patch/patchinserter.h"
 
 #include <climits>
@@ -34,26 +35,22 @@ PatchRewirer::LedRef PatchRewirer::fixtureEndAt(QPoint cell) const
 
 // ---- Split ----
 
-PatchRewirer::SplitTarget PatchRewirer::splitTarget(const LedRef& at)
+PatchRewirer::SplitTarget PatchRewirer::splitTarget(const LedRef& at) const
 {
     SplitTarget target;
-    const pelk::Fixture& fixture = m_core.devices[at.device].universe[at.universe].fixtures[at.fixture];
+    const pelk::Fixture& fixture = std::as_const(m_core.devices)[at.device].universe[at.universe].fixtures[at.fixture];
     const qint64 channels = qint64(fixture.LedPosInU.size() - at.led) * fixture.ch_Size;
 
-    const int d0 = m_core.curr_DeviceIndex, u0 = m_core.curr_UniverseIndex;
-    m_core.curr_DeviceIndex = at.device;
-    m_core.curr_UniverseIndex = at.universe;
     // One walk from the split LED's universe with the search's own rules; an empty
     // universe that cannot take the whole group is passed over.
-    if (PatchInserter(m_core).findEmptyUniverseFor(int(qMin<qint64>(channels, INT_MAX)))) {
+    const pelk::LedRef empty = PatchInserter::emptyUniverseAfter(
+        m_core.devices, at.device, at.universe, qMax(0, canvasconst::saturatingInt(channels)), m_core.MaxChannelSize.load());
+    if (empty.found()) {
         target.kind = SplitTargetKind::Existing;
-        target.device = m_core.curr_DeviceIndex;
-        target.universe = m_core.curr_UniverseIndex;
-    }
-    m_core.curr_DeviceIndex = d0;
-    m_core.curr_UniverseIndex = u0;
-    if (target.kind == SplitTargetKind::Existing)
+        target.device = empty.device;
+        target.universe = empty.universe;
         return target;
+    }
 
     switch (pelk::familyInfo(m_core.devices.first().deviceType).growth) {
     case pelk::FamilyGrowth::NewUniverse:
@@ -125,13 +122,11 @@ PatchRewirer::LedRef PatchRewirer::placeSplit(const pelk::Fixture& moved, const 
     return {d, u, f, -1};
 }
 
-bool PatchRewirer::emptyUniverseAfterCursor()
+bool PatchRewirer::emptyUniverseAfterCursor() const
 {
-    const int d0 = m_core.curr_DeviceIndex, u0 = m_core.curr_UniverseIndex;
-    const bool found = PatchInserter(m_core).findEmptyUniverse();
-    m_core.curr_DeviceIndex = d0;
-    m_core.curr_UniverseIndex = u0;
-    return found;
+    return PatchInserter::emptyUniverseAfter(m_core.devices, m_core.curr_DeviceIndex, m_core.curr_UniverseIndex, -1,
+                                             m_core.MaxChannelSize.load())
+        .found();
 }
 
 // ---- Merge ----
@@ -161,7 +156,7 @@ PatchRewirer::MergeResult PatchRewirer::planMerge(const LedRef& source, QPoint s
         return result;
     }
     const qint64 moved = qint64(s.LedPosInU.size()) * s.ch_Size;
-    if (!PatchInserter::fits(devices[t.device].universe[t.universe], int(qMin<qint64>(moved, INT_MAX)),
+    if (!PatchInserter::fits(devices[t.device].universe[t.universe], canvasconst::saturatingInt(moved),
                              m_core.MaxChannelSize.load())) {
         result.outcome = MergeOutcome::Overflow;
         return result;

@@ -45,7 +45,7 @@ public:
     // device; one whose first fixture exists and is empty in later devices) that
     // has room for them, its start address counted; otherwise the family's new
     // universe or device. Changes nothing.
-    SplitTarget splitTarget(const LedRef& at);
+    SplitTarget splitTarget(const LedRef& at) const;
 
     // The first half of a split: the LEDs from at.led to the end leave their
     // fixture (returned as a new fixture with its layout) and their universe's
@@ -58,7 +58,7 @@ public:
     LedRef placeSplit(const pelk::Fixture& moved, const SplitTarget& target, int fromDevice);
 
     // Empty universe search from the insertion cursor, the cursor left as it was.
-    bool emptyUniverseAfterCursor();
+    bool emptyUniverseAfterCursor() const;
 
     // ---- Merge ----
     enum class MergeOutcome {

@@ -3,7 +3,43 @@
 #include <QFile>
 #include <QUdpSocket>
 
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace testenv {
+
+QString makeFifo(const QTemporaryDir& dir, const QString& name)
+{
+    const QString path = dir.filePath(name);
+    return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0 ? path : QString();
+}
+
+bool returnsWithoutWriter(const QString& fifo, const std::function<void()>& call)
+{
+    std::promise<void> done;
+    std::future<void> finished = done.get_future();
+    std::thread runner([&] {
+        call();
+        done.set_value();
+    });
+    bool returned = finished.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    // Only when the reader is still blocked: a writer's open succeeds then, and its
+    // close ends the reader's wait.
+    while (!returned) {
+        const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+        if (finished.wait_for(std::chrono::seconds(1)) == std::future_status::ready)
+            break;
+    }
+    runner.join();
+    return returned;
+}
 
 quint16 freeUdpPort()
 {

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
+
 namespace testenv {
 
 // A UDP port on 127.0.0.1 that was free a moment ago.
@@ -16,5 +18,13 @@ QString hex(const QByteArray& bytes);
 
 // Writes bytes to a file in dir and returns its path.
 QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes);
+
+// Makes a named pipe in dir and returns its path (empty on failure).
+QString makeFifo(const QTemporaryDir& dir, const QString& name);
+
+// Runs call on a thread of its own. True when it returned within a generous bound
+// without anyone writing to the named pipe; otherwise a writer is opened and closed
+// so that a reader blocked on the pipe returns, and the result is false.
+bool returnsWithoutWriter(const QString& fifo, const std::function<void()>& call);
 
 } // namespace testenv

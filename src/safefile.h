@@ -1,0 +1,25 @@
+#pragma once
+// Guards for files the program reads from and writes to outside paths: only
+// regular files are opened for reading (a named pipe or device would block or
+// never end), and saves go through QSaveFile with every short write detected and
+// described.
+
+#include <QByteArray>
+#include <QString>
+
+namespace safefile {
+
+// True when fileName names a regular file (after following links). Checked before
+// opening: opening a named pipe for reading blocks until a writer comes.
+bool isRegularFile(const QString& fileName);
+
+// Process-wide and idempotent: a write beyond the file-size limit then fails with
+// an error instead of killing the process with SIGXFSZ.
+void ignoreFileSizeSignal();
+
+// Writes bytes as the whole new content of fileName, atomically: on failure the
+// previous file stays as it was, false is returned and *error (when given) says
+// what happened.
+bool saveAtomically(const QString& fileName, const QByteArray& bytes, QString* error);
+
+} // namespace safefile
