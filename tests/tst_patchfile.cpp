@@ -1,6 +1,7 @@
 // The patch folder: the stored layer cipher, the JSON document and its checks,
 // saving and opening through the editor, damaged folders, failed saves and
 // "Save and Close".
+#include "Patch/devicefamilies.h"
 #include "Patch/graphviewpatch.h"
 #include "Patch/layercipher.h"
 #include "Patch/patchfile.h"
@@ -635,6 +636,49 @@ private slots:
         QCOMPARE(prompter.messages.size(), 1);
         QVERIFY2(prompter.messages[0].startsWith("Failed to save the patch"), qPrintable(prompter.messages[0]));
         QCOMPARE(folderBytes(root), before);
+    }
+
+    void openSetsTheFamilyState_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::addColumn<int>("capacity");
+        QTest::addColumn<QString>("addCaption");
+        QTest::newRow("ArtNet") << int(pelk::ArtNet) << 512 << "Add Universe";
+        QTest::newRow("KUPA") << int(pelk::KUPA) << 1024 << "Add Device";
+        QTest::newRow("TIVAN") << int(pelk::TIVAN) << 1024 << "Add Device";
+        QTest::newRow("Mardo") << int(pelk::Mardo) << 4096 << "Add Device";
+    }
+    void openSetsTheFamilyState()
+    {
+        QFETCH(int, family);
+        QFETCH(int, capacity);
+        QFETCH(QString, addCaption);
+        const auto type = pelk::DeviceType(family);
+        patchfile::Content c;
+        c.devices.resize(1);
+        c.devices[0].deviceType = type;
+        c.devices[0].universe.resize(2); // the first universe without a fixture gets one
+        c.devices[0].universe[1].subItemVariables.startAddress = capacity - 1;
+        c.base = cv::Mat::zeros(50, 100, CV_8UC3);
+        c.line = c.base.clone();
+        c.background = c.base.clone();
+        QTemporaryDir dir;
+        const QString path = dir.path() + "/f/f.kpatch";
+        QVERIFY(patchfile::save(path, c, key()).ok);
+
+        RecordingPrompter prompter;
+        Editor e;
+        QVERIFY(e.window->OpenPatchFile(path));
+        QCOMPARE(prompter.questions.size(), 0); // no patch to discard
+        QCOMPARE(e.core.MaxChannelSize.load(), capacity);
+        QCOMPARE(e.core.currDeviceType.load(), type);
+        const auto& tag = devicefamilies::deviceTag(e.core, type);
+        QVERIFY(std::equal(tag.begin(), tag.end(), e.core.DMXORN.deviceType));
+        QCOMPARE(e.window->btn_Add->text(), addCaption);
+        QCOMPARE(e.core.devices[0].universe[0].fixtures.size(), 1);
+        QCOMPARE(e.core.devices[0].universe[0].fixtures[0].ch_Size, 3);
+        QCOMPARE(e.core.curr_FixtureIndex, 0);
+        QCOMPARE(e.tree().currentItem(), editortest::row(e.tree(), 0, 1));
     }
 
     // ---- Save and Close ----
