@@ -8,6 +8,7 @@
 // row's place in the model from the row itself.
 
 #include "Patch/labelpatchstyle.h"
+#include "Patch/patchfile.h"
 #include "pelkcore.h"
 
 #include <QList>
@@ -60,6 +61,28 @@ public:
     // "Add Universe" / "Remove Universe" for a family that grows by universes,
     // "Add Device" / "Remove Device" for the others.
     void captionAddRemoveButtons(pelk::DeviceType family);
+
+    // ---- Adding and removing universes and devices ----
+    // Add_Universe appends a universe to the last device; Add_Device appends a
+    // device of the first device's family and universe count. The removals take the
+    // cursor's universe or device with exactly its LEDs, after an undo snapshot;
+    // the first universe of a device and the last device are never removed.
+    void Add_Universe();
+    void Add_Device();
+    void Remove_Universe();
+    void Remove_Device();
+
+    // ---- Patch file ----
+    // Writes the patch folder of filePath, or of a file the dialog asks for. True
+    // when every file was written; otherwise the message has been shown and the
+    // previous folder is as it was.
+    bool SavePatchFile();
+    // Reads the patch folder of path (asks when empty) and replaces the patch with
+    // it. Everything is read and checked first: false leaves the patch untouched.
+    bool OpenPatchFile(QString path);
+    // The stored form of a buffer: padded and encrypted; and back (empty when refused).
+    static QByteArray aE(const QByteArray& d, const QByteArray& key);
+    static QByteArray aD(const QByteArray& eD, const QByteArray& key);
 
     UniverseTreeWidget* treeWidget = nullptr;
     LabelPatchDisplay_optimized* lbl_PatchDisplay_optimized = nullptr;
@@ -120,6 +143,14 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private slots:
+    void on_actionSave_Patch_File_triggered();
+    void on_btn_SaveProject_clicked();
+    void on_btn_SaveAsProject_clicked();
+    void on_actionOpen_Patch_File_triggered();
+    void on_btn_OpenProject_clicked();
+    void on_btn_Export_clicked();
+    void on_btn_AddDevice_clicked();
+    void on_btn_RemoveDevice_clicked();
     void on_txt_RectWidth_textEdited(const QString& text);
     void on_txt_RectHeight_textEdited(const QString& text);
     void on_btn_ZoomIn_clicked();
@@ -132,6 +163,10 @@ private slots:
     void on_txt_BgBrightness_textEdited(const QString& text);
 
 private:
+    // What a save writes: the model's devices, the canvas layers and background pictures.
+    patchfile::Content patchContent() const;
+    // Puts an opened, fully checked patch in place of the current one.
+    void takeOpenedPatch(const QString& path, const patchfile::Content& content);
     // Watches every background panel for its deletion (once per panel).
     void watchBackgroundPanels();
     // Removes the pixel under the last press and the group selected before it.

@@ -229,16 +229,19 @@ void MainPatchWindow::rebuildTree()
 
 void MainPatchWindow::captionAddRemoveButtons(pelk::DeviceType family)
 {
-    const bool byUniverse = pelk::familyInfo(family).growth == pelk::FamilyGrowth::NewUniverse;
-    btn_Add->setText(byUniverse ? QStringLiteral("Add Universe") : QStringLiteral("Add Device"));
-    btn_Remove->setText(byUniverse ? QStringLiteral("Remove Universe") : QStringLiteral("Remove Device"));
+    btn_Add->setText(treecaptions::addButton(family));
+    btn_Remove->setText(treecaptions::removeButton(family));
 }
 
 void MainPatchWindow::onCtrlZPressed()
 {
     if (!lbl_PatchDisplay_optimized->undoLastSnapshot())
         return;
-    if (!pelkcore->devices.isEmpty())
-        devicefamilies::writeDeviceTag(*pelkcore, pelkcore->devices.first().deviceType);
+    if (!pelkcore->devices.isEmpty()) {
+        const pelk::DeviceType family = pelkcore->devices.first().deviceType;
+        devicefamilies::writeDeviceTag(*pelkcore, family);
+        // The capacity follows the restored family, like the device tag.
+        pelkcore->MaxChannelSize = pelk::familyInfo(family).maxChannelSize;
+    }
     rebuildTree();
 }

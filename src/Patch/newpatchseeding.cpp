@@ -1,6 +1,7 @@
 #include "Patch/newpatchseeding.h"
 
 #include "AnimationDataSave/newprojectwindow.h"
+#include "Patch/labelpatchdisplay_optimized.h"
 #include "Patch/mainpatchwindow.h"
 #include "Patch/patchtreecaptions.h"
 
@@ -28,6 +29,9 @@ bool ipSettingsEnabled(pelk::DeviceType type)
 void seedEditor(MainPatchWindow& editor, int familyIndex)
 {
     const pelk::DeviceType type = newPatchFamily(familyIndex).type;
+    // Snapshots of an earlier patch must not come back with an undo.
+    if (editor.lbl_PatchDisplay_optimized)
+        editor.lbl_PatchDisplay_optimized->clearUndoSnapshots();
     editor.addItemWithSubItems(treecaptions::newPatchDevice(type), pelk::familyInfo(type).universesPerDevice);
     editor.captionAddRemoveButtons(type);
     if (ipSettingsEnabled(type))

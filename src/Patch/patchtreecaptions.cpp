@@ -62,6 +62,19 @@ QString addedFixture(int index, int channelsPerLed)
            QStringLiteral(" %0 ch").arg(channelsPerLed);
 }
 
+QString addButton(pelk::DeviceType firstFamily)
+{
+    return pelk::familyInfo(firstFamily).growth == pelk::FamilyGrowth::NewUniverse ? QStringLiteral("Add Universe")
+                                                                                   : QStringLiteral("Add Device");
+}
+
+QString removeButton(pelk::DeviceType firstFamily)
+{
+    return pelk::familyInfo(firstFamily).growth == pelk::FamilyGrowth::NewUniverse
+               ? QStringLiteral("Remove Universe")
+               : QStringLiteral("Remove Device");
+}
+
 pelk::SubItemVariables numberedUniverse(int index)
 {
     pelk::SubItemVariables v;

@@ -37,6 +37,12 @@ QString refreshedFixture(int index, const pelk::Fixture& fixture);
 // "Fixture: 2 (0) 3 ch": a fixture added from the menu, index counted from 0, shown from 1.
 QString addedFixture(int index, int channelsPerLed);
 
+// The add and remove buttons' captions when the first device is of the family:
+// "Add Universe" / "Remove Universe" for a family that grows by universes,
+// "Add Device" / "Remove Device" for the others.
+QString addButton(pelk::DeviceType firstFamily);
+QString removeButton(pelk::DeviceType firstFamily);
+
 // The Art-Net numbers of universe index i of a device: Universe i mod 16,
 // Subnet (i div 16) mod 10, Net i div 160.
 pelk::SubItemVariables numberedUniverse(int index);

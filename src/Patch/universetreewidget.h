@@ -5,12 +5,14 @@
 // selects the row's LEDs on the canvas.
 
 #include <QList>
+#include <QMenu>
 #include <QTreeWidget>
 
 #include <tuple>
 
 class LabelPatchDisplay_optimized;
 class PelkCore;
+class QAction;
 class QPushButton;
 class QTreeWidgetItem;
 
@@ -26,16 +28,40 @@ public:
 
     LabelPatchDisplay_optimized* lbl_PatchDisplay_optimized = nullptr;
     PelkCore* pelkcore = nullptr;
+    QMenu contextMenu;
+    QAction* actionAddFixture = nullptr;
+    QAction* actionChangeFixtureSize = nullptr;
+    QAction* actionRemoveFixture = nullptr;
     QPushButton* btn_AddDevice = nullptr;
     QPushButton* btn_RemoveDevice = nullptr;
     // The editor's list of device rows, in device order.
     QList<QTreeWidgetItem*>* items = nullptr;
+
+    // Refills the context menu for a row: "Add Fixture" and "Remove Fixture", with
+    // "Change Fixture Channel" between them for a fixture row.
+    void fillContextMenu(const QTreeWidgetItem* item);
+    // The drop of row source on row target once the drag is known to come from this
+    // tree: the model changes by the drop rules and the rows are rebuilt, or a
+    // refusal is shown and nothing changes. True when the model changed.
+    bool performDrop(QTreeWidgetItem* source, QTreeWidgetItem* target);
+    // Every row again from the model, device rows expanded, and the add and remove
+    // buttons captioned by the first device's family.
+    void rebuildFromModel();
 
 signals:
     void ChangeFixtureChannelSize();
     void udpdateTextes();
     void ItemPressed();
 
+public slots:
+    void PerformAddFixture(bool checked);
+    void PerformChangeFixtureChSize(bool checked);
+    void PerformRemoveFixture(bool checked);
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 };

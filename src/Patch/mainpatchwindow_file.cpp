@@ -1,0 +1,233 @@
+// The patch editor's side of the patch folder: saving, opening, "Save and Close".
+// The folder format and its checks live in patchfile and layercipher.
+#include "Patch/mainpatchwindow.h"
+
+#include "Patch/devicefamilies.h"
+#include "Patch/graphviewpatch.h"
+#include "Patch/labelpatchdisplay_optimized.h"
+#include "Patch/layercipher.h"
+#include "Patch/patchfile.h"
+#include "Patch/universetreewidget.h"
+#include "userprompter.h"
+
+#include <QDebug>
+#include <QFileInfo>
+#include <QTreeWidgetItem>
+
+namespace {
+
+const QString PatchFilter = QStringLiteral("kpatch Dosyası (*.kpatch)");
+const QString NoFileName = QStringLiteral("Undefined File Name.");
+
+} // namespace
+
+patchfile::Content MainPatchWindow::patchContent() const
+{
+    const LabelPatchDisplay_optimized& canvas = *lbl_PatchDisplay_optimized;
+    patchfile::Content c;
+    c.devices = pelkcore->devices;
+    c.base = canvas.img_Base;
+    c.line = canvas.img_Line;
+    c.background = canvas.img_BgImages;
+    for (const Background_Image& image : canvas.images) {
+        patchfile::Background b;
+        b.posInTableX = image.posInTableX;
+        b.posInTableY = image.posInTableY;
+        b.defWidth = image.defWidth;
+        b.defHeight = image.defHeight;
+        b.brightness = image.brightness;
+        b.embeddedRoi = image.embeddedRoi;
+        b.panel = image.img_Label ? image.img_Label->geometry() : QRect();
+        b.image = image.qimage;
+        c.backgrounds.append(b);
+    }
+    return c;
+}
+
+bool MainPatchWindow::SavePatchFile()
+{
+    QString path;
+    // autoSave callers set filePath first; without a known path the dialog asks.
+    if (filePath != QLatin1String("-1")) {
+        path = filePath;
+    } else {
+        const QString chosen = UserPrompter::current().saveFileName(nullptr, QStringLiteral("Save Talumox Patch File"),
+                                                                    QString(), PatchFilter);
+        if (chosen.isEmpty()) {
+            pelkcore->ADD_MESSAGE(NoFileName);
+            return false;
+        }
+        // D/F is saved as D/B/F, B being F up to its first dot.
+        const QFileInfo info(chosen);
+        path = info.absolutePath() + QLatin1Char('/') + info.fileName().section(QLatin1Char('.'), 0, 0) +
+               QLatin1Char('/') + info.fileName();
+    }
+    const QByteArray key = layercipher::keyFromPassPhrase(layercipher::passPhrase());
+    const patchfile::Outcome outcome = patchfile::save(path, patchContent(), key);
+    if (!outcome.ok)
+        pelkcore->ADD_MESSAGE(outcome.message);
+    return outcome.ok;
+}
+
+bool MainPatchWindow::OpenPatchFile(QString path)
+{
+    if (!pelkcore->devices.isEmpty()) {
+        const auto answer = UserPrompter::current().question(
+            nullptr, QString(),
+            QStringLiteral("An existing patch structure is currently in use. Are you sure you want to initialize a new "
+                           "patch structure? (The unsaved previous structure will be discarded!)"),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (answer != QMessageBox::Yes)
+            return false;
+    }
+    if (path.isEmpty()) {
+        path = UserPrompter::current().openFileName(nullptr, QStringLiteral("Open Talumox Patch File"), QString(),
+                                                    PatchFilter);
+        if (path.isEmpty()) {
+            pelkcore->ADD_MESSAGE(NoFileName);
+            return false;
+        }
+    }
+    patchfile::Content content;
+    const patchfile::Outcome outcome = patchfile::load(path, content);
+    if (!outcome.ok) {
+        if (!outcome.message.isEmpty())
+            pelkcore->ADD_MESSAGE(outcome.message);
+        return false;
+    }
+    takeOpenedPatch(QFileInfo(path).absoluteFilePath(), content);
+    return true;
+}
+
+void MainPatchWindow::takeOpenedPatch(const QString& path, const patchfile::Content& content)
+{
+    LabelPatchDisplay_optimized& canvas = *lbl_PatchDisplay_optimized;
+    canvas.ClearSelection();
+    canvas.selectedPixelGroup.clear();
+    canvas.tablePos = QPoint(0, 0);
+    canvas.img_Base = content.base.clone();
+    canvas.img_Line = content.line.clone();
+    canvas.img_BgImages = content.background.clone();
+    canvas.img_Number = cv::Mat::zeros(content.base.rows * 5, content.base.cols * 5, CV_8UC3);
+    canvas.img_Selection = cv::Mat::zeros(content.base.rows, content.base.cols, CV_8UC3);
+
+    // Background pictures: the old panels go, the stored ones come back hidden.
+    for (const Background_Image& image : std::as_const(canvas.images)) {
+        if (image.img_Label) {
+            image.img_Label->hide();
+            image.img_Label->deleteLater();
+        }
+    }
+    canvas.images.clear();
+    canvas.selectedImage = nullptr;
+    canvas.selectedBgIndex = -1;
+    onBgImageDeleted();
+    for (const patchfile::Background& b : content.backgrounds) {
+        QImage picture = b.image;
+        const int before = canvas.images.size();
+        canvas.addBackGroundImageOnTable(picture);
+        if (canvas.images.size() == before)
+            continue;
+        Background_Image& record = canvas.images.last();
+        record.img_Label->hide();
+        record.posInTableX = b.posInTableX;
+        record.posInTableY = b.posInTableY;
+        record.img_Label->setGeometry(b.panel);
+        record.img_Label->setImage(
+            record.qimage.scaled(record.img_Label->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation));
+        record.embeddedRoi = b.embeddedRoi;
+        record.defWidth = b.defWidth;
+        record.defHeight = b.defHeight;
+        record.brightness = b.brightness;
+        record.locked = true;
+    }
+    watchBackgroundPanels();
+
+    pelkcore->devices = content.devices;
+    pelkcore->patchInfo.def_pikselsPos.clear();
+    const pelk::DeviceType family = pelkcore->devices.first().deviceType;
+    pelkcore->currDeviceType = family;
+    devicefamilies::writeDeviceTag(*pelkcore, family);
+    pelkcore->MaxChannelSize = pelk::familyInfo(family).maxChannelSize;
+    pelkcore->curr_DeviceIndex = 0;
+    pelkcore->curr_UniverseIndex = 0;
+    auto& firstUniverse = pelkcore->devices[0].universe[0];
+    if (firstUniverse.fixtures.isEmpty())
+        firstUniverse.fixtures.append(PelkCore::Fixture{});
+    pelkcore->curr_FixtureIndex = 0;
+    // Snapshots of another patch must not come back with an undo.
+    canvas.clearUndoSnapshots();
+    pelkcore->publishPatch();
+
+    for (int d = 0; d < pelkcore->devices.size(); ++d)
+        for (int u = 0; u < pelkcore->devices[d].universe.size(); ++u)
+            canvas.updateLedNumbers(d, u);
+
+    rebuildTree();
+    if (!items.isEmpty() && items.last()->childCount() > 0)
+        treeWidget->setCurrentItem(items.last()->child(items.last()->childCount() - 1));
+    canvas.updateTable();
+    filePath = path;
+}
+
+QByteArray MainPatchWindow::aE(const QByteArray& d, const QByteArray& key)
+{
+    return layercipher::encrypt(d, key);
+}
+
+QByteArray MainPatchWindow::aD(const QByteArray& eD, const QByteArray& key)
+{
+    QByteArray plain;
+    QString why;
+    if (!layercipher::decrypt(eD, key, plain, &why))
+        qDebug() << "Decryption refused:" << why;
+    return plain;
+}
+
+void MainPatchWindow::on_actionSave_Patch_File_triggered()
+{
+    SavePatchFile();
+}
+
+void MainPatchWindow::on_btn_SaveProject_clicked()
+{
+    SavePatchFile();
+}
+
+void MainPatchWindow::on_btn_SaveAsProject_clicked()
+{
+    filePath = QStringLiteral("-1");
+    SavePatchFile();
+}
+
+void MainPatchWindow::on_actionOpen_Patch_File_triggered()
+{
+    OpenPatchFile(QString());
+}
+
+void MainPatchWindow::on_btn_OpenProject_clicked()
+{
+    OpenPatchFile(QString());
+}
+
+void MainPatchWindow::on_btn_Export_clicked()
+{
+    const bool hasLed = pelk::forEachFixture(pelkcore->devices, [](const pelk::LedRef&, const PelkCore::Fixture& f) {
+        return !f.LedPosInU.isEmpty();
+    });
+    if (!hasLed) {
+        if (pelkcore->patchInfo.patch)
+            pelkcore->patchInfo.patch->hide();
+        return;
+    }
+    if (filePath != QLatin1String("-1")) {
+        autoSave = true;
+        const bool saved = SavePatchFile();
+        autoSave = false;
+        // The message has been shown; the editor stays open with the patch.
+        if (!saved)
+            return;
+    }
+    emit exportPatch();
+    hide();
+}

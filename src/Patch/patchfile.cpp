@@ -1,0 +1,513 @@
+#include "Patch/patchfile.h"
+
+#include "Patch/canvaslayers.h"
+#include "Patch/layercipher.h"
+#include "safefile.h"
+
+#include <QBuffer>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <limits>
+
+namespace patchfile {
+
+const char* const KeyFolder = "KPatch";
+const char* const ImageFolder = "KImages";
+const char* const KeyFile = "ein.k";
+const char* const BaseLayerFile = "eib.dat";
+const char* const LineLayerFile = "eil.dat";
+const char* const BackgroundLayerFile = "eibg.dat";
+
+QString imageFileName(int n)
+{
+    return QStringLiteral("backup-%1").arg(n);
+}
+
+namespace {
+
+// Every key of the document, spelled once.
+namespace key {
+const QLatin1String BgImages("bgImages");
+const QLatin1String Devices("devices");
+const QLatin1String EroiH("EroiH");
+const QLatin1String EroiW("EroiW");
+const QLatin1String EroiX("EroiX");
+const QLatin1String EroiY("EroiY");
+const QLatin1String PanelX("ILx");
+const QLatin1String PanelH("Ilh");
+const QLatin1String PanelW("Ilw");
+const QLatin1String PanelY("Ily");
+const QLatin1String PitX("PitX");
+const QLatin1String PitY("PitY");
+const QLatin1String Brightness("brightness");
+const QLatin1String DefHeight("defHeight");
+const QLatin1String DefWidth("defWidth");
+const QLatin1String ImgIndex("imgIndex");
+const QLatin1String DeviceNo("DeviceNo");
+const QLatin1String DeviceSize("deviceSize");
+const QLatin1String DeviceType("deviceType");
+const QLatin1String Universe("universe");
+const QLatin1String TotalChannelSize("TotalChannel_Size");
+const QLatin1String Fixtures("fixtures");
+const QLatin1String IpCode("ipCode");
+const QLatin1String SubItemVariables("subItemVariables");
+const QLatin1String Fps("FPS");
+const QLatin1String Net("Net");
+const QLatin1String StartAddress("StartAddress");
+const QLatin1String Subnet("Subnet");
+const QLatin1String UniverseNumber("Universe");
+const QLatin1String UniverseName("UniverseName");
+const QLatin1String CboxIndex("cboxIndex");
+const QLatin1String LedPosInU("LedPosInU");
+const QLatin1String X("x");
+const QLatin1String Y("y");
+const QLatin1String ChSize("ch_Size");
+const QLatin1String RgbColorSpace("rgb_ColorSpace");
+} // namespace key
+
+constexpr int IntMax = std::numeric_limits<int>::max();
+constexpr int Coordinate = 1000000; // panel and picture positions, view or base pixels
+
+// Reads one integer member; a missing one reads as 0. Throws the error text.
+struct Reader {
+    QString where;
+
+    [[noreturn]] void fail(const QString& what) const { throw where + QStringLiteral(": ") + what; }
+
+    int number(const QJsonValue& v, const QString& name, int lo, int hi) const
+    {
+        double d = 0;
+        if (!v.isUndefined()) {
+            if (!v.isDouble())
+                fail(QStringLiteral("\"%1\" is not a number").arg(name));
+            d = v.toDouble();
+        }
+        if (d != std::floor(d) || d < lo || d > hi)
+            fail(QStringLiteral("\"%1\" is not a whole number from %2 to %3").arg(name).arg(lo).arg(hi));
+        return int(d);
+    }
+    int number(const QJsonObject& o, QLatin1String k, int lo, int hi) const { return number(o.value(k), k, lo, hi); }
+
+    QJsonArray array(const QJsonObject& o, QLatin1String k, int exactSize = -1) const
+    {
+        const QJsonValue v = o.value(k);
+        if (!v.isArray())
+            fail(QStringLiteral("\"%1\" is not a list").arg(QString(k)));
+        const QJsonArray a = v.toArray();
+        if (exactSize >= 0 && a.size() != exactSize)
+            fail(QStringLiteral("\"%1\" does not hold %2 entries").arg(QString(k)).arg(exactSize));
+        return a;
+    }
+
+    QJsonObject object(const QJsonValue& v, const QString& name) const
+    {
+        if (!v.isObject())
+            fail(QStringLiteral("\"%1\" is not an object").arg(name));
+        return v.toObject();
+    }
+};
+
+QJsonObject backgroundObject(const Background& b, int n)
+{
+    QJsonObject o;
+    o.insert(key::EroiH, b.embeddedRoi.height);
+    o.insert(key::EroiW, b.embeddedRoi.width);
+    o.insert(key::EroiX, b.embeddedRoi.x);
+    o.insert(key::EroiY, b.embeddedRoi.y);
+    o.insert(key::PanelX, b.panel.x());
+    o.insert(key::PanelH, b.panel.height());
+    o.insert(key::PanelW, b.panel.width());
+    o.insert(key::PanelY, b.panel.y());
+    o.insert(key::PitX, b.posInTableX);
+    o.insert(key::PitY, b.posInTableY);
+    o.insert(key::Brightness, b.brightness);
+    o.insert(key::DefHeight, b.defHeight);
+    o.insert(key::DefWidth, b.defWidth);
+    o.insert(key::ImgIndex, n);
+    return o;
+}
+
+Background readBackground(const Reader& r, const QJsonObject& o, const cv::Size& layer, int& imgIndex)
+{
+    Background b;
+    const int x = r.number(o, key::EroiX, -Coordinate, Coordinate);
+    const int y = r.number(o, key::EroiY, -Coordinate, Coordinate);
+    const int w = r.number(o, key::EroiW, 0, Coordinate);
+    const int h = r.number(o, key::EroiH, 0, Coordinate);
+    // Unlocking clears this rectangle of the layer: it must lie on the layer.
+    b.embeddedRoi = cv::Rect(x, y, w, h) & cv::Rect(0, 0, layer.width, layer.height);
+    b.panel = QRect(r.number(o, key::PanelX, -Coordinate, Coordinate), r.number(o, key::PanelY, -Coordinate, Coordinate),
+                    r.number(o, key::PanelW, 0, Coordinate), r.number(o, key::PanelH, 0, Coordinate));
+    b.posInTableX = r.number(o, key::PitX, -Coordinate, Coordinate);
+    b.posInTableY = r.number(o, key::PitY, -Coordinate, Coordinate);
+    b.brightness = r.number(o, key::Brightness, -255, 255);
+    b.defWidth = r.number(o, key::DefWidth, 0, Coordinate);
+    b.defHeight = r.number(o, key::DefHeight, 0, Coordinate);
+    imgIndex = r.number(o, key::ImgIndex, 0, 99999);
+    return b;
+}
+
+QJsonObject deviceObject(const pelk::Device& device)
+{
+    QJsonArray universes;
+    for (const pelk::Universe& u : device.universe) {
+        QJsonArray fixtures;
+        for (const pelk::Fixture& f : u.fixtures) {
+            QJsonArray cells;
+            for (const QPoint& p : f.LedPosInU)
+                cells.append(QJsonObject{{key::X, p.x()}, {key::Y, p.y()}});
+            QJsonArray colours;
+            for (pelk::RGBColorSpace c : f.rgb_ColorSpace)
+                colours.append(int(c));
+            QJsonObject fo;
+            fo.insert(key::LedPosInU, cells);
+            fo.insert(key::ChSize, f.ch_Size);
+            fo.insert(key::RgbColorSpace, colours);
+            fixtures.append(fo);
+        }
+        const pelk::SubItemVariables& s = u.subItemVariables;
+        QJsonObject so;
+        so.insert(key::Fps, s.FPS);
+        so.insert(key::Net, int(s.Net));
+        so.insert(key::StartAddress, s.startAddress);
+        so.insert(key::Subnet, int(s.Subnet));
+        so.insert(key::UniverseNumber, int(s.Universe));
+        so.insert(key::UniverseName, s.UniverseName);
+        so.insert(key::CboxIndex, s.cboxIndex);
+        QJsonArray ip;
+        for (int v : u.ipCode)
+            ip.append(v);
+        QJsonObject uo;
+        uo.insert(key::TotalChannelSize, double(u.TotalChannel_Size));
+        uo.insert(key::Fixtures, fixtures);
+        uo.insert(key::IpCode, ip);
+        uo.insert(key::SubItemVariables, so);
+        universes.append(uo);
+    }
+    QJsonObject o;
+    o.insert(key::DeviceNo, device.DeviceNo);
+    o.insert(key::DeviceSize, device.deviceSize);
+    o.insert(key::DeviceType, int(device.deviceType));
+    o.insert(key::Universe, universes);
+    return o;
+}
+
+pelk::Universe readUniverse(const Reader& r, const QJsonObject& uo, int limit, const cv::Size& layer, int pointSpacing)
+{
+    pelk::Universe u;
+    r.number(uo, key::TotalChannelSize, 0, IntMax); // recomputed below
+    const QJsonObject so = r.object(uo.value(key::SubItemVariables), key::SubItemVariables);
+    pelk::SubItemVariables& s = u.subItemVariables;
+    const QJsonValue name = so.value(key::UniverseName);
+    if (!name.isUndefined() && !name.isString())
+        r.fail(QStringLiteral("\"UniverseName\" is not a text"));
+    s.UniverseName = name.toString();
+    s.Universe = quint8(r.number(so, key::UniverseNumber, 0, 255));
+    s.Subnet = quint8(r.number(so, key::Subnet, 0, 255));
+    s.Net = quint8(r.number(so, key::Net, 0, 255));
+    s.cboxIndex = r.number(so, key::CboxIndex, 0, 9999);
+    s.FPS = r.number(so, key::Fps, 0, 1000);
+    s.startAddress = r.number(so, key::StartAddress, 0, limit - 1);
+
+    const int maxX = (layer.width - 1) / pointSpacing;
+    const int maxY = (layer.height - 1) / pointSpacing;
+    qint64 total = 0;
+    for (const QJsonValue& fv : r.array(uo, key::Fixtures)) {
+        const QJsonObject fo = r.object(fv, key::Fixtures);
+        pelk::Fixture f;
+        f.ch_Size = r.number(fo, key::ChSize, 1, 6);
+        for (const QJsonValue& cv : r.array(fo, key::LedPosInU)) {
+            const QJsonObject co = r.object(cv, key::LedPosInU);
+            f.LedPosInU.append(QPoint(r.number(co, key::X, 0, qMax(0, maxX)), r.number(co, key::Y, 0, qMax(0, maxY))));
+        }
+        const QJsonArray colours = r.array(fo, key::RgbColorSpace, 6);
+        for (int i = 0; i < 6; ++i)
+            f.rgb_ColorSpace[size_t(i)] = pelk::RGBColorSpace(r.number(colours.at(i), key::RgbColorSpace, 0, 6));
+        total += qint64(f.ch_Size) * f.LedPosInU.size();
+        u.fixtures.append(f);
+    }
+    if (total > limit)
+        r.fail(QStringLiteral("%1 channels exceed the universe's %2").arg(total).arg(limit));
+    u.TotalChannel_Size = total;
+    const QJsonArray ip = r.array(uo, key::IpCode, 4);
+    for (int i = 0; i < 4; ++i)
+        u.ipCode[size_t(i)] = r.number(ip.at(i), key::IpCode, -1, 255);
+    return u;
+}
+
+} // namespace
+
+QByteArray toJson(const Content& content)
+{
+    QJsonArray backgrounds;
+    for (int n = 0; n < content.backgrounds.size(); ++n)
+        backgrounds.append(backgroundObject(content.backgrounds[n], n));
+    QJsonArray devices;
+    for (const pelk::Device& d : content.devices)
+        devices.append(deviceObject(d));
+    QJsonObject top;
+    top.insert(key::BgImages, backgrounds);
+    top.insert(key::Devices, devices);
+    return QJsonDocument(top).toJson(QJsonDocument::Indented);
+}
+
+bool fromJson(const QByteArray& json, const cv::Size& layerSize, QVector<pelk::Device>& devices,
+              QVector<Background>& backgrounds, QString* error)
+{
+    QJsonParseError parse;
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &parse);
+    if (parse.error != QJsonParseError::NoError || !doc.isObject()) {
+        qDebug() << "JSON parsing error:" << parse.errorString();
+        if (error)
+            *error = QStringLiteral("JSON parsing error: ") +
+                     (parse.error != QJsonParseError::NoError ? parse.errorString() : QStringLiteral("not an object"));
+        return false;
+    }
+    const int pointSpacing = 10;
+    try {
+        const QJsonObject top = doc.object();
+        Reader r{QStringLiteral("patch")};
+        const QJsonArray deviceArray = r.array(top, key::Devices);
+        if (deviceArray.isEmpty())
+            r.fail(QStringLiteral("the patch has no device"));
+        QVector<pelk::Device> readDevices;
+        int limit = 512;
+        for (int d = 0; d < deviceArray.size(); ++d) {
+            Reader dr{QStringLiteral("device %1").arg(d + 1)};
+            const QJsonObject o = dr.object(deviceArray.at(d), key::Devices);
+            pelk::Device device;
+            device.deviceType = pelk::DeviceType(dr.number(o, key::DeviceType, 0, 5));
+            device.deviceSize = dr.number(o, key::DeviceSize, 0, 9999);
+            device.DeviceNo = dr.number(o, key::DeviceNo, 0, IntMax);
+            if (d == 0)
+                limit = pelk::familyInfo(device.deviceType).maxChannelSize;
+            const QJsonArray universes = dr.array(o, key::Universe);
+            if (universes.isEmpty())
+                dr.fail(QStringLiteral("the device has no universe"));
+            for (int u = 0; u < universes.size(); ++u) {
+                Reader ur{QStringLiteral("device %1, universe %2").arg(d + 1).arg(u + 1)};
+                device.universe.append(
+                    readUniverse(ur, ur.object(universes.at(u), key::Universe), limit, layerSize, pointSpacing));
+            }
+            readDevices.append(device);
+        }
+        QVector<Background> readBackgrounds;
+        const QJsonArray bgArray = r.array(top, key::BgImages);
+        for (int n = 0; n < bgArray.size(); ++n) {
+            Reader br{QStringLiteral("background %1").arg(n + 1)};
+            int imgIndex = 0;
+            Background b = readBackground(br, br.object(bgArray.at(n), key::BgImages), layerSize, imgIndex);
+            if (imgIndex != n)
+                br.fail(QStringLiteral("\"imgIndex\" is %1, not %2").arg(imgIndex).arg(n));
+            readBackgrounds.append(b);
+        }
+        devices = readDevices;
+        backgrounds = readBackgrounds;
+        return true;
+    } catch (const QString& what) {
+        qDebug() << "Patch file refused:" << what;
+        if (error)
+            *error = what;
+        return false;
+    }
+}
+
+namespace {
+
+// Only regular files are read: a named pipe in a patch folder would block the open.
+QByteArray readWhole(const QString& path, bool* opened)
+{
+    QFile f(path);
+    *opened = safefile::isRegularFile(path) && f.open(QIODevice::ReadOnly);
+    return *opened ? f.readAll() : QByteArray();
+}
+
+// The files of a patch folder other than the patch file itself, relative to R.
+QStringList ownFilesIn(const QString& root)
+{
+    QStringList files;
+    for (const char* name : {KeyFile, BaseLayerFile, LineLayerFile, BackgroundLayerFile}) {
+        const QString rel = QLatin1String(KeyFolder) + QLatin1Char('/') + QLatin1String(name);
+        if (QFileInfo::exists(root + QLatin1Char('/') + rel))
+            files << rel;
+    }
+    static const QRegularExpression image(QStringLiteral("^backup-\\d+$"));
+    const QDir images(root + QLatin1Char('/') + QLatin1String(ImageFolder));
+    for (const QString& name : images.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (image.match(name).hasMatch())
+            files << QLatin1String(ImageFolder) + QLatin1Char('/') + name;
+    return files;
+}
+
+// A PNG file from its signature to its closing IEND chunk, nothing cut off or added.
+bool isWholePng(const QByteArray& bytes)
+{
+    static const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
+    static const QByteArray end("\0\0\0\0IEND\xae\x42\x60\x82", 12);
+    return bytes.size() > signature.size() + end.size() && bytes.startsWith(signature) && bytes.endsWith(end);
+}
+
+Outcome failed(const QString& message)
+{
+    qDebug() << "Patch save failed:" << message;
+    return Outcome{false, message};
+}
+
+} // namespace
+
+Outcome save(const QString& patchFilePath, const Content& content, const QByteArray& key)
+{
+    const QFileInfo target(patchFilePath);
+    const QString root = target.absolutePath();
+    const QString fileName = target.fileName();
+    if (!QDir().mkpath(root))
+        return failed(QStringLiteral("Failed to create folder: ") + root);
+    const QString keyDir = root + QLatin1Char('/') + QLatin1String(KeyFolder);
+    const QString imageDir = root + QLatin1Char('/') + QLatin1String(ImageFolder);
+    if (!QDir().mkpath(imageDir))
+        return failed(QStringLiteral("Failed to create folder: ") + imageDir);
+    if (!QDir().mkpath(keyDir))
+        return failed(QStringLiteral("Failed to create Patch folder: ") + keyDir);
+    if (key.size() != layercipher::KeySize)
+        return failed(QStringLiteral("The patch key could not be made."));
+
+    // Everything is written into a staging folder first.
+    QTemporaryDir staging(root + QStringLiteral("/.kpatch-save-XXXXXX"));
+    if (!staging.isValid() || !QDir(staging.path()).mkpath(QLatin1String(KeyFolder)) ||
+        !QDir(staging.path()).mkpath(QLatin1String(ImageFolder)))
+        return failed(QStringLiteral("Failed to save the patch: cannot write into ") + root);
+
+    QVector<QPair<QString, QByteArray>> files; // relative path, bytes
+    files.append({fileName, toJson(content)});
+    const QString kp = QLatin1String(KeyFolder) + QLatin1Char('/');
+    files.append({kp + QLatin1String(KeyFile), key});
+    const std::pair<const cv::Mat*, const char*> layers[] = {
+        {&content.base, BaseLayerFile}, {&content.line, LineLayerFile}, {&content.background, BackgroundLayerFile}};
+    for (const auto& [layer, name] : layers) {
+        QByteArray stored;
+        QString why;
+        if (!layercipher::encodeLayer(*layer, key, stored, &why))
+            return failed(QStringLiteral("Failed to save the patch layer %1: %2").arg(QLatin1String(name), why));
+        files.append({kp + QLatin1String(name), stored});
+    }
+    for (int n = 0; n < content.backgrounds.size(); ++n) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (content.backgrounds[n].image.isNull() || !content.backgrounds[n].image.save(&buffer, "PNG"))
+            return failed(QStringLiteral("Failed to save background image %1.").arg(n));
+        files.append({QLatin1String(ImageFolder) + QLatin1Char('/') + imageFileName(n), png});
+    }
+    for (const auto& [rel, bytes] : files) {
+        QString why;
+        if (!safefile::saveAtomically(staging.path() + QLatin1Char('/') + rel, bytes, &why))
+            return failed(QStringLiteral("Failed to save the patch: cannot write %1/%2 (%3)").arg(root, rel, why));
+    }
+
+    // Swap in: the old files (ours only) move aside, the new ones move in; any
+    // failed rename puts everything back.
+    QTemporaryDir aside(root + QStringLiteral("/.kpatch-old-XXXXXX"));
+    if (!aside.isValid())
+        return failed(QStringLiteral("Failed to save the patch: cannot write into ") + root);
+    QStringList old = ownFilesIn(root);
+    if (QFileInfo::exists(patchFilePath))
+        old << fileName;
+    QStringList movedAside, movedIn;
+    auto rollBack = [&] {
+        for (const QString& rel : std::as_const(movedIn))
+            QFile::remove(root + QLatin1Char('/') + rel);
+        for (int i = 0; i < movedAside.size(); ++i)
+            QFile::rename(aside.path() + QLatin1Char('/') + QString::number(i),
+                          root + QLatin1Char('/') + movedAside[i]);
+    };
+    for (const QString& rel : std::as_const(old)) {
+        if (!QFile::rename(root + QLatin1Char('/') + rel, aside.path() + QLatin1Char('/') + QString::number(movedAside.size()))) {
+            rollBack();
+            return failed(QStringLiteral("Failed to save the patch: cannot replace ") + root + QLatin1Char('/') + rel);
+        }
+        movedAside << rel;
+    }
+    for (const auto& [rel, bytes] : files) {
+        Q_UNUSED(bytes);
+        if (!QFile::rename(staging.path() + QLatin1Char('/') + rel, root + QLatin1Char('/') + rel)) {
+            rollBack();
+            return failed(QStringLiteral("Failed to save the patch: cannot replace ") + root + QLatin1Char('/') + rel);
+        }
+        movedIn << rel;
+    }
+    qDebug() << "Patch saved to:" << patchFilePath;
+    return Outcome{true, QString()};
+}
+
+Outcome load(const QString& patchFilePath, Content& content)
+{
+    const QFileInfo info(patchFilePath);
+    const QString root = info.absolutePath();
+    if (!QDir(root).exists())
+        return Outcome{false, QStringLiteral("%0 path does not exist!").replace(QLatin1String("%0"), root)};
+    const QString keyDir = root + QLatin1Char('/') + QLatin1String(KeyFolder);
+    const QString imageDir = root + QLatin1Char('/') + QLatin1String(ImageFolder);
+    if (!QDir(keyDir).exists() || !QDir(imageDir).exists())
+        return Outcome{false, QStringLiteral("Patch directory does not exist or crashed!")};
+
+    bool opened = false;
+    const QString keyPath = keyDir + QLatin1Char('/') + QLatin1String(KeyFile);
+    const QByteArray key = readWhole(keyPath, &opened);
+    if (!opened) {
+        qDebug() << "Cannot open the patch key:" << keyPath;
+        return Outcome{false, QString()};
+    }
+    if (key.size() != layercipher::KeySize)
+        return Outcome{false, QStringLiteral("The patch key file is damaged: ") + keyPath};
+    const QByteArray json = readWhole(info.absoluteFilePath(), &opened);
+    if (!opened)
+        return Outcome{false, QStringLiteral("Cannot open file.")};
+
+    Content read;
+    const cv::Size maxSize(qMax(canvaslayers::MaxBaseWidth, 1), qMax(canvaslayers::MaxBaseHeight, 1));
+    const std::pair<cv::Mat*, const char*> layers[] = {
+        {&read.base, BaseLayerFile}, {&read.line, LineLayerFile}, {&read.background, BackgroundLayerFile}};
+    for (const auto& [layer, name] : layers) {
+        const QString path = keyDir + QLatin1Char('/') + QLatin1String(name);
+        const QByteArray stored = readWhole(path, &opened);
+        QString why;
+        if (!opened)
+            why = QStringLiteral("the file is missing or unreadable");
+        else if (!layercipher::decodeLayer(stored, key, maxSize, *layer, &why))
+            ; // why says it
+        else if (layer->size() != read.base.size())
+            why = QStringLiteral("its size differs from the LED layer's");
+        else
+            continue;
+        qDebug() << "Patch layer refused:" << path << why;
+        return Outcome{false, QStringLiteral("The patch layer %1 is damaged: %2").arg(path, why)};
+    }
+
+    QString why;
+    if (!fromJson(json, read.base.size(), read.devices, read.backgrounds, &why))
+        return Outcome{false, QStringLiteral("The patch file %1 is damaged: %2").arg(info.absoluteFilePath(), why)};
+    for (int n = 0; n < read.backgrounds.size(); ++n) {
+        const QString path = imageDir + QLatin1Char('/') + imageFileName(n);
+        bool opened = false;
+        const QByteArray bytes = readWhole(path, &opened);
+        QImage image;
+        if (isWholePng(bytes))
+            image.loadFromData(bytes, "PNG");
+        if (image.isNull())
+            return Outcome{false, QStringLiteral("The patch image %1 is missing or damaged.").arg(path)};
+        read.backgrounds[n].image = image;
+    }
+    content = read;
+    return Outcome{true, QString()};
+}
+
+} // namespace patchfile

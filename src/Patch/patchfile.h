@@ -1,0 +1,74 @@
+#pragma once
+// The patch folder: R/<name>.kpatch (the JSON description of the devices and the
+// background pictures), R/KPatch (the key "ein.k" and the encrypted layers
+// "eib.dat", "eil.dat", "eibg.dat") and R/KImages (background picture n as the
+// PNG file "backup-n"). Plain functions the editor, the fuzz target and the tests
+// drive without a window.
+//
+// Saving writes every file into a temporary folder inside R first and swaps the
+// files in only when all were written; a failure leaves the previous folder as
+// it was. Opening reads and checks every file before the caller changes anything.
+
+#include "Patch/canvasrecords.h"
+#include "patchrecords.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QRect>
+#include <QString>
+#include <QVector>
+#include <opencv2/core.hpp>
+
+namespace patchfile {
+
+// One background picture as stored: the canvas record's values and its panel's geometry.
+struct Background {
+    int posInTableX = 0;
+    int posInTableY = 0;
+    int defWidth = 0;
+    int defHeight = 0;
+    int brightness = 0;
+    cv::Rect embeddedRoi;
+    QRect panel;
+    QImage image;
+};
+
+struct Content {
+    QVector<pelk::Device> devices;
+    QVector<Background> backgrounds;
+    cv::Mat base;       // LED squares
+    cv::Mat line;       // chain lines
+    cv::Mat background; // baked background pictures
+};
+
+// The layout of the folder.
+extern const char* const KeyFolder;   // "KPatch"
+extern const char* const ImageFolder; // "KImages"
+extern const char* const KeyFile;     // "ein.k"
+extern const char* const BaseLayerFile;
+extern const char* const LineLayerFile;
+extern const char* const BackgroundLayerFile;
+QString imageFileName(int n); // "backup-n"
+
+// The JSON document of the devices and background records (images are not in it).
+QByteArray toJson(const Content& content);
+// Parses and checks the document against layers of layerSize: every number in its
+// range, arrays of the exact length, at least one device and a universe in every
+// device, LED cells and picture rectangles on the layers. Channel totals are
+// recomputed. False with *error set, devices and backgrounds untouched, otherwise.
+bool fromJson(const QByteArray& json, const cv::Size& layerSize, QVector<pelk::Device>& devices,
+              QVector<Background>& backgrounds, QString* error);
+
+struct Outcome {
+    bool ok = false;
+    // The text for the user; empty when the failure is to pass without a message.
+    QString message;
+};
+
+// Writes the folder of patchFilePath (R is the folder holding it) with key. Only the
+// files of a patch folder are replaced or removed; anything else in R stays.
+Outcome save(const QString& patchFilePath, const Content& content, const QByteArray& key);
+// Reads the folder of patchFilePath into content, which is only assigned on success.
+Outcome load(const QString& patchFilePath, Content& content);
+
+} // namespace patchfile

@@ -1,0 +1,732 @@
+// The patch folder: the stored layer cipher, the JSON document and its checks,
+// saving and opening through the editor, damaged folders, failed saves and
+// "Save and Close".
+#include "Patch/devicefamilies.h"
+#include "Patch/graphviewpatch.h"
+#include "Patch/layercipher.h"
+#include "Patch/patchfile.h"
+#include "editorfixture.h"
+#include "recordingprompter.h"
+#include "safefile.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+using editortest::Editor;
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// Every file below dir with its bytes, by relative path.
+QMap<QString, QByteArray> folderBytes(const QString& dir)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(QDir(dir).relativeFilePath(path), readAll(path));
+    }
+    return files;
+}
+
+QByteArray key()
+{
+    return layercipher::keyFromPassPhrase(layercipher::DefaultPassPhrase);
+}
+
+// An ORNA patch with LEDs in two universes, a second fixture, settings off their
+// defaults, a chain line and one background picture.
+void buildPatch(Editor& e)
+{
+    e.newPatch(2);
+    auto& canvas = e.canvas();
+    QVERIFY(canvas.addLeds({QPoint(0, 0), QPoint(10, 0), QPoint(20, 0)}));
+    auto& u0 = e.core.devices[0].universe[0];
+    u0.fixtures.append(PelkCore::Fixture{});
+    u0.fixtures[1].ch_Size = 4;
+    u0.fixtures[1].rgb_ColorSpace = {pelk::R, pelk::G, pelk::B, pelk::W, pelk::N, pelk::N};
+    u0.fixtures[1].LedPosInU = {QPoint(3, 4)};
+    u0.TotalChannel_Size += 4;
+    u0.subItemVariables.startAddress = 7;
+    u0.ipCode = {10, 0, 0, 9};
+    auto& u3 = e.core.devices[0].universe[3];
+    u3.fixtures.append(PelkCore::Fixture{});
+    u3.fixtures[0].LedPosInU = {QPoint(8, 8)};
+    u3.TotalChannel_Size = 3;
+    u3.subItemVariables.UniverseName = QStringLiteral("Ceiling");
+    u3.subItemVariables.FPS = 40;
+    u3.subItemVariables.cboxIndex = 2;
+    canvas.drawLine(QPoint(5, 5), QPoint(35, 45), cv::Scalar(200, 0, 200));
+    QImage picture(12, 7, QImage::Format_RGB32);
+    picture.fill(QColor(10, 200, 30));
+    canvas.addBackGroundImageOnTable(picture);
+    canvas.images[0].brightness = -40;
+    canvas.images[0].embeddedRoi = cv::Rect(1, 2, 12, 7);
+    canvas.images[0].img_Label->setGeometry(3, 4, 24, 14);
+    e.core.qv_deviceChange.clear();
+}
+
+QString saveThroughDialog(Editor& e, RecordingPrompter& prompter, const QString& dir, const QString& name)
+{
+    prompter.fileAnswers.enqueue(dir + QLatin1Char('/') + name);
+    if (!e.window->SavePatchFile())
+        return QString();
+    return dir + QLatin1Char('/') + name.section(QLatin1Char('.'), 0, 0) + QLatin1Char('/') + name;
+}
+
+// What an open must leave alone when it refuses.
+struct PatchState {
+    QByteArray devices;
+    QString filePath;
+    QByteArray base;
+    int backgrounds = 0;
+
+    static PatchState of(Editor& e)
+    {
+        patchfile::Content c;
+        c.devices = e.core.devices;
+        const cv::Mat& b = e.canvas().img_Base;
+        return {patchfile::toJson(c), e.window->filePath,
+                QByteArray(reinterpret_cast<const char*>(b.data), int(b.total() * b.elemSize())),
+                int(e.canvas().images.size())};
+    }
+    bool operator==(const PatchState& o) const
+    {
+        return devices == o.devices && filePath == o.filePath && base == o.base && backgrounds == o.backgrounds;
+    }
+};
+
+QJsonObject validDocument()
+{
+    patchfile::Content c;
+    pelk::Device d;
+    d.deviceType = pelk::ArtNet;
+    d.deviceSize = 1;
+    pelk::Universe u;
+    pelk::Fixture f;
+    f.LedPosInU = {QPoint(1, 2), QPoint(2, 2)};
+    u.fixtures.append(f);
+    d.universe.append(u);
+    c.devices.append(d);
+    patchfile::Background b;
+    b.embeddedRoi = cv::Rect(0, 0, 5, 5);
+    c.backgrounds.append(b);
+    return QJsonDocument::fromJson(patchfile::toJson(c)).object();
+}
+
+} // namespace
+
+class TestPatchFile : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Editor> m_victim;
+    QMap<QString, QByteArray> m_saved; // a saved patch folder, by relative path
+
+    // A copy of the saved folder as dir/p; returns the patch file's path.
+    QString copySaved(const QTemporaryDir& dir)
+    {
+        for (auto it = m_saved.cbegin(); it != m_saved.cend(); ++it) {
+            QDir(dir.path()).mkpath(QFileInfo(dir.path() + "/p/" + it.key()).path());
+            writeAll(dir.path() + "/p/" + it.key(), it.value());
+        }
+        return dir.path() + "/p/p.kpatch";
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QCoreApplication::setOrganizationName(QStringLiteral("talumox-test"));
+        RecordingPrompter prompter;
+        QTemporaryDir dir;
+        Editor saved;
+        buildPatch(saved);
+        QVERIFY(!saveThroughDialog(saved, prompter, dir.path(), "p.kpatch").isEmpty());
+        m_saved = folderBytes(dir.path() + "/p");
+        QCOMPARE(m_saved.size(), 6);
+        m_victim = std::make_unique<Editor>();
+        m_victim->newPatch(0);
+        QVERIFY(m_victim->canvas().addLeds({QPoint(40, 40)}));
+    }
+    void cleanupTestCase() { m_victim.reset(); }
+
+    // ---- The stored cipher ----
+    void cipherKnownAnswer()
+    {
+        // AES-256 block test vector: the first stored block of a 16-byte buffer.
+        const QByteArray k = QByteArray::fromHex("000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f");
+        const QByteArray plain = QByteArray::fromHex("00112233445566778899aabbccddeeff");
+        const QByteArray stored = layercipher::encrypt(plain, k);
+        QCOMPARE(stored.size(), 32);
+        QCOMPARE(stored.left(16).toHex(), QByteArray("8ea2b7ca516745bfeafc49904b496089"));
+        QCOMPARE(key().size(), 32);
+        QCOMPARE(key(), layercipher::keyFromPassPhrase(QByteArrayLiteral("vo_ren")));
+        QCOMPARE(layercipher::passPhrase(), QByteArray("vo_ren"));
+    }
+
+    void cipherRoundTripAndPadding_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("empty") << 0 << 16;
+        QTest::newRow("15") << 15 << 16;
+        QTest::newRow("16 gets a whole block") << 16 << 32;
+        QTest::newRow("1000") << 1000 << 1008;
+        QTest::newRow("1008") << 1008 << 1024;
+    }
+    void cipherRoundTripAndPadding()
+    {
+        QFETCH(int, size);
+        QFETCH(int, stored);
+        QByteArray plain(size, '\0');
+        for (int i = 0; i < size; ++i)
+            plain[i] = char(i * 7);
+        const QByteArray cipher = layercipher::encrypt(plain, key());
+        QCOMPARE(cipher.size(), stored);
+        QCOMPARE(cipher, layercipher::encrypt(plain, key())); // the same input gives the same file
+        QByteArray back("untouched");
+        QVERIFY(layercipher::decrypt(cipher, key(), back, nullptr));
+        QCOMPARE(back, plain);
+    }
+
+    void cipherRefusals_data()
+    {
+        QTest::addColumn<QByteArray>("cipher");
+        QTest::addColumn<QByteArray>("key");
+        const QByteArray good = layercipher::encrypt(QByteArray(40, 'x'), key());
+        // Raw blocks whose plain text ends in a bad padding.
+        auto rawBlock = [](QByteArray plain) {
+            QByteArray padded = layercipher::encrypt(plain, key());
+            return padded.left(16);
+        };
+        QByteArray inconsistent(16, '\0');
+        inconsistent[15] = 3;
+        inconsistent[14] = 3;
+        inconsistent[13] = 9;
+        QTest::newRow("empty") << QByteArray() << key();
+        QTest::newRow("not whole blocks") << good.left(good.size() - 1) << key();
+        QTest::newRow("one byte over") << good + 'x' << key();
+        QTest::newRow("key of 31 bytes") << good << key().left(31);
+        QTest::newRow("key of 33 bytes") << good << key() + 'k';
+        QTest::newRow("padding 0") << rawBlock(QByteArray(16, '\0')) << key();
+        QTest::newRow("padding 17") << rawBlock(QByteArray(15, '\0') + char(17)) << key();
+        QTest::newRow("padding bytes differ") << rawBlock(inconsistent) << key();
+    }
+    void cipherRefusals()
+    {
+        QFETCH(QByteArray, cipher);
+        QFETCH(QByteArray, key);
+        QByteArray plain("untouched");
+        QString why;
+        QVERIFY(!layercipher::decrypt(cipher, key, plain, &why));
+        QCOMPARE(plain, QByteArray("untouched"));
+        QVERIFY(!why.isEmpty());
+    }
+
+    void layerWithWrongKeyIsRefused()
+    {
+        cv::Mat layer(20, 30, CV_8UC3, cv::Scalar(1, 2, 3));
+        QByteArray stored;
+        QVERIFY(layercipher::encodeLayer(layer, key(), stored, nullptr));
+        cv::Mat back(1, 1, CV_8UC3, cv::Scalar(9, 9, 9));
+        QVERIFY(!layercipher::decodeLayer(stored, layercipher::keyFromPassPhrase("other"), cv::Size(100, 100), back,
+                                          nullptr));
+        QCOMPARE(back.cols, 1);
+        QVERIFY(!layercipher::decodeLayer(stored, key(), cv::Size(29, 100), back, nullptr)); // beyond the limit
+        QVERIFY(layercipher::decodeLayer(stored, key(), cv::Size(100, 100), back, nullptr));
+        QCOMPARE(cv::norm(back, layer, cv::NORM_INF), 0.0);
+        QVERIFY(!layercipher::encodeLayer(cv::Mat(), key(), stored, nullptr));
+    }
+
+    // ---- The document ----
+    void documentKeysInOrder()
+    {
+        const QByteArray json = patchfile::toJson(patchfile::Content{});
+        QCOMPARE(QJsonDocument::fromJson(json).object().keys(), (QStringList{"bgImages", "devices"}));
+        const QJsonObject doc = validDocument();
+        const QJsonObject bg = doc["bgImages"].toArray()[0].toObject();
+        QCOMPARE(bg.keys(), (QStringList{"EroiH", "EroiW", "EroiX", "EroiY", "ILx", "Ilh", "Ilw", "Ily", "PitX",
+                                         "PitY", "brightness", "defHeight", "defWidth", "imgIndex"}));
+        const QJsonObject dev = doc["devices"].toArray()[0].toObject();
+        QCOMPARE(dev.keys(), (QStringList{"DeviceNo", "deviceSize", "deviceType", "universe"}));
+        const QJsonObject uni = dev["universe"].toArray()[0].toObject();
+        QCOMPARE(uni.keys(), (QStringList{"TotalChannel_Size", "fixtures", "ipCode", "subItemVariables"}));
+        QCOMPARE(uni["subItemVariables"].toObject().keys(),
+                 (QStringList{"FPS", "Net", "StartAddress", "Subnet", "Universe", "UniverseName", "cboxIndex"}));
+        QCOMPARE(uni["fixtures"].toArray()[0].toObject().keys(),
+                 (QStringList{"LedPosInU", "ch_Size", "rgb_ColorSpace"}));
+    }
+
+    void documentChecks_data()
+    {
+        QTest::addColumn<QString>("path");  // member to change, '/'-separated; an index for arrays
+        QTest::addColumn<QJsonValue>("value"); // Undefined removes it
+        QTest::addColumn<bool>("accepted");
+        const QString u = QStringLiteral("devices/0/universe/0/");
+        const QString f = u + QStringLiteral("fixtures/0/");
+        QTest::newRow("valid") << QString("devices/0/DeviceNo") << QJsonValue(0) << true;
+        QTest::newRow("no device") << QString("devices") << QJsonValue(QJsonArray()) << false;
+        QTest::newRow("device without universes") << QString("devices/0/universe") << QJsonValue(QJsonArray()) << false;
+        QTest::newRow("devices not a list") << QString("devices") << QJsonValue(3) << false;
+        QTest::newRow("family 6") << QString("devices/0/deviceType") << QJsonValue(6) << false;
+        QTest::newRow("ch_Size 0") << f + "ch_Size" << QJsonValue(0) << false;
+        QTest::newRow("ch_Size 7") << f + "ch_Size" << QJsonValue(7) << false;
+        QTest::newRow("ch_Size missing reads 0") << f + "ch_Size" << QJsonValue(QJsonValue::Undefined) << false;
+        QTest::newRow("ch_Size fraction") << f + "ch_Size" << QJsonValue(2.5) << false;
+        QTest::newRow("ch_Size text") << f + "ch_Size" << QJsonValue("3") << false;
+        QTest::newRow("start -1") << u + "subItemVariables/StartAddress" << QJsonValue(-1) << false;
+        QTest::newRow("start at the limit") << u + "subItemVariables/StartAddress" << QJsonValue(512) << false;
+        QTest::newRow("start 511") << u + "subItemVariables/StartAddress" << QJsonValue(511) << true;
+        QTest::newRow("net 256") << u + "subItemVariables/Net" << QJsonValue(256) << false;
+        QTest::newRow("name missing") << u + "subItemVariables/UniverseName" << QJsonValue(QJsonValue::Undefined) << true;
+        QTest::newRow("name a number") << u + "subItemVariables/UniverseName" << QJsonValue(4) << false;
+        QTest::newRow("colour 7") << f + "rgb_ColorSpace/2" << QJsonValue(7) << false;
+        QTest::newRow("five colours") << f + "rgb_ColorSpace" << QJsonValue(QJsonArray{1, 2, 3, 0, 0}) << false;
+        QTest::newRow("three ip parts") << u + "ipCode" << QJsonValue(QJsonArray{1, 2, 3}) << false;
+        QTest::newRow("ip part 256") << u + "ipCode/1" << QJsonValue(256) << false;
+        QTest::newRow("cell x -1") << f + "LedPosInU/0/x" << QJsonValue(-1) << false;
+        QTest::newRow("cell beyond the layer") << f + "LedPosInU/0/x" << QJsonValue(10) << false;
+        QTest::newRow("last cell on the layer") << f + "LedPosInU/0/y" << QJsonValue(4) << true;
+        QTest::newRow("too many channels") << f + "LedPosInU"
+                                           << QJsonValue(QJsonArray{QJsonObject{{"x", 0}, {"y", 0}}}) << true;
+        QTest::newRow("brightness 256") << QString("bgImages/0/brightness") << QJsonValue(256) << false;
+        QTest::newRow("imgIndex out of order") << QString("bgImages/0/imgIndex") << QJsonValue(1) << false;
+        QTest::newRow("roi beyond the layer is clipped") << QString("bgImages/0/EroiW") << QJsonValue(5000) << true;
+    }
+    void documentChecks()
+    {
+        QFETCH(QString, path);
+        QFETCH(QJsonValue, value);
+        QFETCH(bool, accepted);
+        // Sets the member at path inside v, rebuilding the containers on the way back.
+        std::function<QJsonValue(QJsonValue, QStringList)> set = [&](QJsonValue v, QStringList parts) -> QJsonValue {
+            const QString head = parts.takeFirst();
+            if (v.isArray()) {
+                QJsonArray a = v.toArray();
+                const int i = head.toInt();
+                a[i] = parts.isEmpty() ? value : set(a[i], parts);
+                return a;
+            }
+            QJsonObject o = v.toObject();
+            if (parts.isEmpty() && value.isUndefined())
+                o.remove(head);
+            else
+                o[head] = parts.isEmpty() ? value : set(o[head], parts);
+            return o;
+        };
+        const QJsonObject doc = set(validDocument(), path.split('/')).toObject();
+        QVector<pelk::Device> devices(1);
+        devices[0].DeviceNo = 77;
+        QVector<patchfile::Background> backgrounds;
+        QString why;
+        const bool ok =
+            patchfile::fromJson(QJsonDocument(doc).toJson(), cv::Size(100, 50), devices, backgrounds, &why);
+        QCOMPARE(ok, accepted);
+        if (!ok) {
+            QVERIFY(!why.isEmpty());
+            QCOMPARE(devices.size(), 1);
+            QCOMPARE(devices[0].DeviceNo, 77);
+            return;
+        }
+        // Channel totals are counted again, never taken from the file.
+        QCOMPARE(devices[0].universe[0].TotalChannel_Size, qint64(3) * devices[0].universe[0].fixtures[0].LedPosInU.size());
+        QVERIFY(backgrounds[0].embeddedRoi.x + backgrounds[0].embeddedRoi.width <= 100);
+    }
+
+    void channelTotalOverTheLimitIsRefused()
+    {
+        QJsonObject doc = validDocument();
+        QJsonArray cells;
+        for (int i = 0; i < 171; ++i) // 171 x 3 = 513 > 512
+            cells.append(QJsonObject{{"x", i % 10}, {"y", i / 10 % 5}});
+        QJsonArray devices = doc["devices"].toArray();
+        QJsonObject d = devices[0].toObject();
+        QJsonArray us = d["universe"].toArray();
+        QJsonObject u = us[0].toObject();
+        QJsonArray fs = u["fixtures"].toArray();
+        QJsonObject f = fs[0].toObject();
+        f["LedPosInU"] = cells;
+        fs[0] = f;
+        u["fixtures"] = fs;
+        us[0] = u;
+        d["universe"] = us;
+        devices[0] = d;
+        doc["devices"] = devices;
+        QVector<pelk::Device> out;
+        QVector<patchfile::Background> bgs;
+        QVERIFY(!patchfile::fromJson(QJsonDocument(doc).toJson(), cv::Size(100, 50), out, bgs, nullptr));
+        cells.removeLast();
+        f["LedPosInU"] = cells;
+        fs[0] = f, u["fixtures"] = fs, us[0] = u, d["universe"] = us, devices[0] = d, doc["devices"] = devices;
+        QVERIFY(patchfile::fromJson(QJsonDocument(doc).toJson(), cv::Size(100, 50), out, bgs, nullptr));
+    }
+
+    // ---- Saving and opening through the editor ----
+    void roundTripInAFreshEditor()
+    {
+        RecordingPrompter prompter;
+        QTemporaryDir dir;
+        Editor a;
+        buildPatch(a);
+        const QString path = saveThroughDialog(a, prompter, dir.path(), QStringLiteral("a.b.kpatch"));
+        QCOMPARE(path, dir.path() + "/a/a.b.kpatch");
+        QCOMPARE(prompter.messages, QStringList());
+        QVERIFY(QFile::exists(dir.path() + "/a/KPatch/ein.k"));
+        QCOMPARE(readAll(dir.path() + "/a/KPatch/ein.k"), key());
+        QCOMPARE(a.window->filePath, QString("-1")); // a path chosen in the dialog is not kept
+
+        Editor b;
+        b.core.qv_deviceChange.append(b.core.devices); // a snapshot of another patch
+        b.core.qv_deviceindexes.append({0, 0, 0});
+        QVERIFY(b.window->OpenPatchFile(path));
+        QCOMPARE(b.window->filePath, QFileInfo(path).absoluteFilePath());
+        patchfile::Content ca, cb;
+        ca.devices = a.core.devices;
+        cb.devices = b.core.devices;
+        QCOMPARE(patchfile::toJson(cb), patchfile::toJson(ca));
+        for (auto [la, lb] : {std::pair{&a.canvas().img_Base, &b.canvas().img_Base},
+                              std::pair{&a.canvas().img_Line, &b.canvas().img_Line},
+                              std::pair{&a.canvas().img_BgImages, &b.canvas().img_BgImages}}) {
+            QCOMPARE(lb->size(), la->size());
+            QCOMPARE(cv::norm(*la, *lb, cv::NORM_INF), 0.0);
+        }
+        QCOMPARE(b.canvas().images.size(), 1);
+        const Background_Image& bg = b.canvas().images[0];
+        QCOMPARE(bg.brightness, -40);
+        QCOMPARE(bg.img_Label->geometry(), QRect(3, 4, 24, 14));
+        QVERIFY(bg.img_Label->isHidden());
+        QCOMPARE(bg.qimage.pixelColor(3, 3), QColor(10, 200, 30));
+        QCOMPARE(b.core.MaxChannelSize.load(), 4096);
+        QVERIFY(b.core.qv_deviceChange.isEmpty());
+        QVERIFY(b.core.patchInfo.def_pikselsPos.isEmpty());
+        QCOMPARE(b.window->btn_Add->text(), QString("Add Device"));
+        QCOMPARE(b.tree().topLevelItem(0)->text(0), QString("ORNA 1"));
+        QCOMPARE(b.tree().topLevelItem(0)->child(3)->text(0), QString("Ceiling (1)"));
+        // Labels count from the start address: 7 + 3, 6, 9 in the first fixture.
+        Editor c;
+        c.newPatch(2);
+        c.canvas().img_Number.setTo(cv::Scalar::all(0));
+        c.canvas().drawText(QPoint(10, 0), "13");
+        QCOMPARE(cv::norm(b.canvas().img_Number(cv::Rect(50, 0, 50, 50)), c.canvas().img_Number(cv::Rect(50, 0, 50, 50)),
+                          cv::NORM_INF),
+                 0.0);
+    }
+
+    void saveFailures_data()
+    {
+        QTest::addColumn<QString>("blocker"); // relative path made a plain file before saving
+        QTest::addColumn<QString>("message");
+        QTest::newRow("dialog cancelled") << QString() << QString("Undefined File Name.");
+        QTest::newRow("root folder") << QString("p") << QString("Failed to create folder: %1/p");
+        QTest::newRow("KImages") << QString("p/KImages") << QString("Failed to create folder: %1/p/KImages");
+        QTest::newRow("KPatch") << QString("p/KPatch") << QString("Failed to create Patch folder: %1/p/KPatch");
+    }
+    void saveFailures()
+    {
+        QFETCH(QString, blocker);
+        QFETCH(QString, message);
+        RecordingPrompter prompter;
+        QTemporaryDir dir;
+        Editor& e = *m_victim;
+        if (!blocker.isEmpty()) {
+            QDir(dir.path()).mkpath(QFileInfo(dir.path() + "/" + blocker).path());
+            writeAll(dir.path() + "/" + blocker, "in the way");
+            prompter.fileAnswers.enqueue(dir.path() + "/p.kpatch");
+        }
+        QVERIFY(!e.window->SavePatchFile());
+        QCOMPARE(prompter.messages, QStringList{message.contains("%1") ? message.arg(dir.path()) : message});
+        QVERIFY(!QFile::exists(dir.path() + "/p/p.kpatch"));
+    }
+
+    void openFailures_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("message"); // empty: no message
+        QTest::newRow("refused by the user") << QString("answer no") << QString();
+        QTest::newRow("dialog cancelled") << QString("cancel") << QString("Undefined File Name.");
+        QTest::newRow("folder missing") << QString("no folder") << QString("%1/gone path does not exist!");
+        QTest::newRow("KPatch missing") << QString("KPatch") << QString("Patch directory does not exist or crashed!");
+        QTest::newRow("KImages missing") << QString("KImages") << QString("Patch directory does not exist or crashed!");
+        QTest::newRow("key missing") << QString("KPatch/ein.k") << QString();
+        QTest::newRow("patch file missing") << QString("p.kpatch") << QString("Cannot open file.");
+    }
+    void openFailures()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, message);
+        RecordingPrompter prompter;
+        QTemporaryDir dir;
+        const QString path = copySaved(dir);
+        Editor& e = *m_victim;
+        const PatchState before = PatchState::of(e);
+        QString target = path;
+        if (damage == "answer no") {
+            prompter.answers.enqueue(QMessageBox::No);
+        } else if (damage == "cancel") {
+            target.clear();
+        } else if (damage == "no folder") {
+            target = dir.path() + "/gone/p.kpatch";
+        } else {
+            const QString victim = dir.path() + "/p/" + damage;
+            QVERIFY(QFileInfo(victim).isDir() ? QDir(victim).removeRecursively() : QFile::remove(victim));
+        }
+        if (damage != "answer no")
+            prompter.answers.enqueue(QMessageBox::Yes);
+        prompter.messages.clear();
+        QVERIFY(!e.window->OpenPatchFile(target));
+        QCOMPARE(prompter.messages, message.isEmpty()              ? QStringList()
+                                    : message.contains("%1") ? QStringList{message.arg(dir.path())}
+                                                             : QStringList{message});
+        QCOMPARE(prompter.questions.size(), 1);
+        QVERIFY(PatchState::of(e) == before);
+    }
+
+    void damagedFilesAreRefused_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("how");
+        for (const char* file : {"p.kpatch", "KPatch/ein.k", "KPatch/eib.dat", "KPatch/eil.dat", "KPatch/eibg.dat",
+                                 "KImages/backup-0"}) {
+            for (const char* how : {"empty", "half", "one byte short", "one byte over", "flipped"})
+                QTest::addRow("%s %s", file, how) << QString(file) << QString(how);
+        }
+    }
+    void damagedFilesAreRefused()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, how);
+        // A copy of the folder saved once, with one file damaged.
+        QTemporaryDir dir;
+        const QString path = copySaved(dir);
+        const QString victim = dir.path() + "/p/" + file;
+        QByteArray bytes = readAll(victim);
+        QVERIFY(!bytes.isEmpty());
+        if (how == "empty")
+            bytes.clear();
+        else if (how == "half")
+            bytes.truncate(bytes.size() / 2);
+        else if (how == "one byte short")
+            bytes = bytes.trimmed().chopped(1);
+        else if (how == "one byte over")
+            bytes.append('\0');
+        else if (file.endsWith(".kpatch"))
+            bytes.replace(bytes.indexOf("\"devices\": ["), 12, "\"devices\": {");
+        else {
+            // One byte in the middle and one in the last block.
+            bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x5a);
+            bytes[bytes.size() - 3] = char(bytes[bytes.size() - 3] ^ 0x5a);
+        }
+        writeAll(victim, bytes);
+
+        // One editor takes every damaged folder: a refusal must leave it as it was.
+        RecordingPrompter prompter;
+        Editor& e = *m_victim;
+        const PatchState before = PatchState::of(e);
+        prompter.answers.enqueue(QMessageBox::Yes);
+        QVERIFY(!e.window->OpenPatchFile(path));
+        QCOMPARE(prompter.messages.size(), 1);
+        QVERIFY2(prompter.messages[0].contains("damaged"), qPrintable(prompter.messages[0]));
+        QVERIFY(PatchState::of(e) == before);
+    }
+
+    void missingLayerIsRefused()
+    {
+        RecordingPrompter prompter;
+        QTemporaryDir dir;
+        Editor saved;
+        buildPatch(saved);
+        const QString path = saveThroughDialog(saved, prompter, dir.path(), "p.kpatch");
+        QVERIFY(QFile::remove(dir.path() + "/p/KPatch/eil.dat"));
+        Editor e;
+        // A line layer of another patch must never show under the opened one.
+        e.canvas().img_Line.setTo(cv::Scalar(255, 0, 255));
+        const PatchState before = PatchState::of(e);
+        QVERIFY(!e.window->OpenPatchFile(path));
+        QCOMPARE(prompter.messages.size(), 1);
+        QVERIFY(prompter.messages[0].contains("eil.dat"));
+        QVERIFY(PatchState::of(e) == before);
+    }
+
+    void resaveReplacesOnlyItsOwnFiles()
+    {
+        RecordingPrompter prompter;
+        QTemporaryDir dir;
+        Editor e;
+        buildPatch(e);
+        QImage second(4, 4, QImage::Format_RGB32);
+        second.fill(Qt::white);
+        e.canvas().addBackGroundImageOnTable(second);
+        const QString path = saveThroughDialog(e, prompter, dir.path(), "p.kpatch");
+        QVERIFY(QFile::exists(dir.path() + "/p/KImages/backup-1"));
+        writeAll(dir.path() + "/p/KImages/notes.txt", "mine");
+        writeAll(dir.path() + "/p/KPatch/other.dat", "mine too");
+
+        e.window->filePath = path;
+        e.canvas().onDeleteBgImage(e.canvas().images[1].img_Label->objectName());
+        QVERIFY(e.window->SavePatchFile());
+        QVERIFY(!QFile::exists(dir.path() + "/p/KImages/backup-1"));
+        QVERIFY(QFile::exists(dir.path() + "/p/KImages/backup-0"));
+        QCOMPARE(readAll(dir.path() + "/p/KImages/notes.txt"), QByteArray("mine"));
+        QCOMPARE(readAll(dir.path() + "/p/KPatch/other.dat"), QByteArray("mine too"));
+        // No temporary folder is left behind.
+        QCOMPARE(QDir(dir.path() + "/p").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 (QStringList{"KImages", "KPatch", "p.kpatch"}));
+    }
+
+    void failedSaveLeavesThePreviousFolder_data()
+    {
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("read-only folder") << QString("read-only");
+        QTest::newRow("file size limit (full disk)") << QString("size limit");
+    }
+    void failedSaveLeavesThePreviousFolder()
+    {
+        QFETCH(QString, cause);
+        if (cause == "read-only" && geteuid() == 0)
+            QSKIP("permissions do not restrict the superuser; the size-limit row covers the failure");
+        RecordingPrompter prompter;
+        QTemporaryDir dir;
+        Editor e;
+        buildPatch(e);
+        const QString path = saveThroughDialog(e, prompter, dir.path(), "p.kpatch");
+        const QString root = dir.path() + "/p";
+        const auto before = folderBytes(root);
+        e.window->filePath = path;
+        QVERIFY(e.canvas().addLeds({QPoint(60, 60), QPoint(70, 60)}));
+
+        bool saved = true;
+        if (cause == "read-only") {
+            for (const QString& d : {root + "/KPatch", root + "/KImages", root})
+                QFile::setPermissions(d, QFile::ReadOwner | QFile::ExeOwner);
+            saved = e.window->SavePatchFile();
+            for (const QString& d : {root, root + "/KPatch", root + "/KImages"})
+                QFile::setPermissions(d, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        } else {
+            struct rlimit old;
+            getrlimit(RLIMIT_FSIZE, &old);
+            struct rlimit tiny = old;
+            tiny.rlim_cur = 200;
+            safefile::ignoreFileSizeSignal();
+            setrlimit(RLIMIT_FSIZE, &tiny);
+            saved = e.window->SavePatchFile();
+            setrlimit(RLIMIT_FSIZE, &old);
+        }
+        QVERIFY(!saved);
+        QCOMPARE(prompter.messages.size(), 1);
+        QVERIFY2(prompter.messages[0].startsWith("Failed to save the patch"), qPrintable(prompter.messages[0]));
+        QCOMPARE(folderBytes(root), before);
+    }
+
+    void openSetsTheFamilyState_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::addColumn<int>("capacity");
+        QTest::addColumn<QString>("addCaption");
+        QTest::newRow("ArtNet") << int(pelk::ArtNet) << 512 << "Add Universe";
+        QTest::newRow("KUPA") << int(pelk::KUPA) << 1024 << "Add Device";
+        QTest::newRow("TIVAN") << int(pelk::TIVAN) << 1024 << "Add Device";
+        QTest::newRow("Mardo") << int(pelk::Mardo) << 4096 << "Add Device";
+    }
+    void openSetsTheFamilyState()
+    {
+        QFETCH(int, family);
+        QFETCH(int, capacity);
+        QFETCH(QString, addCaption);
+        const auto type = pelk::DeviceType(family);
+        patchfile::Content c;
+        c.devices.resize(1);
+        c.devices[0].deviceType = type;
+        c.devices[0].universe.resize(2); // the first universe without a fixture gets one
+        c.devices[0].universe[1].subItemVariables.startAddress = capacity - 1;
+        c.base = cv::Mat::zeros(50, 100, CV_8UC3);
+        c.line = c.base.clone();
+        c.background = c.base.clone();
+        QTemporaryDir dir;
+        const QString path = dir.path() + "/f/f.kpatch";
+        QVERIFY(patchfile::save(path, c, key()).ok);
+
+        RecordingPrompter prompter;
+        Editor e;
+        QVERIFY(e.window->OpenPatchFile(path));
+        QCOMPARE(prompter.questions.size(), 0); // no patch to discard
+        QCOMPARE(e.core.MaxChannelSize.load(), capacity);
+        QCOMPARE(e.core.currDeviceType.load(), type);
+        const auto& tag = devicefamilies::deviceTag(e.core, type);
+        QVERIFY(std::equal(tag.begin(), tag.end(), e.core.DMXORN.deviceType));
+        QCOMPARE(e.window->btn_Add->text(), addCaption);
+        QCOMPARE(e.core.devices[0].universe[0].fixtures.size(), 1);
+        QCOMPARE(e.core.devices[0].universe[0].fixtures[0].ch_Size, 3);
+        QCOMPARE(e.core.curr_FixtureIndex, 0);
+        QCOMPARE(e.tree().currentItem(), editortest::row(e.tree(), 0, 1));
+    }
+
+    // ---- Save and Close ----
+    void saveAndClose_data()
+    {
+        QTest::addColumn<bool>("withLed");
+        QTest::addColumn<QString>("file"); // "", "known", "blocked"
+        QTest::addColumn<bool>("exported");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("no LED") << false << QString("known") << false << false;
+        QTest::newRow("never saved") << true << QString() << true << false;
+        QTest::newRow("known file is saved back") << true << QString("known") << true << true;
+        QTest::newRow("save fails: editor stays") << true << QString("blocked") << false << false;
+    }
+    void saveAndClose()
+    {
+        QFETCH(bool, withLed);
+        QFETCH(QString, file);
+        QFETCH(bool, exported);
+        QFETCH(bool, written);
+        RecordingPrompter prompter;
+        QTemporaryDir dir;
+        Editor e;
+        e.newPatch(0);
+        GraphViewPatch stagePanel(QSize(10, 10));
+        stagePanel.show();
+        e.core.patchInfo.patch = &stagePanel;
+        if (withLed) // the only LED lies in the last universe
+            QVERIFY(e.canvas().addLeds({QPoint(0, 0)}));
+        if (!file.isEmpty()) {
+            e.window->filePath = dir.path() + "/p/p.kpatch";
+            if (file == "blocked") {
+                QDir(dir.path()).mkpath("p");
+                writeAll(dir.path() + "/p/KPatch", "in the way");
+            }
+        }
+        e.window->show();
+        QSignalSpy spy(e.window.get(), &MainPatchWindow::exportPatch);
+        QTest::mouseClick(e.find<QPushButton>("btn_Export"), Qt::LeftButton);
+        QCOMPARE(spy.count(), exported ? 1 : 0);
+        QCOMPARE(e.window->isVisible(), !exported);
+        QCOMPARE(QFile::exists(dir.path() + "/p/p.kpatch"), written);
+        QCOMPARE(e.window->autoSave, false);
+        QCOMPARE(stagePanel.isVisible(), withLed);
+        QCOMPARE(prompter.messages.size(), file == "blocked" ? 1 : 0);
+        e.core.patchInfo.patch = nullptr;
+    }
+};
+
+QTEST_MAIN(TestPatchFile)
+#include "tst_patchfile.moc"
