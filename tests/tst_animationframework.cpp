@@ -9,6 +9,8 @@
 
 #include <QtTest>
 
+#include <thread>
+
 #include <QApplication>
 #include <opencv2/imgproc.hpp>
 
@@ -161,14 +163,13 @@ void TstAnimationFramework::randomSourceIsPerThreadAndScripted()
             AnimationRandom::Scope inner([](quint32) { return 3u; });
             QCOMPARE(AnimationRandom::bounded(10), 3);
             // The scope covers this thread only.
+            // A plain thread: its join is visible to the thread sanitizer.
             int other = -1;
-            QThread* t = QThread::create([&] {
+            std::thread t([&] {
                 for (int i = 0; i < 50 && other != 9; ++i)
                     other = AnimationRandom::bounded(10);
             });
-            t->start();
-            QVERIFY(t->wait(5000));
-            delete t;
+            t.join();
             QVERIFY(other >= 0 && other < 10);
         }
         QCOMPARE(AnimationRandom::bounded(10), 9);
