@@ -5,11 +5,13 @@
 #include <QUdpSocket>
 
 #include <arpa/inet.h>
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 
 namespace {
 std::array<char, 10> deviceTag(const char* text)
@@ -136,22 +138,81 @@ QRect PelkCore::captureRegionCopy() const
     return m_captureRegion;
 }
 
-qint64 PelkCore::sendDatagram(const char* data, qint64 size, const QHostAddress& address, quint16 port)
+namespace {
+bool toSockAddr(const QHostAddress& address, quint16 port, sockaddr_in& to)
 {
     bool ok = false;
     const quint32 ipv4 = address.toIPv4Address(&ok);
-    if (!ok || !data || size < 0)
-        return -1;
-    sockaddr_in to{};
+    if (!ok)
+        return false;
+    to = sockaddr_in{};
     to.sin_family = AF_INET;
     to.sin_port = htons(port);
     to.sin_addr.s_addr = htonl(ipv4);
+    return true;
+}
+} // namespace
+
+qint64 PelkCore::sendDatagram(const char* data, qint64 size, const QHostAddress& address, quint16 port)
+{
+    sockaddr_in to;
+    if (!toSockAddr(address, port, to) || !data || size < 0)
+        return -1;
     std::lock_guard<std::mutex> lock(m_socketMutex);
     if (m_sendDescriptor < 0)
         return -1;
     const ssize_t sent = ::sendto(static_cast<int>(m_sendDescriptor), data, static_cast<size_t>(size), 0,
                                   reinterpret_cast<const sockaddr*>(&to), sizeof to);
     return sent < 0 ? -1 : static_cast<qint64>(sent);
+}
+
+void PelkCore::sendDatagrams(const OutgoingDatagram* list, int count, quint16 port, qint64* sent, int* errors)
+{
+    constexpr int kBatch = 32;
+    sockaddr_in to[kBatch];
+    iovec parts[kBatch];
+    mmsghdr messages[kBatch];
+    int index[kBatch];
+    std::lock_guard<std::mutex> lock(m_socketMutex);
+    int i = 0;
+    while (i < count) {
+        int n = 0;
+        for (; i < count && n < kBatch; ++i) {
+            const OutgoingDatagram& d = list[i];
+            sent[i] = -1;
+            errors[i] = 0;
+            if (!d.to || !d.data || d.size < 0 || !toSockAddr(*d.to, port, to[n])) {
+                errors[i] = EINVAL;
+                continue;
+            }
+            if (m_sendDescriptor < 0) {
+                errors[i] = EBADF;
+                continue;
+            }
+            parts[n].iov_base = const_cast<char*>(d.data);
+            parts[n].iov_len = size_t(d.size);
+            messages[n] = mmsghdr{};
+            messages[n].msg_hdr.msg_name = &to[n];
+            messages[n].msg_hdr.msg_namelen = sizeof to[n];
+            messages[n].msg_hdr.msg_iov = &parts[n];
+            messages[n].msg_hdr.msg_iovlen = 1;
+            index[n++] = i;
+        }
+        int done = 0;
+        while (done < n) {
+            const int r = ::sendmmsg(static_cast<int>(m_sendDescriptor), messages + done, unsigned(n - done), 0);
+            if (r < 0) {
+                if (errno == EINTR)
+                    continue;
+                // The first datagram left failed: report it and go on with the rest.
+                errors[index[done++]] = errno;
+                continue;
+            }
+            for (int k = 0; k < r; ++k)
+                sent[index[done + k]] = qint64(messages[done + k].msg_len);
+            done += r;
+        }
+    }
 }
 
 void PelkCore::SHOW_MESSAGEBOX_MESSAGE(QString msg)

@@ -6,6 +6,7 @@
 #include "animationdynamicparams.h"
 #include "animationsettings.h"
 #include "artnetpackets.h"
+#include "outgoingdatagram.h"
 #include "patchrecords.h"
 #include "showlistgate.h"
 #include "Patch/labelpatchstyle.h"
@@ -326,6 +327,9 @@ public:
     // Any thread: sends one datagram through the attached socket's descriptor.
     // Returns the bytes sent, or -1 when no socket is attached or the send fails.
     qint64 sendDatagram(const char* data, qint64 size, const QHostAddress& address, quint16 port);
+    // The same for a batch, in order, through as few system calls as the kernel
+    // allows. sent[i] is datagram i's bytes, or -1 with errors[i] its errno.
+    void sendDatagrams(const OutgoingDatagram* list, int count, quint16 port, qint64* sent, int* errors);
 
     // ---- Operations specified elsewhere ----
     void ADD_VIDEOFILE(QString fileName, QString path, QIcon icon, double duration, int animationVectorIndex,

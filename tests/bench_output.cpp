@@ -1,9 +1,10 @@
 // Prints the cost of one output frame of a large installation: 1000 universes of
 // 170 RGB LEDs sampled from a 1920 x 1080 frame, every packet filled and sent through
 // the model's socket to a receiver on loopback, against the floor of sending the same
-// 1000 datagrams with bare sendto from prepared buffers. Also counts heap allocations
-// per steady frame. Run inside the private network namespace:
-//   /work/shared/tools/netns-run build/tests/bench_output
+// 1000 datagrams with bare sendto (and batched, with sendmmsg) from prepared buffers.
+// Also counts heap allocations per steady frame. Run inside the private network
+// namespace:
+//   tools/netns-run build/release/tests/bench_output
 // Nothing is asserted.
 #include "VideoPlayer/ledoutput.h"
 #include "pelkcore.h"
@@ -22,6 +23,7 @@
 #include <netinet/in.h>
 #include <new>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -244,8 +246,11 @@ int main(int argc, char* argv[])
         while (received.load() < sentSoFar && w.elapsed() < 1000)
             std::this_thread::sleep_for(std::chrono::microseconds(200));
     };
-    std::vector<double> floorMs, fullMs, noSendMs, samplingMs;
-    for (auto* v : {&floorMs, &fullMs, &noSendMs, &samplingMs})
+    constexpr size_t kBatch = 32;
+    iovec parts[kBatch];
+    mmsghdr messages[kBatch];
+    std::vector<double> floorMs, batchedFloorMs, fullMs, noSendMs, samplingMs;
+    for (auto* v : {&floorMs, &batchedFloorMs, &fullMs, &noSendMs, &samplingMs})
         v->reserve(kFrames);
     long allocations = 0, sendFailures = 0;
     QElapsedTimer t;
@@ -255,6 +260,29 @@ int main(int argc, char* argv[])
         for (const auto& p : copySink.packets)
             ::sendto(fd, p.data(), p.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
         floorMs.push_back(double(t.nsecsElapsed()) / 1e6);
+        sentSoFar += datagrams;
+
+        // The batched floor: the same datagrams through sendmmsg, 32 at a time.
+        waitDrained();
+        t.start();
+        for (size_t first = 0; first < copySink.packets.size(); first += kBatch) {
+            const unsigned n = unsigned(std::min<size_t>(kBatch, copySink.packets.size() - first));
+            for (unsigned j = 0; j < n; ++j) {
+                auto& p = copySink.packets[first + j];
+                parts[j].iov_base = p.data();
+                parts[j].iov_len = p.size();
+                messages[j] = mmsghdr{};
+                messages[j].msg_hdr.msg_name = &to;
+                messages[j].msg_hdr.msg_namelen = sizeof to;
+                messages[j].msg_hdr.msg_iov = &parts[j];
+                messages[j].msg_hdr.msg_iovlen = 1;
+            }
+            for (unsigned done = 0; done < n;) {
+                const int r = ::sendmmsg(fd, messages + done, n - done, 0);
+                done += r > 0 ? unsigned(r) : 1;
+            }
+        }
+        batchedFloorMs.push_back(double(t.nsecsElapsed()) / 1e6);
         sentSoFar += datagrams;
 
         waitDrained();
@@ -295,13 +323,16 @@ int main(int argc, char* argv[])
         << mean(fullMs) << " ms per frame\n";
     out << "output pass without the kernel (null sink): median " << median(noSendMs) << " ms per frame\n";
     out << "of which sampling and the LED picture: median " << median(samplingMs) << " ms per frame\n";
+    out << "batched floor (sendmmsg of the prepared datagrams, 32 a call): median " << median(batchedFloorMs)
+        << " ms per frame\n";
     out << "ratio output pass / floor (medians): " << median(fullMs) / median(floorMs) << "\n";
+    out << "ratio output pass / batched floor (medians): " << median(fullMs) / median(batchedFloorMs) << "\n";
 #if BENCH_COUNTS_ALLOCATIONS
     out << "heap allocations per steady frame: " << double(allocations) / kFrames << "\n";
 #else
     out << "heap allocations per steady frame: not counted under sanitizers\n";
 #endif
     out << "send failures: " << sendFailures << ", datagrams received: " << received.load() << " of "
-        << long(datagrams) * (kFrames * 2 + 20) << " sent to it\n";
+        << sentSoFar << " sent to it\n";
     return 0;
 }

@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -27,6 +28,7 @@ private slots:
     void initTestCase() { QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy); }
     void sendDatagramThroughAttachedSocket();
     void sendDatagramWithoutSocketFails();
+    void batchKeepsOrderAndReportsEachFailure();
     void sendDescriptorFollowsRebindAndDeletion();
     void workerSendsWhileSocketsAreClosedAndReopened();
 };
@@ -69,6 +71,64 @@ void TestCoreSend::sendDatagramWithoutSocketFails()
     QCOMPARE(core.sendDatagram(&byte, 1, QHostAddress("::1"), 9), qint64(-1)); // IPv4 only
     core.attachUdpSocket(nullptr);
     QCOMPARE(core.sendDatagram(&byte, 1, QHostAddress::LocalHost, 9), qint64(-1));
+}
+
+void TestCoreSend::batchKeepsOrderAndReportsEachFailure()
+{
+    PelkCore core;
+    QUdpSocket receiver;
+    QVERIFY(receiver.bind(QHostAddress::LocalHost, 0));
+    QUdpSocket sender;
+    QVERIFY(sender.bind(QHostAddress::LocalHost, 0));
+
+    // More than one system call's worth, with an IPv6 node and a missing payload among them.
+    constexpr int kCount = 70;
+    const QHostAddress local = QHostAddress::LocalHost;
+    const QHostAddress v6("::1");
+    QVector<QByteArray> payloads;
+    std::vector<OutgoingDatagram> list;
+    for (int i = 0; i < kCount; ++i)
+        payloads << QByteArray(1 + i, char(i));
+    for (int i = 0; i < kCount; ++i)
+        list.push_back(OutgoingDatagram{payloads[i].constData(), payloads[i].size(), &local});
+    list[5].to = &v6;
+    list[40].data = nullptr;
+    std::vector<qint64> sent(kCount, 0);
+    std::vector<int> errors(kCount, 0);
+
+    // Nothing attached: every datagram fails, none is lost silently.
+    core.sendDatagrams(list.data(), kCount, receiver.localPort(), sent.data(), errors.data());
+    for (int i = 0; i < kCount; ++i) {
+        QCOMPARE(sent[size_t(i)], qint64(-1));
+        QVERIFY(errors[size_t(i)] != 0);
+    }
+
+    core.attachUdpSocket(&sender);
+    core.sendDatagrams(list.data(), kCount, receiver.localPort(), sent.data(), errors.data());
+    QVector<int> expected;
+    for (int i = 0; i < kCount; ++i) {
+        if (i == 5 || i == 40) {
+            QCOMPARE(sent[size_t(i)], qint64(-1));
+            QCOMPARE(errors[size_t(i)], EINVAL);
+        } else {
+            QCOMPARE(sent[size_t(i)], qint64(1 + i));
+            expected << i;
+        }
+    }
+    QVector<int> got;
+    QDeadlineTimer deadline(10000);
+    while (got.size() < expected.size() && !deadline.hasExpired()) {
+        if (!receiver.hasPendingDatagrams() && !receiver.waitForReadyRead(500))
+            continue;
+        while (receiver.hasPendingDatagrams()) {
+            QByteArray d(int(receiver.pendingDatagramSize()), '\0');
+            receiver.readDatagram(d.data(), d.size());
+            QVERIFY(!d.isEmpty());
+            QCOMPARE(d, payloads[quint8(d[0])]);
+            got << quint8(d[0]);
+        }
+    }
+    QCOMPARE(got, expected);
 }
 
 void TestCoreSend::sendDescriptorFollowsRebindAndDeletion()

@@ -82,6 +82,7 @@ private slots:
     void recordStamp();
     void walkNeverPassesTheLists();
     void outputsOffStillSample();
+    void manyUniversesLeaveInPatchOrder();
 };
 
 void TestDmxOutput::goldenBytesPerFamily_data()
@@ -569,6 +570,39 @@ void TestDmxOutput::outputsOffStillSample()
     const cv::Vec3b c1 = colourOf(1);
     QCOMPARE(rig.result.simulateColours[1], QColor(c1[2], c1[1], c1[0]));
     QCOMPARE(rig.result.image.pixel(1, 0), qRgba(c1[2], c1[1], c1[0], 255));
+}
+
+void TestDmxOutput::manyUniversesLeaveInPatchOrder()
+{
+    // More universes than the sending thread has slots: every packet leaves, in patch
+    // order, with its own LEDs, and the colours of the whole patch are complete.
+    constexpr int kUniverses = 600;
+    Rig rig;
+    QVector<PelkCore::Universe> universes;
+    for (int u = 0; u < kUniverses; ++u) {
+        auto uni = universe({fixture(2)}, quint8(u % 16));
+        uni.subItemVariables.Subnet = quint8((u / 16) % 16);
+        uni.subItemVariables.Net = quint8(u / 256);
+        universes << uni;
+    }
+    rig.setPatch(universes);
+    rig.reply(QHostAddress("127.0.0.1"), 0);
+    rig.core.simulatePatch = true;
+    live(rig);
+    for (int frame = 0; frame < 2; ++frame) {
+        rig.datagrams.sent.clear();
+        rig.frame();
+        QCOMPARE(rig.result.datagramsSent, kUniverses);
+        QCOMPARE(rig.datagrams.sent.size(), kUniverses);
+        for (int u = 0; u < kUniverses; ++u) {
+            const QByteArray& d = rig.datagrams.sent[u].bytes;
+            QCOMPARE((quint8(d[15]) << 8) | quint8(d[14]), (u / 256) << 8 | u % 256);
+            QCOMPARE(d.mid(18), dataOf(6, 0, 2 * u, 2));
+        }
+        QCOMPARE(rig.result.simulateColours.size(), 2 * kUniverses);
+        const cv::Vec3b last = colourOf(2 * kUniverses - 1);
+        QCOMPARE(rig.result.simulateColours.last(), QColor(last[2], last[1], last[0]));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDmxOutput)

@@ -129,23 +129,14 @@ bool LedOutput::isFresh(quint32 ipv4) const
     return std::find(m_freshNodes.begin(), m_freshNodes.end(), ipv4) != m_freshNodes.end();
 }
 
-qint64 LedOutput::send(const char* data, qint64 size, const dmx::UniversePlan& u, FrameResult& out)
+void LedOutput::send(const char* data, qint64 size, const dmx::UniversePlan& u, FrameResult& out)
 {
-    qint64 sent = -1;
-    int error = 0;
     if (u.addressValid) {
-        errno = 0;
-        sent = m_datagrams->send(data, size, u.address, m_port);
-        error = errno;
-    }
-    if (sent < 0) {
-        ++out.sendFailures;
-        const QString why = u.addressValid ? qt_error_string(error) : QStringLiteral("no valid node address");
-        qDebug().noquote() << "Write error:" << why;
+        m_sender.push(data, size, &u.address);
     } else {
-        ++out.datagramsSent;
+        ++out.sendFailures;
+        qDebug().noquote() << "Write error:" << QStringLiteral("no valid node address");
     }
-    return sent;
 }
 
 void LedOutput::processFrame(const QVector<cv::Mat>& frames, const StageSnapshot& stage, const FrameFlags& flags,
@@ -176,7 +167,13 @@ void LedOutput::processFrame(const QVector<cv::Mat>& frames, const StageSnapshot
     white.manual = sw.manualWhite;
     white.manualValue = sw.manualWhiteValue;
     white.blockWhite = flags.blockWhite;
-    m_sampler.sample(patch, stage, frames, white, image);
+    // Each universe's LEDs are sampled just before its packet is built, so the first
+    // datagrams are on their way while later LEDs are still sampled.
+    m_sampler.begin(patch, stage, frames, white, image);
+    int sampled = 0;
+    if (sw.udp || flags.isRecord || flags.exportMode)
+        sendUniverses(sw, flags, out, sampled);
+    m_sampler.sampleRange(sampled, m_sampler.ledCount());
     if (image)
         out.image = *image;
 
@@ -188,12 +185,9 @@ void LedOutput::processFrame(const QVector<cv::Mat>& frames, const StageSnapshot
         for (const LedColour& c : colours)
             *dst++ = QColor(c.r, c.g, c.b, 255);
     }
-
-    if (sw.udp || flags.isRecord || flags.exportMode)
-        sendUniverses(sw, flags, out);
 }
 
-void LedOutput::sendUniverses(const Switches& sw, const FrameFlags& flags, FrameResult& out)
+void LedOutput::sendUniverses(const Switches& sw, const FrameFlags& flags, FrameResult& out, int& sampled)
 {
     const dmx::Family family = m_plan.family;
     const int size = dmx::familyDataSize(family);
@@ -212,6 +206,8 @@ void LedOutput::sendUniverses(const Switches& sw, const FrameFlags& flags, Frame
     case dmx::Family::Orn: data = m_core.DMXORN.data; break;
     }
 
+    if (sw.udp)
+        m_sender.beginFrame(m_datagrams, m_port);
     for (const dmx::UniversePlan& u : m_plan.universes) {
         if (size_t(u.firstLed) + size_t(u.ledCount) > colours.size()) {
             // The LED list ends inside this universe: it and the rest are not complete.
@@ -221,6 +217,10 @@ void LedOutput::sendUniverses(const Switches& sw, const FrameFlags& flags, Frame
         if (u.startAddress < 0 || u.startAddress >= size) {
             ++out.refusedUniverses;
             continue;
+        }
+        if (u.firstLed + u.ledCount > sampled) {
+            m_sampler.sampleRange(sampled, u.firstLed + u.ledCount);
+            sampled = u.firstLed + u.ledCount;
         }
         const quint16 artDmxUniverse = quint16(u.subUni | (u.net << 8));
         switch (family) {
@@ -292,5 +292,10 @@ void LedOutput::sendUniverses(const Switches& sw, const FrameFlags& flags, Frame
             break;
         }
         }
+    }
+    if (sw.udp) {
+        const DatagramSender::Counts counts = m_sender.finishFrame();
+        out.datagramsSent += counts.sent;
+        out.sendFailures += counts.failures;
     }
 }

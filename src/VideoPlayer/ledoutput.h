@@ -4,8 +4,11 @@
 // sends it to the universe's node and/or appends it to the recording. One object per
 // model; the frame loop and the animation preview both call processFrame(), which
 // holds PelkCore::outputMutex for the whole pass (packet buffers, frame counter,
-// sinks). A steady run allocates nothing per frame.
+// sinks). Datagrams go out on the object's sending thread (DatagramSender) while the
+// pass samples and builds the next universes; the pass returns when all are sent.
+// A steady run allocates nothing per frame.
 
+#include "VideoPlayer/datagramsender.h"
 #include "VideoPlayer/dmxoutputplan.h"
 #include "VideoPlayer/ledsampler.h"
 #include "VideoPlayer/outputsinks.h"
@@ -85,8 +88,11 @@ private:
     QImage* acquireImage(const QSize& size);
     void collectFreshNodes();
     bool isFresh(quint32 ipv4) const;
-    void sendUniverses(const Switches& sw, const FrameFlags& flags, FrameResult& out);
-    qint64 send(const char* data, qint64 size, const dmx::UniversePlan& u, FrameResult& out);
+    // Samples each universe's LEDs (from `sampled` on) before it builds its packet.
+    void sendUniverses(const Switches& sw, const FrameFlags& flags, FrameResult& out, int& sampled);
+    // Hands the datagram to the sending thread, or counts a failure for a universe
+    // without a valid node address.
+    void send(const char* data, qint64 size, const dmx::UniversePlan& u, FrameResult& out);
 
     PelkCore& m_core;
     CoreDatagramSink m_coreSink;
@@ -102,4 +108,6 @@ private:
     std::vector<quint32> m_freshNodes;
     std::vector<std::pair<qint64, qint64>> m_replyTimes; // per reply: local time key, UTC ms
     std::array<QImage, 3> m_images; // the GUI may still show the last one or two
+    // Last: it reads the plan's addresses until finishFrame(), and stops first.
+    DatagramSender m_sender;
 };

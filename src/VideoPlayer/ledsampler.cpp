@@ -181,8 +181,15 @@ void LedSampler::prepareWindows(const PelkCore::PatchSnapshot& patch, const Stag
     m_windowsStage = stage;
 }
 
-void LedSampler::sample(const std::shared_ptr<const PelkCore::PatchSnapshot>& patchPtr, const StageSnapshot& stage,
+void LedSampler::sample(const std::shared_ptr<const PelkCore::PatchSnapshot>& patch, const StageSnapshot& stage,
                         const QVector<cv::Mat>& frames, const WhiteSource& white, QImage* image)
+{
+    begin(patch, stage, frames, white, image);
+    sampleRange(0, ledCount());
+}
+
+void LedSampler::begin(const std::shared_ptr<const PelkCore::PatchSnapshot>& patchPtr, const StageSnapshot& stage,
+                       const QVector<cv::Mat>& frames, const WhiteSource& white, QImage* image)
 {
     static const PelkCore::PatchSnapshot kNoPatch;
     const PelkCore::PatchSnapshot& patch = patchPtr ? *patchPtr : kNoPatch;
@@ -193,29 +200,36 @@ void LedSampler::sample(const std::shared_ptr<const PelkCore::PatchSnapshot>& pa
         m_windowsPatch = patchPtr;
     }
 
-    uchar* imageBits = image ? image->bits() : nullptr;
-    if (imageBits)
-        std::memset(imageBits, 0, size_t(image->sizeInBytes()));
-    const int imageW = imageBits ? image->width() : 0;
-    const int imageH = imageBits ? image->height() : 0;
-    const qsizetype imageStride = imageBits ? image->bytesPerLine() : 0;
+    FramePass& f = m_pass;
+    f.imageBits = image ? image->bits() : nullptr;
+    if (f.imageBits)
+        std::memset(f.imageBits, 0, size_t(image->sizeInBytes()));
+    f.imageW = f.imageBits ? image->width() : 0;
+    f.imageH = f.imageBits ? image->height() : 0;
+    f.imageStride = f.imageBits ? image->bytesPerLine() : 0;
+    f.white = white;
+    f.cells = patch.pixelPositions.constData();
+    m_colours.resize(size_t(patch.pixelPositions.size()));
+}
 
+void LedSampler::sampleRange(int first, int last)
+{
+    const FramePass f = m_pass; // a local copy: the colour writes may alias members
+    first = std::max(first, 0);
+    last = std::min(last, ledCount());
     const quint64 area = quint64(m_area);
     const bool smallSums = m_area < (qint64(1) << 24); // 255 x area fits 32 bits
     const quint8* quotients = m_quotients.empty() ? nullptr : m_quotients.data();
-    const QVector<int>* blockWhite = white.blockWhite;
-    const int ledCount = patch.pixelPositions.size();
-    m_colours.resize(size_t(ledCount));
-    const QPoint* cells = patch.pixelPositions.constData();
-    for (int k = 0; k < ledCount; ++k) {
+    const QVector<int>* blockWhite = f.white.blockWhite;
+    for (int k = first; k < last; ++k) {
         const LedWindow& win = m_windows[size_t(k)];
         quint64 sb = 0, sg = 0, sr = 0;
         if (win.cols > 0) {
-            const cv::Mat& f = m_views[size_t(win.scene)];
-            if (f.data) {
-                const int cn = f.channels();
-                const size_t step = f.step[0];
-                const uchar* row = f.data + size_t(win.y) * step + size_t(win.x) * size_t(cn);
+            const cv::Mat& view = m_views[size_t(win.scene)];
+            if (view.data) {
+                const int cn = view.channels();
+                const size_t step = view.step[0];
+                const uchar* row = view.data + size_t(win.y) * step + size_t(win.x) * size_t(cn);
                 if (cn == 3 && smallSums) {
                     sumBgr<3>(row, step, win.cols, win.rows, sb, sg, sr);
                 } else if (cn == 4 && smallSums) {
@@ -243,17 +257,17 @@ void LedSampler::sample(const std::shared_ptr<const PelkCore::PatchSnapshot>& pa
             out.b = quint8(sb / area);
         }
         out.scene = win.scene;
-        if (white.manual) {
-            out.w = quint8(white.manualValue & 0xFF);
+        if (f.white.manual) {
+            out.w = quint8(f.white.manualValue & 0xFF);
         } else if (win.scene < 0) {
             out.w = 0; // nothing lit here: no white either
         } else {
             const int bw = blockWhite && win.scene < blockWhite->size() ? blockWhite->at(win.scene) : 0;
             out.w = bw > 0 ? quint8(bw & 0xFF) : std::min({out.r, out.g, out.b});
         }
-        const QPoint p = cells[k];
-        if (p.x() >= 0 && p.y() >= 0 && p.x() < imageW && p.y() < imageH) {
-            auto* line = reinterpret_cast<QRgb*>(imageBits + p.y() * imageStride);
+        const QPoint p = f.cells[k];
+        if (p.x() >= 0 && p.y() >= 0 && p.x() < f.imageW && p.y() < f.imageH) {
+            auto* line = reinterpret_cast<QRgb*>(f.imageBits + p.y() * f.imageStride);
             line[p.x()] = qRgba(out.r, out.g, out.b, 255);
         }
     }

@@ -52,6 +52,16 @@ public:
     void sample(const std::shared_ptr<const PelkCore::PatchSnapshot>& patch, const StageSnapshot& stage,
                 const QVector<cv::Mat>& frames, const WhiteSource& white, QImage* image);
 
+    // The same in steps, so a caller can work on the first LEDs while later ones are
+    // still to come: begin() prepares the frame (and clears the picture), then
+    // sampleRange() samples LEDs [first, last) of patch.pixelPositions. The patch,
+    // frames and picture must stay alive and unchanged until the last step.
+    void begin(const std::shared_ptr<const PelkCore::PatchSnapshot>& patch, const StageSnapshot& stage,
+               const QVector<cv::Mat>& frames, const WhiteSource& white, QImage* image);
+    void sampleRange(int first, int last);
+    // LEDs of the frame begun last.
+    int ledCount() const { return int(m_colours.size()); }
+
     const std::vector<LedColour>& colours() const { return m_colours; }
 
     // One pixel per cell of the patch design.
@@ -69,11 +79,20 @@ private:
         int x = 0, y = 0;
         int cols = 0, rows = 0; // 0: nothing to sum
     };
+    // What begin() hands to sampleRange().
+    struct FramePass {
+        uchar* imageBits = nullptr;
+        int imageW = 0, imageH = 0;
+        qsizetype imageStride = 0;
+        WhiteSource white;
+        const QPoint* cells = nullptr;
+    };
     void prepareScenes(const StageSnapshot& stage);
     void prepareViews(const QVector<cv::Mat>& frames);
     void prepareWindows(const PelkCore::PatchSnapshot& patch, const StageSnapshot& stage);
 
     std::vector<LedColour> m_colours;
+    FramePass m_pass;
     std::vector<Candidate> m_candidates; // visible scenes, topmost first
     std::vector<cv::Mat> m_scaled;       // the working copy of each scene
     std::vector<cv::Mat> m_views;        // what each scene samples: its frame or its copy

@@ -2,6 +2,22 @@
 
 #include "pelkcore.h"
 
+#include <cerrno>
+
+void DatagramSink::sendMany(const OutgoingDatagram* list, int count, quint16 port, qint64* sent, int* errors)
+{
+    for (int i = 0; i < count; ++i) {
+        errno = 0;
+        sent[i] = list[i].to ? send(list[i].data, list[i].size, *list[i].to, port) : -1;
+        errors[i] = sent[i] < 0 ? errno : 0;
+    }
+}
+
+void CoreDatagramSink::sendMany(const OutgoingDatagram* list, int count, quint16 port, qint64* sent, int* errors)
+{
+    m_core.sendDatagrams(list, count, port, sent, errors);
+}
+
 qint64 CoreDatagramSink::send(const char* data, qint64 size, const QHostAddress& to, quint16 port)
 {
     return m_core.sendDatagram(data, size, to, port);

@@ -7,6 +7,8 @@
 #include <QHostAddress>
 #include <QString>
 
+#include "outgoingdatagram.h"
+
 #include <mutex>
 
 class PelkCore;
@@ -14,8 +16,11 @@ class PelkCore;
 class DatagramSink {
 public:
     virtual ~DatagramSink() = default;
-    // Returns the bytes sent, or -1 on failure.
+    // Returns the bytes sent, or -1 on failure (errno tells why).
     virtual qint64 send(const char* data, qint64 size, const QHostAddress& to, quint16 port) = 0;
+    // A batch, in order: sent[i] is datagram i's bytes, or -1 with errors[i] its
+    // errno. The default calls send() for each.
+    virtual void sendMany(const OutgoingDatagram* list, int count, quint16 port, qint64* sent, int* errors);
 };
 
 class RecordSink {
@@ -32,6 +37,7 @@ class CoreDatagramSink : public DatagramSink {
 public:
     explicit CoreDatagramSink(PelkCore& core) : m_core(core) {}
     qint64 send(const char* data, qint64 size, const QHostAddress& to, quint16 port) override;
+    void sendMany(const OutgoingDatagram* list, int count, quint16 port, qint64* sent, int* errors) override;
 
 private:
     PelkCore& m_core;

@@ -1,0 +1,126 @@
+#include "datagramsender.h"
+
+#include <QDebug>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+DatagramSender::~DatagramSender()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
+    }
+    m_work.notify_one();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void DatagramSender::beginFrame(DatagramSink* sink, quint16 port)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    waitUntilSent(lock); // a frame left unfinished: its datagrams go to its own sink
+    m_sink = sink;
+    m_port = port;
+    m_counts = Counts();
+}
+
+void DatagramSender::push(const char* data, qint64 size, const QHostAddress* to)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (size < 0 || size > kMaxDatagram || !to) {
+        ++m_counts.failures;
+        qDebug().noquote() << "Write error: datagram of" << size << "bytes not sent";
+        return;
+    }
+    if (!m_thread.joinable()) {
+        m_slots.resize(kSlots);
+        m_bytes.resize(size_t(kSlots) * kMaxDatagram);
+        m_thread = std::thread([this] { run(); });
+    }
+    while (m_tail - m_head == std::uint64_t(kSlots)) {
+        m_producerWaiting = true;
+        m_space.wait(lock);
+        m_producerWaiting = false;
+    }
+    const size_t i = size_t(m_tail % kSlots);
+    std::memcpy(m_bytes.data() + i * kMaxDatagram, data, size_t(size));
+    m_slots[i] = Slot{to, size};
+    ++m_tail;
+    // A sleeping sender is woken for a group of datagrams, not for each one.
+    if (m_senderWaiting && m_tail - m_head >= kWakeGroup)
+        m_work.notify_one();
+}
+
+DatagramSender::Counts DatagramSender::finishFrame()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    waitUntilSent(lock);
+    return m_counts;
+}
+
+void DatagramSender::waitUntilSent(std::unique_lock<std::mutex>& lock)
+{
+    if (m_senderWaiting && m_head != m_tail)
+        m_work.notify_one(); // fewer than a group are left
+    while (m_head != m_tail) {
+        m_producerWaiting = true;
+        m_space.wait(lock);
+        m_producerWaiting = false;
+    }
+}
+
+void DatagramSender::run()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        while (m_head == m_tail && !m_stop) {
+            m_senderWaiting = true;
+            m_work.wait(lock);
+            m_senderWaiting = false;
+        }
+        if (m_head == m_tail)
+            return; // stopped with nothing left
+        const std::uint64_t end = m_tail;
+        std::uint64_t next = m_head;
+        DatagramSink* sink = m_sink;
+        const quint16 port = m_port;
+        while (next < end) {
+            const std::uint64_t groupEnd = std::min(end, next + kWakeGroup);
+            lock.unlock();
+            // Slots [next, groupEnd) are queued and only this thread reads them now.
+            std::array<OutgoingDatagram, kWakeGroup> batch;
+            std::array<qint64, kWakeGroup> sent;
+            std::array<int, kWakeGroup> errors;
+            const int n = int(groupEnd - next);
+            for (int k = 0; k < n; ++k) {
+                const size_t i = size_t((next + std::uint64_t(k)) % kSlots);
+                batch[size_t(k)] = OutgoingDatagram{m_bytes.data() + i * kMaxDatagram, m_slots[i].size, m_slots[i].to};
+            }
+            if (sink) {
+                sink->sendMany(batch.data(), n, port, sent.data(), errors.data());
+            } else {
+                sent.fill(-1);
+                errors.fill(0);
+            }
+            Counts counts;
+            for (int k = 0; k < n; ++k) {
+                if (sent[size_t(k)] < 0) {
+                    ++counts.failures;
+                    qDebug().noquote() << "Write error:" << qt_error_string(errors[size_t(k)]);
+                } else {
+                    ++counts.sent;
+                }
+            }
+            next = groupEnd;
+            lock.lock();
+            m_head = next;
+            m_counts.sent += counts.sent;
+            m_counts.failures += counts.failures;
+            if (m_producerWaiting)
+                m_space.notify_one();
+        }
+    }
+}
