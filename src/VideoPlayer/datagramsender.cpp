@@ -25,13 +25,13 @@ void DatagramSender::beginFrame(DatagramSink* sink, quint16 port)
     m_sink = sink;
     m_port = port;
     m_counts = Counts();
+    m_refused = 0;
 }
 
 void DatagramSender::push(const char* data, qint64 size, const QHostAddress* to)
 {
-    std::unique_lock<std::mutex> lock(m_mutex);
     if (size < 0 || size > kMaxDatagram || !to) {
-        ++m_counts.failures;
+        ++m_refused;
         qDebug().noquote() << "Write error: datagram of" << size << "bytes not sent";
         return;
     }
@@ -40,36 +40,56 @@ void DatagramSender::push(const char* data, qint64 size, const QHostAddress* to)
         m_bytes.resize(size_t(kSlots) * kMaxDatagram);
         m_thread = std::thread([this] { run(); });
     }
-    while (m_tail - m_head == std::uint64_t(kSlots)) {
-        m_producerWaiting = true;
-        m_space.wait(lock);
-        m_producerWaiting = false;
+    if (m_nextTail - m_knownHead == std::uint64_t(kSlots)) {
+        // Every slot looked taken: hand over what is written and wait for room.
+        std::unique_lock<std::mutex> lock(m_mutex);
+        publish();
+        while (m_tail - m_head == std::uint64_t(kSlots)) {
+            m_producerWaiting = true;
+            m_space.wait(lock);
+            m_producerWaiting = false;
+        }
+        m_knownHead = m_head;
     }
-    const size_t i = size_t(m_tail % kSlots);
+    // The slot is free and not yet queued: the sender does not read it.
+    const size_t i = size_t(m_nextTail % kSlots);
     std::memcpy(m_bytes.data() + i * kMaxDatagram, data, size_t(size));
     m_slots[i] = Slot{to, size};
-    ++m_tail;
-    // A sleeping sender is woken for a group of datagrams, not for each one.
-    if (m_senderWaiting && m_tail - m_head >= kWakeGroup)
-        m_work.notify_one();
+    ++m_nextTail;
+    // Queued in groups: one lock and at most one wake-up per group, not per datagram.
+    if (m_nextTail - m_publishedTail >= kWakeGroup) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        publish();
+        m_knownHead = m_head;
+    }
 }
 
 DatagramSender::Counts DatagramSender::finishFrame()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     waitUntilSent(lock);
-    return m_counts;
+    Counts counts = m_counts;
+    counts.failures += m_refused;
+    return counts;
+}
+
+void DatagramSender::publish()
+{
+    m_tail = m_nextTail;
+    m_publishedTail = m_nextTail;
+    if (m_senderWaiting && m_head != m_tail)
+        m_work.notify_one();
 }
 
 void DatagramSender::waitUntilSent(std::unique_lock<std::mutex>& lock)
 {
-    if (m_senderWaiting && m_head != m_tail)
-        m_work.notify_one(); // fewer than a group are left
+    publish(); // the rest of the frame, fewer than a group
     while (m_head != m_tail) {
         m_producerWaiting = true;
         m_space.wait(lock);
         m_producerWaiting = false;
     }
+    m_knownHead = m_head;
 }
 
 void DatagramSender::run()

@@ -54,6 +54,8 @@ private:
         qint64 size = 0;
     };
     void run();
+    // m_mutex held: queues every slot written so far and wakes a sleeping sender.
+    void publish();
     void waitUntilSent(std::unique_lock<std::mutex>& lock);
 
     std::mutex m_mutex;
@@ -62,10 +64,17 @@ private:
     bool m_senderWaiting = false;
     bool m_producerWaiting = false;
     bool m_stop = false;
-    // Slots [m_head, m_tail) are queued; the producer writes only slot m_tail, the
-    // sender reads only queued slots and moves m_head on when they are sent.
+    // Slots [m_head, m_tail) are queued (m_mutex); the sender reads only queued slots
+    // and moves m_head on when they are sent. The producer writes slots [m_tail,
+    // m_nextTail) without the lock, never past m_knownHead + kSlots, and queues them
+    // by moving m_tail under the lock.
     std::uint64_t m_head = 0;
     std::uint64_t m_tail = 0;
+    // The producer's own: written but not queued, last queued, and a head it has seen.
+    std::uint64_t m_nextTail = 0;
+    std::uint64_t m_publishedTail = 0;
+    std::uint64_t m_knownHead = 0;
+    int m_refused = 0; // datagrams of this frame refused by push()
     std::vector<Slot> m_slots;
     std::vector<char> m_bytes; // kSlots x kMaxDatagram
     DatagramSink* m_sink = nullptr;
