@@ -22,30 +22,22 @@ PatchInserter::Placement PatchInserter::append(QPoint cell)
 {
     if (m_work.devices.isEmpty())
         return {};
-    switch (pelk::familyInfo(m_work.devices.first().deviceType).growth) {
-    case pelk::FamilyGrowth::NewDevice:
-        return appendForORNA(cell);
-    case pelk::FamilyGrowth::None:
-        return appendForTIVAN(cell);
-    case pelk::FamilyGrowth::NewUniverse:
-        break;
-    }
-    return appendForArtNet(cell);
+    return appendWith(cell, pelk::familyInfo(m_work.devices.first().deviceType).growth);
 }
 
 PatchInserter::Placement PatchInserter::appendForArtNet(QPoint cell)
 {
-    return appendWith(cell, Family::ArtNet);
+    return appendWith(cell, pelk::FamilyGrowth::NewUniverse);
 }
 
 PatchInserter::Placement PatchInserter::appendForORNA(QPoint cell)
 {
-    return appendWith(cell, Family::Orna);
+    return appendWith(cell, pelk::FamilyGrowth::NewDevice);
 }
 
 PatchInserter::Placement PatchInserter::appendForTIVAN(QPoint cell)
 {
-    return appendWith(cell, Family::Tivan);
+    return appendWith(cell, pelk::FamilyGrowth::None);
 }
 
 bool PatchInserter::cursorValid() const
@@ -70,7 +62,7 @@ pelk::Universe& PatchInserter::cursorUniverse()
     return m_work.devices[m_work.deviceIndex].universe[m_work.universeIndex];
 }
 
-PatchInserter::Placement PatchInserter::appendWith(QPoint cell, Family family)
+PatchInserter::Placement PatchInserter::appendWith(QPoint cell, pelk::FamilyGrowth growth)
 {
     Placement placement;
     if (!cursorValid())
@@ -79,7 +71,7 @@ PatchInserter::Placement PatchInserter::appendWith(QPoint cell, Family family)
     const int ch = m_work.layout.chSize;
     if (!fits(cursorUniverse(), ch, m_work.layout.maxChannelSize)) {
         const pelk::Fixture overflow = freshFixture();
-        if (!resolveOverflow(family)) {
+        if (!resolveOverflow(growth)) {
             placement.outcome = Outcome::Full;
             return placement;
         }
@@ -110,7 +102,7 @@ PatchInserter::Placement PatchInserter::appendWith(QPoint cell, Family family)
     return placement;
 }
 
-bool PatchInserter::resolveOverflow(Family family)
+bool PatchInserter::resolveOverflow(pelk::FamilyGrowth growth)
 {
     const int u = m_work.universeIndex;
     const int ch = m_work.layout.chSize;
@@ -123,8 +115,8 @@ bool PatchInserter::resolveOverflow(Family family)
     const bool nextExists = u + 1 < universes && u + 1 < device.deviceSize;
     const bool nextFree = nextExists && isFree(device.universe[u + 1], ch, max);
 
-    switch (family) {
-    case Family::ArtNet:
+    switch (growth) {
+    case pelk::FamilyGrowth::NewUniverse:
         if (u + 1 >= universes) {
             device.universe.append(pelk::Universe());
             m_work.universeIndex = u + 1;
@@ -137,7 +129,7 @@ bool PatchInserter::resolveOverflow(Family family)
         }
         return true;
 
-    case Family::Orna: {
+    case pelk::FamilyGrowth::NewDevice: {
         if (nextFree) {
             m_work.universeIndex = u + 1;
             return true;
@@ -156,7 +148,7 @@ bool PatchInserter::resolveOverflow(Family family)
         return true;
     }
 
-    case Family::Tivan:
+    case pelk::FamilyGrowth::None:
         if (nextFree) {
             m_work.universeIndex = u + 1;
             return true;

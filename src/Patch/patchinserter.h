@@ -56,11 +56,9 @@ public:
     static bool fits(const pelk::Universe& universe, int ch, int maxChannelSize);
 
 private:
-    enum class Family { ArtNet, Orna, Tivan };
-
-    Placement appendWith(QPoint cell, Family family);
+    Placement appendWith(QPoint cell, pelk::FamilyGrowth growth);
     // Moves the cursor to the universe that takes an overflowing LED; false when refused.
-    bool resolveOverflow(Family family);
+    bool resolveOverflow(pelk::FamilyGrowth growth);
     bool cursorValid() const;
     pelk::Fixture freshFixture() const;
     pelk::Universe& cursorUniverse();
