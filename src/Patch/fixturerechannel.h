@@ -1,10 +1,10 @@
 #pragma once
 // Gives an existing fixture the channel layout just chosen (the layout of the
-// PatchWork it is given: the model's currChSize and currColorSpace). When the fixture's LEDs no longer fit their universe, the
-// fixture keeps the first ones that do and the others are placed again at the
-// insertion cursor by the patch family's rules, so they overflow into another
-// universe or device. Works on the device list and cursor it is given only; the
-// canvas draws what it reports.
+// PatchWork it is given: the model's currChSize and currColorSpace). When the
+// fixture's LEDs no longer fit their universe, the fixture keeps the first ones
+// that do and the others are placed again at the insertion cursor by the patch
+// family's rules, so they overflow into another universe or device. Works on
+// the device list and cursor it is given only; the canvas draws what it reports.
 //
 // A change is all or nothing: it is worked out on a copy of the device list and
 // the cursor, and taken over only when the family places every LED (a full TIVAN

@@ -77,7 +77,8 @@ void LabelPatchDisplay_optimized::addBackGroundImageOnTable(QImage& qimg)
     panel->setFrameShape(QFrame::Box);
     panel->setMinimumSize(1, 1);
     panel->setStyleSheet(canvasconst::backgroundPanelStyle());
-    panel->setGeometry(0, 0, canvasconst::saturatingInt(scale * picture.width()), canvasconst::saturatingInt(scale * picture.height()));
+    panel->setGeometry(0, 0, canvasconst::saturatingInt(scale * picture.width()),
+                       canvasconst::saturatingInt(scale * picture.height()));
 
     Background_Image record;
     // The panel starts at the view's top-left corner; its recorded position is the

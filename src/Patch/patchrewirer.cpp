@@ -44,8 +44,9 @@ PatchRewirer::SplitTarget PatchRewirer::splitTarget(const LedRef& at) const
 
     // One walk from the split LED's universe with the search's own rules; an empty
     // universe that cannot take the whole group is passed over.
-    const pelk::LedRef empty = PatchInserter::emptyUniverseAfter(
-        m_work.devices, at.device, at.universe, qMax(0, canvasconst::saturatingInt(channels)), m_work.layout.maxChannelSize);
+    const pelk::LedRef empty = PatchInserter::emptyUniverseAfter(m_work.devices, at.device, at.universe,
+                                                                 qMax(0, canvasconst::saturatingInt(channels)),
+                                                                 m_work.layout.maxChannelSize);
     if (empty.found()) {
         target.kind = SplitTargetKind::Existing;
         target.device = empty.device;
