@@ -5,6 +5,7 @@
 #include "Patch/patchinserter.h"
 #include "Patch/patchrewirer.h"
 #include "Patch/patchwork.h"
+#include "VideoPlayer/dmxoutputplan.h"
 #include "canvasfixture.h"
 
 #include <QtTest>
@@ -133,6 +134,31 @@ private slots:
         });
         QCOMPARE(ended, !visited.isEmpty());
         QCOMPARE(calls, visited.isEmpty() ? 0 : 1);
+    }
+
+    // The output reads the family table: the packets a family is sent with and
+    // their channel count.
+    void outputFollowsTheFamilyTable_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("family");
+        QTest::addColumn<int>("channels");
+        QTest::newRow("ArtNet") << int(pelk::ArtNet) << int(dmx::Family::ArtNet) << 512;
+        QTest::newRow("TIVAN") << int(pelk::TIVAN) << int(dmx::Family::Tivan) << 1024;
+        QTest::newRow("KUPA") << int(pelk::KUPA) << int(dmx::Family::Kupa) << 1024;
+        QTest::newRow("ORNIK") << int(pelk::ORNIK) << int(dmx::Family::Orn) << 4096;
+        QTest::newRow("ORNA") << int(pelk::ORNA) << int(dmx::Family::Orn) << 4096;
+        QTest::newRow("Mardo") << int(pelk::Mardo) << int(dmx::Family::Orn) << 4096;
+        QTest::newRow("unknown reads as ArtNet") << 99 << int(dmx::Family::ArtNet) << 512;
+    }
+    void outputFollowsTheFamilyTable()
+    {
+        QFETCH(int, type);
+        QFETCH(int, family);
+        QFETCH(int, channels);
+        const dmx::Family f = dmx::familyOf(pelk::DeviceType(type));
+        QCOMPARE(int(f), family);
+        QCOMPARE(dmx::familyDataSize(f), channels);
     }
 };
 

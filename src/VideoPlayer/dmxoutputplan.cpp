@@ -39,13 +39,12 @@ Family familyOf(pelk::DeviceType type)
 
 int familyDataSize(Family family)
 {
-    switch (family) {
-    case Family::ArtNet: return 512;
-    case Family::Kupa:
-    case Family::Tivan: return 1024;
-    case Family::Orn: return 4096;
+    // The channel limit of the device families sent this way (one limit each).
+    for (const pelk::DeviceFamilyInfo& info : pelk::DeviceFamilies) {
+        if (info.output == family)
+            return info.maxChannelSize;
     }
-    return 512;
+    return pelk::DeviceFamilies[0].maxChannelSize;
 }
 
 int fullChannelLength(Family family, bool is1024Channel)
