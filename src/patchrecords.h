@@ -106,24 +106,34 @@ bool visitStops(Visit& visit, Args&&... args)
 }
 } // namespace detail
 
-// The walk of the patch in output order: devices, their universes, their fixtures.
+// The walk of the patch in output order from the fixture at from (its led ignored;
+// negative indexes count as 0) to the end: devices, their universes, their fixtures.
 // visit(const LedRef& at, Fixture& fixture) with at.led -1; the fixture is const when
 // devices is. The visitor may change the fixture's LEDs but not the lists above it.
 // Returns true when the visitor stopped the walk.
 template <class Devices, class Visit>
-bool forEachFixture(Devices& devices, Visit&& visit)
+bool forEachFixtureFrom(Devices& devices, const LedRef& from, Visit&& visit)
 {
-    for (int d = 0; d < devices.size(); ++d) {
+    int u0 = qMax(from.universe, 0);
+    int f0 = qMax(from.fixture, 0);
+    for (int d = qMax(from.device, 0); d < devices.size(); ++d, u0 = 0, f0 = 0) {
         auto& universes = devices[d].universe;
-        for (int u = 0; u < universes.size(); ++u) {
+        for (int u = u0; u < universes.size(); ++u, f0 = 0) {
             auto& fixtures = universes[u].fixtures;
-            for (int f = 0; f < fixtures.size(); ++f) {
+            for (int f = f0; f < fixtures.size(); ++f) {
                 if (detail::visitStops(visit, LedRef{d, u, f, -1}, fixtures[f]))
                     return true;
             }
         }
     }
     return false;
+}
+
+// The whole walk, from the first fixture.
+template <class Devices, class Visit>
+bool forEachFixture(Devices& devices, Visit&& visit)
+{
+    return forEachFixtureFrom(devices, LedRef{0, 0, 0, -1}, std::forward<Visit>(visit));
 }
 
 // The same walk down to every LED, in wiring order: visit(const LedRef& at, Fixture&
@@ -180,24 +190,30 @@ enum class FamilyGrowth {
     None         // the device's universes are all there is (TIVAN)
 };
 
+// The packets a family is sent with: Art-Net 512-channel, the two 1024-channel
+// Art-Net kinds, or the 4096-channel ORN record.
+enum class OutputFamily { ArtNet, Kupa, Tivan, Orn };
+
 // Per-family constants: the name stored in patch files, what the patch editor
-// applies when a patch is created or opened, and how insertion and split grow.
+// applies when a patch is created or opened, how insertion and split grow, and
+// how the output sends it.
 struct DeviceFamilyInfo {
     DeviceType type;
     const char* name;
     int universesPerDevice;
     int maxChannelSize;
     FamilyGrowth growth;
+    OutputFamily output;
 };
 
 // The one table of device families, in DeviceType order.
 inline constexpr DeviceFamilyInfo DeviceFamilies[] = {
-    {ArtNet, "ArtNet", 1, 512, FamilyGrowth::NewUniverse},
-    {TIVAN, "TIVAN", 64, 1024, FamilyGrowth::None},
-    {KUPA, "KUPA", 8, 1024, FamilyGrowth::NewDevice},
-    {ORNIK, "ORNIK", 6, 4096, FamilyGrowth::NewDevice},
-    {ORNA, "ORNA", 8, 4096, FamilyGrowth::NewDevice},
-    {Mardo, "MARDO", 1, 4096, FamilyGrowth::NewDevice},
+    {ArtNet, "ArtNet", 1, 512, FamilyGrowth::NewUniverse, OutputFamily::ArtNet},
+    {TIVAN, "TIVAN", 64, 1024, FamilyGrowth::None, OutputFamily::Tivan},
+    {KUPA, "KUPA", 8, 1024, FamilyGrowth::NewDevice, OutputFamily::Kupa},
+    {ORNIK, "ORNIK", 6, 4096, FamilyGrowth::NewDevice, OutputFamily::Orn},
+    {ORNA, "ORNA", 8, 4096, FamilyGrowth::NewDevice, OutputFamily::Orn},
+    {Mardo, "MARDO", 1, 4096, FamilyGrowth::NewDevice, OutputFamily::Orn},
 };
 
 // A value outside the enumeration reads as ArtNet.

@@ -610,10 +610,10 @@ void TestCanvasBackground::deleteFromOwnMenu()
     QCOMPARE(canvas->selectedBgIndex, -1);
     QVERIFY(!canvas->setSelectedBgImageBrightness(10));
 
-    // The later picture takes the freed number, with its button and caption.
+    // The later picture takes the freed place and caption; its panel and button keep their names.
     QCOMPARE(panel(1), third);
-    QCOMPARE(third->objectName(), QStringLiteral("lblBack_1"));
-    QCOMPARE(third->btn->objectName(), QStringLiteral("btnBack_1"));
+    QCOMPARE(third->objectName(), QStringLiteral("lblBack_2"));
+    QCOMPARE(third->btn->objectName(), QStringLiteral("btnBack_2"));
     QCOMPARE(third->lbl_ObjName->text(), QStringLiteral("Bg 2"));
     QCOMPARE(panel(0)->objectName(), QStringLiteral("lblBack_0"));
 
@@ -671,8 +671,11 @@ void TestCanvasBackground::deleteShiftsSelection()
         QVERIFY(canvas->setSelectedBgImageBrightness(100));
         QCOMPARE(canvas->images.at(after).brightness, 100);
     }
-    for (int i = 0; i < 2; ++i)
-        QCOMPARE(panel(i)->objectName(), bgpictures::panelName(i));
+    // The panels keep the names they were made with.
+    for (int i = 0; i < 2; ++i) {
+        const int made = i < deleted ? i : i + 1;
+        QCOMPARE(panel(i)->objectName(), bgpictures::panelName(made));
+    }
 }
 
 void TestCanvasBackground::channelMatching_data()

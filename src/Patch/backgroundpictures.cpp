@@ -1,5 +1,6 @@
 #include "backgroundpictures.h"
 
+#include "Patch/canvasconstants.h"
 #include "canvasrecords.h"
 #include "safefile.h"
 
@@ -134,16 +135,6 @@ void matchChannels(const cv::Mat& base, cv::Mat& overlay)
     overlay = converted;
 }
 
-int indexFromName(const QString& name)
-{
-    const int underscore = name.indexOf(QLatin1Char('_'));
-    if (underscore < 0)
-        return -1;
-    bool ok = false;
-    const int n = name.mid(underscore + 1).toInt(&ok);
-    return ok && n >= 0 ? n : -1;
-}
-
 QString panelName(int n)
 {
     return QStringLiteral("lblBack_%0").arg(n);
@@ -164,10 +155,7 @@ int lockedExtent(int current, int pos, int panelExtent, double scale, int pointS
     const double end = double(pos) + double(panelExtent) / scale;
     if (!(end > current))
         return current;
-    const double grown = std::trunc(end + 1.0 + 2.0 * pointSpacing / scale);
-    if (grown >= double(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    return std::max(current, int(grown));
+    return std::max(current, canvasconst::saturatingInt(end + 1.0 + 2.0 * pointSpacing / scale));
 }
 
 } // namespace bgpictures

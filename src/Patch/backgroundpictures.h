@@ -52,10 +52,8 @@ QImage brightened(const QImage& image, int brightness, bool locked);
 // 1 or 3 (swapping likewise); any other pair is left unchanged.
 void matchChannels(const cv::Mat& base, cv::Mat& overlay);
 
-// The integer after the first "_" of a panel's or button's object name, or -1.
-int indexFromName(const QString& name);
-
-// The panel's and its button's object names and its caption for list index n.
+// A panel's and its button's object names, numbered once for the panel's life,
+// and the caption of the picture at list index n.
 QString panelName(int n);
 QString buttonName(int n);
 QString caption(int n);

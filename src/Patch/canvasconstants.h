@@ -1,8 +1,9 @@
 #pragma once
 // Constants shared by the patch canvas's files: the label layer's factor, the
-// layer colours, the messages several operations show, and the one conversion
+// layer and view colours, style sheets, the messages several operations show, and the one conversion
 // from a wide value to int that saturates instead of overflowing.
 
+#include <QColor>
 #include <QString>
 #include <QtGlobal>
 #include <opencv2/core.hpp>
@@ -25,6 +26,18 @@ inline const cv::Scalar Black(0, 0, 0);
 // The same colours as single layer pixels.
 inline const cv::Vec3b LedPixel(210, 210, 210);
 inline const cv::Vec3b SelectionPixel(245, 130, 32);
+// The view outside the grid, the grid's edge, and the line tool's preview marks.
+inline const cv::Scalar OffBaseGrey(40, 40, 40);
+inline const cv::Vec3b OffBasePixel(40, 40, 40);
+inline const cv::Scalar EdgeGreen(0, 255, 0);
+inline const QColor LinePreviewColour(0, 255, 0);
+
+// Style sheets of the canvas's overlays and of its background picture panels.
+inline QString transparentStyle() { return QStringLiteral("background-color:rgba(0,0,0,0);"); }
+inline QString backgroundPanelStyle()
+{
+    return QStringLiteral("color:rgb(255,255,255); background-color:rgba(0,0,0,70);");
+}
 
 // Messages shown by more than one operation (the texts are the program's own).
 inline QString stayInAreaMessage() { return QStringLiteral("Plase stay in patch area!"); }

@@ -13,13 +13,9 @@ namespace canvasview {
 
 namespace {
 
-const cv::Scalar OffBaseGrey(40, 40, 40);
-const cv::Scalar EdgeGreen(0, 255, 0);
-
-int truncInt(double v)
-{
-    return canvasconst::saturatingInt(v);
-}
+using canvasconst::EdgeGreen;
+using canvasconst::OffBaseGrey;
+using canvasconst::saturatingInt;
 
 bool isBlack(const cv::Vec3b& p)
 {
@@ -67,7 +63,7 @@ double clampScale(double scale)
 
 int posOnBase(int p, int tablePos, double scale)
 {
-    return truncInt(double(tablePos) / scale + double(p) / scale);
+    return saturatingInt(double(tablePos) / scale + double(p) / scale);
 }
 
 int pointPosOnBase(int p, int tablePos, double scale, int pointSpacing)
@@ -79,7 +75,7 @@ int pointPosOnBase(int p, int tablePos, double scale, int pointSpacing)
 int scaledPan(double factor, int tablePos, int cursor)
 {
     const double v = factor * (double(tablePos) + cursor) - cursor;
-    return truncInt(std::round(v * 1000.0) / 1000.0);
+    return saturatingInt(std::round(v * 1000.0) / 1000.0);
 }
 
 void applyZoomFactor(View& view, double factor)
@@ -116,7 +112,7 @@ bool zoomToRect(View& view, QSize rectSize, QSize tableSize, QPoint pressed)
     const double r = std::min(double(rectSize.width()) / tableSize.width(),
                               double(rectSize.height()) / tableSize.height());
     view.scale = clampScale(view.scale / r);
-    view.tablePos = QPoint(truncInt(view.scale * bx), truncInt(view.scale * by));
+    view.tablePos = QPoint(saturatingInt(view.scale * bx), saturatingInt(view.scale * by));
     return true;
 }
 
@@ -125,20 +121,20 @@ void edgePan(View& view, QPoint q, QSize widget)
     const double step = 10.0 * view.scale;
     QPoint& t = view.tablePos;
     if (q.x() < 0)
-        t.setX(truncInt(t.x() - step));
+        t.setX(saturatingInt(t.x() - step));
     if (q.y() < 0)
-        t.setY(truncInt(t.y() - step));
+        t.setY(saturatingInt(t.y() - step));
     if (q.x() > widget.width())
-        t.setX(truncInt(t.x() + step));
+        t.setX(saturatingInt(t.x() + step));
     if (q.y() > widget.height())
-        t.setY(truncInt(t.y() + step));
+        t.setY(saturatingInt(t.y() + step));
 }
 
 QRect panelGeometry(const View& view, int posInTableX, int posInTableY, int defWidth, int defHeight)
 {
-    return QRect(truncInt(posInTableX * view.scale - view.tablePos.x()),
-                 truncInt(posInTableY * view.scale - view.tablePos.y()), truncInt(view.scale * defWidth),
-                 truncInt(view.scale * defHeight));
+    return QRect(saturatingInt(posInTableX * view.scale - view.tablePos.x()),
+                 saturatingInt(posInTableY * view.scale - view.tablePos.y()), saturatingInt(view.scale * defWidth),
+                 saturatingInt(view.scale * defHeight));
 }
 
 Region visibleRegion(const View& view, cv::Size table, cv::Size base)
@@ -146,21 +142,21 @@ Region visibleRegion(const View& view, cv::Size table, cv::Size base)
     Region r;
     const QPoint tp = view.tablePos;
     const double s = view.scale;
-    const int x0 = std::max(0, truncInt(tp.x() / s));
-    const int y0 = std::max(0, truncInt(tp.y() / s));
-    int width = std::min(base.width - x0, truncInt(table.width / s));
-    int height = std::min(base.height - y0, truncInt(table.height / s));
+    const int x0 = std::max(0, saturatingInt(tp.x() / s));
+    const int y0 = std::max(0, saturatingInt(tp.y() / s));
+    int width = std::min(base.width - x0, saturatingInt(table.width / s));
+    int height = std::min(base.height - y0, saturatingInt(table.height / s));
     if (tp.x() < 0)
-        width = std::min(base.width, truncInt((double(table.width) + tp.x()) / s));
+        width = std::min(base.width, saturatingInt((double(table.width) + tp.x()) / s));
     if (tp.y() < 0)
-        height = std::min(base.height, truncInt((double(table.height) + tp.y()) / s));
+        height = std::min(base.height, saturatingInt((double(table.height) + tp.y()) / s));
     if (width <= 0 || height <= 0 || x0 + qint64(width) > base.width || y0 + qint64(height) > base.height)
         return r;
 
     const int tx = (tp.x() < 0 && -qint64(tp.x()) < table.width) ? -tp.x() : 0;
     const int ty = (tp.y() < 0 && -qint64(tp.y()) < table.height) ? -tp.y() : 0;
-    const int w = std::min(table.width - tx, truncInt(s * width));
-    const int h = std::min(table.height - ty, truncInt(s * height));
+    const int w = std::min(table.width - tx, saturatingInt(s * width));
+    const int h = std::min(table.height - ty, saturatingInt(s * height));
     if (w <= 0 || h <= 0)
         return r;
     r.base = cv::Rect(x0, y0, width, height);
@@ -223,7 +219,7 @@ void drawOffBase(cv::Mat& table, QPoint tablePos)
         return;
     if (tablePos.x() <= -cols && tablePos.y() <= -rows) {
         const cv::Vec3b corner = table.at<cv::Vec3b>(0, 0);
-        if (corner != cv::Vec3b(40, 40, 40))
+        if (corner != canvasconst::OffBasePixel)
             table.setTo(OffBaseGrey);
     }
     const qint64 ax = std::llabs(qint64(tablePos.x()));
@@ -250,8 +246,8 @@ cv::Mat withRectOutline(const cv::Mat& table, QPoint p, double scale, int hLeds,
     const int rows = copy.rows;
     const bool wide = p.x() + W >= cols;
     const bool tall = p.y() + H >= rows;
-    const int right = truncInt(p.x() + W);
-    const int bottom = truncInt(p.y() + H);
+    const int right = saturatingInt(p.x() + W);
+    const int bottom = saturatingInt(p.y() + H);
     const cv::Point start(p.x(), p.y());
     auto line = [&](cv::Point a, cv::Point b) { cv::line(copy, a, b, EdgeGreen, 2, cv::LINE_8); };
 

@@ -3,7 +3,9 @@
 #include "Patch/canvasrecords.h"
 #include "Patch/patchnumbering.h"
 
-FixtureRechannel::FixtureRechannel(PelkCore& core) : m_core(core) {}
+#include <utility>
+
+FixtureRechannel::FixtureRechannel(pelk::PatchWork work) : m_work(std::move(work)) {}
 
 int FixtureRechannel::keptLeds(const pelk::Universe& universe, int fixture, int newCh, int maxChannelSize)
 {
@@ -20,7 +22,7 @@ int FixtureRechannel::keptLeds(const pelk::Universe& universe, int fixture, int 
 
 bool FixtureRechannel::validRequest(const std::tuple<int, int, int>& fixture) const
 {
-    return m_core.currChSize >= 1 && canvasgeom::namesFixture(m_core.devices, fixture);
+    return m_work.layout.chSize >= 1 && canvasgeom::namesFixture(m_work.devices, fixture);
 }
 
 QVector<QPoint> FixtureRechannel::relayout(const std::tuple<int, int, int>& fixture)
@@ -28,40 +30,31 @@ QVector<QPoint> FixtureRechannel::relayout(const std::tuple<int, int, int>& fixt
     if (!validRequest(fixture))
         return {};
     const auto [d, u, f] = fixture;
-    pelk::Universe& universe = m_core.devices[d].universe[u];
-    const int newCh = m_core.currChSize;
-    const int kept = keptLeds(universe, f, newCh, m_core.MaxChannelSize.load());
+    pelk::Universe& universe = m_work.devices[d].universe[u];
+    const int newCh = m_work.layout.chSize;
+    const int kept = keptLeds(universe, f, newCh, m_work.layout.maxChannelSize);
 
     pelk::Fixture& fx = universe.fixtures[f];
     const QVector<QPoint> cut = fx.LedPosInU.mid(kept);
     fx.LedPosInU.resize(kept);
     fx.ch_Size = newCh;
-    fx.rgb_ColorSpace = m_core.currColorSpace;
+    fx.rgb_ColorSpace = m_work.layout.colorSpace;
     universe.TotalChannel_Size = patchnumbering::channelsOf(universe);
     return cut;
 }
 
-FixtureRechannel::Result FixtureRechannel::apply(const std::tuple<int, int, int>& fixture)
+FixtureRechannel::Result FixtureRechannel::applyTo(pelk::PatchDraft& draft, const std::tuple<int, int, int>& fixture)
 {
     Result result;
-    if (!validRequest(fixture))
-        return result;
-
-    const QVector<pelk::Device> devicesBefore = m_core.devices;
-    const int d0 = m_core.curr_DeviceIndex, u0 = m_core.curr_UniverseIndex, f0 = m_core.curr_FixtureIndex;
-
-    result.cut = relayout(fixture);
+    FixtureRechannel onDraft(draft.work());
+    result.cut = onDraft.relayout(fixture);
     const auto [d, u, f] = fixture;
-    result.kept = int(m_core.devices[d].universe[u].fixtures[f].LedPosInU.size());
+    result.kept = int(draft.devices[d].universe[u].fixtures[f].LedPosInU.size());
 
-    PatchInserter inserter(m_core);
+    PatchInserter inserter(draft.work());
     for (const QPoint& cell : std::as_const(result.cut)) {
         const PatchInserter::Placement placement = inserter.append(cell);
         if (!placement.accepted()) {
-            m_core.devices = devicesBefore;
-            m_core.curr_DeviceIndex = d0;
-            m_core.curr_UniverseIndex = u0;
-            m_core.curr_FixtureIndex = f0;
             result.outcome = Outcome::Refused;
             result.refusal = placement.outcome;
             result.placements.clear();
@@ -73,14 +66,21 @@ FixtureRechannel::Result FixtureRechannel::apply(const std::tuple<int, int, int>
     return result;
 }
 
-FixtureRechannel::Result FixtureRechannel::probe(const std::tuple<int, int, int>& fixture)
+FixtureRechannel::Result FixtureRechannel::apply(const std::tuple<int, int, int>& fixture)
 {
-    const QVector<pelk::Device> devicesBefore = m_core.devices;
-    const int d0 = m_core.curr_DeviceIndex, u0 = m_core.curr_UniverseIndex, f0 = m_core.curr_FixtureIndex;
-    const Result result = apply(fixture);
-    m_core.devices = devicesBefore;
-    m_core.curr_DeviceIndex = d0;
-    m_core.curr_UniverseIndex = u0;
-    m_core.curr_FixtureIndex = f0;
+    if (!validRequest(fixture))
+        return {};
+    pelk::PatchDraft draft = m_work.draft();
+    const Result result = applyTo(draft, fixture);
+    if (result.outcome == Outcome::Changed)
+        m_work.commit(draft);
     return result;
+}
+
+FixtureRechannel::Result FixtureRechannel::probe(const std::tuple<int, int, int>& fixture) const
+{
+    if (!validRequest(fixture))
+        return {};
+    pelk::PatchDraft draft = m_work.draft();
+    return applyTo(draft, fixture);
 }

@@ -1,16 +1,17 @@
 #pragma once
-// Gives an existing fixture the channel layout just chosen (PelkCore::currChSize
-// and currColorSpace). When the fixture's LEDs no longer fit their universe, the
-// fixture keeps the first ones that do and the others are placed again at the
-// insertion cursor by the patch family's rules, so they overflow into another
-// universe or device. Works on the model only; the canvas draws what it reports.
+// Gives an existing fixture the channel layout just chosen (the layout of the
+// PatchWork it is given: the model's currChSize and currColorSpace). When the
+// fixture's LEDs no longer fit their universe, the fixture keeps the first ones
+// that do and the others are placed again at the insertion cursor by the patch
+// family's rules, so they overflow into another universe or device. Works on
+// the device list and cursor it is given only; the canvas draws what it reports.
 //
-// A change is all or nothing: when the family refuses one of the LEDs placed
-// again (a full TIVAN patch), the device list and the cursor are put back as
-// they were.
+// A change is all or nothing: it is worked out on a copy of the device list and
+// the cursor, and taken over only when the family places every LED (a full TIVAN
+// patch refuses).
 
 #include "Patch/patchinserter.h"
-#include "pelkcore.h"
+#include "Patch/patchwork.h"
 
 #include <QPoint>
 #include <QVector>
@@ -33,7 +34,7 @@ public:
         QVector<PatchInserter::Placement> placements; // one per cut cell placed again
     };
 
-    explicit FixtureRechannel(PelkCore& core);
+    explicit FixtureRechannel(pelk::PatchWork work);
 
     // How many of the fixture's first LEDs stay in its universe with newCh channels
     // each: LED p stays while startAddress + the other fixtures' channels +
@@ -47,14 +48,16 @@ public:
     QVector<QPoint> relayout(const std::tuple<int, int, int>& fixture);
 
     // The whole change: relayout, then every cell given up is appended again at the
-    // insertion cursor. A refusal restores the device list and the cursor.
+    // insertion cursor. On a refusal the device list and the cursor stay untouched.
     Result apply(const std::tuple<int, int, int>& fixture);
 
-    // What apply would do, leaving the patch and the cursor as they are.
-    Result probe(const std::tuple<int, int, int>& fixture);
+    // What apply would do, worked out on a copy: the patch and the cursor are not touched.
+    Result probe(const std::tuple<int, int, int>& fixture) const;
 
 private:
     bool validRequest(const std::tuple<int, int, int>& fixture) const;
+    // apply on a draft; the draft holds the result.
+    static Result applyTo(pelk::PatchDraft& draft, const std::tuple<int, int, int>& fixture);
 
-    PelkCore& m_core;
+    pelk::PatchWork m_work;
 };

@@ -38,7 +38,7 @@ LabelPatchDisplay_optimized::LabelPatchDisplay_optimized(PelkCore* core, QSize s
 
     lbl_MoveArea = new QLabel(this);
     lbl_MoveArea->setGeometry(lbl_LineArea->geometry());
-    lbl_MoveArea->setStyleSheet(QStringLiteral("background-color:rgba(0,0,0,0);"));
+    lbl_MoveArea->setStyleSheet(canvasconst::transparentStyle());
     lbl_MoveArea->setScaledContents(true);
     lbl_MoveArea->hide();
 
@@ -50,7 +50,7 @@ LabelPatchDisplay_optimized::LabelPatchDisplay_optimized(PelkCore* core, QSize s
     lbl_CopiedArea = new GraphViewPatch(QSize(3500, 3500), this);
     lbl_CopiedArea->setObjectName(QStringLiteral("copiedArea"));
     lbl_CopiedArea->setGeometry(lbl_LineArea->geometry());
-    lbl_CopiedArea->setStyleSheet(QStringLiteral("background-color:rgba(0,0,0,0);"));
+    lbl_CopiedArea->setStyleSheet(canvasconst::transparentStyle());
     lbl_CopiedArea->hide();
 
     ledTypeWindow = new LedTypeWindow(core, window());
@@ -84,8 +84,12 @@ LabelPatchDisplay_optimized::LabelPatchDisplay_optimized(PelkCore* core, QSize s
 
     setMouseTracking(true);
     connectMoving();
+    connectRotation();
+    connectCopying();
     connectBackground();
     connectEditing();
+    connectChannels();
+    connectRewiring();
 }
 
 // The actions, the overlays and the line box are children: they go with the canvas.

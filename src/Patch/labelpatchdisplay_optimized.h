@@ -332,6 +332,8 @@ signals:
     void Update_treeWidgetText();
     void mouseMove(QMouseEvent* event);
     void BgImageSelected(int index);
+    // A background picture was deleted (selectedBgIndex already follows).
+    void BgImageDeleted();
     void UndoSelected();
     void ZoomRectOk();
 
@@ -368,11 +370,19 @@ private:
     void connectBackground();
     // Index in images of the picture whose panel has this object name, or -1.
     int bgIndexOfPanel(const QString& objName) const;
+    // Index in images of the picture whose panel holds this button, or -1.
+    int bgIndexOfButton(const QPushButton* button) const;
+    // Number in the next background panel's object name. Panels keep their names
+    // for life (workers may read a panel's name while it takes a frame): numbers
+    // are never reused, not after a deletion and not after a patch is opened.
+    int m_nextBgPanelNumber = 0;
     // Bakes picture index into img_BgImages at roi, only where roi meets within.
     void bakeBgImage(int index, cv::Rect roi, cv::Rect within);
     // ---- Move, rotate, copy and paste ----
     void connectMoving();
+    void connectRotation();
     void connectRotateWindow();
+    void connectCopying();
     // Paints the rotation preview's marks black, or the group's marks while there is none.
     void erasePreviewMarks();
     // The dialog's angle, as its slider shows it.
@@ -380,6 +390,8 @@ private:
     QVector<QPoint> m_rotatedGroup; // the group that rotatedPoints and the centre belong to
     // ---- Lines, rectangles, channel layout, split, merge and removal ----
     void connectEditing();
+    void connectChannels();
+    void connectRewiring();
     // Places the rectangle's LEDs in the given order from the cell under currCursorPoint.
     void placeRectangle(pelk::PatternType order);
     // Appends a cell through the append operation of the patch's family.

@@ -15,11 +15,6 @@
 
 namespace {
 
-int truncToInt(double v)
-{
-    return canvasconst::saturatingInt(v);
-}
-
 bool isLocked(const Background_Image& image)
 {
     return image.locked && image.embeddedRoi.area() > 0;
@@ -45,6 +40,18 @@ int LabelPatchDisplay_optimized::bgIndexOfPanel(const QString& objName) const
     return -1;
 }
 
+int LabelPatchDisplay_optimized::bgIndexOfButton(const QPushButton* button) const
+{
+    if (!button)
+        return -1;
+    for (int i = 0; i < images.size(); ++i) {
+        const GraphViewPatch* panel = images.at(i).img_Label;
+        if (panel && panel->btn == button)
+            return i;
+    }
+    return -1;
+}
+
 void LabelPatchDisplay_optimized::addBackGroundImageOnTable(QImage& qimg)
 {
     // Every picture is kept in a 32-bit format, so that its pixels can be
@@ -57,19 +64,21 @@ void LabelPatchDisplay_optimized::addBackGroundImageOnTable(QImage& qimg)
         return;
     }
     const int n = images.size();
+    const int number = m_nextBgPanelNumber++;
 
     auto* panel = new GraphViewPatch(QSize(3500, 3500), this);
     panel->stretchToPanel = true;
-    panel->setObjectName(bgpictures::panelName(n));
+    panel->setObjectName(bgpictures::panelName(number));
     auto* button = new QPushButton(panel);
-    button->setObjectName(bgpictures::buttonName(n));
+    button->setObjectName(bgpictures::buttonName(number));
     button->hide();
     panel->btn = button;
     panel->lbl_ObjName = new QLabel(bgpictures::caption(n), panel);
     panel->setFrameShape(QFrame::Box);
     panel->setMinimumSize(1, 1);
-    panel->setStyleSheet(QStringLiteral("color:rgb(255,255,255); background-color:rgba(0,0,0,70);"));
-    panel->setGeometry(0, 0, truncToInt(scale * picture.width()), truncToInt(scale * picture.height()));
+    panel->setStyleSheet(canvasconst::backgroundPanelStyle());
+    panel->setGeometry(0, 0, canvasconst::saturatingInt(scale * picture.width()),
+                       canvasconst::saturatingInt(scale * picture.height()));
 
     Background_Image record;
     // The panel starts at the view's top-left corner; its recorded position is the
@@ -129,10 +138,8 @@ void LabelPatchDisplay_optimized::onUpdateMScene(QString objName)
 
 void LabelPatchDisplay_optimized::onMousePressedGraphViewPatch(QPushButton* btn)
 {
-    if (!btn)
-        return;
-    const int index = bgpictures::indexFromName(btn->objectName());
-    if (index < 0 || index >= images.size())
+    const int index = bgIndexOfButton(btn);
+    if (index < 0)
         return;
     selectedBgIndex = index;
     emit BgImageSelected(selectedBgIndex);
@@ -188,8 +195,8 @@ void LabelPatchDisplay_optimized::onEmbedLabel(QString objName)
         pelkcore->ADD_MESSAGE(canvasconst::stayInAreaMessage());
         return;
     }
-    const int w = std::max(1, truncToInt(panel->width() / scale));
-    const int h = std::max(1, truncToInt(panel->height() / scale));
+    const int w = std::max(1, canvasconst::saturatingInt(panel->width() / scale));
+    const int h = std::max(1, canvasconst::saturatingInt(panel->height() / scale));
 
     // The picture must lie within the layers' growth ceiling; the margin is cut there.
     const QSize ceiling = canvaslayers::growthCeiling(img_Base);
@@ -265,11 +272,9 @@ void LabelPatchDisplay_optimized::onDeleteBgImage(QString objName)
     panel->deleteLater();
     images.remove(index);
 
+    // The later pictures keep their panels' names; only their captions count on.
     for (int i = index; i < images.size(); ++i) {
         GraphViewPatch* later = images.at(i).img_Label;
-        later->setObjectName(bgpictures::panelName(i));
-        if (later->btn)
-            later->btn->setObjectName(bgpictures::buttonName(i));
         if (later->lbl_ObjName)
             later->lbl_ObjName->setText(bgpictures::caption(i));
     }
@@ -280,4 +285,5 @@ void LabelPatchDisplay_optimized::onDeleteBgImage(QString objName)
     else if (selectedBgIndex > index)
         --selectedBgIndex;
     selectedImage = nullptr;
+    emit BgImageDeleted();
 }

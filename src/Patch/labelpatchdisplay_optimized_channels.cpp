@@ -7,6 +7,11 @@
 #include "Patch/ledtypewindow.h"
 #include "Patch/patchnumbering.h"
 
+void LabelPatchDisplay_optimized::connectChannels()
+{
+    connect(ledTypeWindow, &LedTypeWindow::ChangePixelCh, this, &LabelPatchDisplay_optimized::onChangePixelCh);
+}
+
 void LabelPatchDisplay_optimized::relabelCell(QPoint cell, qint64 number)
 {
     const QPoint p(cell.x() * pointSpacing, cell.y() * pointSpacing);
@@ -38,19 +43,23 @@ void LabelPatchDisplay_optimized::onChangePixelCh(std::tuple<int, int, int> fixt
         return;
     PatchEdit edit(this);
 
-    // Every LED pushed out must find a place before anything is cut.
-    const FixtureRechannel::Result probe = FixtureRechannel(*pelkcore).probe(fixture);
-    if (probe.outcome == FixtureRechannel::Outcome::Refused) {
-        if (probe.refusal == PatchInserter::Outcome::Full)
+    // Worked out on a copy: every LED pushed out must find a place before the
+    // patch is touched.
+    pelk::PatchWork work(*pelkcore);
+    pelk::PatchDraft draft = work.draft();
+    const FixtureRechannel::Result result = FixtureRechannel(draft.work()).apply(fixture);
+    if (result.outcome == FixtureRechannel::Outcome::Refused) {
+        if (result.refusal == PatchInserter::Outcome::Full)
             pelkcore->ADD_MESSAGE(canvasconst::tivanFullMessage());
         return;
     }
-    if (probe.outcome != FixtureRechannel::Outcome::Changed)
+    if (result.outcome != FixtureRechannel::Outcome::Changed)
         return;
 
     saveChangesToFile();
-    const QVector<QPoint> cut = FixtureRechannel(*pelkcore).relayout(fixture);
+    work.commit(draft);
     m_patchChanged = true;
+    const QVector<QPoint>& cut = result.cut;
     for (const QPoint& cell : cut) {
         const QPoint p(cell.x() * pointSpacing, cell.y() * pointSpacing);
         RemoveLine(p);
@@ -67,15 +76,14 @@ void LabelPatchDisplay_optimized::onChangePixelCh(std::tuple<int, int, int> fixt
     }
 
     // Placed again at the insertion cursor; their squares never left the base layer.
-    for (const QPoint& cell : cut) {
-        if (!appendByFamily(cell)) {
-            // The check above found room for every one: should the patch still refuse,
-            // the change is taken back whole.
-            undoLastSnapshot();
-            return;
-        }
-        const auto& universe = pelkcore->devices[pelkcore->curr_DeviceIndex].universe[pelkcore->curr_UniverseIndex];
-        relabelCell(cell, universe.TotalChannel_Size);
+    for (int i = 0; i < cut.size() && i < result.placements.size(); ++i) {
+        const QPoint cell = cut[i];
+        const PatchInserter::Placement& placement = result.placements[i];
+        if (placement.chained)
+            drawLine(canvaslayers::cellCentre(placement.previousCell, pointSpacing),
+                     canvaslayers::cellCentre(cell, pointSpacing), canvaslayers::InsertLineColour);
+        emit Update_treeWidgetValue();
+        relabelCell(cell, placement.universeTotal);
     }
 
     ClearSelection();

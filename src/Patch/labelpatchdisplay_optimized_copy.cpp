@@ -6,9 +6,16 @@
 #include "Patch/graphviewpatch.h"
 #include "Patch/groupmotion.h"
 
+#include <QAction>
 #include <QSet>
 
 #include <climits>
+
+void LabelPatchDisplay_optimized::connectCopying()
+{
+    connect(CopyAction, &QAction::triggered, this, &LabelPatchDisplay_optimized::PerformCopyAction);
+    connect(PasteAction, &QAction::triggered, this, &LabelPatchDisplay_optimized::PerformPasteAction);
+}
 
 void LabelPatchDisplay_optimized::PerformCopyAction(bool)
 {

@@ -32,12 +32,7 @@ void LabelPatchDisplay_optimized::connectEditing()
     connect(linePixelCountWindow, &LineAreaPixelCountWindow::setPreviewLinePixels, this,
             &Canvas::CreateLineTypePatchPreview);
     connect(linePixelCountWindow, &LineAreaPixelCountWindow::setLinePixels, this, &Canvas::CreateLineTypePatch);
-    connect(ledTypeWindow, &LedTypeWindow::ChangePixelCh, this, &Canvas::onChangePixelCh);
     connect(addAction, &QAction::triggered, this, &Canvas::PerformAddAction);
-    connect(sliceAction, &QAction::triggered, this, &Canvas::PerformSliceAction);
-    connect(mergeAction, &QAction::triggered, this, &Canvas::PerformMergeAction);
-    connect(removeAction, &QAction::triggered, this, &Canvas::PerformRemoveAction);
-    connect(removeGroupAction, &QAction::triggered, this, &Canvas::PerformRemoveGroupAction);
 }
 
 // ---- Single pixel ----
@@ -203,7 +198,7 @@ void LabelPatchDisplay_optimized::CreateLineAreaTable(QPoint pos)
     if (cellView / 2 >= 1) {
         QPainter painter(&preview);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(QColor(0, 255, 0, 255), 3));
+        painter.setPen(QPen(canvasconst::LinePreviewColour, 3));
         const int radius = int(cellView) / 2;
         for (const QPoint& p : std::as_const(linePixelGroup)) {
             const QPoint centre(int(cellView / 2 + p.x() * scale - tablePos.x() - geometry.x()),

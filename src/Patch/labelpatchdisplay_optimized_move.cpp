@@ -26,10 +26,6 @@ void LabelPatchDisplay_optimized::connectMoving()
 {
     connect(moveAction, &QAction::triggered, this, &LabelPatchDisplay_optimized::PerformMoveAction);
     connect(moveGroupAction, &QAction::triggered, this, &LabelPatchDisplay_optimized::PerformMoveAction);
-    connect(rotateGroupAction, &QAction::triggered, this, &LabelPatchDisplay_optimized::PerformRotateGroupAction);
-    connect(CopyAction, &QAction::triggered, this, &LabelPatchDisplay_optimized::PerformCopyAction);
-    connect(PasteAction, &QAction::triggered, this, &LabelPatchDisplay_optimized::PerformPasteAction);
-    connectRotateWindow();
 }
 
 void LabelPatchDisplay_optimized::PerformMoveAction(bool)

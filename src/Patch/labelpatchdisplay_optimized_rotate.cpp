@@ -7,6 +7,7 @@
 #include "Patch/groupmotion.h"
 #include "Patch/rotatesettingwindow.h"
 
+#include <QAction>
 #include <QSlider>
 
 #include <climits>
@@ -14,6 +15,12 @@
 
 namespace {
 const QPoint NoCentre(-1, -1);
+}
+
+void LabelPatchDisplay_optimized::connectRotation()
+{
+    connect(rotateGroupAction, &QAction::triggered, this, &LabelPatchDisplay_optimized::PerformRotateGroupAction);
+    connectRotateWindow();
 }
 
 void LabelPatchDisplay_optimized::connectRotateWindow()

@@ -6,6 +6,17 @@
 #include "Patch/patchnumbering.h"
 #include "Patch/patchrewirer.h"
 
+#include <QAction>
+
+void LabelPatchDisplay_optimized::connectRewiring()
+{
+    using Canvas = LabelPatchDisplay_optimized;
+    connect(sliceAction, &QAction::triggered, this, &Canvas::PerformSliceAction);
+    connect(mergeAction, &QAction::triggered, this, &Canvas::PerformMergeAction);
+    connect(removeAction, &QAction::triggered, this, &Canvas::PerformRemoveAction);
+    connect(removeGroupAction, &QAction::triggered, this, &Canvas::PerformRemoveGroupAction);
+}
+
 bool LabelPatchDisplay_optimized::pressedCell(QPoint* basePoint)
 {
     if (XPosOnBase(pressedCursorPoint.x()) < 0 || YPosOnBase(pressedCursorPoint.y()) < 0)

@@ -118,12 +118,13 @@ bool encodeLayer(const cv::Mat& layer, const QByteArray& key, QByteArray& stored
         return false;
     }
     std::vector<uchar> png;
+    bool encoded = false;
     try {
-        if (!cv::imencode(".png", layer, png)) {
-            setError(error, QStringLiteral("the layer could not be encoded"));
-            return false;
-        }
+        encoded = cv::imencode(".png", layer, png);
     } catch (const cv::Exception&) {
+        encoded = false;
+    }
+    if (!encoded) {
         setError(error, QStringLiteral("the layer could not be encoded"));
         return false;
     }

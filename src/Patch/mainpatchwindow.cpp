@@ -70,6 +70,8 @@ MainPatchWindow::MainPatchWindow(PelkCore* core, QWidget* parent) : QMainWindow(
             &MainPatchWindow::onUpdate_treeWidgetText);
     connect(lbl_PatchDisplay_optimized, &LabelPatchDisplay_optimized::BgImageSelected, this,
             &MainPatchWindow::onBgImageSelected);
+    connect(lbl_PatchDisplay_optimized, &LabelPatchDisplay_optimized::BgImageDeleted, this,
+            &MainPatchWindow::onBgImageDeleted);
     connect(lbl_PatchDisplay_optimized, &LabelPatchDisplay_optimized::ZoomRectOk, this, &MainPatchWindow::onZoomOk);
 
     const struct {
@@ -294,15 +296,6 @@ void MainPatchWindow::on_btn_setWorkspaceSize_clicked()
         return;
     QImage image(path);
     lbl_PatchDisplay_optimized->addBackGroundImageOnTable(image);
-    watchBackgroundPanels();
-}
-
-void MainPatchWindow::watchBackgroundPanels()
-{
-    for (const auto& record : std::as_const(lbl_PatchDisplay_optimized->images))
-        if (record.img_Label)
-            connect(record.img_Label, &GraphViewPatch::deleteGraphViewPatch, this, &MainPatchWindow::onBgImageDeleted,
-                    Qt::UniqueConnection);
 }
 
 void MainPatchWindow::onBgImageDeleted()

@@ -48,10 +48,13 @@ public:
     // ---- Tree ----
     bool itemExists(const QString& caption) const;
     // A device row with count universe rows, for a device of the model that has no
-    // row yet; with a row for every device nothing is added.
+    // row yet, and the cursor on that device; with a row for every device nothing
+    // is added.
     void addItemWithSubItems(const QString& caption, int count);
-    // Numbers universe index of the cursor's device and adds its row under deviceRow.
-    void addSubItem(QTreeWidgetItem* deviceRow, int universeIndex);
+    // The same row without moving the cursor.
+    void addDeviceRow(const QString& caption, int count);
+    // Numbers universe universeIndex of device d and adds its row under deviceRow.
+    void addSubItem(QTreeWidgetItem* deviceRow, int d, int universeIndex);
     QGroupBox* getGroupBoxOfIPfromSubItemClass();
     // Leaves only the four fixed entries of the panel's target list.
     void ClearIpCbox();
@@ -167,8 +170,6 @@ private:
     patchfile::Content patchContent() const;
     // Puts an opened, fully checked patch in place of the current one.
     void takeOpenedPatch(const QString& path, const patchfile::Content& content);
-    // Watches every background panel for its deletion (once per panel).
-    void watchBackgroundPanels();
     // Removes the pixel under the last press and the group selected before it.
     void deleteSelection();
     // Appends fixture rows under universeRow until it has one per fixture of the universe.

@@ -2,6 +2,8 @@
 // The folder format and its checks live in patchfile and layercipher.
 #include "Patch/mainpatchwindow.h"
 
+#include "Patch/backgroundpictures.h"
+#include "Patch/canvasconstants.h"
 #include "Patch/devicefamilies.h"
 #include "Patch/graphviewpatch.h"
 #include "Patch/labelpatchdisplay_optimized.h"
@@ -108,7 +110,8 @@ void MainPatchWindow::takeOpenedPatch(const QString& path, const patchfile::Cont
     canvas.img_Base = content.base.clone();
     canvas.img_Line = content.line.clone();
     canvas.img_BgImages = content.background.clone();
-    canvas.img_Number = cv::Mat::zeros(content.base.rows * 5, content.base.cols * 5, CV_8UC3);
+    canvas.img_Number = cv::Mat::zeros(content.base.rows * canvasconst::LabelLayerFactor,
+                                       content.base.cols * canvasconst::LabelLayerFactor, CV_8UC3);
     canvas.img_Selection = cv::Mat::zeros(content.base.rows, content.base.cols, CV_8UC3);
 
     // Background pictures: the old panels go, the stored ones come back hidden.
@@ -133,15 +136,13 @@ void MainPatchWindow::takeOpenedPatch(const QString& path, const patchfile::Cont
         record.posInTableX = b.posInTableX;
         record.posInTableY = b.posInTableY;
         record.img_Label->setGeometry(b.panel);
-        record.img_Label->setImage(
-            record.qimage.scaled(record.img_Label->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation));
+        record.img_Label->setImage(bgpictures::panelImage(record.qimage, record.img_Label->size()));
         record.embeddedRoi = b.embeddedRoi;
         record.defWidth = b.defWidth;
         record.defHeight = b.defHeight;
         record.brightness = b.brightness;
         record.locked = true;
     }
-    watchBackgroundPanels();
 
     pelkcore->devices = content.devices;
     pelkcore->patchInfo.def_pikselsPos.clear();

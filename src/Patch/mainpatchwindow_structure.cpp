@@ -33,10 +33,7 @@ void MainPatchWindow::Add_Universe()
         return;
     const int d = int(devices.size()) - 1;
     devices[d].universe.append(PelkCore::Universe{});
-    const int cursor = pelkcore->curr_DeviceIndex;
-    pelkcore->curr_DeviceIndex = d;
-    addSubItem(items[d], int(devices[d].universe.size()) - 1);
-    pelkcore->curr_DeviceIndex = cursor;
+    addSubItem(items[d], d, int(devices[d].universe.size()) - 1);
     pelkcore->publishPatch();
 }
 

@@ -36,23 +36,31 @@ bool MainPatchWindow::itemExists(const QString& caption) const
 
 void MainPatchWindow::addItemWithSubItems(const QString& caption, int count)
 {
-    // One row per device: a row is added only for a device that has none yet.
+    // The cursor moves to the device whose row this adds.
     const int d = treeWidget->topLevelItemCount();
     if (d < pelkcore->devices.size()) {
-        auto* row = new QTreeWidgetItem(treeWidget);
-        row->setText(0, caption);
-        items.append(row);
         pelkcore->curr_DeviceIndex = d;
-        const int universes = qMin(count, int(pelkcore->devices[d].universe.size()));
-        for (int i = 0; i < universes; ++i)
-            addSubItem(row, i);
+        addDeviceRow(caption, count);
     }
     qDebug() << "device rows:" << treeWidget->topLevelItemCount();
 }
 
-void MainPatchWindow::addSubItem(QTreeWidgetItem* deviceRow, int universeIndex)
+void MainPatchWindow::addDeviceRow(const QString& caption, int count)
 {
-    const int d = pelkcore->curr_DeviceIndex;
+    // One row per device: a row is added only for a device that has none yet.
+    const int d = treeWidget->topLevelItemCount();
+    if (d >= pelkcore->devices.size())
+        return;
+    auto* row = new QTreeWidgetItem(treeWidget);
+    row->setText(0, caption);
+    items.append(row);
+    const int universes = qMin(count, int(pelkcore->devices[d].universe.size()));
+    for (int i = 0; i < universes; ++i)
+        addSubItem(row, d, i);
+}
+
+void MainPatchWindow::addSubItem(QTreeWidgetItem* deviceRow, int d, int universeIndex)
+{
     if (!deviceRow || d < 0 || d >= pelkcore->devices.size() || universeIndex < 0 ||
         universeIndex >= pelkcore->devices[d].universe.size())
         return;
@@ -79,9 +87,7 @@ void MainPatchWindow::onUpdate_treeWidgetValue()
     // Devices the canvas has added get their rows, captioned by position.
     while (treeWidget->topLevelItemCount() < devices.size()) {
         const int d = treeWidget->topLevelItemCount();
-        const int cursor = pelkcore->curr_DeviceIndex;
-        addItemWithSubItems(treecaptions::device(devices[d].deviceType, d + 1), int(devices[d].universe.size()));
-        pelkcore->curr_DeviceIndex = cursor;
+        addDeviceRow(treecaptions::device(devices[d].deviceType, d + 1), int(devices[d].universe.size()));
     }
 
     const int d = pelkcore->curr_DeviceIndex;
@@ -210,21 +216,10 @@ void MainPatchWindow::ClearIpCbox()
 
 void MainPatchWindow::rebuildTree()
 {
-    treeWidget->clear();
-    items.clear();
-    const auto& devices = pelkcore->devices;
-    for (int i = 0; i < devices.size(); ++i) {
-        auto* deviceRow = new QTreeWidgetItem(treeWidget);
-        deviceRow->setText(0, treecaptions::device(devices[i].deviceType, i + 1));
-        for (const PelkCore::Universe& universe : devices[i].universe) {
-            QTreeWidgetItem* universeRow = appendRow(deviceRow, treecaptions::rebuiltUniverse(universe));
-            for (int k = 0; k < universe.fixtures.size(); ++k)
-                appendRow(universeRow, treecaptions::refreshedFixture(k, universe.fixtures[k]));
-        }
-        items.append(deviceRow);
-    }
-    if (!devices.isEmpty())
-        captionAddRemoveButtons(devices.first().deviceType);
+    // The tree's items list is this window's items.
+    treeWidget->rebuildRows(treecaptions::refreshedFixture, false);
+    if (!pelkcore->devices.isEmpty())
+        captionAddRemoveButtons(pelkcore->devices.first().deviceType);
 }
 
 void MainPatchWindow::captionAddRemoveButtons(pelk::DeviceType family)

@@ -1,16 +1,18 @@
 #include "patchinserter.h"
 
+#include <utility>
+
 namespace {
 // The next universe takes an overflowing LED when it holds no channels and has room.
-bool isFree(const PelkCore::Universe& universe, int ch, int maxChannelSize)
+bool isFree(const pelk::Universe& universe, int ch, int maxChannelSize)
 {
     return universe.TotalChannel_Size <= 0 && PatchInserter::fits(universe, ch, maxChannelSize);
 }
 } // namespace
 
-PatchInserter::PatchInserter(PelkCore& core) : m_core(core) {}
+PatchInserter::PatchInserter(pelk::PatchWork work) : m_work(std::move(work)) {}
 
-bool PatchInserter::fits(const PelkCore::Universe& universe, int ch, int maxChannelSize)
+bool PatchInserter::fits(const pelk::Universe& universe, int ch, int maxChannelSize)
 {
     // Playback writes a universe's channels from its start address on.
     return qint64(universe.subItemVariables.startAddress) + universe.TotalChannel_Size + ch <= maxChannelSize;
@@ -18,84 +20,76 @@ bool PatchInserter::fits(const PelkCore::Universe& universe, int ch, int maxChan
 
 PatchInserter::Placement PatchInserter::append(QPoint cell)
 {
-    if (m_core.devices.isEmpty())
+    if (m_work.devices.isEmpty())
         return {};
-    switch (pelk::familyInfo(m_core.devices.first().deviceType).growth) {
-    case pelk::FamilyGrowth::NewDevice:
-        return appendForORNA(cell);
-    case pelk::FamilyGrowth::None:
-        return appendForTIVAN(cell);
-    case pelk::FamilyGrowth::NewUniverse:
-        break;
-    }
-    return appendForArtNet(cell);
+    return appendWith(cell, pelk::familyInfo(m_work.devices.first().deviceType).growth);
 }
 
 PatchInserter::Placement PatchInserter::appendForArtNet(QPoint cell)
 {
-    return appendWith(cell, Family::ArtNet);
+    return appendWith(cell, pelk::FamilyGrowth::NewUniverse);
 }
 
 PatchInserter::Placement PatchInserter::appendForORNA(QPoint cell)
 {
-    return appendWith(cell, Family::Orna);
+    return appendWith(cell, pelk::FamilyGrowth::NewDevice);
 }
 
 PatchInserter::Placement PatchInserter::appendForTIVAN(QPoint cell)
 {
-    return appendWith(cell, Family::Tivan);
+    return appendWith(cell, pelk::FamilyGrowth::None);
 }
 
 bool PatchInserter::cursorValid() const
 {
-    const int d = m_core.curr_DeviceIndex;
-    if (d < 0 || d >= m_core.devices.size())
+    const int d = m_work.deviceIndex;
+    if (d < 0 || d >= m_work.devices.size())
         return false;
-    const int u = m_core.curr_UniverseIndex;
-    return u >= 0 && u < m_core.devices[d].universe.size();
+    const int u = m_work.universeIndex;
+    return u >= 0 && u < m_work.devices[d].universe.size();
 }
 
-PelkCore::Fixture PatchInserter::freshFixture() const
+pelk::Fixture PatchInserter::freshFixture() const
 {
-    PelkCore::Fixture fixture;
-    fixture.ch_Size = m_core.currChSize;
-    fixture.rgb_ColorSpace = m_core.currColorSpace;
+    pelk::Fixture fixture;
+    fixture.ch_Size = m_work.layout.chSize;
+    fixture.rgb_ColorSpace = m_work.layout.colorSpace;
     return fixture;
 }
 
-PelkCore::Universe& PatchInserter::cursorUniverse()
+pelk::Universe& PatchInserter::cursorUniverse()
 {
-    return m_core.devices[m_core.curr_DeviceIndex].universe[m_core.curr_UniverseIndex];
+    return m_work.devices[m_work.deviceIndex].universe[m_work.universeIndex];
 }
 
-PatchInserter::Placement PatchInserter::appendWith(QPoint cell, Family family)
+PatchInserter::Placement PatchInserter::appendWith(QPoint cell, pelk::FamilyGrowth growth)
 {
     Placement placement;
     if (!cursorValid())
         return placement;
 
-    const int ch = m_core.currChSize;
-    if (!fits(cursorUniverse(), ch, m_core.MaxChannelSize.load())) {
-        const PelkCore::Fixture overflow = freshFixture();
-        if (!resolveOverflow(family)) {
+    const int ch = m_work.layout.chSize;
+    if (!fits(cursorUniverse(), ch, m_work.layout.maxChannelSize)) {
+        const pelk::Fixture overflow = freshFixture();
+        if (!resolveOverflow(growth)) {
             placement.outcome = Outcome::Full;
             return placement;
         }
         auto& fixtures = cursorUniverse().fixtures;
         fixtures.append(overflow);
-        m_core.curr_FixtureIndex = int(fixtures.size()) - 1;
+        m_work.fixtureIndex = int(fixtures.size()) - 1;
     }
 
-    PelkCore::Universe& universe = cursorUniverse();
-    const int f = m_core.curr_FixtureIndex;
+    pelk::Universe& universe = cursorUniverse();
+    const int f = m_work.fixtureIndex;
     // A cursor left past the fixtures (a tree click on a universe keeps the old
     // fixture index) starts a fresh fixture, as an empty universe does.
     if (f < 0 || f >= universe.fixtures.size() || universe.fixtures[f].ch_Size != ch) {
         universe.fixtures.append(freshFixture());
-        m_core.curr_FixtureIndex = int(universe.fixtures.size()) - 1;
+        m_work.fixtureIndex = int(universe.fixtures.size()) - 1;
     }
 
-    PelkCore::Fixture& fixture = universe.fixtures[m_core.curr_FixtureIndex];
+    pelk::Fixture& fixture = universe.fixtures[m_work.fixtureIndex];
     if (!fixture.LedPosInU.isEmpty()) {
         placement.chained = true;
         placement.previousCell = fixture.LedPosInU.last();
@@ -108,12 +102,12 @@ PatchInserter::Placement PatchInserter::appendWith(QPoint cell, Family family)
     return placement;
 }
 
-bool PatchInserter::resolveOverflow(Family family)
+bool PatchInserter::resolveOverflow(pelk::FamilyGrowth growth)
 {
-    const int u = m_core.curr_UniverseIndex;
-    const int ch = m_core.currChSize;
-    const int max = m_core.MaxChannelSize.load();
-    PelkCore::Device& device = m_core.devices[m_core.curr_DeviceIndex];
+    const int u = m_work.universeIndex;
+    const int ch = m_work.layout.chSize;
+    const int max = m_work.layout.maxChannelSize;
+    pelk::Device& device = m_work.devices[m_work.deviceIndex];
     const int universes = int(device.universe.size());
     // The universe after the cursor's exists (a device can hold fewer universes
     // than its size after the editor removed some) and is free. Every candidate
@@ -121,42 +115,42 @@ bool PatchInserter::resolveOverflow(Family family)
     const bool nextExists = u + 1 < universes && u + 1 < device.deviceSize;
     const bool nextFree = nextExists && isFree(device.universe[u + 1], ch, max);
 
-    switch (family) {
-    case Family::ArtNet:
+    switch (growth) {
+    case pelk::FamilyGrowth::NewUniverse:
         if (u + 1 >= universes) {
-            device.universe.append(PelkCore::Universe());
-            m_core.curr_UniverseIndex = u + 1;
+            device.universe.append(pelk::Universe());
+            m_work.universeIndex = u + 1;
         } else if (isFree(device.universe[u + 1], ch, max)) {
-            m_core.curr_UniverseIndex = u + 1;
+            m_work.universeIndex = u + 1;
         } else if (!findEmptyUniverseFor(ch)) {
-            PelkCore::Device& d = m_core.devices[m_core.curr_DeviceIndex];
-            d.universe.append(PelkCore::Universe());
-            m_core.curr_UniverseIndex = int(d.universe.size()) - 1;
+            pelk::Device& d = m_work.devices[m_work.deviceIndex];
+            d.universe.append(pelk::Universe());
+            m_work.universeIndex = int(d.universe.size()) - 1;
         }
         return true;
 
-    case Family::Orna: {
+    case pelk::FamilyGrowth::NewDevice: {
         if (nextFree) {
-            m_core.curr_UniverseIndex = u + 1;
+            m_work.universeIndex = u + 1;
             return true;
         }
         bool found = findEmptyUniverseFor(ch);
         while (!found) {
-            ++m_core.curr_DeviceIndex;
-            if (m_core.curr_DeviceIndex >= m_core.devices.size())
+            ++m_work.deviceIndex;
+            if (m_work.deviceIndex >= m_work.devices.size())
                 break;
             found = findEmptyUniverseFor(ch);
         }
         if (!found) {
-            const PelkCore::Device model = m_core.devices.last();
+            const pelk::Device model = m_work.devices.last();
             copyDevice(model);
         }
         return true;
     }
 
-    case Family::Tivan:
+    case pelk::FamilyGrowth::None:
         if (nextFree) {
-            m_core.curr_UniverseIndex = u + 1;
+            m_work.universeIndex = u + 1;
             return true;
         }
         return u + 1 < device.deviceSize && findEmptyUniverseFor(ch);
@@ -176,21 +170,21 @@ bool PatchInserter::findEmptyUniverseFor(int ch)
 
 bool PatchInserter::findEmpty(int ch)
 {
-    const pelk::LedRef found = emptyUniverseAfter(m_core.devices, m_core.curr_DeviceIndex, m_core.curr_UniverseIndex,
-                                                  ch, m_core.MaxChannelSize.load());
+    const pelk::LedRef found = emptyUniverseAfter(m_work.devices, m_work.deviceIndex, m_work.universeIndex,
+                                                  ch, m_work.layout.maxChannelSize);
     if (!found.found())
         return false;
-    m_core.curr_DeviceIndex = found.device;
-    m_core.curr_UniverseIndex = found.universe;
+    m_work.deviceIndex = found.device;
+    m_work.universeIndex = found.universe;
     return true;
 }
 
-pelk::LedRef PatchInserter::emptyUniverseAfter(const QVector<PelkCore::Device>& devices, int d, int u, int ch,
+pelk::LedRef PatchInserter::emptyUniverseAfter(const QVector<pelk::Device>& devices, int d, int u, int ch,
                                                int maxChannelSize)
 {
     if (d < 0 || d >= devices.size())
         return {};
-    const auto room = [ch, maxChannelSize](const PelkCore::Universe& universe) {
+    const auto room = [ch, maxChannelSize](const pelk::Universe& universe) {
         return ch < 0 || fits(universe, ch, maxChannelSize);
     };
     const auto& cursorDevice = devices[d].universe;
@@ -210,14 +204,14 @@ pelk::LedRef PatchInserter::emptyUniverseAfter(const QVector<PelkCore::Device>& 
     return {};
 }
 
-void PatchInserter::copyDevice(const PelkCore::Device& model)
+void PatchInserter::copyDevice(const pelk::Device& model)
 {
-    PelkCore::Device device;
+    pelk::Device device;
     device.DeviceNo = model.DeviceNo + 1;
     device.deviceSize = model.deviceSize;
     device.deviceType = model.deviceType;
-    device.universe = QVector<PelkCore::Universe>(qMax(model.deviceSize, 0));
-    m_core.curr_UniverseIndex = 0;
-    m_core.devices.append(device);
-    m_core.curr_DeviceIndex = int(m_core.devices.size()) - 1;
+    device.universe = QVector<pelk::Universe>(qMax(model.deviceSize, 0));
+    m_work.universeIndex = 0;
+    m_work.devices.append(device);
+    m_work.deviceIndex = int(m_work.devices.size()) - 1;
 }

@@ -2,9 +2,10 @@
 // How an LED joins the patch: it is appended at the insertion cursor, and when
 // the cursor's universe is full it moves on to another universe, another device
 // or a new one, by the rules of the patch's device family (the family of the
-// first device). Works on the model only; the canvas draws what it reports.
+// first device). Works on the device list and cursor it is given (PatchWork) only;
+// the canvas draws what it reports.
 
-#include "pelkcore.h"
+#include "Patch/patchwork.h"
 
 #include <QPoint>
 
@@ -27,7 +28,7 @@ public:
         bool accepted() const { return outcome == Outcome::Appended; }
     };
 
-    explicit PatchInserter(PelkCore& core);
+    explicit PatchInserter(pelk::PatchWork work);
 
     // By the family of devices[0].
     Placement append(QPoint cell);
@@ -46,25 +47,23 @@ public:
     // The universe findEmptyUniverseFor(ch) would move a cursor at (device, universe)
     // to (a negative ch takes any empty universe), as device and universe of the
     // result; not found() when there is none. Changes nothing.
-    static pelk::LedRef emptyUniverseAfter(const QVector<PelkCore::Device>& devices, int device, int universe,
+    static pelk::LedRef emptyUniverseAfter(const QVector<pelk::Device>& devices, int device, int universe,
                                            int ch, int maxChannelSize);
     // Appends an empty device shaped like model and puts the cursor on its universe 0.
-    void copyDevice(const PelkCore::Device& model);
+    void copyDevice(const pelk::Device& model);
 
     // Whether one more LED of ch channels fits into the universe, its start address counted.
-    static bool fits(const PelkCore::Universe& universe, int ch, int maxChannelSize);
+    static bool fits(const pelk::Universe& universe, int ch, int maxChannelSize);
 
 private:
-    enum class Family { ArtNet, Orna, Tivan };
-
-    Placement appendWith(QPoint cell, Family family);
+    Placement appendWith(QPoint cell, pelk::FamilyGrowth growth);
     // Moves the cursor to the universe that takes an overflowing LED; false when refused.
-    bool resolveOverflow(Family family);
+    bool resolveOverflow(pelk::FamilyGrowth growth);
     bool cursorValid() const;
-    PelkCore::Fixture freshFixture() const;
-    PelkCore::Universe& cursorUniverse();
+    pelk::Fixture freshFixture() const;
+    pelk::Universe& cursorUniverse();
     // The walk of findEmptyUniverse; a negative ch takes any empty universe.
     bool findEmpty(int ch);
 
-    PelkCore& m_core;
+    pelk::PatchWork m_work;
 };

@@ -4,18 +4,19 @@
 #include "Patch/patchinserter.h"
 
 #include <climits>
+#include <utility>
 
-PatchRewirer::PatchRewirer(PelkCore& core) : m_core(core) {}
+PatchRewirer::PatchRewirer(pelk::PatchWork work) : m_work(std::move(work)) {}
 
 PatchRewirer::LedRef PatchRewirer::firstLedAt(QPoint cell) const
 {
-    return pelk::ledInCell(m_core.devices, cell);
+    return pelk::ledInCell(m_work.devices, cell);
 }
 
 PatchRewirer::LedRef PatchRewirer::fixtureEndAt(QPoint cell, const LedRef& skip) const
 {
     LedRef end;
-    pelk::forEachFixture(std::as_const(m_core.devices), [&](const LedRef& at, const pelk::Fixture& fixture) {
+    pelk::forEachFixture(std::as_const(m_work.devices), [&](const LedRef& at, const pelk::Fixture& fixture) {
         const QVector<QPoint>& leds = fixture.LedPosInU;
         if ((skip.found() && at.sameUniverse(skip)) || leds.isEmpty())
             return false;
@@ -38,13 +39,14 @@ PatchRewirer::LedRef PatchRewirer::fixtureEndAt(QPoint cell) const
 PatchRewirer::SplitTarget PatchRewirer::splitTarget(const LedRef& at) const
 {
     SplitTarget target;
-    const pelk::Fixture& fixture = std::as_const(m_core.devices)[at.device].universe[at.universe].fixtures[at.fixture];
+    const pelk::Fixture& fixture = std::as_const(m_work.devices)[at.device].universe[at.universe].fixtures[at.fixture];
     const qint64 channels = qint64(fixture.LedPosInU.size() - at.led) * fixture.ch_Size;
 
     // One walk from the split LED's universe with the search's own rules; an empty
     // universe that cannot take the whole group is passed over.
-    const pelk::LedRef empty = PatchInserter::emptyUniverseAfter(
-        m_core.devices, at.device, at.universe, qMax(0, canvasconst::saturatingInt(channels)), m_core.MaxChannelSize.load());
+    const pelk::LedRef empty = PatchInserter::emptyUniverseAfter(m_work.devices, at.device, at.universe,
+                                                                 qMax(0, canvasconst::saturatingInt(channels)),
+                                                                 m_work.layout.maxChannelSize);
     if (empty.found()) {
         target.kind = SplitTargetKind::Existing;
         target.device = empty.device;
@@ -52,7 +54,7 @@ PatchRewirer::SplitTarget PatchRewirer::splitTarget(const LedRef& at) const
         return target;
     }
 
-    switch (pelk::familyInfo(m_core.devices.first().deviceType).growth) {
+    switch (pelk::familyInfo(m_work.devices.first().deviceType).growth) {
     case pelk::FamilyGrowth::NewUniverse:
         target.kind = SplitTargetKind::NewUniverse;
         break;
@@ -69,7 +71,7 @@ PatchRewirer::SplitTarget PatchRewirer::splitTarget(const LedRef& at) const
 
 pelk::Fixture PatchRewirer::cutAt(const LedRef& at)
 {
-    pelk::Universe& universe = m_core.devices[at.device].universe[at.universe];
+    pelk::Universe& universe = m_work.devices[at.device].universe[at.universe];
     pelk::Fixture& fixture = universe.fixtures[at.fixture];
     pelk::Fixture moved;
     moved.ch_Size = fixture.ch_Size;
@@ -77,8 +79,8 @@ pelk::Fixture PatchRewirer::cutAt(const LedRef& at)
     moved.LedPosInU = fixture.LedPosInU.mid(at.led);
     fixture.LedPosInU.resize(at.led);
     universe.TotalChannel_Size -= qint64(moved.LedPosInU.size()) * moved.ch_Size;
-    m_core.curr_DeviceIndex = at.device;
-    m_core.curr_UniverseIndex = at.universe;
+    m_work.deviceIndex = at.device;
+    m_work.universeIndex = at.universe;
     return moved;
 }
 
@@ -92,40 +94,40 @@ PatchRewirer::LedRef PatchRewirer::placeSplit(const pelk::Fixture& moved, const 
     case SplitTargetKind::Existing:
         break;
     case SplitTargetKind::NewUniverse: {
-        auto& universes = m_core.devices[fromDevice].universe;
+        auto& universes = m_work.devices[fromDevice].universe;
         universes.append(pelk::Universe());
         d = fromDevice;
         u = int(universes.size()) - 1;
         break;
     }
     case SplitTargetKind::NewDevice: {
-        const pelk::Device& last = m_core.devices.last();
+        const pelk::Device& last = m_work.devices.last();
         pelk::Device device;
         device.DeviceNo = last.DeviceNo + 1;
         device.deviceSize = last.deviceSize;
         device.deviceType = last.deviceType;
         device.universe =
-            QVector<pelk::Universe>(pelk::familyInfo(m_core.devices.first().deviceType).universesPerDevice);
-        m_core.devices.append(device);
-        d = int(m_core.devices.size()) - 1;
+            QVector<pelk::Universe>(pelk::familyInfo(m_work.devices.first().deviceType).universesPerDevice);
+        m_work.devices.append(device);
+        d = int(m_work.devices.size()) - 1;
         u = 0;
         break;
     }
     }
-    pelk::Universe& universe = m_core.devices[d].universe[u];
+    pelk::Universe& universe = m_work.devices[d].universe[u];
     universe.fixtures.append(moved);
     universe.TotalChannel_Size += qint64(moved.LedPosInU.size()) * moved.ch_Size;
     const int f = int(universe.fixtures.size()) - 1;
-    m_core.curr_DeviceIndex = d;
-    m_core.curr_UniverseIndex = u;
-    m_core.curr_FixtureIndex = f;
+    m_work.deviceIndex = d;
+    m_work.universeIndex = u;
+    m_work.fixtureIndex = f;
     return {d, u, f, -1};
 }
 
 bool PatchRewirer::emptyUniverseAfterCursor() const
 {
-    return PatchInserter::emptyUniverseAfter(m_core.devices, m_core.curr_DeviceIndex, m_core.curr_UniverseIndex, -1,
-                                             m_core.MaxChannelSize.load())
+    return PatchInserter::emptyUniverseAfter(m_work.devices, m_work.deviceIndex, m_work.universeIndex, -1,
+                                             m_work.layout.maxChannelSize)
         .found();
 }
 
@@ -134,7 +136,7 @@ bool PatchRewirer::emptyUniverseAfterCursor() const
 PatchRewirer::MergeResult PatchRewirer::planMerge(const LedRef& source, QPoint sourceCell, QPoint cell) const
 {
     MergeResult result;
-    const auto& devices = m_core.devices;
+    const auto& devices = m_work.devices;
     // The first pixel was picked earlier: the patch may have changed since.
     const pelk::Fixture* picked = pelk::fixtureAt(devices, source);
     if (!picked || picked->LedPosInU.isEmpty()
@@ -157,7 +159,7 @@ PatchRewirer::MergeResult PatchRewirer::planMerge(const LedRef& source, QPoint s
     }
     const qint64 moved = qint64(s.LedPosInU.size()) * s.ch_Size;
     if (!PatchInserter::fits(devices[t.device].universe[t.universe], canvasconst::saturatingInt(moved),
-                             m_core.MaxChannelSize.load())) {
+                             m_work.layout.maxChannelSize)) {
         result.outcome = MergeOutcome::Overflow;
         return result;
     }
@@ -173,13 +175,13 @@ PatchRewirer::MergeResult PatchRewirer::merge(const LedRef& source, QPoint sourc
 
     const LedRef& t = result.target;
     const QVector<QPoint> sourceLeds =
-        m_core.devices[source.device].universe[source.universe].fixtures[source.fixture].LedPosInU;
+        m_work.devices[source.device].universe[source.universe].fixtures[source.fixture].LedPosInU;
     const qint64 moved = qint64(sourceLeds.size())
-                         * m_core.devices[source.device].universe[source.universe].fixtures[source.fixture].ch_Size;
+                         * m_work.devices[source.device].universe[source.universe].fixtures[source.fixture].ch_Size;
     const bool sourceFirst = source.led == 0;
     const bool toFront = t.led == 0;
 
-    pelk::Universe& ut = m_core.devices[t.device].universe[t.universe];
+    pelk::Universe& ut = m_work.devices[t.device].universe[t.universe];
     QVector<QPoint>& targetLeds = ut.fixtures[t.fixture].LedPosInU;
     for (int k = 0; k < sourceLeds.size(); ++k) {
         const QPoint led = sourceFirst ? sourceLeds[k] : sourceLeds[sourceLeds.size() - 1 - k];
@@ -190,7 +192,7 @@ PatchRewirer::MergeResult PatchRewirer::merge(const LedRef& source, QPoint sourc
     }
     ut.TotalChannel_Size += moved;
 
-    pelk::Universe& us = m_core.devices[source.device].universe[source.universe];
+    pelk::Universe& us = m_work.devices[source.device].universe[source.universe];
     us.TotalChannel_Size -= moved;
     us.fixtures[source.fixture].LedPosInU.clear();
     return result;
@@ -200,7 +202,7 @@ PatchRewirer::MergeResult PatchRewirer::merge(const LedRef& source, QPoint sourc
 
 PatchRewirer::Removal PatchRewirer::removeLed(int d, int u, int f, int i)
 {
-    pelk::Universe& universe = m_core.devices[d].universe[u];
+    pelk::Universe& universe = m_work.devices[d].universe[u];
     QVector<QPoint>& leds = universe.fixtures[f].LedPosInU;
     Removal removal;
     removal.led = {d, u, f, i};
@@ -231,7 +233,7 @@ QVector<PatchRewirer::LedRef> PatchRewirer::removeCells(const QSet<QPoint>& cell
     QVector<LedRef> touched;
     if (cells.isEmpty())
         return touched;
-    pelk::forEachFixture(m_core.devices, [&](const LedRef& at, pelk::Fixture& fixture) {
+    pelk::forEachFixture(m_work.devices, [&](const LedRef& at, pelk::Fixture& fixture) {
         bool lost = false;
         int i = 0;
         while (i < fixture.LedPosInU.size()) {

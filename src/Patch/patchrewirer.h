@@ -2,10 +2,10 @@
 // Taking placed LEDs apart on the model: splitting a fixture at an LED and moving
 // the rest to another universe, merging one fixture into a fixture of another
 // universe end to end, and deleting LEDs. Every operation checks first and
-// changes the patch only when it goes through. Works on the model only; the
-// canvas draws what it reports.
+// changes the patch only when it goes through. Works on the device list and
+// cursor it is given (PatchWork) only; the canvas draws what it reports.
 
-#include "pelkcore.h"
+#include "Patch/patchwork.h"
 
 #include <QPoint>
 #include <QSet>
@@ -15,7 +15,7 @@ class PatchRewirer {
 public:
     using LedRef = pelk::LedRef;
 
-    explicit PatchRewirer(PelkCore& core);
+    explicit PatchRewirer(pelk::PatchWork work);
 
     // The LED the cell means (pelk::ledInCell): the first in patch order.
     LedRef firstLedAt(QPoint cell) const;
@@ -104,5 +104,5 @@ private:
     // Removes LED i of the fixture, with its neighbours, and its channels from the universe.
     Removal removeLed(int d, int u, int f, int i);
 
-    PelkCore& m_core;
+    pelk::PatchWork m_work;
 };

@@ -191,6 +191,11 @@ bool UniverseTreeWidget::performDrop(QTreeWidgetItem* source, QTreeWidgetItem* t
 
 void UniverseTreeWidget::rebuildFromModel()
 {
+    rebuildRows(treecaptions::fixture, true);
+}
+
+void UniverseTreeWidget::rebuildRows(QString (*caption)(int index, const pelk::Fixture& fixture), bool expand)
+{
     clear();
     if (items)
         items->clear();
@@ -201,7 +206,7 @@ void UniverseTreeWidget::rebuildFromModel()
         for (const PelkCore::Universe& universe : devices[i].universe) {
             auto* universeRow = new QTreeWidgetItem(deviceRow);
             for (int k = 0; k < universe.fixtures.size(); ++k)
-                (new QTreeWidgetItem(universeRow))->setText(0, treecaptions::fixture(k, universe.fixtures[k]));
+                (new QTreeWidgetItem(universeRow))->setText(0, caption(k, universe.fixtures[k]));
             universeRow->setText(0, treecaptions::rebuiltUniverse(universe));
         }
         if (items)
@@ -213,6 +218,8 @@ void UniverseTreeWidget::rebuildFromModel()
         if (btn_RemoveDevice)
             btn_RemoveDevice->setText(treecaptions::removeButton(devices.first().deviceType));
     }
+    if (!expand)
+        return;
     for (int i = 0; i < topLevelItemCount(); ++i)
         topLevelItem(i)->setExpanded(true);
 }

@@ -4,6 +4,8 @@
 // fixture i. A press on a row points the model's insertion cursor at the row and
 // selects the row's LEDs on the canvas.
 
+#include "patchrecords.h"
+
 #include <QList>
 #include <QMenu>
 #include <QTreeWidget>
@@ -47,6 +49,10 @@ public:
     // Every row again from the model, device rows expanded, and the add and remove
     // buttons captioned by the first device's family.
     void rebuildFromModel();
+    // One row per device, universe and fixture of the model, fixtures captioned by
+    // caption; every row expanded when expand is set. The Add and Remove buttons
+    // take the family's captions.
+    void rebuildRows(QString (*caption)(int index, const pelk::Fixture& fixture), bool expand);
 
 signals:
     void ChangeFixtureChannelSize();

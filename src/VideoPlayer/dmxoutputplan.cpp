@@ -5,29 +5,18 @@
 namespace dmx {
 
 namespace {
-bool hasLeds(const pelk::Fixture& f)
-{
-    return !f.LedPosInU.isEmpty();
-}
-
 // The first fixture with LEDs at or after (d, u, f), in wiring order.
 bool findFrom(const QVector<pelk::Device>& devices, int d, int u, int f, int* device, int* universe, int* fixture)
 {
-    for (; d < devices.size(); ++d, u = 0, f = 0) {
-        const auto& unis = devices[d].universe;
-        for (; u < unis.size(); ++u, f = 0) {
-            const auto& fixtures = unis[u].fixtures;
-            for (; f < fixtures.size(); ++f) {
-                if (hasLeds(fixtures[f])) {
-                    *device = d;
-                    *universe = u;
-                    *fixture = f;
-                    return true;
-                }
-            }
-        }
-    }
-    return false;
+    return pelk::forEachFixtureFrom(devices, pelk::LedRef{d, u, f, -1},
+                                    [&](const pelk::LedRef& at, const pelk::Fixture& fx) {
+                                        if (fx.LedPosInU.isEmpty())
+                                            return false;
+                                        *device = at.device;
+                                        *universe = at.universe;
+                                        *fixture = at.fixture;
+                                        return true;
+                                    });
 }
 } // namespace
 
@@ -45,26 +34,17 @@ bool FindNewIndexes(const QVector<pelk::Device>& devices, int* device, int* univ
 
 Family familyOf(pelk::DeviceType type)
 {
-    switch (type) {
-    case pelk::ArtNet: return Family::ArtNet;
-    case pelk::KUPA: return Family::Kupa;
-    case pelk::TIVAN: return Family::Tivan;
-    case pelk::ORNIK:
-    case pelk::ORNA:
-    case pelk::Mardo: return Family::Orn;
-    }
-    return Family::ArtNet;
+    return pelk::familyInfo(type).output;
 }
 
 int familyDataSize(Family family)
 {
-    switch (family) {
-    case Family::ArtNet: return 512;
-    case Family::Kupa:
-    case Family::Tivan: return 1024;
-    case Family::Orn: return 4096;
+    // The channel limit of the device families sent this way (one limit each).
+    for (const pelk::DeviceFamilyInfo& info : pelk::DeviceFamilies) {
+        if (info.output == family)
+            return info.maxChannelSize;
     }
-    return 512;
+    return pelk::DeviceFamilies[0].maxChannelSize;
 }
 
 int fullChannelLength(Family family, bool is1024Channel)

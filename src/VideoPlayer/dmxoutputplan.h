@@ -22,7 +22,8 @@ bool FindFirstIndexes(const QVector<pelk::Device>& devices, int* device, int* un
 bool FindNewIndexes(const QVector<pelk::Device>& devices, int* device, int* universe, int* fixture);
 
 // Where a family builds its packets and how long a full-channel packet is.
-enum class Family { ArtNet, Kupa, Tivan, Orn };
+using Family = pelk::OutputFamily;
+// pelk::familyInfo(type).output
 Family familyOf(pelk::DeviceType type);
 int familyDataSize(Family family);
 int fullChannelLength(Family family, bool is1024Channel);

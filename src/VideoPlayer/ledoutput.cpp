@@ -1,5 +1,7 @@
 #include "ledoutput.h"
 
+#include "Patch/devicefamilies.h"
+
 #include <QDateTime>
 #include <QDebug>
 #include <QtEndian>
@@ -248,9 +250,8 @@ void LedOutput::sendUniverses(const Switches& sw, const FrameFlags& flags, Frame
             auto& p = m_core.DMXORN;
             setLength(p, length);
             p.deviceNo = qToLittleEndian<quint16>(quint16(u.device));
-            const std::array<char, 10>& tag = m_plan.deviceType == pelk::ORNA  ? m_core.DEVICE_TYPE_ORNA
-                                              : m_plan.deviceType == pelk::Mardo ? m_core.DEVICE_TYPE_MARDO
-                                                                                 : m_core.DEVICE_TYPE_ORNIK;
+            // The plan's family sends ORN records: ORNIK, ORNA or Mardo.
+            const std::array<char, 10>& tag = devicefamilies::deviceTag(m_core, m_plan.deviceType);
             std::memcpy(p.deviceType, tag.data(), sizeof p.deviceType);
             if (recording) {
                 const qint64 bytes = pelk::kOrnHeaderSize + length;
