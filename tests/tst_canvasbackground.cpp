@@ -1,7 +1,9 @@
 // Background pictures on the patch canvas: adding pictures of any format,
 // locking them into the background layer with their true colours, unlocking
 // without damage to the others, brightness, deletion from the panel's own menu,
-// and the panel gestures with real mouse events.
+// the panel gestures with real mouse events, panels that stay where they were
+// dragged or unlocked when the view is zoomed or fitted, and locks at the layers'
+// growth ceiling.
 #include "Patch/backgroundpictures.h"
 #include "Patch/graphviewpatch.h"
 #include "canvasfixture.h"
@@ -19,6 +21,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <cmath>
 #include <memory>
 
 // A hover without a button lets a panel pick its grip.
@@ -81,6 +84,8 @@ private slots:
     void lockRefusedOutsideThePatch_data();
     void lockRefusedOutsideThePatch();
     void lockGrowsTheGrid();
+    void lockAtTheCeiling_data();
+    void lockAtTheCeiling();
     void unlockKeepsOverlappingPictures_data();
     void unlockKeepsOverlappingPictures();
     void unlockDoesNotBakeFloatingPictures();
@@ -89,6 +94,11 @@ private slots:
     void pressSelectsPicture_data();
     void pressSelectsPicture();
     void dragMovesRecordedPosition();
+    void draggedPanelStaysAfterZoom_data();
+    void draggedPanelStaysAfterZoom();
+    void draggedPanelStaysAfterFit_data();
+    void draggedPanelStaysAfterFit();
+    void unlockedPanelStaysAfterZoom();
     void gripResizeKeepsBrightnessAndZoomRestoresSize();
     void deleteFromOwnMenu();
     void deleteShiftsSelection_data();
@@ -98,6 +108,8 @@ private slots:
 
 private:
     LabelPatchDisplay_optimized* makeCanvas(QSize size = QSize(300, 200));
+    QPoint dragPanelInSteps(int step);
+    void checkPanelNear(QPoint dragged);
     GraphViewPatch* panel(int i) const { return m_canvas->images.at(i).img_Label; }
 
     std::unique_ptr<PelkCore> m_core;
@@ -356,6 +368,44 @@ void TestCanvasBackground::lockGrowsTheGrid()
     QCOMPARE(bg(*canvas, 49, 89), Rgb(5, 6, 7));
 }
 
+void TestCanvasBackground::lockAtTheCeiling_data()
+{
+    QTest::addColumn<int>("panelX");
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<int>("width");
+    // The picture covers 640 base pixels from 32 * panelX.
+    QTest::newRow("ends before the ceiling, margin cut") << 100 << true << 4000;
+    QTest::newRow("ends exactly at the ceiling") << 105 << true << 4000;
+    QTest::newRow("reaches past the ceiling") << 106 << false << 200;
+}
+
+// The layers grow up to 4000 base pixels for a locked picture, and no further.
+void TestCanvasBackground::lockAtTheCeiling()
+{
+    QFETCH(int, panelX);
+    QFETCH(bool, locked);
+    QFETCH(int, width);
+
+    canvasedit::makePatch(*m_core, pelk::ArtNet);
+    auto* canvas = makeCanvas(QSize(200, 100));
+    QVERIFY(canvas);
+    canvas->scale = canvasedit::OneIn32;
+    QImage picture(640, 32, QImage::Format_RGB32);
+    picture.fill(QColor(90, 120, 150));
+    canvas->addBackGroundImageOnTable(picture);
+    QCOMPARE(panel(0)->size(), QSize(20, 1));
+    panel(0)->move(panelX, 0);
+
+    panel(0)->embedLabelAction->trigger();
+
+    QCOMPARE(m_prompter->messages, locked ? QStringList() : QStringList{canvasedit::StayInArea});
+    QCOMPARE(canvasedit::baseSize(*canvas), QSize(width, 100));
+    QVERIFY(canvasedit::layersAgree(*canvas));
+    QCOMPARE(panel(0)->isVisible(), !locked);
+    QCOMPARE(canvas->images.at(0).embeddedRoi, locked ? cv::Rect(32 * panelX, 0, 640, 32) : cv::Rect());
+    QCOMPARE(cv::countNonZero(canvas->img_BgImages.reshape(1)) > 0, locked);
+}
+
 void TestCanvasBackground::unlockKeepsOverlappingPictures_data()
 {
     QTest::addColumn<int>("unlocked");
@@ -541,6 +591,108 @@ void TestCanvasBackground::dragMovesRecordedPosition()
     p->embedLabelAction->trigger();
     QCOMPARE(canvas->images.at(0).embeddedRoi,
              cv::Rect(int(20 / s), int(40 / s), int(p->width() / s), int(p->height() / s)));
+}
+
+// A picture of 40 x 30 at zoom 2, its panel dragged by real mouse moves: one long
+// step first, to have room on the left, then 21 steps of `step` view pixels.
+// Gives where the panel was dropped.
+QPoint TestCanvasBackground::dragPanelInSteps(int step)
+{
+    canvasedit::makePatch(*m_core, pelk::ArtNet);
+    auto* canvas = makeCanvas(QSize(300, 200));
+    if (!canvas)
+        return QPoint(-1, -1);
+    canvas->scale = 2.0;
+    QImage picture = filled(40, 30, QColor(9, 9, 9));
+    canvas->addBackGroundImageOnTable(picture);
+    GraphViewPatch* p = panel(0);
+    [&] { QCOMPARE(p->geometry(), QRect(0, 0, 80, 60)); }();
+
+    QWidget* vp = p->viewport();
+    const QPoint grab(40, 30);
+    hover(*vp, grab);
+    QTest::mousePress(vp, Qt::LeftButton, {}, grab);
+    mousetest::moveHolding(*vp, grab + QPoint(40, 10), Qt::LeftButton);
+    for (int i = 0; i < 21; ++i)
+        mousetest::moveHolding(*vp, grab + QPoint(step, 0), Qt::LeftButton);
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, grab);
+    return p->pos();
+}
+
+// After a zoom or fit, the panel is within one base pixel of where it was dragged.
+void TestCanvasBackground::checkPanelNear(QPoint dragged)
+{
+    const double s = m_canvas->scale;
+    QVERIFY(s != 2.0);
+    const double wantX = dragged.x() / 2.0 * s - m_canvas->tablePos.x();
+    const double wantY = dragged.y() / 2.0 * s - m_canvas->tablePos.y();
+    QVERIFY2(std::abs(panel(0)->x() - wantX) <= s + 1 && std::abs(panel(0)->y() - wantY) <= s + 1,
+             qPrintable(QStringLiteral("panel at (%1, %2), dragged to (%3, %4)")
+                            .arg(panel(0)->x()).arg(panel(0)->y()).arg(wantX).arg(wantY)));
+}
+
+void TestCanvasBackground::draggedPanelStaysAfterZoom_data()
+{
+    QTest::addColumn<int>("step"); // view pixels per mouse move
+    QTest::newRow("rightward") << 1;
+    QTest::newRow("leftward") << -1;
+}
+
+void TestCanvasBackground::draggedPanelStaysAfterZoom()
+{
+    QFETCH(int, step);
+    const QPoint dragged = dragPanelInSteps(step);
+    QVERIFY(!QTest::currentTestFailed());
+    QCOMPARE(dragged, QPoint(40 + 21 * step, 10));
+    // The base pixel under the panel's corner.
+    QCOMPARE(m_canvas->images.at(0).posInTableX, dragged.x() / 2);
+    QCOMPARE(m_canvas->images.at(0).posInTableY, 5);
+
+    m_canvas->ZoomPatch(1);
+    checkPanelNear(dragged);
+}
+
+void TestCanvasBackground::draggedPanelStaysAfterFit_data()
+{
+    draggedPanelStaysAfterZoom_data();
+}
+
+void TestCanvasBackground::draggedPanelStaysAfterFit()
+{
+    QFETCH(int, step);
+    const QPoint dragged = dragPanelInSteps(step);
+    QVERIFY(!QTest::currentTestFailed());
+    QCOMPARE(dragged, QPoint(40 + 21 * step, 10));
+    QCOMPARE(m_canvas->images.at(0).posInTableX, dragged.x() / 2);
+    QCOMPARE(m_canvas->images.at(0).posInTableY, 5);
+
+    m_canvas->FitToWindow();
+    checkPanelNear(dragged);
+}
+
+void TestCanvasBackground::unlockedPanelStaysAfterZoom()
+{
+    canvasedit::makePatch(*m_core, pelk::ArtNet);
+    auto* canvas = makeCanvas(QSize(300, 200));
+    QVERIFY(canvas);
+    canvas->scale = 2.0;
+    QImage picture = filled(40, 30, QColor(90, 60, 30));
+    canvas->addBackGroundImageOnTable(picture);
+    GraphViewPatch* p = panel(0);
+    p->embedLabelAction->trigger();
+    QVERIFY(p->isHidden());
+
+    canvas->selectedImage = canvas->images.data();
+    canvas->currCursorPoint = QPoint(61, 41);
+    canvas->PerformRaiseBgImage(false);
+    QVERIFY(!p->isHidden());
+    QCOMPARE(p->pos(), QPoint(61, 41));
+    QCOMPARE(canvas->images.at(0).posInTableX, 30);
+    QCOMPARE(canvas->images.at(0).posInTableY, 20);
+
+    canvas->FitToWindow();
+    const double s = canvas->scale;
+    QCOMPARE(p->pos(), QPoint(int(30 * s - canvas->tablePos.x()), int(20 * s - canvas->tablePos.y())));
 }
 
 void TestCanvasBackground::gripResizeKeepsBrightnessAndZoomRestoresSize()

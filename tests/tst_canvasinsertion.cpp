@@ -1,6 +1,7 @@
 // LED insertion on the patch canvas: wiring into fixtures, universes and devices
 // by family, the labels, chain lines and signals of the canvas, the refusal of a
-// full TIVAN patch, growth of the layers, and the hand-over to playback.
+// full TIVAN patch, an overflowing LED going only to a universe with room for
+// it, growth of the layers and its ceiling, and the hand-over to playback.
 #include "canvasfixture.h"
 #include "recordingprompter.h"
 
@@ -19,6 +20,7 @@ bool isColour(const cv::Mat& img, int x, int y, cv::Vec3b colour)
 } // namespace
 
 Q_DECLARE_METATYPE(pelk::DeviceType)
+Q_DECLARE_METATYPE(QVector<PelkCore::Fixture>)
 
 class TestCanvasInsertion : public QObject {
     Q_OBJECT
@@ -41,19 +43,28 @@ private slots:
     void cursorPastTheFixturesStartsAFreshOne();
     void deviceWithFewerUniversesThanItsSize_data();
     void deviceWithFewerUniversesThanItsSize();
+    void artNetOverflowGoesOnlyWhereItFits_data();
+    void artNetOverflowGoesOnlyWhereItFits();
+    void ornaOverflowPassesOverALaterDeviceWithoutRoom();
+    void tivanOverflowRefusedWhenNoUniverseAfterHasRoom();
 
     void refusedBatchShowsOneMessageAndStops();
     void loopOfSingleInsertsInOneEditStopsToo();
     void negativePointsAreRefused();
+    void batchPassesOverNegativePoints();
 
     void layersGrowSoTheSquareIsWhole_data();
     void layersGrowSoTheSquareIsWhole();
     void growthKeepsMarksAndAddsBlack();
+    void pointsStopAtTheCeiling();
+    void layersThatCannotBeMadeStayAsTheyWere();
 
     void insertionIsPublishedToPlayback();
     void batchIsPublishedOnce();
 
 private:
+    void placeOverflowingLed(PelkCore& core, const QString& cursor, const QString& totals, const QString& message);
+
     RecordingPrompter m_prompter;
 };
 
@@ -375,6 +386,89 @@ void TestCanvasInsertion::deviceWithFewerUniversesThanItsSize()
     }
 }
 
+// ---- An LED after a full universe ----
+
+// The cursor's universe is full; the LED after it must not land in a universe
+// whose first fixture is empty or that holds no channels, when it has no room.
+// Gives the cursor after it and the totals of the universes that hold channels.
+void TestCanvasInsertion::placeOverflowingLed(PelkCore& core, const QString& cursor, const QString& totals,
+                                              const QString& message)
+{
+    QVERIFY(withinCapacity(core));
+    LabelPatchDisplay_optimized canvas(&core, QSize(200, 100));
+
+    const bool accepted = canvas.addLed(QPoint(50, 50));
+
+    QCOMPARE(accepted, message.isEmpty());
+    QCOMPARE(cursorText(core), cursor);
+    QCOMPARE(canvasedit::totals(core), totals);
+    QVERIFY(withinCapacity(core));
+    QCOMPARE(m_prompter.messages, message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(showsLed(canvas, QPoint(5, 5)), accepted);
+}
+
+void TestCanvasInsertion::artNetOverflowGoesOnlyWhereItFits_data()
+{
+    QTest::addColumn<int>("universes");
+    QTest::addColumn<QVector<PelkCore::Fixture>>("universe1"); // fixtures of universe 1
+    QTest::addColumn<int>("universe1Start");                   // its start address
+    QTest::addColumn<QString>("cursor");                       // after the overflowing LED
+    QTest::addColumn<QString>("totals");
+    QTest::newRow("ArtNet, emptied first fixture before 511 channels")
+        << 2 << QVector<PelkCore::Fixture>{PelkCore::Fixture(), stackedFixture(511, 1)} << 0 << "(0, 2, 0)"
+        << "0/0:510 0/1:511 0/2:3";
+    QTest::newRow("ArtNet, next universe's start address leaves no room")
+        << 2 << QVector<PelkCore::Fixture>{} << 510 << "(0, 2, 0)" << "0/0:510 0/2:3";
+    QTest::newRow("ArtNet, the room is in a later universe")
+        << 3 << QVector<PelkCore::Fixture>{} << 510 << "(0, 2, 0)" << "0/0:510 0/2:3";
+}
+
+void TestCanvasInsertion::artNetOverflowGoesOnlyWhereItFits()
+{
+    QFETCH(int, universes);
+    QFETCH(QVector<PelkCore::Fixture>, universe1);
+    QFETCH(int, universe1Start);
+    QFETCH(QString, cursor);
+    QFETCH(QString, totals);
+
+    PelkCore core;
+    makePatch(core, pelk::ArtNet);
+    auto& list = core.devices[0].universe;
+    list.resize(universes);
+    setFixtures(list[0], {rowFixture(170, 0, 0)});
+    setFixtures(list[1], universe1);
+    list[1].subItemVariables.startAddress = universe1Start;
+
+    placeOverflowingLed(core, cursor, totals, QString());
+}
+
+// The second device's universe 0 has an empty first fixture but no room: the LED
+// goes to a new third device.
+void TestCanvasInsertion::ornaOverflowPassesOverALaterDeviceWithoutRoom()
+{
+    PelkCore core;
+    makePatch(core, pelk::ORNA);
+    PelkCore::Device second = core.devices[0];
+    second.DeviceNo = 1;
+    setFixtures(second.universe[0], {PelkCore::Fixture(), stackedFixture(4094, 1)});
+    core.devices.append(second);
+    setFixtures(core.devices[0].universe[7], {stackedFixture(1365, 3)});
+    core.curr_UniverseIndex = 7;
+
+    placeOverflowingLed(core, "(2, 0, 0)", "0/7:4095 1/0:4094 2/0:3", QString());
+}
+
+void TestCanvasInsertion::tivanOverflowRefusedWhenNoUniverseAfterHasRoom()
+{
+    PelkCore core;
+    makePatch(core, pelk::TIVAN);
+    setFixtures(core.devices[0].universe[0], {stackedFixture(341, 3)});
+    for (int u = 1; u < 64; ++u)
+        core.devices[0].universe[u].subItemVariables.startAddress = 1022;
+
+    placeOverflowingLed(core, "(0, 0, 0)", "0/0:1023", "Max Size for TIVAN");
+}
+
 void TestCanvasInsertion::refusedBatchShowsOneMessageAndStops()
 {
     PelkCore core;
@@ -423,6 +517,19 @@ void TestCanvasInsertion::negativePointsAreRefused()
     QVERIFY(!canvas.addLed(QPoint(-10, 0)));
     QVERIFY(!canvas.addLed(QPoint(0, -10)));
     QCOMPARE(ledCount(core), 0);
+    QVERIFY(m_prompter.messages.isEmpty());
+}
+
+// Points left of or above the grid have no cell: they are passed over and the
+// others still placed, without a message.
+void TestCanvasInsertion::batchPassesOverNegativePoints()
+{
+    PelkCore core;
+    makePatch(core, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&core, QSize(200, 100));
+    QVERIFY(!canvas.addLeds({QPoint(-10, 0), QPoint(0, 0), QPoint(10, -10), QPoint(10, 0)}));
+    QCOMPARE(ledCells(core), (Cells{QPoint(0, 0), QPoint(1, 0)}));
+    QCOMPARE(core.devices[0].universe[0].TotalChannel_Size, qint64(6));
     QVERIFY(m_prompter.messages.isEmpty());
 }
 
@@ -478,6 +585,52 @@ void TestCanvasInsertion::growthKeepsMarksAndAddsBlack()
     QVERIFY(isColour(canvas.img_Line, 65, 45, InsertLine));
     QVERIFY(isColour(canvas.img_Base, 80, 60, Black));
     QVERIFY(isColour(canvas.img_Base, 65, 5, Black));
+}
+
+// A batch over cells 397..402 on a base that can grow to 4000 base pixels: the
+// cells before the ceiling are placed, the rest of the batch stops with one message.
+void TestCanvasInsertion::pointsStopAtTheCeiling()
+{
+    PelkCore core;
+    makePatch(core, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&core, QSize(200, 100));
+    QVERIFY(!canvas.addLeds(rowPoints(397, 402)));
+
+    checkStoppedAtTheCeiling(core, canvas, m_prompter.messages);
+}
+
+// A size beyond the ceiling, or one the matrices cannot take, changes nothing and
+// throws nothing.
+void TestCanvasInsertion::layersThatCannotBeMadeStayAsTheyWere()
+{
+    PelkCore core;
+    makePatch(core, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&core, QSize(200, 100));
+    QVERIFY(canvas.addLeds(rowPoints(1, 3)));
+    const cv::Mat base = canvas.img_Base.clone();
+    const cv::Mat line = canvas.img_Line.clone();
+    const cv::Mat numbers = canvas.img_Number.clone();
+
+    bool grown = true;
+    QVERIFY_THROWS_NO_EXCEPTION(grown = canvas.updateImageSize(4001, 100));
+    QVERIFY(!grown);
+    QVERIFY_THROWS_NO_EXCEPTION(grown = canvas.updateImageSize(200, 3001));
+    QVERIFY(!grown);
+    QVERIFY_THROWS_NO_EXCEPTION(grown = canvas.updateImageSize(-1, 100));
+    QVERIFY(!grown);
+    QVERIFY(!canvas.growLayersFor(3991, -1));
+    QVERIFY(!canvas.growLayersFor(-1, 2991));
+
+    QVERIFY(sameImage(canvas.img_Base, base));
+    QVERIFY(sameImage(canvas.img_Line, line));
+    QVERIFY(sameImage(canvas.img_Number, numbers));
+    QVERIFY(layersAgree(canvas));
+
+    // Up to the ceiling the layers do grow, keeping what they hold.
+    QVERIFY(canvas.growLayersFor(3990, -1));
+    QCOMPARE(baseSize(canvas), QSize(4000, 100));
+    QVERIFY(layersAgree(canvas));
+    QVERIFY(showsLed(canvas, QPoint(3, 0)));
 }
 
 void TestCanvasInsertion::insertionIsPublishedToPlayback()

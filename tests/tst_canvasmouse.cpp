@@ -1,5 +1,5 @@
 // The patch canvas's tools by mouse, with real mouse events on the offscreen
-// canvas: single LEDs by click and by drag, the line and its count box, the
+// canvas: single LEDs by click (also at the layers' growth ceiling) and by drag, the line and its count box, the
 // rectangle and its outline, selection by click and rubber band, the pan of a
 // drag, the edge pan, the zoom rectangle, the wheel zoom about the pointer, and
 // the forbidden cursor left of and above the grid with the presses it refuses.
@@ -55,6 +55,8 @@ private slots:
     void init() { m_prompter.messages.clear(); }
     void singlePixelClick_data();
     void singlePixelClick();
+    void singlePixelClickAtLowZoom_data();
+    void singlePixelClickAtLowZoom();
     void singlePixelDragPaintsEachCellOnce_data();
     void singlePixelDragPaintsEachCellOnce();
     void lineDragShowsTheCountBoxAndReturnPlacesIt();
@@ -124,6 +126,55 @@ void TestCanvasMouse::singlePixelClick()
     // A cell that shows an LED gets no second one.
     click(canvas, at);
     QCOMPARE(universeCells(core), QVector<QPoint>{cell});
+}
+
+void TestCanvasMouse::singlePixelClickAtLowZoom_data()
+{
+    QTest::addColumn<QSize>("widget");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QPoint>("click");
+    QTest::addColumn<Cells>("placed"); // cells; empty: refused
+    QTest::addColumn<QSize>("layers");
+    QTest::newRow("far corner at the lowest zoom") << QSize(900, 640) << 0.02 << QPoint(870, 600) << Cells{}
+                                                   << QSize(900, 640);
+    // Base x 3968: the cell (3960..3969) fits, the margin is cut at the ceiling.
+    QTest::newRow("last column before the ceiling") << QSize(200, 100) << OneIn32 << QPoint(124, 1)
+                                                    << Cells{QPoint(396, 3)} << QSize(4000, 100);
+    QTest::newRow("first column beyond the ceiling") << QSize(200, 100) << OneIn32 << QPoint(125, 1) << Cells{}
+                                                     << QSize(200, 100);
+    QTest::newRow("last row before the ceiling") << QSize(200, 100) << OneIn32 << QPoint(1, 93)
+                                                 << Cells{QPoint(3, 297)} << QSize(200, 3000);
+    QTest::newRow("first row beyond the ceiling") << QSize(200, 100) << OneIn32 << QPoint(1, 94) << Cells{}
+                                                  << QSize(200, 100);
+}
+
+// A single-pixel click with the real mouse: beyond the layers' growth ceiling it
+// is refused with one message, nothing is allocated and no exception leaves the
+// event handler.
+void TestCanvasMouse::singlePixelClickAtLowZoom()
+{
+    QFETCH(QSize, widget);
+    QFETCH(double, scale);
+    QFETCH(QPoint, click);
+    QFETCH(Cells, placed);
+    QFETCH(QSize, layers);
+
+    PelkCore core;
+    makePatch(core, pelk::ArtNet);
+    core.patch_Style = LabelPatchStyle::SinglePixel;
+    LabelPatchDisplay_optimized canvas(&core, widget);
+    canvas.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&canvas));
+    canvas.scale = scale;
+
+    QTest::mouseClick(&canvas, Qt::LeftButton, Qt::NoModifier, click);
+
+    QCOMPARE(ledCells(core), placed);
+    QCOMPARE(m_prompter.messages, placed.isEmpty() ? QStringList{StayInArea} : QStringList());
+    QCOMPARE(baseSize(canvas), layers);
+    QVERIFY(layersAgree(canvas));
+    for (const QPoint& cell : placed)
+        QVERIFY(showsLed(canvas, cell));
 }
 
 void TestCanvasMouse::singlePixelDragPaintsEachCellOnce_data()

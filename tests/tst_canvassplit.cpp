@@ -1,5 +1,6 @@
 // Taking placed LEDs apart on the canvas: splitting a fixture into another
-// universe or device by family (with TIVAN's limit and the capacity of the target),
+// universe or device by family (with TIVAN's limit, the capacity of the target and
+// the empty-universe search's rules in later devices),
 // merging fixtures of two universes end to end, and deleting one LED or the
 // selected group, with their marks, labels, undo snapshots and hand-over.
 #include "Patch/patchrewirer.h"
@@ -95,7 +96,10 @@ private slots:
 
     void split_data();
     void split();
+    void splitRefused_data();
+    void splitRefused();
     void nextLedAfterSplitJoinsTheMovedFixture();
+    void splitSearchKeepsItsRules();
 
     void mergeEnds_data();
     void mergeEnds();
@@ -163,44 +167,36 @@ void TestCanvasSplit::split_data()
 {
     QTest::addColumn<QString>("scene");
     QTest::addColumn<QPoint>("pressed");
-    QTest::addColumn<QString>("message"); // empty: none
-    QTest::addColumn<QString>("totals");  // empty: the split is refused and nothing changes
+    QTest::addColumn<QString>("totals");
     QTest::addColumn<QString>("cursor");
     QTest::addColumn<int>("firstLabel"); // of the moved LEDs
-    QTest::addColumn<int>("universesOfNewDevice");
-    const QString noUniverse = "There is no avaiable universe to slice.";
-    QTest::newRow("ArtNet to the next empty universe") << "ArtNet, empty universe after" << QPoint(4, 0) << "" << "0/0:12 0/1:18"
+    QTest::addColumn<int>("universesOfNewDevice"); // 0: no new device
+    QTest::newRow("ArtNet to the next empty universe") << "ArtNet, empty universe after" << QPoint(4, 0) << "0/0:12 0/1:18"
                                                       << "(0, 1, 0)" << 3 << 0;
-    QTest::newRow("ArtNet at LED 0 moves the whole fixture") << "ArtNet, empty universe after" << QPoint(0, 0) << ""
+    QTest::newRow("ArtNet at LED 0 moves the whole fixture") << "ArtNet, empty universe after" << QPoint(0, 0)
                                                             << "0/1:30" << "(0, 1, 0)" << 3 << 0;
-    QTest::newRow("ArtNet adds a universe") << "ArtNet, last universe" << QPoint(4, 0) << "" << "0/0:12 0/1:18"
+    QTest::newRow("ArtNet adds a universe") << "ArtNet, last universe" << QPoint(4, 0) << "0/0:12 0/1:18"
                                             << "(0, 1, 0)" << 3 << 0;
-    QTest::newRow("ArtNet passes over a universe without room") << "ArtNet, small universe passed over" << QPoint(4, 0) << ""
+    QTest::newRow("ArtNet passes over a universe without room") << "ArtNet, small universe passed over" << QPoint(4, 0)
                                                                 << "0/0:12 0/2:18" << "(0, 2, 0)" << 3 << 0;
     QTest::newRow("labels continue after the target's fixtures") << "ArtNet, universe with a used later fixture"
-                                                                 << QPoint(4, 0) << "" << "0/0:12 0/1:33" << "(0, 1, 2)"
+                                                                 << QPoint(4, 0) << "0/0:12 0/1:33" << "(0, 1, 2)"
                                                                  << 18 << 0;
-    QTest::newRow("ORNA adds a device of 8") << "ORNA, last universe" << QPoint(4, 0) << "" << "0/7:12 1/0:18" << "(1, 0, 0)" << 3
+    QTest::newRow("ORNA adds a device of 8") << "ORNA, last universe" << QPoint(4, 0) << "0/7:12 1/0:18" << "(1, 0, 0)" << 3
                                              << 8;
-    QTest::newRow("ORNIK adds a device of 6") << "ORNIK, full device" << QPoint(4, 0) << ""
+    QTest::newRow("ORNIK adds a device of 6") << "ORNIK, full device" << QPoint(4, 0)
                                               << "0/0:12 0/1:30 0/2:30 0/3:30 0/4:30 0/5:30 1/0:18" << "(1, 0, 0)" << 3 << 6;
-    QTest::newRow("KUPA adds a device of 8") << "KUPA, last universe" << QPoint(9, 0) << "" << "0/7:27 1/0:3" << "(1, 0, 0)" << 3
+    QTest::newRow("KUPA adds a device of 8") << "KUPA, last universe" << QPoint(9, 0) << "0/7:27 1/0:3" << "(1, 0, 0)" << 3
                                              << 8;
-    QTest::newRow("Mardo adds a device of 1") << "Mardo" << QPoint(4, 0) << "" << "0/0:12 1/0:18" << "(1, 0, 0)" << 3 << 1;
-    QTest::newRow("TIVAN to the next empty universe") << "TIVAN, empty universe after" << QPoint(4, 0) << ""
+    QTest::newRow("Mardo adds a device of 1") << "Mardo" << QPoint(4, 0) << "0/0:12 1/0:18" << "(1, 0, 0)" << 3 << 1;
+    QTest::newRow("TIVAN to the next empty universe") << "TIVAN, empty universe after" << QPoint(4, 0)
                                                       << "0/5:12 0/6:18" << "(0, 6, 0)" << 3 << 0;
-    QTest::newRow("TIVAN, nothing after the cursor") << "TIVAN, cursor on the last universe" << QPoint(4, 0) << noUniverse << ""
-                                                     << "(0, 63, 0)" << 0 << 0;
-    QTest::newRow("TIVAN, never a 65th universe") << "TIVAN, room only before the fixture" << QPoint(4, 0) << noUniverse << ""
-                                                  << "(0, 10, 0)" << 0 << 0;
-    QTest::newRow("a cell without an LED") << "ArtNet, empty universe after" << QPoint(4, 3) << "" << "" << "(0, 0, 0)" << 0 << 0;
 }
 
 void TestCanvasSplit::split()
 {
     QFETCH(QString, scene);
     QFETCH(QPoint, pressed);
-    QFETCH(QString, message);
     QFETCH(QString, totals);
     QFETCH(QString, cursor);
     QFETCH(int, firstLabel);
@@ -211,26 +207,15 @@ void TestCanvasSplit::split()
     LabelPatchDisplay_optimized canvas(&core, QSize(200, 120));
     showPatch(canvas);
     core.publishPatch();
-    const auto published = core.patchSnapshot();
     const QString before = describe(core.devices);
     const int devicesBefore = int(core.devices.size());
-    const Layers layers(canvas);
     QSignalSpy treeValue(&canvas, &LabelPatchDisplay_optimized::Update_treeWidgetValue);
 
     pressAt(canvas, pressed);
     canvas.sliceAction->trigger();
 
-    QCOMPARE(m_prompter.messages, message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(m_prompter.messages, QStringList());
     QCOMPARE(cursorText(core), cursor);
-    if (totals.isEmpty()) {
-        QCOMPARE(describe(core.devices), before);
-        QVERIFY(layers.same(canvas));
-        QVERIFY(core.qv_deviceChange.isEmpty());
-        QCOMPARE(core.patchSnapshot(), published);
-        QCOMPARE(treeValue.count(), 0);
-        return;
-    }
-
     QCOMPARE(::totals(core), totals);
     QCOMPARE(core.qv_deviceChange.size(), 1);
     QCOMPARE(describe(core.qv_deviceChange.last()), before);
@@ -268,6 +253,50 @@ void TestCanvasSplit::split()
     }
 }
 
+void TestCanvasSplit::splitRefused_data()
+{
+    QTest::addColumn<QString>("scene");
+    QTest::addColumn<QPoint>("pressed");
+    QTest::addColumn<QString>("message"); // empty: none
+    QTest::addColumn<QString>("cursor");
+    const QString noUniverse = "There is no avaiable universe to slice.";
+    QTest::newRow("TIVAN, nothing after the cursor") << "TIVAN, cursor on the last universe" << QPoint(4, 0) << noUniverse
+                                                     << "(0, 63, 0)";
+    QTest::newRow("TIVAN, never a 65th universe") << "TIVAN, room only before the fixture" << QPoint(4, 0) << noUniverse
+                                                  << "(0, 10, 0)";
+    QTest::newRow("a cell without an LED") << "ArtNet, empty universe after" << QPoint(4, 3) << "" << "(0, 0, 0)";
+}
+
+// A refused split changes nothing: patch, layers, snapshots, playback and tree.
+void TestCanvasSplit::splitRefused()
+{
+    QFETCH(QString, scene);
+    QFETCH(QPoint, pressed);
+    QFETCH(QString, message);
+    QFETCH(QString, cursor);
+
+    PelkCore core;
+    buildSplitScene(core, scene);
+    LabelPatchDisplay_optimized canvas(&core, QSize(200, 120));
+    showPatch(canvas);
+    core.publishPatch();
+    const auto published = core.patchSnapshot();
+    const QString before = describe(core.devices);
+    const Layers layers(canvas);
+    QSignalSpy treeValue(&canvas, &LabelPatchDisplay_optimized::Update_treeWidgetValue);
+
+    pressAt(canvas, pressed);
+    canvas.sliceAction->trigger();
+
+    QCOMPARE(m_prompter.messages, message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(cursorText(core), cursor);
+    QCOMPARE(describe(core.devices), before);
+    QVERIFY(layers.same(canvas));
+    QVERIFY(core.qv_deviceChange.isEmpty());
+    QCOMPARE(core.patchSnapshot(), published);
+    QCOMPARE(treeValue.count(), 0);
+}
+
 void TestCanvasSplit::nextLedAfterSplitJoinsTheMovedFixture()
 {
     PelkCore core;
@@ -285,6 +314,41 @@ void TestCanvasSplit::nextLedAfterSplitJoinsTheMovedFixture()
     QVERIFY(canvas.undoLastSnapshot());
     QCOMPARE(core.devices[0].universe.size(), 1);
     QCOMPARE(core.devices[0].universe[0].fixtures[0].LedPosInU.size(), 10);
+}
+
+// The group split off goes to the first universe after the split LED's that the
+// empty-universe search accepts and that has room: in later devices only a
+// universe whose first fixture exists and is empty. A universe passed over for
+// lack of room does not make its device the cursor's device.
+void TestCanvasSplit::splitSearchKeepsItsRules()
+{
+    PelkCore core;
+    makePatch(core, pelk::ORNA);
+    PelkCore::Device second = core.devices[0];
+    second.DeviceNo = 1;
+    setFixtures(second.universe[0], {PelkCore::Fixture(), stackedFixture(4090, 1)}); // no room for 18 channels
+    core.devices.append(second);                                                     // universes 1..7 without fixtures
+    setFixtures(core.devices[0].universe[0], {rowFixture(10, 0, 0)});
+    for (int u = 1; u < 8; ++u)
+        setFixtures(core.devices[0].universe[u], {rowFixture(1, u, 2)});
+    LabelPatchDisplay_optimized canvas(&core, QSize(200, 120));
+    canvas.redrawPatchLayers();
+
+    canvas.pressedCursorPoint = canvas.currCursorPoint = QPoint(45, 5); // LED 4 of the fixture
+    canvas.sliceAction->trigger();
+
+    QVERIFY(m_prompter.messages.isEmpty());
+    QCOMPARE(core.devices.size(), 3);
+    QCOMPARE(core.devices[2].DeviceNo, 2);
+    QVERIFY(core.devices[1].universe[1].fixtures.isEmpty());
+    QCOMPARE(core.devices[1].universe[0].TotalChannel_Size, qint64(4090));
+    QCOMPARE(core.devices[2].universe[0].fixtures.size(), 1);
+    QCOMPARE(core.devices[2].universe[0].fixtures[0].LedPosInU,
+             (Cells{{4, 0}, {5, 0}, {6, 0}, {7, 0}, {8, 0}, {9, 0}}));
+    QCOMPARE(core.devices[2].universe[0].TotalChannel_Size, qint64(18));
+    QCOMPARE(core.devices[0].universe[0].TotalChannel_Size, qint64(12));
+    QCOMPARE(cursorText(core), QStringLiteral("(2, 0, 0)"));
+    QVERIFY(withinCapacity(core));
 }
 
 void TestCanvasSplit::mergeEnds_data()
