@@ -46,6 +46,31 @@ QImage plainPicture(int w, int h)
     return image;
 }
 
+// An ORNA patch of three LEDs at cells (1..3, 1) with the cursor tool, the view
+// panned so that the grid starts at view x 50: the pointer at Outside lies left of it.
+struct PannedPatch {
+    static constexpr QPoint Outside{20, 25};
+
+    PelkCore core;
+    LabelPatchDisplay_optimized canvas{&core, QSize(200, 150)};
+
+    PannedPatch()
+    {
+        preparePatch(core, canvas, {{QPoint(1, 1), QPoint(2, 1), QPoint(3, 1)}}, pelk::ORNA);
+        canvas.tablePos = QPoint(-50, 0);
+        core.patch_Style = LabelPatchStyle::Cursor;
+        core.NumberOfHorizontalLed = 2;
+        core.NumberOfVerticalLed = 2;
+    }
+
+    void selectLed(QPoint cell)
+    {
+        canvas.pressedCursorPoint = QPoint(cell.x() * 10 + 5 + 50, cell.y() * 10 + 5);
+        canvas.SelectPixel();
+        QVERIFY(canvas.selectedPixel.isSelected());
+    }
+};
+
 } // namespace
 
 class TestCanvasMouse : public QObject {
@@ -75,12 +100,18 @@ private slots:
     void forbiddenCursorFollowsThePointer();
     void pressOnTheForbiddenCursorIsRefused_data();
     void pressOnTheForbiddenCursorIsRefused();
+    void pressOnTheForbiddenCursorKeepsThePasteWaiting();
+    void pressOnTheForbiddenCursorKeepsTheMergeWaiting();
+    void pressOnTheForbiddenCursorKeepsTheMoveArmed();
     void lockDecidedByThePanelNotTheCursor();
     void panCondition_data();
     void panCondition();
     void bakedPictureAndCountBox();
 
 private:
+    enum class Pending { None, Paste, Merge, Move };
+    void checkForbiddenPress(PannedPatch& scene, bool pans, Pending pending = Pending::None);
+
     RecordingPrompter m_prompter;
 };
 
@@ -570,64 +601,74 @@ void TestCanvasMouse::forbiddenCursorFollowsThePointer()
 
 void TestCanvasMouse::pressOnTheForbiddenCursorIsRefused_data()
 {
-    QTest::addColumn<QString>("situation");
-    QTest::addColumn<bool>("pans"); // a drag after the refused press
-    QTest::newRow("single pixel") << "single pixel" << false;
-    QTest::newRow("rectangle") << "rectangle" << true;
-    QTest::newRow("line") << "line" << true;
-    QTest::newRow("selection") << "selection" << true;
-    QTest::newRow("paste waiting") << "paste" << true;
-    QTest::newRow("merge waiting") << "merge" << true;
-    QTest::newRow("move armed") << "move" << false;
-    QTest::newRow("zoom rectangle armed") << "zoom" << true;
+    QTest::addColumn<Style>("style");
+    QTest::addColumn<Cells>("selected");  // cells whose LED is selected first
+    QTest::addColumn<bool>("zoomArmed");  // the zoom rectangle armed
+    QTest::addColumn<bool>("pans");       // a drag after the refused press
+    QTest::newRow("single pixel") << LabelPatchStyle::SinglePixel << Cells{} << false << false;
+    QTest::newRow("rectangle") << LabelPatchStyle::Rectangle << Cells{} << false << true;
+    QTest::newRow("line") << LabelPatchStyle::Line << Cells{} << false << true;
+    QTest::newRow("selection") << LabelPatchStyle::Cursor << Cells{QPoint(2, 1)} << false << true;
+    QTest::newRow("zoom rectangle armed") << LabelPatchStyle::Cursor << Cells{} << true << true;
 }
 
 void TestCanvasMouse::pressOnTheForbiddenCursorIsRefused()
 {
-    QFETCH(QString, situation);
+    QFETCH(Style, style);
+    QFETCH(Cells, selected);
+    QFETCH(bool, zoomArmed);
     QFETCH(bool, pans);
 
-    PelkCore core;
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 150));
-    preparePatch(core, canvas, {{QPoint(1, 1), QPoint(2, 1), QPoint(3, 1)}}, pelk::ORNA);
-    // The grid starts at view x 50: the pointer at x 20 lies left of it.
-    canvas.tablePos = QPoint(-50, 0);
-    const QPoint outside(20, 25);
-    core.patch_Style = LabelPatchStyle::Cursor;
-    core.NumberOfHorizontalLed = 2;
-    core.NumberOfVerticalLed = 2;
+    PannedPatch scene;
+    scene.core.patch_Style = style;
+    for (const QPoint& cell : selected)
+        scene.selectLed(cell);
+    scene.canvas.zoomRectState = zoomArmed;
 
-    auto selectLed = [&](QPoint cell) {
-        canvas.pressedCursorPoint = QPoint(cell.x() * 10 + 5 + 50, cell.y() * 10 + 5);
-        canvas.SelectPixel();
-        QVERIFY(canvas.selectedPixel.isSelected());
-    };
-    if (situation == "single pixel") {
-        core.patch_Style = LabelPatchStyle::SinglePixel;
-    } else if (situation == "rectangle") {
-        core.patch_Style = LabelPatchStyle::Rectangle;
-    } else if (situation == "line") {
-        core.patch_Style = LabelPatchStyle::Line;
-    } else if (situation == "selection") {
-        selectLed(QPoint(2, 1));
-    } else if (situation == "paste") {
-        selectLed(QPoint(1, 1));
-        canvas.PerformCopyAction(true);
-        canvas.PerformPasteAction(true);
-        canvas.lbl_CopiedArea->move(120, 100);
-        QVERIFY(!canvas.lbl_CopiedArea->isHidden());
-    } else if (situation == "merge") {
-        canvas.pressedCursorPoint = QPoint(3 * 10 + 5 + 50, 15);
-        canvas.PerformMergeAction(true);
-        QVERIFY(canvas.mergeState);
-    } else if (situation == "move") {
-        selectLed(QPoint(2, 1));
-        canvas.contextMenu.addAction(canvas.moveAction);
-        canvas.moveAction->trigger();
-        QVERIFY(canvas.moveState);
-    } else if (situation == "zoom") {
-        canvas.zoomRectState = true;
-    }
+    checkForbiddenPress(scene, pans);
+}
+
+void TestCanvasMouse::pressOnTheForbiddenCursorKeepsThePasteWaiting()
+{
+    PannedPatch scene;
+    scene.selectLed(QPoint(1, 1));
+    scene.canvas.PerformCopyAction(true);
+    scene.canvas.PerformPasteAction(true);
+    scene.canvas.lbl_CopiedArea->move(120, 100);
+    QVERIFY(!scene.canvas.lbl_CopiedArea->isHidden());
+
+    checkForbiddenPress(scene, true, Pending::Paste);
+}
+
+void TestCanvasMouse::pressOnTheForbiddenCursorKeepsTheMergeWaiting()
+{
+    PannedPatch scene;
+    scene.canvas.pressedCursorPoint = QPoint(3 * 10 + 5 + 50, 15);
+    scene.canvas.PerformMergeAction(true);
+    QVERIFY(scene.canvas.mergeState);
+
+    checkForbiddenPress(scene, true, Pending::Merge);
+}
+
+void TestCanvasMouse::pressOnTheForbiddenCursorKeepsTheMoveArmed()
+{
+    PannedPatch scene;
+    scene.selectLed(QPoint(2, 1));
+    scene.canvas.contextMenu.addAction(scene.canvas.moveAction);
+    scene.canvas.moveAction->trigger();
+    QVERIFY(scene.canvas.moveState);
+
+    checkForbiddenPress(scene, false, Pending::Move);
+}
+
+// A press left of the grid is refused whatever the tool or the gesture waiting:
+// only the press is recorded, the gesture still waits, and the drag that follows
+// pans (or in the single-pixel style paints only over the grid).
+void TestCanvasMouse::checkForbiddenPress(PannedPatch& scene, bool pans, Pending pending)
+{
+    PelkCore& core = scene.core;
+    LabelPatchDisplay_optimized& canvas = scene.canvas;
+    const QPoint outside = PannedPatch::Outside;
     const QString before = describe(core.devices);
     const cv::Mat baseBefore = canvas.img_Base.clone();
     const bool selected = canvas.selectedPixel.isSelected();
@@ -645,11 +686,10 @@ void TestCanvasMouse::pressOnTheForbiddenCursorIsRefused()
     QVERIFY(canvas.lbl_ZoomRect->isHidden());
     QVERIFY(canvas.lbl_MoveArea->isHidden());
     QCOMPARE(canvas.selectedPixel.isSelected(), selected);
-    QCOMPARE(!canvas.lbl_CopiedArea->isHidden(), situation == "paste");
-    QCOMPARE(canvas.mergeState, situation == "merge");
-    QCOMPARE(canvas.moveState, situation == "move");
+    QCOMPARE(!canvas.lbl_CopiedArea->isHidden(), pending == Pending::Paste);
+    QCOMPARE(canvas.mergeState, pending == Pending::Merge);
+    QCOMPARE(canvas.moveState, pending == Pending::Move);
 
-    // The drag that follows pans, or in the single-pixel style paints only over the grid.
     dragTo(canvas, QPoint(30, 25));
     QCOMPARE(canvas.tablePos, pans ? QPoint(-60, 0) : QPoint(-50, 0));
     QCOMPARE(describe(core.devices), before);

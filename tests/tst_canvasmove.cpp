@@ -488,17 +488,23 @@ void TestCanvasMove::rotation_data()
 {
     QTest::addColumn<int>("angle");
     QTest::addColumn<Cells>("turned"); // base points
-    QTest::newRow("90") << 90 << Cells{QPoint(110, 90), QPoint(110, 100), QPoint(110, 110)};
-    QTest::newRow("-90") << -90 << Cells{QPoint(110, 110), QPoint(110, 100), QPoint(110, 90)};
-    QTest::newRow("180") << 180 << Cells{QPoint(120, 100), QPoint(110, 100), QPoint(100, 100)};
+    QTest::addColumn<QRect>("bounds"); // of the turned points before snapping
+    QTest::newRow("90") << 90 << Cells{QPoint(110, 90), QPoint(110, 100), QPoint(110, 110)}
+                        << QRect(QPoint(110, 90), QPoint(110, 110));
+    QTest::newRow("-90") << -90 << Cells{QPoint(110, 110), QPoint(110, 100), QPoint(110, 90)}
+                         << QRect(QPoint(110, 90), QPoint(110, 110));
+    QTest::newRow("180") << 180 << Cells{QPoint(120, 100), QPoint(110, 100), QPoint(100, 100)}
+                         << QRect(QPoint(100, 100), QPoint(120, 100));
     // (103, 93), (110, 100), (117, 107) before snapping: two LEDs end up in one cell.
-    QTest::newRow("45") << 45 << Cells{QPoint(100, 90), QPoint(110, 100), QPoint(110, 100)};
+    QTest::newRow("45") << 45 << Cells{QPoint(100, 90), QPoint(110, 100), QPoint(110, 100)}
+                        << QRect(QPoint(103, 93), QPoint(117, 107));
 }
 
 void TestCanvasMove::rotation()
 {
     QFETCH(int, angle);
     QFETCH(Cells, turned);
+    QFETCH(QRect, bounds);
 
     PelkCore core;
     makePatch(core, pelk::ArtNet);
@@ -519,12 +525,7 @@ void TestCanvasMove::rotation()
             QCOMPARE(at(canvas.img_Selection, p + QPoint(5, 5)), Black);
     }
     QCOMPARE(fixtureCells(core.devices, 0), (Cells{QPoint(10, 10), QPoint(11, 10), QPoint(12, 10)}));
-    if (angle == 45) {
-        QCOMPARE(canvas.minRotateX, 103);
-        QCOMPARE(canvas.minRotateY, 93);
-        QCOMPARE(canvas.maxRotateX, 117);
-        QCOMPARE(canvas.maxRotateY, 107);
-    }
+    QCOMPARE(QRect(QPoint(canvas.minRotateX, canvas.minRotateY), QPoint(canvas.maxRotateX, canvas.maxRotateY)), bounds);
 
     pressOk(canvas);
     Cells cells;

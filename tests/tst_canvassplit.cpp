@@ -10,6 +10,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <functional>
+
 using namespace canvasedit;
 
 Q_DECLARE_METATYPE(pelk::DeviceType)
@@ -84,6 +86,31 @@ void buildSplitScene(PelkCore& core, const QString& scene)
     }
 }
 
+// The merge scenes: the source, 100 LEDs of 3 channels in cells (0..49, 0) and
+// (0..49, 1) of universe 0, then a one-LED fixture at (50, 0); in universe 1, from
+// the start address, the target: a row of LEDs from cell (0, 2).
+void buildMergeScene(PelkCore& core, int targetLeds, int targetCh, int start)
+{
+    makePatch(core, pelk::ArtNet);
+    core.devices[0].universe.resize(2);
+    PelkCore::Fixture source;
+    for (int i = 0; i < 100; ++i)
+        source.LedPosInU << QPoint(i % 50, i / 50 == 0 ? 0 : 1);
+    setFixtures(core.devices[0].universe[0], {source, rowFixture(1, 50, 0)});
+    core.devices[0].universe[1].subItemVariables.startAddress = start;
+    setFixtures(core.devices[0].universe[1], {rowFixture(targetLeds, 0, 2, targetCh)});
+}
+
+// "Merge" on the source's last LED, then the press on the second cell.
+void mergeFromTheSourceEnd(LabelPatchDisplay_optimized& canvas, QPoint second)
+{
+    pressAt(canvas, QPoint(49, 1));
+    canvas.PerformMergeAction(false);
+    QVERIFY(canvas.mergeState);
+    pressAt(canvas, second);
+    canvas.MergePixels();
+}
+
 } // namespace
 
 class TestCanvasSplit : public QObject {
@@ -105,15 +132,18 @@ private slots:
     void mergeEnds();
     void mergeRefusals_data();
     void mergeRefusals();
+    void mergeUpTo512Channels();
     void mergeFirstStepAndStaleSource();
 
     void deleteOne_data();
     void deleteOne();
     void deleteInAnEmptyCell();
-    void deleteGroup_data();
-    void deleteGroup();
+    void deleteGroupFromTheCanvas();
+    void deleteGroupFromTheTree();
 
 private:
+    void deleteGroup(const std::function<void(LabelPatchDisplay_optimized&)>& remove, int treeTextSignals);
+
     RecordingPrompter m_prompter;
 };
 
@@ -416,19 +446,16 @@ void TestCanvasSplit::mergeRefusals_data()
     QTest::addColumn<QPoint>("second");
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("armedAfter");
-    QTest::addColumn<bool>("merged");
     // The source: 100 LEDs of 3 channels (300) in universe 0, first pixel its last LED.
-    QTest::newRow("512 channels: accepted") << 70 << 3 << 2 << QPoint(0, 2) << "" << false << true;
-    QTest::newRow("513 with the start address") << 70 << 3 << 3 << QPoint(0, 2) << "Universe overflow!" << false << false;
-    QTest::newRow("513 channels") << 71 << 3 << 0 << QPoint(0, 2) << "Universe overflow!" << false << false;
+    QTest::newRow("513 with the start address") << 70 << 3 << 3 << QPoint(0, 2) << "Universe overflow!" << false;
+    QTest::newRow("513 channels") << 71 << 3 << 0 << QPoint(0, 2) << "Universe overflow!" << false;
     QTest::newRow("other channel count") << 10 << 4 << 0 << QPoint(9, 2)
-                                         << "Two pixel groups with different channel structures cannot be merged." << true
-                                         << false;
+                                         << "Two pixel groups with different channel structures cannot be merged." << true;
     QTest::newRow("same universe") << 10 << 3 << 0 << QPoint(50, 0)
-                                   << "Only first or last pixels of different universes can merge" << true << false;
+                                   << "Only first or last pixels of different universes can merge" << true;
     QTest::newRow("middle of the target") << 10 << 3 << 0 << QPoint(5, 2)
-                                          << "Only first or last pixels of different universes can merge" << true << false;
-    QTest::newRow("a cell without an LED disarms") << 10 << 3 << 0 << QPoint(5, 7) << "" << false << false;
+                                          << "Only first or last pixels of different universes can merge" << true;
+    QTest::newRow("a cell without an LED disarms") << 10 << 3 << 0 << QPoint(5, 7) << "" << false;
 }
 
 void TestCanvasSplit::mergeRefusals()
@@ -439,17 +466,8 @@ void TestCanvasSplit::mergeRefusals()
     QFETCH(QPoint, second);
     QFETCH(QString, message);
     QFETCH(bool, armedAfter);
-    QFETCH(bool, merged);
     PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    core.devices[0].universe.resize(2);
-    PelkCore::Fixture source;
-    for (int i = 0; i < 100; ++i)
-        source.LedPosInU << QPoint(i % 50, i / 50 == 0 ? 0 : 1);
-    // A one-LED fixture of the source's universe at (50, 0).
-    setFixtures(core.devices[0].universe[0], {source, rowFixture(1, 50, 0)});
-    core.devices[0].universe[1].subItemVariables.startAddress = start;
-    setFixtures(core.devices[0].universe[1], {rowFixture(targetLeds, 0, 2, targetCh)});
+    buildMergeScene(core, targetLeds, targetCh, start);
     LabelPatchDisplay_optimized canvas(&core, QSize(600, 120));
     showPatch(canvas);
     core.publishPatch();
@@ -457,24 +475,32 @@ void TestCanvasSplit::mergeRefusals()
     const QString before = describe(core.devices);
     const Layers layers(canvas);
 
-    pressAt(canvas, QPoint(49, 1)); // the source's last LED
-    canvas.PerformMergeAction(false);
-    QVERIFY(canvas.mergeState);
-    pressAt(canvas, second);
-    canvas.MergePixels();
+    mergeFromTheSourceEnd(canvas, second);
 
     QCOMPARE(m_prompter.messages, message.isEmpty() ? QStringList() : QStringList{message});
     QCOMPARE(canvas.mergeState, armedAfter);
-    if (merged) {
-        QCOMPARE(core.devices[0].universe[1].TotalChannel_Size, qint64(510));
-        QCOMPARE(core.devices[0].universe[1].fixtures[0].LedPosInU.size(), 170);
-        QCOMPARE(core.qv_deviceChange.size(), 1);
-        return;
-    }
     QCOMPARE(describe(core.devices), before);
     QVERIFY(layers.same(canvas));
     QVERIFY(core.qv_deviceChange.isEmpty());
     QCOMPARE(core.patchSnapshot(), published);
+}
+
+// 300 + 210 channels with a start address of 2 fill the target's 512 exactly.
+void TestCanvasSplit::mergeUpTo512Channels()
+{
+    PelkCore core;
+    buildMergeScene(core, 70, 3, 2);
+    LabelPatchDisplay_optimized canvas(&core, QSize(600, 120));
+    showPatch(canvas);
+    core.publishPatch();
+
+    mergeFromTheSourceEnd(canvas, QPoint(0, 2));
+
+    QCOMPARE(m_prompter.messages, QStringList());
+    QCOMPARE(canvas.mergeState, false);
+    QCOMPARE(core.devices[0].universe[1].TotalChannel_Size, qint64(510));
+    QCOMPARE(core.devices[0].universe[1].fixtures[0].LedPosInU.size(), 170);
+    QCOMPARE(core.qv_deviceChange.size(), 1);
 }
 
 void TestCanvasSplit::mergeFirstStepAndStaleSource()
@@ -581,16 +607,21 @@ void TestCanvasSplit::deleteInAnEmptyCell()
     QCOMPARE(core.qv_deviceChange.size(), 1); // the snapshot is taken before the cell is looked at
 }
 
-void TestCanvasSplit::deleteGroup_data()
+// Cells (1, 0) and (3, 0) and an empty cell (8, 8) selected and deleted, from
+// the canvas's "Delete Group" or from the editor's tree.
+void TestCanvasSplit::deleteGroupFromTheCanvas()
 {
-    QTest::addColumn<bool>("removeState");
-    QTest::newRow("from the canvas") << false;
-    QTest::newRow("from the editor's tree") << true;
+    deleteGroup([](LabelPatchDisplay_optimized& canvas) { canvas.removeGroupAction->trigger(); }, 1);
 }
 
-void TestCanvasSplit::deleteGroup()
+void TestCanvasSplit::deleteGroupFromTheTree()
 {
-    QFETCH(bool, removeState);
+    deleteGroup([](LabelPatchDisplay_optimized& canvas) { canvas.PerformRemoveGroupAction(true); }, 0);
+}
+
+void TestCanvasSplit::deleteGroup(const std::function<void(LabelPatchDisplay_optimized&)>& remove,
+                                  int treeTextSignals)
+{
     PelkCore core;
     makePatch(core, pelk::ArtNet);
     core.devices[0].universe.resize(2);
@@ -604,10 +635,7 @@ void TestCanvasSplit::deleteGroup()
 
     // Selected: cells (1, 0) and (3, 0), and an empty cell (8, 8).
     canvas.CreateLineTypePatchPreview({basePoint(QPoint(1, 0)), basePoint(QPoint(3, 0)), basePoint(QPoint(8, 8))});
-    if (removeState)
-        canvas.PerformRemoveGroupAction(true);
-    else
-        canvas.removeGroupAction->trigger(); // "Delete Group"
+    remove(canvas);
 
     QCOMPARE(core.devices[0].universe[0].fixtures[0].LedPosInU, (Cells{{0, 0}, {2, 0}, {4, 0}}));
     QCOMPARE(core.devices[0].universe[1].fixtures[0].LedPosInU, (Cells{{4, 0}}));
@@ -630,7 +658,7 @@ void TestCanvasSplit::deleteGroup()
     QVERIFY(showsLabel(canvas, QPoint(2, 2), 21));
     QVERIFY(canvas.selectedPixelGroup.isEmpty());
     QCOMPARE(canvas.selectedPixel.pixelPoint, QPoint(-1, -1));
-    QCOMPARE(treeText.count(), removeState ? 0 : 1);
+    QCOMPARE(treeText.count(), treeTextSignals);
     QVERIFY(core.qv_deviceChange.isEmpty());
     QCOMPARE(describe(core.patchSnapshot()->devices), describe(core.devices));
 
