@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <memory>
+
 using namespace canvasedit;
 
 namespace {
@@ -30,8 +32,13 @@ private slots:
 
     void familiesFilledOneByOne_data();
     void familiesFilledOneByOne();
+    void ledAfterAFullDeviceStartsADevice_data();
+    void ledAfterAFullDeviceStartsADevice();
+    void artNetLedAfterAFullUniverseStartsAUniverse();
+    void tivanLedAfterAFullDeviceIsRefused();
     void canvasAcrossTheDeviceEnd_data();
     void canvasAcrossTheDeviceEnd();
+    void canvasTivanDeviceEndRefused();
 
     void firstLedsOfAnArtNetUniverse();
     void artNetOverflowSkipsAUsedUniverse();
@@ -41,8 +48,8 @@ private slots:
     void tivanLastUniverseRefusesAtOnce();
     void startAddressCountsInTheCapacity();
     void cursorPastTheFixturesStartsAFreshOne();
-    void deviceWithFewerUniversesThanItsSize_data();
-    void deviceWithFewerUniversesThanItsSize();
+    void ornaDeviceWithFewerUniversesThanItsSizeGetsANewDevice();
+    void tivanDeviceWithFewerUniversesThanItsSizeRefuses();
     void artNetOverflowGoesOnlyWhereItFits_data();
     void artNetOverflowGoesOnlyWhereItFits();
     void ornaOverflowPassesOverALaterDeviceWithoutRoom();
@@ -73,32 +80,12 @@ void TestCanvasInsertion::init()
     m_prompter.messages.clear();
 }
 
-void TestCanvasInsertion::familiesFilledOneByOne_data()
+// Every LED of a whole device of the family placed one by one, each in the
+// cursor's universe, chained to the one before; perUniverse: the LEDs per universe.
+void fillDeviceOneByOne(PelkCore& core, PatchInserter& inserter, pelk::DeviceType type, int& perUniverse)
 {
-    QTest::addColumn<pelk::DeviceType>("type");
-    QTest::addColumn<int>("universes");
-    QTest::addColumn<int>("maxChannels");
-    QTest::addColumn<QString>("afterDevice"); // "universe", "device" or "refused"
-    QTest::newRow("ArtNet") << pelk::ArtNet << 1 << 512 << "universe";
-    QTest::newRow("TIVAN") << pelk::TIVAN << 64 << 1024 << "refused";
-    QTest::newRow("KUPA") << pelk::KUPA << 8 << 1024 << "device";
-    QTest::newRow("ORNIK") << pelk::ORNIK << 6 << 4096 << "device";
-    QTest::newRow("ORNA") << pelk::ORNA << 8 << 4096 << "device";
-    QTest::newRow("Mardo") << pelk::Mardo << 1 << 4096 << "device";
-}
-
-// Every LED of a whole device placed one by one, then the LED after it.
-void TestCanvasInsertion::familiesFilledOneByOne()
-{
-    QFETCH(pelk::DeviceType, type);
-    QFETCH(int, universes);
-    QFETCH(int, maxChannels);
-    QFETCH(QString, afterDevice);
-
-    PelkCore core;
-    makePatch(core, type);
-    PatchInserter inserter(core);
-    const int perUniverse = maxChannels / 3;
+    const int universes = pelk::familyInfo(type).universesPerDevice;
+    perUniverse = pelk::familyInfo(type).maxChannelSize / 3;
     int n = 0;
     for (int u = 0; u < universes; ++u) {
         for (int i = 0; i < perUniverse; ++i, ++n) {
@@ -111,87 +98,184 @@ void TestCanvasInsertion::familiesFilledOneByOne()
                 QFAIL("chained to the wrong LED");
         }
     }
+}
+
+void TestCanvasInsertion::familiesFilledOneByOne_data()
+{
+    QTest::addColumn<pelk::DeviceType>("type");
+    QTest::addColumn<int>("universes");
+    QTest::addColumn<int>("maxChannels");
+    QTest::newRow("ArtNet") << pelk::ArtNet << 1 << 512;
+    QTest::newRow("TIVAN") << pelk::TIVAN << 64 << 1024;
+    QTest::newRow("KUPA") << pelk::KUPA << 8 << 1024;
+    QTest::newRow("ORNIK") << pelk::ORNIK << 6 << 4096;
+    QTest::newRow("ORNA") << pelk::ORNA << 8 << 4096;
+    QTest::newRow("Mardo") << pelk::Mardo << 1 << 4096;
+}
+
+// Every LED of a whole device placed one by one: one fixture per universe, each full.
+void TestCanvasInsertion::familiesFilledOneByOne()
+{
+    QFETCH(pelk::DeviceType, type);
+    QFETCH(int, universes);
+    QFETCH(int, maxChannels);
+
+    PelkCore core;
+    makePatch(core, type);
+    PatchInserter inserter(core);
+    int perUniverse = 0;
+    fillDeviceOneByOne(core, inserter, type, perUniverse);
+    QVERIFY(!QTest::currentTestFailed());
+    QCOMPARE(perUniverse, maxChannels / 3);
     QCOMPARE(core.devices.size(), 1);
+    QCOMPARE(core.devices[0].universe.size(), universes);
     QCOMPARE(ledCount(core), universes * perUniverse);
     for (const auto& u : core.devices[0].universe) {
         QCOMPARE(u.fixtures.size(), 1);
         QCOMPARE(u.TotalChannel_Size, qint64(3 * perUniverse));
     }
+}
+
+void TestCanvasInsertion::ledAfterAFullDeviceStartsADevice_data()
+{
+    QTest::addColumn<pelk::DeviceType>("type");
+    QTest::addColumn<int>("universes");
+    QTest::addColumn<int>("devicesAtTheEnd"); // once the new device's first universe is full too
+    QTest::addColumn<int>("universeAtTheEnd");
+    QTest::newRow("KUPA") << pelk::KUPA << 8 << 2 << 1;
+    QTest::newRow("ORNIK") << pelk::ORNIK << 6 << 2 << 1;
+    QTest::newRow("ORNA") << pelk::ORNA << 8 << 2 << 1;
+    QTest::newRow("Mardo") << pelk::Mardo << 1 << 3 << 0;
+}
+
+// The LED after a full device starts a new device of the family, which fills up
+// like the first one and hands over to its next universe (or a third device).
+void TestCanvasInsertion::ledAfterAFullDeviceStartsADevice()
+{
+    QFETCH(pelk::DeviceType, type);
+    QFETCH(int, universes);
+    QFETCH(int, devicesAtTheEnd);
+    QFETCH(int, universeAtTheEnd);
+
+    PelkCore core;
+    makePatch(core, type);
+    PatchInserter inserter(core);
+    int perUniverse = 0;
+    fillDeviceOneByOne(core, inserter, type, perUniverse);
+    QVERIFY(!QTest::currentTestFailed());
 
     const PatchInserter::Placement next = inserter.append(QPoint(99, 99));
-    if (afterDevice == "refused") {
-        QCOMPARE(next.outcome, PatchInserter::Outcome::Full);
-        QCOMPARE(cursorText(core), QStringLiteral("(0, %1, 0)").arg(universes - 1));
-        QCOMPARE(core.devices.size(), 1);
-        QCOMPARE(core.devices[0].universe.size(), universes);
-        QCOMPARE(ledCount(core), universes * perUniverse);
-        return;
-    }
     QVERIFY(next.accepted());
     QVERIFY(!next.chained);
     QCOMPARE(next.universeTotal, qint64(3));
-    if (afterDevice == "universe") {
-        QCOMPARE(core.devices.size(), 1);
-        QCOMPARE(core.devices[0].universe.size(), universes + 1);
-        QCOMPARE(cursorText(core), QStringLiteral("(0, %1, 0)").arg(universes));
-    } else {
-        QCOMPARE(core.devices.size(), 2);
-        const PelkCore::Device& added = core.devices[1];
-        QCOMPARE(added.DeviceNo, 1);
-        QCOMPARE(added.deviceType, type);
-        QCOMPARE(added.deviceSize, universes);
-        QCOMPARE(added.universe.size(), universes);
-        QCOMPARE(cursorText(core), QStringLiteral("(1, 0, 0)"));
-        QCOMPARE(added.universe[0].fixtures.size(), 1);
-        QCOMPARE(added.universe[0].fixtures[0].LedPosInU, QVector<QPoint>{QPoint(99, 99)});
-    }
-    // The new universe fills up like the first one and hands over to the next.
+    QCOMPARE(core.devices.size(), 2);
+    const PelkCore::Device& added = core.devices[1];
+    QCOMPARE(added.DeviceNo, 1);
+    QCOMPARE(added.deviceType, type);
+    QCOMPARE(added.deviceSize, universes);
+    QCOMPARE(added.universe.size(), universes);
+    QCOMPARE(cursorText(core), QStringLiteral("(1, 0, 0)"));
+    QCOMPARE(added.universe[0].fixtures.size(), 1);
+    QCOMPARE(added.universe[0].fixtures[0].LedPosInU, QVector<QPoint>{QPoint(99, 99)});
+
     for (int i = 1; i < perUniverse; ++i)
         QVERIFY(inserter.append(QPoint(1, 1)).accepted());
-    const int universeBefore = core.curr_UniverseIndex;
     QVERIFY(inserter.append(QPoint(2, 2)).accepted());
-    QCOMPARE(core.curr_UniverseIndex, afterDevice == "universe" ? universeBefore + 1 : (universes > 1 ? 1 : 0));
-    if (afterDevice == "device" && universes == 1)
-        QCOMPARE(core.devices.size(), 3);
+    QCOMPARE(core.curr_UniverseIndex, universeAtTheEnd);
+    QCOMPARE(core.devices.size(), devicesAtTheEnd);
+}
+
+// An ArtNet device grows by a universe instead, which fills up like the first.
+void TestCanvasInsertion::artNetLedAfterAFullUniverseStartsAUniverse()
+{
+    PelkCore core;
+    makePatch(core, pelk::ArtNet);
+    PatchInserter inserter(core);
+    int perUniverse = 0;
+    fillDeviceOneByOne(core, inserter, pelk::ArtNet, perUniverse);
+    QVERIFY(!QTest::currentTestFailed());
+
+    const PatchInserter::Placement next = inserter.append(QPoint(99, 99));
+    QVERIFY(next.accepted());
+    QVERIFY(!next.chained);
+    QCOMPARE(next.universeTotal, qint64(3));
+    QCOMPARE(core.devices.size(), 1);
+    QCOMPARE(core.devices[0].universe.size(), 2);
+    QCOMPARE(cursorText(core), QStringLiteral("(0, 1, 0)"));
+
+    for (int i = 1; i < perUniverse; ++i)
+        QVERIFY(inserter.append(QPoint(1, 1)).accepted());
+    QVERIFY(inserter.append(QPoint(2, 2)).accepted());
+    QCOMPARE(core.curr_UniverseIndex, 2);
+}
+
+void TestCanvasInsertion::tivanLedAfterAFullDeviceIsRefused()
+{
+    PelkCore core;
+    makePatch(core, pelk::TIVAN);
+    PatchInserter inserter(core);
+    int perUniverse = 0;
+    fillDeviceOneByOne(core, inserter, pelk::TIVAN, perUniverse);
+    QVERIFY(!QTest::currentTestFailed());
+
+    const PatchInserter::Placement next = inserter.append(QPoint(99, 99));
+    QCOMPARE(next.outcome, PatchInserter::Outcome::Full);
+    QCOMPARE(cursorText(core), QStringLiteral("(0, 63, 0)"));
+    QCOMPARE(core.devices.size(), 1);
+    QCOMPARE(core.devices[0].universe.size(), 64);
+    QCOMPARE(ledCount(core), 64 * perUniverse);
+}
+
+// A canvas whose patch holds every LED of a device but its last, placed through the model.
+struct AlmostFullDevice {
+    PelkCore core;
+    std::unique_ptr<LabelPatchDisplay_optimized> canvas;
+    int perUniverse = 0;
+
+    explicit AlmostFullDevice(pelk::DeviceType type)
+    {
+        makePatch(core, type);
+        perUniverse = pelk::familyInfo(type).maxChannelSize / 3;
+        prefill(core, pelk::familyInfo(type).universesPerDevice * perUniverse - 1);
+        canvas = std::make_unique<LabelPatchDisplay_optimized>(&core, QSize(200, 100));
+    }
+};
+
+// The last LED of a device placed on the canvas: labelled with its universe's last channel.
+void checkLastLedOfTheDevice(AlmostFullDevice& d, QSignalSpy& treeValue, QPoint last)
+{
+    QVERIFY(d.canvas->addLed(last));
+    QCOMPARE(treeValue.count(), 1);
+    QVERIFY(sameImage(labelBlock(d.canvas->img_Number, last),
+                      expectedLabel(d.canvas->img_Number, last, std::to_string(3 * d.perUniverse))));
+    QVERIFY(isColour(d.canvas->img_Base, 25, 25, Grey));
 }
 
 void TestCanvasInsertion::canvasAcrossTheDeviceEnd_data()
 {
-    familiesFilledOneByOne_data();
+    QTest::addColumn<pelk::DeviceType>("type");
+    QTest::addColumn<QString>("cursor"); // after the LED after the device
+    QTest::newRow("ArtNet") << pelk::ArtNet << "(0, 1, 0)";
+    QTest::newRow("KUPA") << pelk::KUPA << "(1, 0, 0)";
+    QTest::newRow("ORNIK") << pelk::ORNIK << "(1, 0, 0)";
+    QTest::newRow("ORNA") << pelk::ORNA << "(1, 0, 0)";
+    QTest::newRow("Mardo") << pelk::Mardo << "(1, 0, 0)";
 }
 
 // The last LED of a device and the one after it, placed on the canvas.
 void TestCanvasInsertion::canvasAcrossTheDeviceEnd()
 {
     QFETCH(pelk::DeviceType, type);
-    QFETCH(int, universes);
-    QFETCH(int, maxChannels);
-    QFETCH(QString, afterDevice);
+    QFETCH(QString, cursor);
 
-    PelkCore core;
-    makePatch(core, type);
-    const int perUniverse = maxChannels / 3;
-    prefill(core, universes * perUniverse - 1);
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 100));
+    AlmostFullDevice d(type);
+    LabelPatchDisplay_optimized& canvas = *d.canvas;
     QSignalSpy treeValue(&canvas, &LabelPatchDisplay_optimized::Update_treeWidgetValue);
-
     const QPoint last(20, 20), next(40, 20);
-    QVERIFY(canvas.addLed(last));
-    QCOMPARE(treeValue.count(), 1);
-    QVERIFY(sameImage(labelBlock(canvas.img_Number, last), expectedLabel(canvas.img_Number, last, std::to_string(3 * perUniverse))));
-    QVERIFY(isColour(canvas.img_Base, 25, 25, Grey));
+    checkLastLedOfTheDevice(d, treeValue, last);
+    QVERIFY(!QTest::currentTestFailed());
 
-    const bool accepted = canvas.addLed(next);
-    if (afterDevice == "refused") {
-        QVERIFY(!accepted);
-        QCOMPARE(m_prompter.messages, QStringList{"Max Size for TIVAN"});
-        QCOMPARE(treeValue.count(), 1);
-        QVERIFY(isColour(canvas.img_Base, 45, 25, Black));
-        QCOMPARE(cv::countNonZero(labelBlock(canvas.img_Number, next).reshape(1)), 0);
-        QCOMPARE(cursorText(core), QStringLiteral("(0, %1, 0)").arg(universes - 1));
-        return;
-    }
-    QVERIFY(accepted);
+    QVERIFY(canvas.addLed(next));
     QVERIFY(m_prompter.messages.isEmpty());
     QCOMPARE(treeValue.count(), 2);
     QVERIFY(isColour(canvas.img_Base, 45, 25, Grey));
@@ -199,7 +283,24 @@ void TestCanvasInsertion::canvasAcrossTheDeviceEnd()
     // No chain line between the last LED of one fixture and the first of the next.
     for (int x = 26; x < 45; ++x)
         QVERIFY(isColour(canvas.img_Line, x, 25, Black));
-    QCOMPARE(cursorText(core), afterDevice == "universe" ? QStringLiteral("(0, %1, 0)").arg(universes) : QStringLiteral("(1, 0, 0)"));
+    QCOMPARE(cursorText(d.core), cursor);
+}
+
+void TestCanvasInsertion::canvasTivanDeviceEndRefused()
+{
+    AlmostFullDevice d(pelk::TIVAN);
+    LabelPatchDisplay_optimized& canvas = *d.canvas;
+    QSignalSpy treeValue(&canvas, &LabelPatchDisplay_optimized::Update_treeWidgetValue);
+    const QPoint last(20, 20), next(40, 20);
+    checkLastLedOfTheDevice(d, treeValue, last);
+    QVERIFY(!QTest::currentTestFailed());
+
+    QVERIFY(!canvas.addLed(next));
+    QCOMPARE(m_prompter.messages, QStringList{"Max Size for TIVAN"});
+    QCOMPARE(treeValue.count(), 1);
+    QVERIFY(isColour(canvas.img_Base, 45, 25, Black));
+    QCOMPARE(cv::countNonZero(labelBlock(canvas.img_Number, next).reshape(1)), 0);
+    QCOMPARE(cursorText(d.core), QStringLiteral("(0, 63, 0)"));
 }
 
 void TestCanvasInsertion::firstLedsOfAnArtNetUniverse()
@@ -356,34 +457,35 @@ void TestCanvasInsertion::cursorPastTheFixturesStartsAFreshOne()
     QCOMPARE(core.devices[0].universe[0].fixtures.size(), 3);
 }
 
-void TestCanvasInsertion::deviceWithFewerUniversesThanItsSize_data()
+// The editor removed universes: the device holds 3 of its family's universes, the
+// cursor's last one full. The LED after it.
+PatchInserter::Placement appendAfterTheThirdUniverse(PelkCore& core, pelk::DeviceType type)
 {
-    QTest::addColumn<pelk::DeviceType>("type");
-    QTest::addColumn<bool>("accepted");
-    QTest::newRow("ORNA gets a new device") << pelk::ORNA << true;
-    QTest::newRow("TIVAN refuses") << pelk::TIVAN << false;
-}
-
-void TestCanvasInsertion::deviceWithFewerUniversesThanItsSize()
-{
-    QFETCH(pelk::DeviceType, type);
-    QFETCH(bool, accepted);
-    PelkCore core;
     makePatch(core, type);
-    core.devices[0].universe.resize(3); // the editor removed universes
+    core.devices[0].universe.resize(3);
     core.curr_UniverseIndex = 2;
     const int per = pelk::familyInfo(type).maxChannelSize / 3;
     prefill(core, per);
     PatchInserter inserter(core);
-    const PatchInserter::Placement p = inserter.append(QPoint(1, 1));
-    QCOMPARE(p.accepted(), accepted);
-    if (accepted) {
-        QCOMPARE(core.devices.size(), 2);
-        QCOMPARE(cursorText(core), QStringLiteral("(1, 0, 0)"));
-    } else {
-        QCOMPARE(cursorText(core), QStringLiteral("(0, 2, 0)"));
-        QCOMPARE(core.devices[0].universe.size(), 3);
-    }
+    return inserter.append(QPoint(1, 1));
+}
+
+void TestCanvasInsertion::ornaDeviceWithFewerUniversesThanItsSizeGetsANewDevice()
+{
+    PelkCore core;
+    const PatchInserter::Placement p = appendAfterTheThirdUniverse(core, pelk::ORNA);
+    QCOMPARE(p.accepted(), true);
+    QCOMPARE(core.devices.size(), 2);
+    QCOMPARE(cursorText(core), QStringLiteral("(1, 0, 0)"));
+}
+
+void TestCanvasInsertion::tivanDeviceWithFewerUniversesThanItsSizeRefuses()
+{
+    PelkCore core;
+    const PatchInserter::Placement p = appendAfterTheThirdUniverse(core, pelk::TIVAN);
+    QCOMPARE(p.accepted(), false);
+    QCOMPARE(cursorText(core), QStringLiteral("(0, 2, 0)"));
+    QCOMPARE(core.devices[0].universe.size(), 3);
 }
 
 // ---- An LED after a full universe ----
