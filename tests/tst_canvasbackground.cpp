@@ -103,12 +103,16 @@ private slots:
     void deleteFromOwnMenu();
     void deleteShiftsSelection_data();
     void deleteShiftsSelection();
+    void deleteLeavesNothingSelected_data();
+    void deleteLeavesNothingSelected();
     void channelMatching_data();
     void channelMatching();
 
 private:
     LabelPatchDisplay_optimized* makeCanvas(QSize size = QSize(300, 200));
     QPoint dragPanelInSteps(int step);
+    QImage deleteOneOfThree(int selected, int deleted);
+    void checkTwoLeft();
     void checkPanelNear(QPoint dragged);
     GraphViewPatch* panel(int i) const { return m_canvas->images.at(i).img_Label; }
 
@@ -787,24 +791,13 @@ void TestCanvasBackground::deleteFromOwnMenu()
     QCOMPARE(canvas->images.size(), 2);
 }
 
-void TestCanvasBackground::deleteShiftsSelection_data()
+// Three pictures, one of them selected (-1: none) and the panel's own selection
+// set, then one deleted from its panel's menu. Gives the selected picture.
+QImage TestCanvasBackground::deleteOneOfThree(int selected, int deleted)
 {
-    QTest::addColumn<int>("selected");
-    QTest::addColumn<int>("deleted");
-    QTest::addColumn<int>("after");
-    QTest::newRow("the selected picture") << 1 << 1 << -1;
-    QTest::newRow("an earlier picture") << 2 << 0 << 1;
-    QTest::newRow("a later picture") << 0 << 2 << 0;
-    QTest::newRow("nothing selected") << -1 << 0 << -1;
-}
-
-void TestCanvasBackground::deleteShiftsSelection()
-{
-    QFETCH(int, selected);
-    QFETCH(int, deleted);
-    QFETCH(int, after);
     auto* canvas = makeCanvas();
-    QVERIFY(canvas);
+    if (!canvas)
+        return QImage();
     for (int i = 0; i < 3; ++i) {
         QImage picture = filled(20, 20, QColor(40 * (i + 1), 0, 0));
         canvas->addBackGroundImageOnTable(picture);
@@ -813,18 +806,60 @@ void TestCanvasBackground::deleteShiftsSelection()
     const QImage selectedPicture = selected >= 0 ? canvas->images.at(selected).qimage : QImage();
     canvas->selectedImage = &canvas->images[0];
     canvas->onDeleteBgImage(QStringLiteral("lblBack_%1").arg(deleted));
+    return selectedPicture;
+}
 
-    QCOMPARE(canvas->images.size(), 2);
-    QCOMPARE(canvas->selectedBgIndex, after);
-    QVERIFY(!canvas->selectedImage);
-    if (after >= 0) {
-        // Still the same picture.
-        QCOMPARE(canvas->images.at(after).qimage, selectedPicture);
-        QVERIFY(canvas->setSelectedBgImageBrightness(100));
-        QCOMPARE(canvas->images.at(after).brightness, 100);
-    }
+// Two panels are left, numbered afresh, and none is the panel's selection.
+void TestCanvasBackground::checkTwoLeft()
+{
+    QCOMPARE(m_canvas->images.size(), 2);
+    QVERIFY(!m_canvas->selectedImage);
     for (int i = 0; i < 2; ++i)
         QCOMPARE(panel(i)->objectName(), bgpictures::panelName(i));
+}
+
+void TestCanvasBackground::deleteShiftsSelection_data()
+{
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<int>("deleted");
+    QTest::addColumn<int>("after");
+    QTest::newRow("an earlier picture") << 2 << 0 << 1;
+    QTest::newRow("a later picture") << 0 << 2 << 0;
+}
+
+void TestCanvasBackground::deleteShiftsSelection()
+{
+    QFETCH(int, selected);
+    QFETCH(int, deleted);
+    QFETCH(int, after);
+    const QImage selectedPicture = deleteOneOfThree(selected, deleted);
+    QVERIFY(m_canvas);
+
+    checkTwoLeft();
+    QCOMPARE(m_canvas->selectedBgIndex, after);
+    // Still the same picture.
+    QCOMPARE(m_canvas->images.at(after).qimage, selectedPicture);
+    QVERIFY(m_canvas->setSelectedBgImageBrightness(100));
+    QCOMPARE(m_canvas->images.at(after).brightness, 100);
+}
+
+void TestCanvasBackground::deleteLeavesNothingSelected_data()
+{
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<int>("deleted");
+    QTest::newRow("the selected picture") << 1 << 1;
+    QTest::newRow("nothing selected") << -1 << 0;
+}
+
+void TestCanvasBackground::deleteLeavesNothingSelected()
+{
+    QFETCH(int, selected);
+    QFETCH(int, deleted);
+    deleteOneOfThree(selected, deleted);
+    QVERIFY(m_canvas);
+
+    checkTwoLeft();
+    QCOMPARE(m_canvas->selectedBgIndex, -1);
 }
 
 void TestCanvasBackground::channelMatching_data()
@@ -832,14 +867,17 @@ void TestCanvasBackground::channelMatching_data()
     QTest::addColumn<int>("baseType");
     QTest::addColumn<int>("overlayType");
     QTest::addColumn<int>("resultType");
-    QTest::newRow("4 into 3") << CV_8UC3 << CV_8UC4 << CV_8UC3;
-    QTest::newRow("1 into 3") << CV_8UC3 << CV_8UC1 << CV_8UC3;
-    QTest::newRow("3 into 1") << CV_8UC1 << CV_8UC3 << CV_8UC1;
-    QTest::newRow("4 into 1") << CV_8UC1 << CV_8UC4 << CV_8UC1;
-    QTest::newRow("1 into 4") << CV_8UC4 << CV_8UC1 << CV_8UC4;
-    QTest::newRow("3 into 4") << CV_8UC4 << CV_8UC3 << CV_8UC4;
-    QTest::newRow("same") << CV_8UC3 << CV_8UC3 << CV_8UC3;
-    QTest::newRow("2 into 3 left alone") << CV_8UC3 << CV_8UC2 << CV_8UC2;
+    QTest::addColumn<QList<int>>("pixel"); // the first pixel's channels afterwards
+    // From (10, 20, 30, 255); between three and four channels the first and third
+    // change places; one channel is the grey of the first three read as blue, green, red.
+    QTest::newRow("4 into 3") << CV_8UC3 << CV_8UC4 << CV_8UC3 << QList<int>{30, 20, 10};
+    QTest::newRow("1 into 3") << CV_8UC3 << CV_8UC1 << CV_8UC3 << QList<int>{10, 10, 10};
+    QTest::newRow("3 into 1") << CV_8UC1 << CV_8UC3 << CV_8UC1 << QList<int>{22};
+    QTest::newRow("4 into 1") << CV_8UC1 << CV_8UC4 << CV_8UC1 << QList<int>{22};
+    QTest::newRow("1 into 4") << CV_8UC4 << CV_8UC1 << CV_8UC4 << QList<int>{10, 10, 10, 255};
+    QTest::newRow("3 into 4") << CV_8UC4 << CV_8UC3 << CV_8UC4 << QList<int>{30, 20, 10, 255};
+    QTest::newRow("same") << CV_8UC3 << CV_8UC3 << CV_8UC3 << QList<int>{10, 20, 30};
+    QTest::newRow("2 into 3 left alone") << CV_8UC3 << CV_8UC2 << CV_8UC2 << QList<int>{10, 20};
 }
 
 void TestCanvasBackground::channelMatching()
@@ -847,17 +885,13 @@ void TestCanvasBackground::channelMatching()
     QFETCH(int, baseType);
     QFETCH(int, overlayType);
     QFETCH(int, resultType);
+    QFETCH(QList<int>, pixel);
     const cv::Mat base = cv::Mat::zeros(2, 2, baseType);
     cv::Mat overlay(2, 2, overlayType, cv::Scalar(10, 20, 30, 255));
     bgpictures::matchChannels(base, overlay);
     QCOMPARE(overlay.type(), resultType);
-    // Between three and four channels the first and third change places.
-    if ((baseType == CV_8UC3 && overlayType == CV_8UC4) || (baseType == CV_8UC4 && overlayType == CV_8UC3)) {
-        const uchar* p = overlay.ptr<uchar>(0);
-        QCOMPARE(int(p[0]), 30);
-        QCOMPARE(int(p[1]), 20);
-        QCOMPARE(int(p[2]), 10);
-    }
+    const uchar* p = overlay.ptr<uchar>(0);
+    QCOMPARE(QList<int>(p, p + overlay.channels()), pixel);
 }
 
 QTEST_MAIN(TestCanvasBackground)
