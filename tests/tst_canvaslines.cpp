@@ -264,17 +264,18 @@ void TestCanvasLines::canvasRectangleOverflows_data()
     QTest::addColumn<int>("cursorUniverse");
     QTest::addColumn<int>("prefilled");
     QTest::addColumn<QStringList>("placed"); // "device,universe,label" per LED in wiring order
-    QTest::addColumn<int>("messages");
+    QTest::addColumn<QStringList>("messages");
     QTest::newRow("ArtNet into a new universe") << pelk::ArtNet << 0 << 168
-                                                << QStringList{"0,0,507", "0,0,510", "0,1,3", "0,1,6", "0,1,9", "0,1,12"} << 0;
+                                                << QStringList{"0,0,507", "0,0,510", "0,1,3", "0,1,6", "0,1,9", "0,1,12"} << QStringList{};
     QTest::newRow("ORNA into a new device") << pelk::ORNA << 7 << 1364
-                                            << QStringList{"0,7,4095", "1,0,3", "1,0,6", "1,0,9", "1,0,12", "1,0,15"} << 0;
+                                            << QStringList{"0,7,4095", "1,0,3", "1,0,6", "1,0,9", "1,0,12", "1,0,15"} << QStringList{};
     QTest::newRow("Mardo into a new device") << pelk::Mardo << 0 << 1363
-                                             << QStringList{"0,0,4092", "0,0,4095", "1,0,3", "1,0,6", "1,0,9", "1,0,12"} << 0;
+                                             << QStringList{"0,0,4092", "0,0,4095", "1,0,3", "1,0,6", "1,0,9", "1,0,12"} << QStringList{};
     QTest::newRow("KUPA into the next universe") << pelk::KUPA << 2 << 340
-                                                 << QStringList{"0,2,1023", "0,3,3", "0,3,6", "0,3,9", "0,3,12", "0,3,15"} << 0;
+                                                 << QStringList{"0,2,1023", "0,3,3", "0,3,6", "0,3,9", "0,3,12", "0,3,15"} << QStringList{};
     QTest::newRow("TIVAN stops at its last universe") << pelk::TIVAN << 63 << 339
-                                                      << QStringList{"0,63,1020", "0,63,1023"} << 1;
+                                                      << QStringList{"0,63,1020", "0,63,1023"}
+                                                      << QStringList{"Max Size for TIVAN"};
 }
 
 // A 3 x 2 rectangle (order 3) running into the end of a universe or device.
@@ -284,7 +285,7 @@ void TestCanvasLines::canvasRectangleOverflows()
     QFETCH(int, cursorUniverse);
     QFETCH(int, prefilled);
     QFETCH(QStringList, placed);
-    QFETCH(int, messages);
+    QFETCH(QStringList, messages);
     PelkCore core;
     makePatch(core, type);
     core.curr_UniverseIndex = cursorUniverse;
@@ -316,9 +317,7 @@ void TestCanvasLines::canvasRectangleOverflows()
         const bool sameFixture = placed[k].section(',', 0, 1) == placed[k - 1].section(',', 0, 1);
         QCOMPARE(lineBetween(canvas, order[k - 1], order[k]) == InsertLine, sameFixture);
     }
-    QCOMPARE(m_prompter.messages.size(), messages);
-    if (messages)
-        QCOMPARE(m_prompter.messages.first(), QStringLiteral("Max Size for TIVAN"));
+    QCOMPARE(m_prompter.messages, messages);
 }
 
 void TestCanvasLines::canvasRectangleRefusedOrEmpty_data()
