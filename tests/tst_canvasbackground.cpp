@@ -22,6 +22,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 // A hover without a button lets a panel pick its grip.
@@ -64,9 +65,13 @@ QImage filled(int width, int height, QColor colour)
     return halves(width, height, colour, colour);
 }
 
+// A zoom or fit of the view.
+using Reframe = std::function<void(LabelPatchDisplay_optimized&)>;
+
 } // namespace
 
 Q_DECLARE_METATYPE(Rgb)
+Q_DECLARE_METATYPE(Reframe)
 
 class TestCanvasBackground : public QObject {
     Q_OBJECT
@@ -96,8 +101,6 @@ private slots:
     void dragMovesRecordedPosition();
     void draggedPanelStaysAfterZoom_data();
     void draggedPanelStaysAfterZoom();
-    void draggedPanelStaysAfterFit_data();
-    void draggedPanelStaysAfterFit();
     void unlockedPanelStaysAfterZoom();
     void gripResizeKeepsBrightnessAndZoomRestoresSize();
     void deleteFromOwnMenu();
@@ -113,7 +116,6 @@ private:
     QPoint dragPanelInSteps(int step);
     QImage deleteOneOfThree(int selected, int deleted);
     void checkTwoLeft();
-    void checkPanelNear(QPoint dragged);
     GraphViewPatch* panel(int i) const { return m_canvas->images.at(i).img_Label; }
 
     std::unique_ptr<PelkCore> m_core;
@@ -623,28 +625,22 @@ QPoint TestCanvasBackground::dragPanelInSteps(int step)
     return p->pos();
 }
 
-// After a zoom or fit, the panel is within one base pixel of where it was dragged.
-void TestCanvasBackground::checkPanelNear(QPoint dragged)
-{
-    const double s = m_canvas->scale;
-    QVERIFY(s != 2.0);
-    const double wantX = dragged.x() / 2.0 * s - m_canvas->tablePos.x();
-    const double wantY = dragged.y() / 2.0 * s - m_canvas->tablePos.y();
-    QVERIFY2(std::abs(panel(0)->x() - wantX) <= s + 1 && std::abs(panel(0)->y() - wantY) <= s + 1,
-             qPrintable(QStringLiteral("panel at (%1, %2), dragged to (%3, %4)")
-                            .arg(panel(0)->x()).arg(panel(0)->y()).arg(wantX).arg(wantY)));
-}
-
 void TestCanvasBackground::draggedPanelStaysAfterZoom_data()
 {
     QTest::addColumn<int>("step"); // view pixels per mouse move
-    QTest::newRow("rightward") << 1;
-    QTest::newRow("leftward") << -1;
+    QTest::addColumn<Reframe>("reframe");
+    const Reframe zoom = [](LabelPatchDisplay_optimized& canvas) { canvas.ZoomPatch(1); };
+    const Reframe fit = [](LabelPatchDisplay_optimized& canvas) { canvas.FitToWindow(); };
+    QTest::newRow("rightward, zoom") << 1 << zoom;
+    QTest::newRow("leftward, zoom") << -1 << zoom;
+    QTest::newRow("rightward, fit") << 1 << fit;
+    QTest::newRow("leftward, fit") << -1 << fit;
 }
 
 void TestCanvasBackground::draggedPanelStaysAfterZoom()
 {
     QFETCH(int, step);
+    QFETCH(Reframe, reframe);
     const QPoint dragged = dragPanelInSteps(step);
     QVERIFY(!QTest::currentTestFailed());
     QCOMPARE(dragged, QPoint(40 + 21 * step, 10));
@@ -652,26 +648,15 @@ void TestCanvasBackground::draggedPanelStaysAfterZoom()
     QCOMPARE(m_canvas->images.at(0).posInTableX, dragged.x() / 2);
     QCOMPARE(m_canvas->images.at(0).posInTableY, 5);
 
-    m_canvas->ZoomPatch(1);
-    checkPanelNear(dragged);
-}
-
-void TestCanvasBackground::draggedPanelStaysAfterFit_data()
-{
-    draggedPanelStaysAfterZoom_data();
-}
-
-void TestCanvasBackground::draggedPanelStaysAfterFit()
-{
-    QFETCH(int, step);
-    const QPoint dragged = dragPanelInSteps(step);
-    QVERIFY(!QTest::currentTestFailed());
-    QCOMPARE(dragged, QPoint(40 + 21 * step, 10));
-    QCOMPARE(m_canvas->images.at(0).posInTableX, dragged.x() / 2);
-    QCOMPARE(m_canvas->images.at(0).posInTableY, 5);
-
-    m_canvas->FitToWindow();
-    checkPanelNear(dragged);
+    reframe(*m_canvas);
+    const double s = m_canvas->scale;
+    QVERIFY(s != 2.0);
+    // Within one base pixel of where it was dragged, at the new zoom.
+    const double wantX = dragged.x() / 2.0 * s - m_canvas->tablePos.x();
+    const double wantY = dragged.y() / 2.0 * s - m_canvas->tablePos.y();
+    QVERIFY2(std::abs(panel(0)->x() - wantX) <= s + 1 && std::abs(panel(0)->y() - wantY) <= s + 1,
+             qPrintable(QStringLiteral("panel at (%1, %2), dragged to (%3, %4)")
+                            .arg(panel(0)->x()).arg(panel(0)->y()).arg(wantX).arg(wantY)));
 }
 
 void TestCanvasBackground::unlockedPanelStaysAfterZoom()

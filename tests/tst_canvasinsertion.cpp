@@ -100,6 +100,16 @@ void fillDeviceOneByOne(PelkCore& core, PatchInserter& inserter, pelk::DeviceTyp
     }
 }
 
+// A whole device filled one by one, then the LED after it, at cell (99, 99).
+PatchInserter::Placement appendAfterAFullDevice(PelkCore& core, PatchInserter& inserter, pelk::DeviceType type,
+                                                int& perUniverse)
+{
+    fillDeviceOneByOne(core, inserter, type, perUniverse);
+    if (QTest::currentTestFailed())
+        return {};
+    return inserter.append(QPoint(99, 99));
+}
+
 void TestCanvasInsertion::familiesFilledOneByOne_data()
 {
     QTest::addColumn<pelk::DeviceType>("type");
@@ -161,10 +171,8 @@ void TestCanvasInsertion::ledAfterAFullDeviceStartsADevice()
     makePatch(core, type);
     PatchInserter inserter(core);
     int perUniverse = 0;
-    fillDeviceOneByOne(core, inserter, type, perUniverse);
+    const PatchInserter::Placement next = appendAfterAFullDevice(core, inserter, type, perUniverse);
     QVERIFY(!QTest::currentTestFailed());
-
-    const PatchInserter::Placement next = inserter.append(QPoint(99, 99));
     QVERIFY(next.accepted());
     QVERIFY(!next.chained);
     QCOMPARE(next.universeTotal, qint64(3));
@@ -192,10 +200,8 @@ void TestCanvasInsertion::artNetLedAfterAFullUniverseStartsAUniverse()
     makePatch(core, pelk::ArtNet);
     PatchInserter inserter(core);
     int perUniverse = 0;
-    fillDeviceOneByOne(core, inserter, pelk::ArtNet, perUniverse);
+    const PatchInserter::Placement next = appendAfterAFullDevice(core, inserter, pelk::ArtNet, perUniverse);
     QVERIFY(!QTest::currentTestFailed());
-
-    const PatchInserter::Placement next = inserter.append(QPoint(99, 99));
     QVERIFY(next.accepted());
     QVERIFY(!next.chained);
     QCOMPARE(next.universeTotal, qint64(3));
@@ -215,10 +221,8 @@ void TestCanvasInsertion::tivanLedAfterAFullDeviceIsRefused()
     makePatch(core, pelk::TIVAN);
     PatchInserter inserter(core);
     int perUniverse = 0;
-    fillDeviceOneByOne(core, inserter, pelk::TIVAN, perUniverse);
+    const PatchInserter::Placement next = appendAfterAFullDevice(core, inserter, pelk::TIVAN, perUniverse);
     QVERIFY(!QTest::currentTestFailed());
-
-    const PatchInserter::Placement next = inserter.append(QPoint(99, 99));
     QCOMPARE(next.outcome, PatchInserter::Outcome::Full);
     QCOMPARE(cursorText(core), QStringLiteral("(0, 63, 0)"));
     QCOMPARE(core.devices.size(), 1);
