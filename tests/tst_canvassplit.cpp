@@ -199,28 +199,40 @@ void TestCanvasSplit::split_data()
     QTest::addColumn<QPoint>("pressed");
     QTest::addColumn<QString>("totals");
     QTest::addColumn<QString>("cursor");
-    QTest::addColumn<int>("firstLabel"); // of the moved LEDs
-    QTest::addColumn<int>("universesOfNewDevice"); // 0: no new device
-    QTest::newRow("ArtNet to the next empty universe") << "ArtNet, empty universe after" << QPoint(4, 0) << "0/0:12 0/1:18"
-                                                      << "(0, 1, 0)" << 3 << 0;
-    QTest::newRow("ArtNet at LED 0 moves the whole fixture") << "ArtNet, empty universe after" << QPoint(0, 0)
-                                                            << "0/1:30" << "(0, 1, 0)" << 3 << 0;
-    QTest::newRow("ArtNet adds a universe") << "ArtNet, last universe" << QPoint(4, 0) << "0/0:12 0/1:18"
-                                            << "(0, 1, 0)" << 3 << 0;
-    QTest::newRow("ArtNet passes over a universe without room") << "ArtNet, small universe passed over" << QPoint(4, 0)
-                                                                << "0/0:12 0/2:18" << "(0, 2, 0)" << 3 << 0;
-    QTest::newRow("labels continue after the target's fixtures") << "ArtNet, universe with a used later fixture"
-                                                                 << QPoint(4, 0) << "0/0:12 0/1:33" << "(0, 1, 2)"
-                                                                 << 18 << 0;
-    QTest::newRow("ORNA adds a device of 8") << "ORNA, last universe" << QPoint(4, 0) << "0/7:12 1/0:18" << "(1, 0, 0)" << 3
-                                             << 8;
-    QTest::newRow("ORNIK adds a device of 6") << "ORNIK, full device" << QPoint(4, 0)
-                                              << "0/0:12 0/1:30 0/2:30 0/3:30 0/4:30 0/5:30 1/0:18" << "(1, 0, 0)" << 3 << 6;
-    QTest::newRow("KUPA adds a device of 8") << "KUPA, last universe" << QPoint(9, 0) << "0/7:27 1/0:3" << "(1, 0, 0)" << 3
-                                             << 8;
-    QTest::newRow("Mardo adds a device of 1") << "Mardo" << QPoint(4, 0) << "0/0:12 1/0:18" << "(1, 0, 0)" << 3 << 1;
-    QTest::newRow("TIVAN to the next empty universe") << "TIVAN, empty universe after" << QPoint(4, 0)
-                                                      << "0/5:12 0/6:18" << "(0, 6, 0)" << 3 << 0;
+    QTest::addColumn<int>("firstLabel");     // of the moved LEDs
+    QTest::addColumn<int>("devices");        // afterwards
+    QTest::addColumn<QString>("lastDevice"); // its number and universes afterwards
+    QTest::addColumn<Cells>("lastKept");     // the last LED of the fixture that stays; none at LED 0
+    QTest::newRow("ArtNet to the next empty universe")
+        << "ArtNet, empty universe after" << QPoint(4, 0) << "0/0:12 0/1:18" << "(0, 1, 0)" << 3 << 1
+        << "no=0 universes=2" << Cells{QPoint(3, 0)};
+    QTest::newRow("ArtNet at LED 0 moves the whole fixture")
+        << "ArtNet, empty universe after" << QPoint(0, 0) << "0/1:30" << "(0, 1, 0)" << 3 << 1
+        << "no=0 universes=2" << Cells{};
+    QTest::newRow("ArtNet adds a universe")
+        << "ArtNet, last universe" << QPoint(4, 0) << "0/0:12 0/1:18" << "(0, 1, 0)" << 3 << 1 << "no=0 universes=2"
+        << Cells{QPoint(3, 0)};
+    QTest::newRow("ArtNet passes over a universe without room")
+        << "ArtNet, small universe passed over" << QPoint(4, 0) << "0/0:12 0/2:18" << "(0, 2, 0)" << 3 << 1
+        << "no=0 universes=3" << Cells{QPoint(3, 0)};
+    QTest::newRow("labels continue after the target's fixtures")
+        << "ArtNet, universe with a used later fixture" << QPoint(4, 0) << "0/0:12 0/1:33" << "(0, 1, 2)" << 18 << 1
+        << "no=0 universes=2" << Cells{QPoint(3, 0)};
+    QTest::newRow("ORNA adds a device of 8")
+        << "ORNA, last universe" << QPoint(4, 0) << "0/7:12 1/0:18" << "(1, 0, 0)" << 3 << 2 << "no=1 universes=8"
+        << Cells{QPoint(3, 0)};
+    QTest::newRow("ORNIK adds a device of 6")
+        << "ORNIK, full device" << QPoint(4, 0) << "0/0:12 0/1:30 0/2:30 0/3:30 0/4:30 0/5:30 1/0:18" << "(1, 0, 0)"
+        << 3 << 2 << "no=1 universes=6" << Cells{QPoint(3, 0)};
+    QTest::newRow("KUPA adds a device of 8")
+        << "KUPA, last universe" << QPoint(9, 0) << "0/7:27 1/0:3" << "(1, 0, 0)" << 3 << 2 << "no=1 universes=8"
+        << Cells{QPoint(8, 0)};
+    QTest::newRow("Mardo adds a device of 1")
+        << "Mardo" << QPoint(4, 0) << "0/0:12 1/0:18" << "(1, 0, 0)" << 3 << 2 << "no=1 universes=1"
+        << Cells{QPoint(3, 0)};
+    QTest::newRow("TIVAN to the next empty universe")
+        << "TIVAN, empty universe after" << QPoint(4, 0) << "0/5:12 0/6:18" << "(0, 6, 0)" << 3 << 1
+        << "no=0 universes=64" << Cells{QPoint(3, 0)};
 }
 
 void TestCanvasSplit::split()
@@ -230,7 +242,9 @@ void TestCanvasSplit::split()
     QFETCH(QString, totals);
     QFETCH(QString, cursor);
     QFETCH(int, firstLabel);
-    QFETCH(int, universesOfNewDevice);
+    QFETCH(int, devices);
+    QFETCH(QString, lastDevice);
+    QFETCH(Cells, lastKept);
 
     PelkCore core;
     buildSplitScene(core, scene);
@@ -238,7 +252,6 @@ void TestCanvasSplit::split()
     showPatch(canvas);
     core.publishPatch();
     const QString before = describe(core.devices);
-    const int devicesBefore = int(core.devices.size());
     QSignalSpy treeValue(&canvas, &LabelPatchDisplay_optimized::Update_treeWidgetValue);
 
     pressAt(canvas, pressed);
@@ -251,15 +264,11 @@ void TestCanvasSplit::split()
     QCOMPARE(describe(core.qv_deviceChange.last()), before);
     QCOMPARE(treeValue.count(), 2);
     QCOMPARE(describe(core.patchSnapshot()->devices), describe(core.devices));
-    if (universesOfNewDevice) {
-        QCOMPARE(int(core.devices.size()), devicesBefore + 1);
-        const PelkCore::Device& added = core.devices.last();
-        QCOMPARE(int(added.universe.size()), universesOfNewDevice);
-        QCOMPARE(added.deviceType, core.devices.first().deviceType);
-        QCOMPARE(added.DeviceNo, core.devices[devicesBefore - 1].DeviceNo + 1);
-    } else {
-        QCOMPARE(int(core.devices.size()), devicesBefore);
-    }
+    // A device added is of the family, numbered after the others.
+    QCOMPARE(int(core.devices.size()), devices);
+    const PelkCore::Device& last = core.devices.last();
+    QCOMPARE(QStringLiteral("no=%1 universes=%2").arg(last.DeviceNo).arg(last.universe.size()), lastDevice);
+    QCOMPARE(last.deviceType, core.devices.first().deviceType);
 
     // The moved LEDs, in their order and layout, labelled in their new universe.
     const PelkCore::Fixture& moved = core.devices[core.curr_DeviceIndex]
@@ -276,10 +285,11 @@ void TestCanvasSplit::split()
         if (k > 0)
             QCOMPARE(lineBetween(canvas, expected[k - 1], expected[k]), RedrawLine);
     }
-    // The fixture that stays ends before the pressed LED and is no longer joined to it.
-    if (pressed.x() > 0) {
-        QCOMPARE(lineBetween(canvas, QPoint(pressed.x() - 1, 0), pressed), Black);
-        QVERIFY(showsLabel(canvas, QPoint(pressed.x() - 1, 0), 3 * pressed.x()));
+    // The fixture that stays (none at LED 0) ends before the pressed LED and is no
+    // longer joined to it.
+    for (const QPoint& kept : lastKept) {
+        QCOMPARE(lineBetween(canvas, kept, pressed), Black);
+        QVERIFY(showsLabel(canvas, kept, 3 * pressed.x()));
     }
 }
 
