@@ -75,27 +75,30 @@ void TstAnimationFramework::rotateImage_data()
 {
     QTest::addColumn<int>("angle");
     QTest::addColumn<QSize>("size");
-    QTest::newRow("quarter") << 90 << QSize(601, 801);
-    QTest::newRow("half") << 180 << QSize(801, 602);
-    QTest::newRow("full") << 360 << QSize(801, 601);
-    QTest::newRow("45") << 45 << QSize(991, 991);
+    QTest::addColumn<QVector<QPoint>>("white"); // points of the turned frame in the white quarter
+    QTest::addColumn<QVector<QPoint>>("dark");  // and points outside it
+    QTest::newRow("quarter") << 90 << QSize(601, 801) << QVector<QPoint>{} << QVector<QPoint>{};
+    // Upside down: the white quarter is now bottom right, top left is black.
+    QTest::newRow("half") << 180 << QSize(801, 602) << QVector<QPoint>{QPoint(701, 502)}
+                          << QVector<QPoint>{QPoint(100, 100)};
+    QTest::newRow("full") << 360 << QSize(801, 601) << QVector<QPoint>{QPoint(100, 100)} << QVector<QPoint>{};
+    QTest::newRow("45") << 45 << QSize(991, 991) << QVector<QPoint>{} << QVector<QPoint>{};
 }
 
 void TstAnimationFramework::rotateImage()
 {
     QFETCH(int, angle);
     QFETCH(QSize, size);
+    QFETCH(QVector<QPoint>, white);
+    QFETCH(QVector<QPoint>, dark);
     cv::Mat frame = markedFrame(800, 600);
     AnimationAlgorithms::RotateImage(&frame, angle);
     QCOMPARE(QSize(frame.cols, frame.rows), size);
     QCOMPARE(frame.type(), CV_8UC3);
-    if (angle == 180) {
-        // Upside down: the white quarter is now bottom right, top left is black.
-        QVERIFY(isWhite(frame, size.width() - 100, size.height() - 100));
-        QVERIFY(!isWhite(frame, 100, 100));
-    }
-    if (angle == 360)
-        QVERIFY(isWhite(frame, 100, 100));
+    for (const QPoint& p : white)
+        QVERIFY(isWhite(frame, p.x(), p.y()));
+    for (const QPoint& p : dark)
+        QVERIFY(!isWhite(frame, p.x(), p.y()));
 }
 
 void TstAnimationFramework::rotateImageTurnsCounterClockwise()

@@ -4,6 +4,12 @@
 
 #include <QtTest>
 
+#include <functional>
+
+// The bytes of one record of a fresh model, as hex.
+using RecordBytes = std::function<QString(const PelkCore&)>;
+Q_DECLARE_METATYPE(RecordBytes)
+
 class TestArtNetPackets : public QObject {
     Q_OBJECT
 private slots:
@@ -27,26 +33,25 @@ void TestArtNetPackets::sizes()
 
 void TestArtNetPackets::constructedBytes_data()
 {
-    QTest::addColumn<QString>("which");
+    QTest::addColumn<RecordBytes>("record");
     QTest::addColumn<QString>("bytes");
-    QTest::newRow("poll") << "poll" << "41 72 74 2D 4E 65 74 00 00 20 00 0E 00 00";
-    QTest::newRow("dmx512 header") << "dmx512" << "41 72 74 2D 4E 65 74 00 00 50 00 0E 00 00 01 00 02 00";
-    QTest::newRow("dmx1024 header") << "dmx1024" << "41 72 74 2D 4E 65 74 00 00 50 00 0E 00 00 01 00 00 00";
+    QTest::newRow("poll") << RecordBytes([](const PelkCore& core) {
+        return testenv::hex(&core.ArtnetPoll, sizeof core.ArtnetPoll);
+    }) << "41 72 74 2D 4E 65 74 00 00 20 00 0E 00 00";
+    QTest::newRow("dmx512 header") << RecordBytes([](const PelkCore& core) {
+        return testenv::hex(&core.DMX512ArtNet, pelk::kArtDmxHeaderSize);
+    }) << "41 72 74 2D 4E 65 74 00 00 50 00 0E 00 00 01 00 02 00";
+    QTest::newRow("dmx1024 header") << RecordBytes([](const PelkCore& core) {
+        return testenv::hex(&core.DMX1024ArtNet, pelk::kArtDmxHeaderSize);
+    }) << "41 72 74 2D 4E 65 74 00 00 50 00 0E 00 00 01 00 00 00";
 }
 
 void TestArtNetPackets::constructedBytes()
 {
-    QFETCH(QString, which);
+    QFETCH(RecordBytes, record);
     QFETCH(QString, bytes);
     PelkCore core;
-    QString actual;
-    if (which == "poll")
-        actual = testenv::hex(&core.ArtnetPoll, sizeof core.ArtnetPoll);
-    else if (which == "dmx512")
-        actual = testenv::hex(&core.DMX512ArtNet, pelk::kArtDmxHeaderSize);
-    else
-        actual = testenv::hex(&core.DMX1024ArtNet, pelk::kArtDmxHeaderSize);
-    QCOMPARE(actual, bytes);
+    QCOMPARE(record(core), bytes);
 }
 
 void TestArtNetPackets::ornRecordTagAndHeader()

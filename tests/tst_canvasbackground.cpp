@@ -1,7 +1,9 @@
 // Background pictures on the patch canvas: adding pictures of any format,
 // locking them into the background layer with their true colours, unlocking
 // without damage to the others, brightness, deletion from the panel's own menu,
-// and the panel gestures with real mouse events.
+// the panel gestures with real mouse events, panels that stay where they were
+// dragged or unlocked when the view is zoomed or fitted, and locks at the layers'
+// growth ceiling.
 #include "Patch/backgroundpictures.h"
 #include "Patch/graphviewpatch.h"
 #include "canvasfixture.h"
@@ -19,6 +21,8 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <cmath>
+#include <functional>
 #include <memory>
 
 // A hover without a button lets a panel pick its grip.
@@ -61,9 +65,13 @@ QImage filled(int width, int height, QColor colour)
     return halves(width, height, colour, colour);
 }
 
+// A zoom or fit of the view.
+using Reframe = std::function<void(LabelPatchDisplay_optimized&)>;
+
 } // namespace
 
 Q_DECLARE_METATYPE(Rgb)
+Q_DECLARE_METATYPE(Reframe)
 
 class TestCanvasBackground : public QObject {
     Q_OBJECT
@@ -81,6 +89,8 @@ private slots:
     void lockRefusedOutsideThePatch_data();
     void lockRefusedOutsideThePatch();
     void lockGrowsTheGrid();
+    void lockAtTheCeiling_data();
+    void lockAtTheCeiling();
     void unlockKeepsOverlappingPictures_data();
     void unlockKeepsOverlappingPictures();
     void unlockDoesNotBakeFloatingPictures();
@@ -89,15 +99,23 @@ private slots:
     void pressSelectsPicture_data();
     void pressSelectsPicture();
     void dragMovesRecordedPosition();
+    void draggedPanelStaysAfterZoom_data();
+    void draggedPanelStaysAfterZoom();
+    void unlockedPanelStaysAfterZoom();
     void gripResizeKeepsBrightnessAndZoomRestoresSize();
     void deleteFromOwnMenu();
     void deleteShiftsSelection_data();
     void deleteShiftsSelection();
+    void deleteLeavesNothingSelected_data();
+    void deleteLeavesNothingSelected();
     void channelMatching_data();
     void channelMatching();
 
 private:
     LabelPatchDisplay_optimized* makeCanvas(QSize size = QSize(300, 200));
+    QPoint dragPanelInSteps(int step);
+    QImage deleteOneOfThree(int selected, int deleted);
+    void checkTwoLeft(int deleted);
     GraphViewPatch* panel(int i) const { return m_canvas->images.at(i).img_Label; }
 
     std::unique_ptr<PelkCore> m_core;
@@ -356,6 +374,44 @@ void TestCanvasBackground::lockGrowsTheGrid()
     QCOMPARE(bg(*canvas, 49, 89), Rgb(5, 6, 7));
 }
 
+void TestCanvasBackground::lockAtTheCeiling_data()
+{
+    QTest::addColumn<int>("panelX");
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<int>("width");
+    // The picture covers 640 base pixels from 32 * panelX.
+    QTest::newRow("ends before the ceiling, margin cut") << 100 << true << 4000;
+    QTest::newRow("ends exactly at the ceiling") << 105 << true << 4000;
+    QTest::newRow("reaches past the ceiling") << 106 << false << 200;
+}
+
+// The layers grow up to 4000 base pixels for a locked picture, and no further.
+void TestCanvasBackground::lockAtTheCeiling()
+{
+    QFETCH(int, panelX);
+    QFETCH(bool, locked);
+    QFETCH(int, width);
+
+    canvasedit::makePatch(*m_core, pelk::ArtNet);
+    auto* canvas = makeCanvas(QSize(200, 100));
+    QVERIFY(canvas);
+    canvas->scale = canvasedit::OneIn32;
+    QImage picture(640, 32, QImage::Format_RGB32);
+    picture.fill(QColor(90, 120, 150));
+    canvas->addBackGroundImageOnTable(picture);
+    QCOMPARE(panel(0)->size(), QSize(20, 1));
+    panel(0)->move(panelX, 0);
+
+    panel(0)->embedLabelAction->trigger();
+
+    QCOMPARE(m_prompter->messages, locked ? QStringList() : QStringList{canvasedit::StayInArea});
+    QCOMPARE(canvasedit::baseSize(*canvas), QSize(width, 100));
+    QVERIFY(canvasedit::layersAgree(*canvas));
+    QCOMPARE(panel(0)->isVisible(), !locked);
+    QCOMPARE(canvas->images.at(0).embeddedRoi, locked ? cv::Rect(32 * panelX, 0, 640, 32) : cv::Rect());
+    QCOMPARE(cv::countNonZero(canvas->img_BgImages.reshape(1)) > 0, locked);
+}
+
 void TestCanvasBackground::unlockKeepsOverlappingPictures_data()
 {
     QTest::addColumn<int>("unlocked");
@@ -543,6 +599,91 @@ void TestCanvasBackground::dragMovesRecordedPosition()
              cv::Rect(int(20 / s), int(40 / s), int(p->width() / s), int(p->height() / s)));
 }
 
+// A picture of 40 x 30 at zoom 2, its panel dragged by real mouse moves: one long
+// step first, to have room on the left, then 21 steps of `step` view pixels.
+// Gives where the panel was dropped.
+QPoint TestCanvasBackground::dragPanelInSteps(int step)
+{
+    canvasedit::makePatch(*m_core, pelk::ArtNet);
+    auto* canvas = makeCanvas(QSize(300, 200));
+    if (!canvas)
+        return QPoint(-1, -1);
+    canvas->scale = 2.0;
+    QImage picture = filled(40, 30, QColor(9, 9, 9));
+    canvas->addBackGroundImageOnTable(picture);
+    GraphViewPatch* p = panel(0);
+    [&] { QCOMPARE(p->geometry(), QRect(0, 0, 80, 60)); }();
+
+    QWidget* vp = p->viewport();
+    const QPoint grab(40, 30);
+    hover(*vp, grab);
+    QTest::mousePress(vp, Qt::LeftButton, {}, grab);
+    mousetest::moveHolding(*vp, grab + QPoint(40, 10), Qt::LeftButton);
+    for (int i = 0; i < 21; ++i)
+        mousetest::moveHolding(*vp, grab + QPoint(step, 0), Qt::LeftButton);
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, grab);
+    return p->pos();
+}
+
+void TestCanvasBackground::draggedPanelStaysAfterZoom_data()
+{
+    QTest::addColumn<int>("step"); // view pixels per mouse move
+    QTest::addColumn<Reframe>("reframe");
+    const Reframe zoom = [](LabelPatchDisplay_optimized& canvas) { canvas.ZoomPatch(1); };
+    const Reframe fit = [](LabelPatchDisplay_optimized& canvas) { canvas.FitToWindow(); };
+    QTest::newRow("rightward, zoom") << 1 << zoom;
+    QTest::newRow("leftward, zoom") << -1 << zoom;
+    QTest::newRow("rightward, fit") << 1 << fit;
+    QTest::newRow("leftward, fit") << -1 << fit;
+}
+
+void TestCanvasBackground::draggedPanelStaysAfterZoom()
+{
+    QFETCH(int, step);
+    QFETCH(Reframe, reframe);
+    const QPoint dragged = dragPanelInSteps(step);
+    QVERIFY(!QTest::currentTestFailed());
+    QCOMPARE(dragged, QPoint(40 + 21 * step, 10));
+    // The base pixel under the panel's corner.
+    QCOMPARE(m_canvas->images.at(0).posInTableX, dragged.x() / 2);
+    QCOMPARE(m_canvas->images.at(0).posInTableY, 5);
+
+    reframe(*m_canvas);
+    const double s = m_canvas->scale;
+    QVERIFY(s != 2.0);
+    // Within one base pixel of where it was dragged, at the new zoom.
+    const double wantX = dragged.x() / 2.0 * s - m_canvas->tablePos.x();
+    const double wantY = dragged.y() / 2.0 * s - m_canvas->tablePos.y();
+    QVERIFY2(std::abs(panel(0)->x() - wantX) <= s + 1 && std::abs(panel(0)->y() - wantY) <= s + 1,
+             qPrintable(QStringLiteral("panel at (%1, %2), dragged to (%3, %4)")
+                            .arg(panel(0)->x()).arg(panel(0)->y()).arg(wantX).arg(wantY)));
+}
+
+void TestCanvasBackground::unlockedPanelStaysAfterZoom()
+{
+    canvasedit::makePatch(*m_core, pelk::ArtNet);
+    auto* canvas = makeCanvas(QSize(300, 200));
+    QVERIFY(canvas);
+    canvas->scale = 2.0;
+    QImage picture = filled(40, 30, QColor(90, 60, 30));
+    canvas->addBackGroundImageOnTable(picture);
+    GraphViewPatch* p = panel(0);
+    p->embedLabelAction->trigger();
+    QVERIFY(p->isHidden());
+
+    canvas->selectedImage = canvas->images.data();
+    canvas->currCursorPoint = QPoint(61, 41);
+    canvas->PerformRaiseBgImage(false);
+    QVERIFY(!p->isHidden());
+    QCOMPARE(p->pos(), QPoint(61, 41));
+    QCOMPARE(canvas->images.at(0).posInTableX, 30);
+    QCOMPARE(canvas->images.at(0).posInTableY, 20);
+
+    canvas->FitToWindow();
+    const double s = canvas->scale;
+    QCOMPARE(p->pos(), QPoint(int(30 * s - canvas->tablePos.x()), int(20 * s - canvas->tablePos.y())));
+}
+
 void TestCanvasBackground::gripResizeKeepsBrightnessAndZoomRestoresSize()
 {
     auto* canvas = makeCanvas();
@@ -635,24 +776,13 @@ void TestCanvasBackground::deleteFromOwnMenu()
     QCOMPARE(canvas->images.size(), 2);
 }
 
-void TestCanvasBackground::deleteShiftsSelection_data()
+// Three pictures, one of them selected (-1: none) and the panel's own selection
+// set, then one deleted from its panel's menu. Gives the selected picture.
+QImage TestCanvasBackground::deleteOneOfThree(int selected, int deleted)
 {
-    QTest::addColumn<int>("selected");
-    QTest::addColumn<int>("deleted");
-    QTest::addColumn<int>("after");
-    QTest::newRow("the selected picture") << 1 << 1 << -1;
-    QTest::newRow("an earlier picture") << 2 << 0 << 1;
-    QTest::newRow("a later picture") << 0 << 2 << 0;
-    QTest::newRow("nothing selected") << -1 << 0 << -1;
-}
-
-void TestCanvasBackground::deleteShiftsSelection()
-{
-    QFETCH(int, selected);
-    QFETCH(int, deleted);
-    QFETCH(int, after);
     auto* canvas = makeCanvas();
-    QVERIFY(canvas);
+    if (!canvas)
+        return QImage();
     for (int i = 0; i < 3; ++i) {
         QImage picture = filled(20, 20, QColor(40 * (i + 1), 0, 0));
         canvas->addBackGroundImageOnTable(picture);
@@ -661,21 +791,63 @@ void TestCanvasBackground::deleteShiftsSelection()
     const QImage selectedPicture = selected >= 0 ? canvas->images.at(selected).qimage : QImage();
     canvas->selectedImage = &canvas->images[0];
     canvas->onDeleteBgImage(QStringLiteral("lblBack_%1").arg(deleted));
+    return selectedPicture;
+}
 
-    QCOMPARE(canvas->images.size(), 2);
-    QCOMPARE(canvas->selectedBgIndex, after);
-    QVERIFY(!canvas->selectedImage);
-    if (after >= 0) {
-        // Still the same picture.
-        QCOMPARE(canvas->images.at(after).qimage, selectedPicture);
-        QVERIFY(canvas->setSelectedBgImageBrightness(100));
-        QCOMPARE(canvas->images.at(after).brightness, 100);
-    }
-    // The panels keep the names they were made with.
+// Two panels are left, each keeping the name it was made with, and none is the
+// panel's selection.
+void TestCanvasBackground::checkTwoLeft(int deleted)
+{
+    QCOMPARE(m_canvas->images.size(), 2);
+    QVERIFY(!m_canvas->selectedImage);
     for (int i = 0; i < 2; ++i) {
         const int made = i < deleted ? i : i + 1;
         QCOMPARE(panel(i)->objectName(), bgpictures::panelName(made));
     }
+}
+
+void TestCanvasBackground::deleteShiftsSelection_data()
+{
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<int>("deleted");
+    QTest::addColumn<int>("after");
+    QTest::newRow("an earlier picture") << 2 << 0 << 1;
+    QTest::newRow("a later picture") << 0 << 2 << 0;
+}
+
+void TestCanvasBackground::deleteShiftsSelection()
+{
+    QFETCH(int, selected);
+    QFETCH(int, deleted);
+    QFETCH(int, after);
+    const QImage selectedPicture = deleteOneOfThree(selected, deleted);
+    QVERIFY(m_canvas);
+
+    checkTwoLeft(deleted);
+    QCOMPARE(m_canvas->selectedBgIndex, after);
+    // Still the same picture.
+    QCOMPARE(m_canvas->images.at(after).qimage, selectedPicture);
+    QVERIFY(m_canvas->setSelectedBgImageBrightness(100));
+    QCOMPARE(m_canvas->images.at(after).brightness, 100);
+}
+
+void TestCanvasBackground::deleteLeavesNothingSelected_data()
+{
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<int>("deleted");
+    QTest::newRow("the selected picture") << 1 << 1;
+    QTest::newRow("nothing selected") << -1 << 0;
+}
+
+void TestCanvasBackground::deleteLeavesNothingSelected()
+{
+    QFETCH(int, selected);
+    QFETCH(int, deleted);
+    deleteOneOfThree(selected, deleted);
+    QVERIFY(m_canvas);
+
+    checkTwoLeft(deleted);
+    QCOMPARE(m_canvas->selectedBgIndex, -1);
 }
 
 void TestCanvasBackground::channelMatching_data()
@@ -683,14 +855,17 @@ void TestCanvasBackground::channelMatching_data()
     QTest::addColumn<int>("baseType");
     QTest::addColumn<int>("overlayType");
     QTest::addColumn<int>("resultType");
-    QTest::newRow("4 into 3") << CV_8UC3 << CV_8UC4 << CV_8UC3;
-    QTest::newRow("1 into 3") << CV_8UC3 << CV_8UC1 << CV_8UC3;
-    QTest::newRow("3 into 1") << CV_8UC1 << CV_8UC3 << CV_8UC1;
-    QTest::newRow("4 into 1") << CV_8UC1 << CV_8UC4 << CV_8UC1;
-    QTest::newRow("1 into 4") << CV_8UC4 << CV_8UC1 << CV_8UC4;
-    QTest::newRow("3 into 4") << CV_8UC4 << CV_8UC3 << CV_8UC4;
-    QTest::newRow("same") << CV_8UC3 << CV_8UC3 << CV_8UC3;
-    QTest::newRow("2 into 3 left alone") << CV_8UC3 << CV_8UC2 << CV_8UC2;
+    QTest::addColumn<QList<int>>("pixel"); // the first pixel's channels afterwards
+    // From (10, 20, 30, 255); between three and four channels the first and third
+    // change places; one channel is the grey of the first three read as blue, green, red.
+    QTest::newRow("4 into 3") << CV_8UC3 << CV_8UC4 << CV_8UC3 << QList<int>{30, 20, 10};
+    QTest::newRow("1 into 3") << CV_8UC3 << CV_8UC1 << CV_8UC3 << QList<int>{10, 10, 10};
+    QTest::newRow("3 into 1") << CV_8UC1 << CV_8UC3 << CV_8UC1 << QList<int>{22};
+    QTest::newRow("4 into 1") << CV_8UC1 << CV_8UC4 << CV_8UC1 << QList<int>{22};
+    QTest::newRow("1 into 4") << CV_8UC4 << CV_8UC1 << CV_8UC4 << QList<int>{10, 10, 10, 255};
+    QTest::newRow("3 into 4") << CV_8UC4 << CV_8UC3 << CV_8UC4 << QList<int>{30, 20, 10, 255};
+    QTest::newRow("same") << CV_8UC3 << CV_8UC3 << CV_8UC3 << QList<int>{10, 20, 30};
+    QTest::newRow("2 into 3 left alone") << CV_8UC3 << CV_8UC2 << CV_8UC2 << QList<int>{10, 20};
 }
 
 void TestCanvasBackground::channelMatching()
@@ -698,17 +873,13 @@ void TestCanvasBackground::channelMatching()
     QFETCH(int, baseType);
     QFETCH(int, overlayType);
     QFETCH(int, resultType);
+    QFETCH(QList<int>, pixel);
     const cv::Mat base = cv::Mat::zeros(2, 2, baseType);
     cv::Mat overlay(2, 2, overlayType, cv::Scalar(10, 20, 30, 255));
     bgpictures::matchChannels(base, overlay);
     QCOMPARE(overlay.type(), resultType);
-    // Between three and four channels the first and third change places.
-    if ((baseType == CV_8UC3 && overlayType == CV_8UC4) || (baseType == CV_8UC4 && overlayType == CV_8UC3)) {
-        const uchar* p = overlay.ptr<uchar>(0);
-        QCOMPARE(int(p[0]), 30);
-        QCOMPARE(int(p[1]), 20);
-        QCOMPARE(int(p[2]), 10);
-    }
+    const uchar* p = overlay.ptr<uchar>(0);
+    QCOMPARE(QList<int>(p, p + overlay.channels()), pixel);
 }
 
 QTEST_MAIN(TestCanvasBackground)

@@ -44,6 +44,44 @@ void saveLayout(LedTypeWindow* w, int channels)
     w->findChild<QPushButton*>("pushButton")->click();
 }
 
+// A patch of the family whose universe holds fixtures of the LED counts given
+// (3 channels each, fixture f from row 100 f); the cursor on the fixture changed and
+// the current layout newCh channels. Gives the fixtures.
+QVector<PelkCore::Fixture> prepareRechannel(PelkCore& core, pelk::DeviceType type, int universe, int start,
+                                            const QVector<int>& fixtures, int changed, int newCh)
+{
+    makePatch(core, type);
+    QVector<PelkCore::Fixture> list;
+    for (int f = 0; f < fixtures.size(); ++f)
+        list << gridFixture(fixtures[f], 100 * f);
+    auto& u = core.devices[0].universe[universe];
+    u.subItemVariables.startAddress = start;
+    setFixtures(u, list);
+    core.curr_UniverseIndex = universe;
+    core.curr_FixtureIndex = changed;
+    core.currChSize = newCh;
+    core.currColorSpace = {pelk::G, pelk::R, pelk::B, pelk::W, pelk::Cw, pelk::Ww};
+    for (int i = newCh; i < 6; ++i)
+        core.currColorSpace[size_t(i)] = pelk::N;
+    return list;
+}
+
+// The probe tells what would happen and leaves everything as it was; then the change is made.
+FixtureRechannel::Result probeThenApply(PelkCore& core, const Triple& fixture, FixtureRechannel::Outcome outcome)
+{
+    const QString before = describe(core.devices);
+    const QString cursorBefore = cursorText(core);
+    const FixtureRechannel::Result probe = FixtureRechannel(core).probe(fixture);
+    [&] {
+        QCOMPARE(probe.outcome, outcome);
+        QCOMPARE(describe(core.devices), before);
+        QCOMPARE(cursorText(core), cursorBefore);
+    }();
+    const FixtureRechannel::Result result = FixtureRechannel(core).apply(fixture);
+    [&] { QCOMPARE(result.outcome, outcome); }();
+    return result;
+}
+
 } // namespace
 
 class TestCanvasChannels : public QObject {
@@ -56,6 +94,9 @@ private slots:
     void keptLeds();
     void modelChange_data();
     void modelChange();
+    void modelChangeRefused_data();
+    void modelChangeRefused();
+    void modelChangeOfAMissingFixture();
 
     void canvasChangeThroughTheDialog();
     void canvasRefusedChangeLeavesEverything();
@@ -117,6 +158,7 @@ void TestCanvasChannels::modelChange_data()
     QTest::addColumn<QString>("totals");
     QTest::addColumn<QString>("cursor");
     using O = FixtureRechannel::Outcome;
+    // Changed: the fixture keeps the LEDs that fit, the others follow.
     QTest::newRow("ArtNet 170 to 4: a new universe") << pelk::ArtNet << 0 << 0 << QVector<int>{170} << 0 << 4 << O::Changed
                                                     << 128 << "0/0:512 0/1:168" << "(0, 1, 0)";
     QTest::newRow("fits: all stay") << pelk::ArtNet << 0 << 0 << QVector<int>{10} << 0 << 4 << O::Changed << 10 << "0/0:40"
@@ -135,12 +177,6 @@ void TestCanvasChannels::modelChange_data()
                                              << "0/0:1020 0/1:1020 0/2:6" << "(0, 2, 0)";
     QTest::newRow("TIVAN into its last universe") << pelk::TIVAN << 62 << 0 << QVector<int>{341} << 0 << 4 << O::Changed
                                                   << 256 << "0/62:1024 0/63:340" << "(0, 63, 0)";
-    QTest::newRow("TIVAN full: refused") << pelk::TIVAN << 63 << 0 << QVector<int>{341} << 0 << 4 << O::Refused << 341
-                                         << "0/63:1023" << "(0, 63, 0)";
-    QTest::newRow("TIVAN full half way: refused") << pelk::TIVAN << 62 << 0 << QVector<int>{341} << 0 << 6 << O::Refused
-                                                  << 341 << "0/62:1023" << "(0, 62, 0)";
-    QTest::newRow("no such fixture") << pelk::ArtNet << 0 << 0 << QVector<int>{5} << 1 << 4 << O::NoFixture << 5 << "0/0:15"
-                                     << "(0, 0, 1)";
 }
 
 void TestCanvasChannels::modelChange()
@@ -157,40 +193,10 @@ void TestCanvasChannels::modelChange()
     QFETCH(QString, cursor);
 
     PelkCore core;
-    makePatch(core, type);
-    QVector<PelkCore::Fixture> list;
-    for (int f = 0; f < fixtures.size(); ++f)
-        list << gridFixture(fixtures[f], 100 * f);
-    auto& u = core.devices[0].universe[universe];
-    u.subItemVariables.startAddress = start;
-    setFixtures(u, list);
-    core.curr_UniverseIndex = universe;
-    core.curr_FixtureIndex = changed;
-    core.currChSize = newCh;
-    core.currColorSpace = {pelk::G, pelk::R, pelk::B, pelk::W, pelk::Cw, pelk::Ww};
-    for (int i = newCh; i < 6; ++i)
-        core.currColorSpace[size_t(i)] = pelk::N;
-    const QString before = describe(core.devices);
-    const QString cursorBefore = cursorText(core);
-    const Triple fixture{0, universe, changed};
-
-    // The probe tells what would happen and leaves everything as it was.
-    const FixtureRechannel::Result probe = FixtureRechannel(core).probe(fixture);
-    QCOMPARE(probe.outcome, outcome);
-    QCOMPARE(describe(core.devices), before);
-    QCOMPARE(cursorText(core), cursorBefore);
-
-    const FixtureRechannel::Result result = FixtureRechannel(core).apply(fixture);
-    QCOMPARE(result.outcome, outcome);
+    const QVector<PelkCore::Fixture> list = prepareRechannel(core, type, universe, start, fixtures, changed, newCh);
+    const FixtureRechannel::Result result = probeThenApply(core, {0, universe, changed}, outcome);
     QCOMPARE(cursorText(core), cursor);
     QCOMPARE(::totals(core), totals);
-    if (outcome != FixtureRechannel::Outcome::Changed) {
-        // Nothing of the patch is lost or half changed.
-        QCOMPARE(describe(core.devices), before);
-        if (outcome == FixtureRechannel::Outcome::Refused)
-            QCOMPARE(result.refusal, PatchInserter::Outcome::Full);
-        return;
-    }
 
     const PelkCore::Fixture& f = core.devices[0].universe[universe].fixtures[changed];
     QCOMPARE(result.kept, kept);
@@ -217,6 +223,49 @@ void TestCanvasChannels::modelChange()
     QCOMPARE(moved, result.cut);
     for (const auto& p : result.placements)
         QVERIFY(p.universeTotal % newCh == 0);
+}
+
+
+void TestCanvasChannels::modelChangeRefused_data()
+{
+    QTest::addColumn<pelk::DeviceType>("type");
+    QTest::addColumn<int>("universe"); // the cursor's universe, which holds the fixture
+    QTest::addColumn<int>("newCh");
+    QTest::addColumn<QString>("totals");
+    QTest::newRow("TIVAN full: refused") << pelk::TIVAN << 63 << 4 << "0/63:1023";
+    QTest::newRow("TIVAN full half way: refused") << pelk::TIVAN << 62 << 6 << "0/62:1023";
+}
+
+// A full TIVAN patch has no room for the LEDs given up: nothing of the patch is
+// lost or half changed.
+void TestCanvasChannels::modelChangeRefused()
+{
+    QFETCH(pelk::DeviceType, type);
+    QFETCH(int, universe);
+    QFETCH(int, newCh);
+    QFETCH(QString, totals);
+
+    PelkCore core;
+    prepareRechannel(core, type, universe, 0, {341}, 0, newCh);
+    const QString before = describe(core.devices);
+    const QString cursorBefore = cursorText(core);
+    const FixtureRechannel::Result result =
+        probeThenApply(core, {0, universe, 0}, FixtureRechannel::Outcome::Refused);
+    QCOMPARE(cursorText(core), cursorBefore);
+    QCOMPARE(::totals(core), totals);
+    QCOMPARE(describe(core.devices), before);
+    QCOMPARE(result.refusal, PatchInserter::Outcome::Full);
+}
+
+void TestCanvasChannels::modelChangeOfAMissingFixture()
+{
+    PelkCore core;
+    prepareRechannel(core, pelk::ArtNet, 0, 0, {5}, 1, 4);
+    const QString before = describe(core.devices);
+    probeThenApply(core, {0, 0, 1}, FixtureRechannel::Outcome::NoFixture);
+    QCOMPARE(cursorText(core), QStringLiteral("(0, 0, 1)"));
+    QCOMPARE(::totals(core), QStringLiteral("0/0:15"));
+    QCOMPARE(describe(core.devices), before);
 }
 
 // 170 RGB LEDs of an ArtNet universe changed to 4 channels through the dialog.

@@ -1,7 +1,8 @@
 // Copy and paste on the patch canvas: positions copied in wiring order, the
 // floating panel, insertion relative to the panel's top-left cell with the
-// model, layers and labels in step, and the refusal of places left of or above
-// the base.
+// model, layers and labels in step, the refusal of places left of or above
+// the base, a panel bounded at any zoom, and a paste stopped at the layers'
+// growth ceiling.
 #include "Patch/graphviewpatch.h"
 #include "canvasfixture.h"
 #include "recordingprompter.h"
@@ -18,7 +19,7 @@ const QColor Orange(245, 130, 32);
 
 // The LED, label and line layers are what drawing the patch afresh gives (lines
 // compared by where they are, since insertion and redrawing use other colours).
-bool layersMatchModel(PelkCore& core, const LabelPatchDisplay_optimized& canvas)
+bool layersAndLinesMatchModel(PelkCore& core, const LabelPatchDisplay_optimized& canvas)
 {
     LabelPatchDisplay_optimized fresh(&core, QSize(canvas.img_Base.cols, canvas.img_Base.rows));
     fresh.redrawPatchLayers();
@@ -29,6 +30,14 @@ bool layersMatchModel(PelkCore& core, const LabelPatchDisplay_optimized& canvas)
     cv::compare(canvas.img_Line.reshape(1), 0, b, cv::CMP_GT);
     return cv::norm(fresh.img_Base, canvas.img_Base, cv::NORM_INF) == 0 &&
            cv::norm(fresh.img_Number, canvas.img_Number, cv::NORM_INF) == 0 && cv::norm(a, b, cv::NORM_INF) == 0;
+}
+
+// Two LEDs of one fixture at cells (1, 1) and (2, 1), copied.
+void copyTwoLeds(PelkCore& core, LabelPatchDisplay_optimized& canvas)
+{
+    addFixture(core, canvas, {QPoint(1, 1), QPoint(2, 1)});
+    selectCells(canvas, {QPoint(1, 1), QPoint(2, 1)});
+    canvas.PerformCopyAction(true);
 }
 
 } // namespace
@@ -43,7 +52,10 @@ private slots:
     void copiedGroupPastesInWiringOrderAgainAndAgain();
     void pasteOutsideTheBaseIsRefused_data();
     void pasteOutsideTheBaseIsRefused();
+    void pasteHalfACellLeftSnapsToTheFirstColumn();
     void copyWithoutSelectionAndPasteWithoutBuffer();
+    void pasteAtHighZoomKeepsThePanelBounded();
+    void pasteStopsAtTheCeiling();
 
 private:
     RecordingPrompter m_prompter;
@@ -96,7 +108,7 @@ void TestCanvasCopy::copyOneLedAndPaste()
     QVERIFY(canvas.finishPaste());
 
     QCOMPARE(fixtureCells(core.devices, 0), (Cells{QPoint(3, 2), cell}));
-    QVERIFY(layersMatchModel(core, canvas));
+    QVERIFY(layersAndLinesMatchModel(core, canvas));
     QCOMPARE(tree.size(), 1);
     QVERIFY(canvas.lbl_CopiedArea->isHidden());
     QCOMPARE(canvas.copiedGroup.size(), 1);
@@ -141,7 +153,7 @@ void TestCanvasCopy::copiedGroupPastesInWiringOrderAgainAndAgain()
     QCOMPARE(fixtureCells(core.devices, 1), (Cells{QPoint(6, 3), QPoint(0, 5), QPoint(1, 5), QPoint(2, 5),
                                                    QPoint(10, 8), QPoint(11, 8), QPoint(12, 8)}));
     QCOMPARE(fixtureCells(core.devices, 0), (Cells{QPoint(1, 1), QPoint(2, 1), QPoint(3, 1)}));
-    QVERIFY(layersMatchModel(core, canvas));
+    QVERIFY(layersAndLinesMatchModel(core, canvas));
     QCOMPARE(allCells(core.patchSnapshot()->devices), allCells(core.devices));
 }
 
@@ -149,47 +161,52 @@ void TestCanvasCopy::pasteOutsideTheBaseIsRefused_data()
 {
     QTest::addColumn<QPoint>("tablePos");
     QTest::addColumn<QPoint>("panelPos");
-    QTest::addColumn<bool>("accepted");
-    QTest::addColumn<QPoint>("cell");
-    QTest::newRow("panel left of the canvas") << QPoint(0, 0) << QPoint(-30, 10) << false << QPoint();
-    QTest::newRow("panel above the canvas") << QPoint(0, 0) << QPoint(30, -10) << false << QPoint();
-    QTest::newRow("view panned past the origin") << QPoint(-50, -50) << QPoint(0, 0) << false << QPoint();
-    // A base x of -5 lies in the cell column that snaps to 0.
-    QTest::newRow("half a cell left") << QPoint(-5, 0) << QPoint(0, 20) << true << QPoint(0, 2);
+    QTest::newRow("panel left of the canvas") << QPoint(0, 0) << QPoint(-30, 10);
+    QTest::newRow("panel above the canvas") << QPoint(0, 0) << QPoint(30, -10);
+    QTest::newRow("view panned past the origin") << QPoint(-50, -50) << QPoint(0, 0);
 }
 
 void TestCanvasCopy::pasteOutsideTheBaseIsRefused()
 {
     QFETCH(QPoint, tablePos);
     QFETCH(QPoint, panelPos);
-    QFETCH(bool, accepted);
-    QFETCH(QPoint, cell);
 
     PelkCore core;
     makePatch(core, pelk::ArtNet);
     LabelPatchDisplay_optimized canvas(&core, QSize(200, 150));
-    addFixture(core, canvas, {QPoint(1, 1), QPoint(2, 1)});
-    selectCells(canvas, {QPoint(1, 1), QPoint(2, 1)});
-    canvas.PerformCopyAction(true);
+    copyTwoLeds(core, canvas);
     const cv::Mat base = canvas.img_Base.clone();
     const auto published = core.patchSnapshot();
 
     canvas.tablePos = tablePos;
     canvas.PerformPasteAction(true);
     canvas.lbl_CopiedArea->move(panelPos);
-    QCOMPARE(canvas.finishPaste(), accepted);
+    QCOMPARE(canvas.finishPaste(), false);
     QVERIFY(canvas.lbl_CopiedArea->isHidden());
     QCOMPARE(canvas.copiedGroup.size(), 2);
-    if (accepted) {
-        QCOMPARE(fixtureCells(core.devices, 0), (Cells{QPoint(1, 1), QPoint(2, 1), cell, cell + QPoint(1, 0)}));
-        QVERIFY(m_prompter.messages.isEmpty());
-        QVERIFY(layersMatchModel(core, canvas));
-        return;
-    }
     QCOMPARE(m_prompter.messages, QStringList{OutsideText});
     QCOMPARE(fixtureCells(core.devices, 0), (Cells{QPoint(1, 1), QPoint(2, 1)}));
     QCOMPARE(cv::norm(canvas.img_Base, base, cv::NORM_INF), 0.0);
     QCOMPARE(core.patchSnapshot(), published);
+}
+
+// A base x of -5 lies in the cell column that snaps to 0.
+void TestCanvasCopy::pasteHalfACellLeftSnapsToTheFirstColumn()
+{
+    PelkCore core;
+    makePatch(core, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&core, QSize(200, 150));
+    copyTwoLeds(core, canvas);
+
+    canvas.tablePos = QPoint(-5, 0);
+    canvas.PerformPasteAction(true);
+    canvas.lbl_CopiedArea->move(QPoint(0, 20));
+    QCOMPARE(canvas.finishPaste(), true);
+    QVERIFY(canvas.lbl_CopiedArea->isHidden());
+    QCOMPARE(canvas.copiedGroup.size(), 2);
+    QCOMPARE(fixtureCells(core.devices, 0), (Cells{QPoint(1, 1), QPoint(2, 1), QPoint(0, 2), QPoint(1, 2)}));
+    QVERIFY(m_prompter.messages.isEmpty());
+    QVERIFY(layersAndLinesMatchModel(core, canvas));
 }
 
 void TestCanvasCopy::copyWithoutSelectionAndPasteWithoutBuffer()
@@ -218,6 +235,52 @@ void TestCanvasCopy::copyWithoutSelectionAndPasteWithoutBuffer()
     QCOMPARE(canvas.copiedGroup[0].pixelPoint, QPoint(10, 10));
     QVERIFY(m_prompter.messages.isEmpty());
     QCOMPARE(fixtureCells(core.devices, 0), (Cells{QPoint(1, 1)}));
+}
+
+void TestCanvasCopy::pasteAtHighZoomKeepsThePanelBounded()
+{
+    PelkCore core;
+    makePatch(core, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&core, QSize(200, 150));
+    canvas.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&canvas));
+    addFixture(core, canvas, {QPoint(0, 0), QPoint(99, 0)});
+    selectCells(canvas, {QPoint(0, 0), QPoint(99, 0)});
+    canvas.CopyAction->trigger();
+    QCOMPARE(canvas.copiedGroup.size(), 2);
+
+    canvas.scale = 60.0;
+    canvas.PasteAction->trigger();
+    GraphViewPatch* panel = canvas.lbl_CopiedArea;
+    QVERIFY(!panel->isHidden());
+    QCOMPARE(panel->geometry(), QRect(0, 0, 420, 300));
+    const QImage image = panel->image();
+    QCOMPARE(image.size(), QSize(420, 300));
+    QCOMPARE(image.pixelColor(270, 270), Orange);
+    QCOMPARE(image.pixelColor(60, 60).alpha(), 0);
+
+    // Pasted relative to the panel's corner as before.
+    panel->move(0, 600);
+    QVERIFY(canvas.finishPaste());
+    QCOMPARE(fixtureCells(core.devices, 0), (Cells{QPoint(0, 0), QPoint(99, 0), QPoint(0, 1), QPoint(99, 1)}));
+}
+
+// A copied row of cells 0..5 pasted over cells 397..402, on a base that can grow
+// to 4000 base pixels.
+void TestCanvasCopy::pasteStopsAtTheCeiling()
+{
+    PelkCore core;
+    makePatch(core, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&core, QSize(200, 100));
+    QVERIFY(canvas.addLeds(rowPoints(0, 5)));
+    canvas.SelectGroupOfFixture(0, 0, 0);
+    canvas.CopyAction->trigger();
+    canvas.PasteAction->trigger();
+    canvas.tablePos = QPoint(3900, 0);
+    canvas.lbl_CopiedArea->move(70, 0); // base (3970, 0)
+    QVERIFY(!canvas.finishPaste());
+
+    checkStoppedAtTheCeiling(core, canvas, m_prompter.messages, 6);
 }
 
 QTEST_MAIN(TestCanvasCopy)

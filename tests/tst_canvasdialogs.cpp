@@ -18,6 +18,8 @@
 #include <QtTest>
 
 #include <climits>
+#include <functional>
+#include <memory>
 
 using Triple = std::tuple<int, int, int>;
 Q_DECLARE_METATYPE(Triple)
@@ -74,7 +76,50 @@ QVector<QPoint> cellsOf(const QSignalSpy& spy, int emission)
     return spy.at(emission).at(0).value<QVector<QPoint>>();
 }
 
+// The channel dialog over a model whose channels are all set to 99 x Ww, shown.
+struct LedDialog {
+    RecordingPrompter prompter;
+    PelkCore core;
+    std::unique_ptr<LedTypeWindow> w;
+
+    LedDialog()
+    {
+        core.currChSize = 99;
+        core.currColorSpace.fill(pelk::Ww);
+        w = std::make_unique<LedTypeWindow>(&core);
+    }
+
+    // The count chosen, then the first channels in order, then "Save".
+    void save(int countIndex, const QList<int>& choices)
+    {
+        w->findChild<QComboBox*>("cbox_ColorSpace")->setCurrentIndex(countIndex);
+        for (int i = 0; i < choices.size(); ++i)
+            channelBox(w.get(), i)->setCurrentIndex(choices[i]);
+        QTest::mouseClick(w->findChild<QPushButton*>("pushButton"), Qt::LeftButton);
+    }
+};
+
+// The line tool's count box with both its signals recorded.
+struct LineBox {
+    LineAreaPixelCountWindow w;
+    QSignalSpy preview{&w, &LineAreaPixelCountWindow::setPreviewLinePixels};
+    QSignalSpy final{&w, &LineAreaPixelCountWindow::setLinePixels};
+    QLineEdit* edit = w.findChild<QLineEdit*>("txt_PixelCount");
+
+    // A line along y 0 from base x 0 to `right`, 10 per cell, the count proposed; shown.
+    void showRow(int right, const QString& count)
+    {
+        w.setPixelROI(0, right, 0, 0, right, 0, 0, 0, 10);
+        w.setPixelCountText(count);
+        w.show();
+    }
+};
+
+using ApplyLine = std::function<void(LineAreaPixelCountWindow&)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(ApplyLine)
 
 class TestCanvasDialogs : public QObject {
     Q_OBJECT
@@ -83,6 +128,8 @@ private slots:
     void ledInitialForm();
     void ledSave_data();
     void ledSave();
+    void ledSaveRefused_data();
+    void ledSaveRefused();
     void ledCountLocksChannels();
     void ledFixtureRequest();
     void ledCloseForgetsRequest();
@@ -147,55 +194,63 @@ void TestCanvasDialogs::ledSave_data()
 {
     QTest::addColumn<int>("countIndex");
     QTest::addColumn<QList<int>>("choices"); // set on the first channels, in order
-    QTest::addColumn<bool>("refused");
     QTest::addColumn<int>("size");
     QTest::addColumn<QList<int>>("space");
 
-    QTest::newRow("defaults") << 2 << QList<int>{} << false << 3 << QList<int>{1, 2, 3, 0, 0, 0};
-    QTest::newRow("six channels") << 5 << QList<int>{1, 2, 3, 4, 5, 6} << false << 6
-                                  << QList<int>{1, 2, 3, 4, 5, 6};
-    QTest::newRow("one white channel") << 0 << QList<int>{4} << false << 1 << QList<int>{4, 0, 0, 0, 0, 0};
-    QTest::newRow("raised count, new channel still None") << 3 << QList<int>{} << true << 0 << QList<int>{};
-    QTest::newRow("None inside the count") << 2 << QList<int>{1, 0, 3} << true << 0 << QList<int>{};
-    QTest::newRow("two Nones inside the count") << 3 << QList<int>{0, 2, 0, 4} << true << 0 << QList<int>{};
+    QTest::newRow("defaults") << 2 << QList<int>{} << 3 << QList<int>{1, 2, 3, 0, 0, 0};
+    QTest::newRow("six channels") << 5 << QList<int>{1, 2, 3, 4, 5, 6} << 6 << QList<int>{1, 2, 3, 4, 5, 6};
+    QTest::newRow("one white channel") << 0 << QList<int>{4} << 1 << QList<int>{4, 0, 0, 0, 0, 0};
 }
 
 void TestCanvasDialogs::ledSave()
 {
     QFETCH(int, countIndex);
     QFETCH(QList<int>, choices);
-    QFETCH(bool, refused);
     QFETCH(int, size);
     QFETCH(QList<int>, space);
 
-    RecordingPrompter prompter;
-    PelkCore core;
-    core.currChSize = 99;
-    core.currColorSpace.fill(pelk::Ww);
-    LedTypeWindow w(&core);
-    QSignalSpy changed(&w, &LedTypeWindow::ChangePixelCh);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    LedDialog d;
+    QSignalSpy changed(d.w.get(), &LedTypeWindow::ChangePixelCh);
+    d.w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(d.w.get()));
+    d.save(countIndex, choices);
 
-    w.findChild<QComboBox*>("cbox_ColorSpace")->setCurrentIndex(countIndex);
-    for (int i = 0; i < choices.size(); ++i)
-        channelBox(&w, i)->setCurrentIndex(choices[i]);
-    QTest::mouseClick(w.findChild<QPushButton*>("pushButton"), Qt::LeftButton);
-
-    if (refused) {
-        QCOMPARE(prompter.messages, QStringList{QStringLiteral("You cannot deselect an existing channel.")});
-        QVERIFY(w.isVisible());
-        QCOMPARE(core.currChSize, 99);
-        QCOMPARE(modelSpace(core), (QList<int>{6, 6, 6, 6, 6, 6}));
-        QCOMPARE(w.cSize, 3);
-    } else {
-        QVERIFY(prompter.messages.isEmpty());
-        QVERIFY(w.isHidden());
-        QCOMPARE(core.currChSize, size);
-        QCOMPARE(w.cSize, size);
-        QCOMPARE(modelSpace(core), space);
-    }
+    QVERIFY(d.prompter.messages.isEmpty());
+    QVERIFY(d.w->isHidden());
+    QCOMPARE(d.core.currChSize, size);
+    QCOMPARE(d.w->cSize, size);
+    QCOMPARE(modelSpace(d.core), space);
     QCOMPARE(changed.count(), 0); // a plain show carries no fixture request
+}
+
+void TestCanvasDialogs::ledSaveRefused_data()
+{
+    QTest::addColumn<int>("countIndex");
+    QTest::addColumn<QList<int>>("choices"); // set on the first channels, in order
+
+    QTest::newRow("raised count, new channel still None") << 3 << QList<int>{};
+    QTest::newRow("None inside the count") << 2 << QList<int>{1, 0, 3};
+    QTest::newRow("two Nones inside the count") << 3 << QList<int>{0, 2, 0, 4};
+}
+
+// A channel left None inside the count: refused with a message, the model unchanged.
+void TestCanvasDialogs::ledSaveRefused()
+{
+    QFETCH(int, countIndex);
+    QFETCH(QList<int>, choices);
+
+    LedDialog d;
+    QSignalSpy changed(d.w.get(), &LedTypeWindow::ChangePixelCh);
+    d.w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(d.w.get()));
+    d.save(countIndex, choices);
+
+    QCOMPARE(d.prompter.messages, QStringList{QStringLiteral("You cannot deselect an existing channel.")});
+    QVERIFY(d.w->isVisible());
+    QCOMPARE(d.core.currChSize, 99);
+    QCOMPARE(modelSpace(d.core), (QList<int>{6, 6, 6, 6, 6, 6}));
+    QCOMPARE(d.w->cSize, 3);
+    QCOMPARE(changed.count(), 0);
 }
 
 void TestCanvasDialogs::ledCountLocksChannels()
@@ -420,12 +475,10 @@ void TestCanvasDialogs::spreadCells()
 
 void TestCanvasDialogs::lineTypedCountPreviews()
 {
-    LineAreaPixelCountWindow w;
+    LineBox box;
+    auto& [w, preview, final, edit] = box;
     QVERIFY(w.isHidden());
     QVERIFY(w.windowFlags() & Qt::FramelessWindowHint);
-    QSignalSpy preview(&w, &LineAreaPixelCountWindow::setPreviewLinePixels);
-    QSignalSpy final(&w, &LineAreaPixelCountWindow::setLinePixels);
-    auto* edit = w.findChild<QLineEdit*>("txt_PixelCount");
 
     w.setPixelROI(0, 120, 0, 0, 120, 0, 0, 0, 10);
     w.setPixelCountText("13");
@@ -459,13 +512,9 @@ void TestCanvasDialogs::lineRefusedCount_data()
 void TestCanvasDialogs::lineRefusedCount()
 {
     QFETCH(QString, typed);
-    LineAreaPixelCountWindow w;
-    QSignalSpy preview(&w, &LineAreaPixelCountWindow::setPreviewLinePixels);
-    QSignalSpy final(&w, &LineAreaPixelCountWindow::setLinePixels);
-    auto* edit = w.findChild<QLineEdit*>("txt_PixelCount");
-    w.setPixelROI(0, 100, 0, 0, 100, 0, 0, 0, 10);
-    w.setPixelCountText("11");
-    w.show();
+    LineBox box;
+    auto& [w, preview, final, edit] = box;
+    box.showRow(100, "11");
 
     typeInto(edit, typed);
     QCOMPARE(preview.count(), 0);
@@ -481,28 +530,27 @@ void TestCanvasDialogs::lineRefusedCount()
 
 void TestCanvasDialogs::lineApplyWithoutTyping_data()
 {
-    QTest::addColumn<bool>("byButton");
-    QTest::newRow("Return") << false;
-    QTest::newRow("OK button") << true;
+    QTest::addColumn<ApplyLine>("apply");
+    QTest::newRow("Return") << ApplyLine([](LineAreaPixelCountWindow& w) {
+        QTest::keyClick(w.findChild<QLineEdit*>("txt_PixelCount"), Qt::Key_Return);
+    });
+    QTest::newRow("OK button") << ApplyLine([](LineAreaPixelCountWindow& w) {
+        QTest::mouseClick(w.findChild<QPushButton*>("pushButton"), Qt::LeftButton);
+    });
 }
 
 void TestCanvasDialogs::lineApplyWithoutTyping()
 {
-    QFETCH(bool, byButton);
-    LineAreaPixelCountWindow w;
-    QSignalSpy preview(&w, &LineAreaPixelCountWindow::setPreviewLinePixels);
-    QSignalSpy final(&w, &LineAreaPixelCountWindow::setLinePixels);
-    auto* edit = w.findChild<QLineEdit*>("txt_PixelCount");
+    QFETCH(ApplyLine, apply);
+    LineBox box;
+    auto& [w, preview, final, edit] = box;
     // A shallow line of 11 cells along x, the proposal being 11.
     w.setPixelROI(0, 100, 0, 30, 100, 30, 0, 0, 10);
     w.setPixelCountText("11");
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
 
-    if (byButton)
-        QTest::mouseClick(w.findChild<QPushButton*>("pushButton"), Qt::LeftButton);
-    else
-        QTest::keyClick(edit, Qt::Key_Return);
+    apply(w);
 
     // The spread of the proposed count runs first, then the cells are handed over.
     const Cells expected{{0, 0},   {10, 0},  {20, 0},  {30, 0},  {40, 10}, {50, 10},
@@ -516,13 +564,9 @@ void TestCanvasDialogs::lineApplyWithoutTyping()
 
 void TestCanvasDialogs::lineApplySendsTypedCells()
 {
-    LineAreaPixelCountWindow w;
-    QSignalSpy preview(&w, &LineAreaPixelCountWindow::setPreviewLinePixels);
-    QSignalSpy final(&w, &LineAreaPixelCountWindow::setLinePixels);
-    auto* edit = w.findChild<QLineEdit*>("txt_PixelCount");
-    w.setPixelROI(0, 100, 0, 0, 100, 0, 0, 0, 10);
-    w.setPixelCountText("11");
-    w.show();
+    LineBox box;
+    auto& [w, preview, final, edit] = box;
+    box.showRow(100, "11");
 
     typeInto(edit, "3");
     QCOMPARE(preview.count(), 1);
@@ -541,15 +585,11 @@ void TestCanvasDialogs::lineApplySendsTypedCells()
 
 void TestCanvasDialogs::lineStaleCellsDropped()
 {
-    LineAreaPixelCountWindow w;
-    QSignalSpy preview(&w, &LineAreaPixelCountWindow::setPreviewLinePixels);
-    QSignalSpy final(&w, &LineAreaPixelCountWindow::setLinePixels);
-    auto* edit = w.findChild<QLineEdit*>("txt_PixelCount");
+    LineBox box;
+    auto& [w, preview, final, edit] = box;
 
     // A count typed for a horizontal line, then the box is dismissed (Escape on the canvas).
-    w.setPixelROI(0, 100, 0, 0, 100, 0, 0, 0, 10);
-    w.setPixelCountText("11");
-    w.show();
+    box.showRow(100, "11");
     typeInto(edit, "3");
     QCOMPARE(preview.count(), 1);
     w.hide();

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
+
 using canvasedit::at;
 
 namespace {
@@ -57,9 +59,13 @@ bool transparent(const QImage& image, int x, int y)
     return qAlpha(image.pixel(x, y)) == 0;
 }
 
+// Puts something where the export writes (the documents folder given), true when done.
+using MakeBlocker = std::function<bool(const QString& docs, const QString& path)>;
+
 } // namespace
 
 Q_DECLARE_METATYPE(QVector<Fixtures>)
+Q_DECLARE_METATYPE(MakeBlocker)
 
 class TestCanvasExport : public QObject {
     Q_OBJECT
@@ -208,14 +214,21 @@ void TestCanvasExport::exportWritesPatchFile()
 void TestCanvasExport::failedWriteStillReturnsThePatch_data()
 {
     QTest::addColumn<QString>("blocker"); // relative to the documents folder
+    QTest::addColumn<MakeBlocker>("make");
     QTest::addColumn<bool>("asFolder");
-    QTest::newRow("TalumoxDoc is a file") << "TalumoxDoc" << false;
-    QTest::newRow("patch.png is a folder") << "TalumoxDoc/patch.png" << true;
+    const MakeBlocker file = [](const QString& docs, const QString& path) {
+        QFile f(path);
+        return QDir().mkpath(docs) && f.open(QIODevice::WriteOnly) && f.write("not a folder") > 0;
+    };
+    const MakeBlocker folder = [](const QString&, const QString& path) { return QDir().mkpath(path); };
+    QTest::newRow("TalumoxDoc is a file") << "TalumoxDoc" << file << false;
+    QTest::newRow("patch.png is a folder") << "TalumoxDoc/patch.png" << folder << true;
 }
 
 void TestCanvasExport::failedWriteStillReturnsThePatch()
 {
     QFETCH(QString, blocker);
+    QFETCH(MakeBlocker, make);
     QFETCH(bool, asFolder);
     PelkCore core;
     LabelPatchDisplay_optimized canvas(&core, QSize(100, 100));
@@ -226,15 +239,7 @@ void TestCanvasExport::failedWriteStillReturnsThePatch()
 
     QDir(m_docs).removeRecursively();
     const QString blockerPath = m_docs + "/" + blocker;
-    if (asFolder) {
-        QVERIFY(QDir().mkpath(blockerPath));
-    } else {
-        QVERIFY(QDir().mkpath(m_docs));
-        QFile file(blockerPath);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("not a folder");
-        file.close();
-    }
+    QVERIFY(make(m_docs, blockerPath));
 
     core.devices = makePatch({{{QPoint(4, 4), QPoint(5, 4)}}});
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("could not write .*patch\\.png"));

@@ -1,11 +1,14 @@
 // LED insertion on the patch canvas: wiring into fixtures, universes and devices
 // by family, the labels, chain lines and signals of the canvas, the refusal of a
-// full TIVAN patch, growth of the layers, and the hand-over to playback.
+// full TIVAN patch, an overflowing LED going only to a universe with room for
+// it, growth of the layers and its ceiling, and the hand-over to playback.
 #include "canvasfixture.h"
 #include "recordingprompter.h"
 
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <memory>
 
 using namespace canvasedit;
 
@@ -19,6 +22,7 @@ bool isColour(const cv::Mat& img, int x, int y, cv::Vec3b colour)
 } // namespace
 
 Q_DECLARE_METATYPE(pelk::DeviceType)
+Q_DECLARE_METATYPE(QVector<PelkCore::Fixture>)
 
 class TestCanvasInsertion : public QObject {
     Q_OBJECT
@@ -28,8 +32,13 @@ private slots:
 
     void familiesFilledOneByOne_data();
     void familiesFilledOneByOne();
+    void ledAfterAFullDeviceStartsADevice_data();
+    void ledAfterAFullDeviceStartsADevice();
+    void artNetLedAfterAFullUniverseStartsAUniverse();
+    void tivanLedAfterAFullDeviceIsRefused();
     void canvasAcrossTheDeviceEnd_data();
     void canvasAcrossTheDeviceEnd();
+    void canvasTivanDeviceEndRefused();
 
     void firstLedsOfAnArtNetUniverse();
     void artNetOverflowSkipsAUsedUniverse();
@@ -39,21 +48,30 @@ private slots:
     void tivanLastUniverseRefusesAtOnce();
     void startAddressCountsInTheCapacity();
     void cursorPastTheFixturesStartsAFreshOne();
-    void deviceWithFewerUniversesThanItsSize_data();
-    void deviceWithFewerUniversesThanItsSize();
+    void ornaDeviceWithFewerUniversesThanItsSizeGetsANewDevice();
+    void tivanDeviceWithFewerUniversesThanItsSizeRefuses();
+    void artNetOverflowGoesOnlyWhereItFits_data();
+    void artNetOverflowGoesOnlyWhereItFits();
+    void ornaOverflowPassesOverALaterDeviceWithoutRoom();
+    void tivanOverflowRefusedWhenNoUniverseAfterHasRoom();
 
     void refusedBatchShowsOneMessageAndStops();
     void loopOfSingleInsertsInOneEditStopsToo();
     void negativePointsAreRefused();
+    void batchPassesOverNegativePoints();
 
     void layersGrowSoTheSquareIsWhole_data();
     void layersGrowSoTheSquareIsWhole();
     void growthKeepsMarksAndAddsBlack();
+    void pointsStopAtTheCeiling();
+    void layersThatCannotBeMadeStayAsTheyWere();
 
     void insertionIsPublishedToPlayback();
     void batchIsPublishedOnce();
 
 private:
+    void placeOverflowingLed(PelkCore& core, const QString& cursor, const QString& totals, const QString& message);
+
     RecordingPrompter m_prompter;
 };
 
@@ -62,32 +80,12 @@ void TestCanvasInsertion::init()
     m_prompter.messages.clear();
 }
 
-void TestCanvasInsertion::familiesFilledOneByOne_data()
+// Every LED of a whole device of the family placed one by one, each in the
+// cursor's universe, chained to the one before; perUniverse: the LEDs per universe.
+void fillDeviceOneByOne(PelkCore& core, PatchInserter& inserter, pelk::DeviceType type, int& perUniverse)
 {
-    QTest::addColumn<pelk::DeviceType>("type");
-    QTest::addColumn<int>("universes");
-    QTest::addColumn<int>("maxChannels");
-    QTest::addColumn<QString>("afterDevice"); // "universe", "device" or "refused"
-    QTest::newRow("ArtNet") << pelk::ArtNet << 1 << 512 << "universe";
-    QTest::newRow("TIVAN") << pelk::TIVAN << 64 << 1024 << "refused";
-    QTest::newRow("KUPA") << pelk::KUPA << 8 << 1024 << "device";
-    QTest::newRow("ORNIK") << pelk::ORNIK << 6 << 4096 << "device";
-    QTest::newRow("ORNA") << pelk::ORNA << 8 << 4096 << "device";
-    QTest::newRow("Mardo") << pelk::Mardo << 1 << 4096 << "device";
-}
-
-// Every LED of a whole device placed one by one, then the LED after it.
-void TestCanvasInsertion::familiesFilledOneByOne()
-{
-    QFETCH(pelk::DeviceType, type);
-    QFETCH(int, universes);
-    QFETCH(int, maxChannels);
-    QFETCH(QString, afterDevice);
-
-    PelkCore core;
-    makePatch(core, type);
-    PatchInserter inserter(core);
-    const int perUniverse = maxChannels / 3;
+    const int universes = pelk::familyInfo(type).universesPerDevice;
+    perUniverse = pelk::familyInfo(type).maxChannelSize / 3;
     int n = 0;
     for (int u = 0; u < universes; ++u) {
         for (int i = 0; i < perUniverse; ++i, ++n) {
@@ -100,87 +98,188 @@ void TestCanvasInsertion::familiesFilledOneByOne()
                 QFAIL("chained to the wrong LED");
         }
     }
+}
+
+// A whole device filled one by one, then the LED after it, at cell (99, 99).
+PatchInserter::Placement appendAfterAFullDevice(PelkCore& core, PatchInserter& inserter, pelk::DeviceType type,
+                                                int& perUniverse)
+{
+    fillDeviceOneByOne(core, inserter, type, perUniverse);
+    if (QTest::currentTestFailed())
+        return {};
+    return inserter.append(QPoint(99, 99));
+}
+
+void TestCanvasInsertion::familiesFilledOneByOne_data()
+{
+    QTest::addColumn<pelk::DeviceType>("type");
+    QTest::addColumn<int>("universes");
+    QTest::addColumn<int>("maxChannels");
+    QTest::newRow("ArtNet") << pelk::ArtNet << 1 << 512;
+    QTest::newRow("TIVAN") << pelk::TIVAN << 64 << 1024;
+    QTest::newRow("KUPA") << pelk::KUPA << 8 << 1024;
+    QTest::newRow("ORNIK") << pelk::ORNIK << 6 << 4096;
+    QTest::newRow("ORNA") << pelk::ORNA << 8 << 4096;
+    QTest::newRow("Mardo") << pelk::Mardo << 1 << 4096;
+}
+
+// Every LED of a whole device placed one by one: one fixture per universe, each full.
+void TestCanvasInsertion::familiesFilledOneByOne()
+{
+    QFETCH(pelk::DeviceType, type);
+    QFETCH(int, universes);
+    QFETCH(int, maxChannels);
+
+    PelkCore core;
+    makePatch(core, type);
+    PatchInserter inserter(core);
+    int perUniverse = 0;
+    fillDeviceOneByOne(core, inserter, type, perUniverse);
+    QVERIFY(!QTest::currentTestFailed());
+    QCOMPARE(perUniverse, maxChannels / 3);
     QCOMPARE(core.devices.size(), 1);
+    QCOMPARE(core.devices[0].universe.size(), universes);
     QCOMPARE(ledCount(core), universes * perUniverse);
     for (const auto& u : core.devices[0].universe) {
         QCOMPARE(u.fixtures.size(), 1);
         QCOMPARE(u.TotalChannel_Size, qint64(3 * perUniverse));
     }
+}
 
-    const PatchInserter::Placement next = inserter.append(QPoint(99, 99));
-    if (afterDevice == "refused") {
-        QCOMPARE(next.outcome, PatchInserter::Outcome::Full);
-        QCOMPARE(cursorText(core), QStringLiteral("(0, %1, 0)").arg(universes - 1));
-        QCOMPARE(core.devices.size(), 1);
-        QCOMPARE(core.devices[0].universe.size(), universes);
-        QCOMPARE(ledCount(core), universes * perUniverse);
-        return;
-    }
+void TestCanvasInsertion::ledAfterAFullDeviceStartsADevice_data()
+{
+    QTest::addColumn<pelk::DeviceType>("type");
+    QTest::addColumn<int>("universes");
+    QTest::addColumn<int>("devicesAtTheEnd"); // once the new device's first universe is full too
+    QTest::addColumn<int>("universeAtTheEnd");
+    QTest::newRow("KUPA") << pelk::KUPA << 8 << 2 << 1;
+    QTest::newRow("ORNIK") << pelk::ORNIK << 6 << 2 << 1;
+    QTest::newRow("ORNA") << pelk::ORNA << 8 << 2 << 1;
+    QTest::newRow("Mardo") << pelk::Mardo << 1 << 3 << 0;
+}
+
+// The LED after a full device starts a new device of the family, which fills up
+// like the first one and hands over to its next universe (or a third device).
+void TestCanvasInsertion::ledAfterAFullDeviceStartsADevice()
+{
+    QFETCH(pelk::DeviceType, type);
+    QFETCH(int, universes);
+    QFETCH(int, devicesAtTheEnd);
+    QFETCH(int, universeAtTheEnd);
+
+    PelkCore core;
+    makePatch(core, type);
+    PatchInserter inserter(core);
+    int perUniverse = 0;
+    const PatchInserter::Placement next = appendAfterAFullDevice(core, inserter, type, perUniverse);
+    QVERIFY(!QTest::currentTestFailed());
     QVERIFY(next.accepted());
     QVERIFY(!next.chained);
     QCOMPARE(next.universeTotal, qint64(3));
-    if (afterDevice == "universe") {
-        QCOMPARE(core.devices.size(), 1);
-        QCOMPARE(core.devices[0].universe.size(), universes + 1);
-        QCOMPARE(cursorText(core), QStringLiteral("(0, %1, 0)").arg(universes));
-    } else {
-        QCOMPARE(core.devices.size(), 2);
-        const PelkCore::Device& added = core.devices[1];
-        QCOMPARE(added.DeviceNo, 1);
-        QCOMPARE(added.deviceType, type);
-        QCOMPARE(added.deviceSize, universes);
-        QCOMPARE(added.universe.size(), universes);
-        QCOMPARE(cursorText(core), QStringLiteral("(1, 0, 0)"));
-        QCOMPARE(added.universe[0].fixtures.size(), 1);
-        QCOMPARE(added.universe[0].fixtures[0].LedPosInU, QVector<QPoint>{QPoint(99, 99)});
-    }
-    // The new universe fills up like the first one and hands over to the next.
+    QCOMPARE(core.devices.size(), 2);
+    const PelkCore::Device& added = core.devices[1];
+    QCOMPARE(added.DeviceNo, 1);
+    QCOMPARE(added.deviceType, type);
+    QCOMPARE(added.deviceSize, universes);
+    QCOMPARE(added.universe.size(), universes);
+    QCOMPARE(cursorText(core), QStringLiteral("(1, 0, 0)"));
+    QCOMPARE(added.universe[0].fixtures.size(), 1);
+    QCOMPARE(added.universe[0].fixtures[0].LedPosInU, QVector<QPoint>{QPoint(99, 99)});
+
     for (int i = 1; i < perUniverse; ++i)
         QVERIFY(inserter.append(QPoint(1, 1)).accepted());
-    const int universeBefore = core.curr_UniverseIndex;
     QVERIFY(inserter.append(QPoint(2, 2)).accepted());
-    QCOMPARE(core.curr_UniverseIndex, afterDevice == "universe" ? universeBefore + 1 : (universes > 1 ? 1 : 0));
-    if (afterDevice == "device" && universes == 1)
-        QCOMPARE(core.devices.size(), 3);
+    QCOMPARE(core.curr_UniverseIndex, universeAtTheEnd);
+    QCOMPARE(core.devices.size(), devicesAtTheEnd);
+}
+
+// An ArtNet device grows by a universe instead, which fills up like the first.
+void TestCanvasInsertion::artNetLedAfterAFullUniverseStartsAUniverse()
+{
+    PelkCore core;
+    makePatch(core, pelk::ArtNet);
+    PatchInserter inserter(core);
+    int perUniverse = 0;
+    const PatchInserter::Placement next = appendAfterAFullDevice(core, inserter, pelk::ArtNet, perUniverse);
+    QVERIFY(!QTest::currentTestFailed());
+    QVERIFY(next.accepted());
+    QVERIFY(!next.chained);
+    QCOMPARE(next.universeTotal, qint64(3));
+    QCOMPARE(core.devices.size(), 1);
+    QCOMPARE(core.devices[0].universe.size(), 2);
+    QCOMPARE(cursorText(core), QStringLiteral("(0, 1, 0)"));
+
+    for (int i = 1; i < perUniverse; ++i)
+        QVERIFY(inserter.append(QPoint(1, 1)).accepted());
+    QVERIFY(inserter.append(QPoint(2, 2)).accepted());
+    QCOMPARE(core.curr_UniverseIndex, 2);
+}
+
+void TestCanvasInsertion::tivanLedAfterAFullDeviceIsRefused()
+{
+    PelkCore core;
+    makePatch(core, pelk::TIVAN);
+    PatchInserter inserter(core);
+    int perUniverse = 0;
+    const PatchInserter::Placement next = appendAfterAFullDevice(core, inserter, pelk::TIVAN, perUniverse);
+    QVERIFY(!QTest::currentTestFailed());
+    QCOMPARE(next.outcome, PatchInserter::Outcome::Full);
+    QCOMPARE(cursorText(core), QStringLiteral("(0, 63, 0)"));
+    QCOMPARE(core.devices.size(), 1);
+    QCOMPARE(core.devices[0].universe.size(), 64);
+    QCOMPARE(ledCount(core), 64 * perUniverse);
+}
+
+// A canvas whose patch holds every LED of a device but its last, placed through the model.
+struct AlmostFullDevice {
+    PelkCore core;
+    std::unique_ptr<LabelPatchDisplay_optimized> canvas;
+    int perUniverse = 0;
+
+    explicit AlmostFullDevice(pelk::DeviceType type)
+    {
+        makePatch(core, type);
+        perUniverse = pelk::familyInfo(type).maxChannelSize / 3;
+        prefill(core, pelk::familyInfo(type).universesPerDevice * perUniverse - 1);
+        canvas = std::make_unique<LabelPatchDisplay_optimized>(&core, QSize(200, 100));
+    }
+};
+
+// The last LED of a device placed on the canvas: labelled with its universe's last channel.
+void checkLastLedOfTheDevice(AlmostFullDevice& d, QSignalSpy& treeValue, QPoint last)
+{
+    QVERIFY(d.canvas->addLed(last));
+    QCOMPARE(treeValue.count(), 1);
+    QVERIFY(sameImage(labelBlock(d.canvas->img_Number, last),
+                      expectedLabel(d.canvas->img_Number, last, std::to_string(3 * d.perUniverse))));
+    QVERIFY(isColour(d.canvas->img_Base, 25, 25, Grey));
 }
 
 void TestCanvasInsertion::canvasAcrossTheDeviceEnd_data()
 {
-    familiesFilledOneByOne_data();
+    QTest::addColumn<pelk::DeviceType>("type");
+    QTest::addColumn<QString>("cursor"); // after the LED after the device
+    QTest::newRow("ArtNet") << pelk::ArtNet << "(0, 1, 0)";
+    QTest::newRow("KUPA") << pelk::KUPA << "(1, 0, 0)";
+    QTest::newRow("ORNIK") << pelk::ORNIK << "(1, 0, 0)";
+    QTest::newRow("ORNA") << pelk::ORNA << "(1, 0, 0)";
+    QTest::newRow("Mardo") << pelk::Mardo << "(1, 0, 0)";
 }
 
 // The last LED of a device and the one after it, placed on the canvas.
 void TestCanvasInsertion::canvasAcrossTheDeviceEnd()
 {
     QFETCH(pelk::DeviceType, type);
-    QFETCH(int, universes);
-    QFETCH(int, maxChannels);
-    QFETCH(QString, afterDevice);
+    QFETCH(QString, cursor);
 
-    PelkCore core;
-    makePatch(core, type);
-    const int perUniverse = maxChannels / 3;
-    prefill(core, universes * perUniverse - 1);
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 100));
+    AlmostFullDevice d(type);
+    LabelPatchDisplay_optimized& canvas = *d.canvas;
     QSignalSpy treeValue(&canvas, &LabelPatchDisplay_optimized::Update_treeWidgetValue);
-
     const QPoint last(20, 20), next(40, 20);
-    QVERIFY(canvas.addLed(last));
-    QCOMPARE(treeValue.count(), 1);
-    QVERIFY(sameImage(labelBlock(canvas.img_Number, last), expectedLabel(canvas.img_Number, last, std::to_string(3 * perUniverse))));
-    QVERIFY(isColour(canvas.img_Base, 25, 25, Grey));
+    checkLastLedOfTheDevice(d, treeValue, last);
+    QVERIFY(!QTest::currentTestFailed());
 
-    const bool accepted = canvas.addLed(next);
-    if (afterDevice == "refused") {
-        QVERIFY(!accepted);
-        QCOMPARE(m_prompter.messages, QStringList{"Max Size for TIVAN"});
-        QCOMPARE(treeValue.count(), 1);
-        QVERIFY(isColour(canvas.img_Base, 45, 25, Black));
-        QCOMPARE(cv::countNonZero(labelBlock(canvas.img_Number, next).reshape(1)), 0);
-        QCOMPARE(cursorText(core), QStringLiteral("(0, %1, 0)").arg(universes - 1));
-        return;
-    }
-    QVERIFY(accepted);
+    QVERIFY(canvas.addLed(next));
     QVERIFY(m_prompter.messages.isEmpty());
     QCOMPARE(treeValue.count(), 2);
     QVERIFY(isColour(canvas.img_Base, 45, 25, Grey));
@@ -188,7 +287,24 @@ void TestCanvasInsertion::canvasAcrossTheDeviceEnd()
     // No chain line between the last LED of one fixture and the first of the next.
     for (int x = 26; x < 45; ++x)
         QVERIFY(isColour(canvas.img_Line, x, 25, Black));
-    QCOMPARE(cursorText(core), afterDevice == "universe" ? QStringLiteral("(0, %1, 0)").arg(universes) : QStringLiteral("(1, 0, 0)"));
+    QCOMPARE(cursorText(d.core), cursor);
+}
+
+void TestCanvasInsertion::canvasTivanDeviceEndRefused()
+{
+    AlmostFullDevice d(pelk::TIVAN);
+    LabelPatchDisplay_optimized& canvas = *d.canvas;
+    QSignalSpy treeValue(&canvas, &LabelPatchDisplay_optimized::Update_treeWidgetValue);
+    const QPoint last(20, 20), next(40, 20);
+    checkLastLedOfTheDevice(d, treeValue, last);
+    QVERIFY(!QTest::currentTestFailed());
+
+    QVERIFY(!canvas.addLed(next));
+    QCOMPARE(m_prompter.messages, QStringList{"Max Size for TIVAN"});
+    QCOMPARE(treeValue.count(), 1);
+    QVERIFY(isColour(canvas.img_Base, 45, 25, Black));
+    QCOMPARE(cv::countNonZero(labelBlock(canvas.img_Number, next).reshape(1)), 0);
+    QCOMPARE(cursorText(d.core), QStringLiteral("(0, 63, 0)"));
 }
 
 void TestCanvasInsertion::firstLedsOfAnArtNetUniverse()
@@ -345,34 +461,118 @@ void TestCanvasInsertion::cursorPastTheFixturesStartsAFreshOne()
     QCOMPARE(core.devices[0].universe[0].fixtures.size(), 3);
 }
 
-void TestCanvasInsertion::deviceWithFewerUniversesThanItsSize_data()
+// The editor removed universes: the device holds 3 of its family's universes, the
+// cursor's last one full. The LED after it.
+PatchInserter::Placement appendAfterTheThirdUniverse(PelkCore& core, pelk::DeviceType type)
 {
-    QTest::addColumn<pelk::DeviceType>("type");
-    QTest::addColumn<bool>("accepted");
-    QTest::newRow("ORNA gets a new device") << pelk::ORNA << true;
-    QTest::newRow("TIVAN refuses") << pelk::TIVAN << false;
-}
-
-void TestCanvasInsertion::deviceWithFewerUniversesThanItsSize()
-{
-    QFETCH(pelk::DeviceType, type);
-    QFETCH(bool, accepted);
-    PelkCore core;
     makePatch(core, type);
-    core.devices[0].universe.resize(3); // the editor removed universes
+    core.devices[0].universe.resize(3);
     core.curr_UniverseIndex = 2;
     const int per = pelk::familyInfo(type).maxChannelSize / 3;
     prefill(core, per);
     PatchInserter inserter(core);
-    const PatchInserter::Placement p = inserter.append(QPoint(1, 1));
-    QCOMPARE(p.accepted(), accepted);
-    if (accepted) {
-        QCOMPARE(core.devices.size(), 2);
-        QCOMPARE(cursorText(core), QStringLiteral("(1, 0, 0)"));
-    } else {
-        QCOMPARE(cursorText(core), QStringLiteral("(0, 2, 0)"));
-        QCOMPARE(core.devices[0].universe.size(), 3);
-    }
+    return inserter.append(QPoint(1, 1));
+}
+
+void TestCanvasInsertion::ornaDeviceWithFewerUniversesThanItsSizeGetsANewDevice()
+{
+    PelkCore core;
+    const PatchInserter::Placement p = appendAfterTheThirdUniverse(core, pelk::ORNA);
+    QCOMPARE(p.accepted(), true);
+    QCOMPARE(core.devices.size(), 2);
+    QCOMPARE(cursorText(core), QStringLiteral("(1, 0, 0)"));
+}
+
+void TestCanvasInsertion::tivanDeviceWithFewerUniversesThanItsSizeRefuses()
+{
+    PelkCore core;
+    const PatchInserter::Placement p = appendAfterTheThirdUniverse(core, pelk::TIVAN);
+    QCOMPARE(p.accepted(), false);
+    QCOMPARE(cursorText(core), QStringLiteral("(0, 2, 0)"));
+    QCOMPARE(core.devices[0].universe.size(), 3);
+}
+
+// ---- An LED after a full universe ----
+
+// The cursor's universe is full; the LED after it must not land in a universe
+// whose first fixture is empty or that holds no channels, when it has no room.
+// Gives the cursor after it and the totals of the universes that hold channels.
+void TestCanvasInsertion::placeOverflowingLed(PelkCore& core, const QString& cursor, const QString& totals,
+                                              const QString& message)
+{
+    QVERIFY(withinCapacity(core));
+    LabelPatchDisplay_optimized canvas(&core, QSize(200, 100));
+
+    const bool accepted = canvas.addLed(QPoint(50, 50));
+
+    QCOMPARE(accepted, message.isEmpty());
+    QCOMPARE(cursorText(core), cursor);
+    QCOMPARE(canvasedit::totals(core), totals);
+    QVERIFY(withinCapacity(core));
+    QCOMPARE(m_prompter.messages, message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(showsLed(canvas, QPoint(5, 5)), accepted);
+}
+
+void TestCanvasInsertion::artNetOverflowGoesOnlyWhereItFits_data()
+{
+    QTest::addColumn<int>("universes");
+    QTest::addColumn<QVector<PelkCore::Fixture>>("universe1"); // fixtures of universe 1
+    QTest::addColumn<int>("universe1Start");                   // its start address
+    QTest::addColumn<QString>("cursor");                       // after the overflowing LED
+    QTest::addColumn<QString>("totals");
+    QTest::newRow("ArtNet, emptied first fixture before 511 channels")
+        << 2 << QVector<PelkCore::Fixture>{PelkCore::Fixture(), stackedFixture(511, 1)} << 0 << "(0, 2, 0)"
+        << "0/0:510 0/1:511 0/2:3";
+    QTest::newRow("ArtNet, next universe's start address leaves no room")
+        << 2 << QVector<PelkCore::Fixture>{} << 510 << "(0, 2, 0)" << "0/0:510 0/2:3";
+    QTest::newRow("ArtNet, the room is in a later universe")
+        << 3 << QVector<PelkCore::Fixture>{} << 510 << "(0, 2, 0)" << "0/0:510 0/2:3";
+}
+
+void TestCanvasInsertion::artNetOverflowGoesOnlyWhereItFits()
+{
+    QFETCH(int, universes);
+    QFETCH(QVector<PelkCore::Fixture>, universe1);
+    QFETCH(int, universe1Start);
+    QFETCH(QString, cursor);
+    QFETCH(QString, totals);
+
+    PelkCore core;
+    makePatch(core, pelk::ArtNet);
+    auto& list = core.devices[0].universe;
+    list.resize(universes);
+    setFixtures(list[0], {rowFixture(170, 0, 0)});
+    setFixtures(list[1], universe1);
+    list[1].subItemVariables.startAddress = universe1Start;
+
+    placeOverflowingLed(core, cursor, totals, QString());
+}
+
+// The second device's universe 0 has an empty first fixture but no room: the LED
+// goes to a new third device.
+void TestCanvasInsertion::ornaOverflowPassesOverALaterDeviceWithoutRoom()
+{
+    PelkCore core;
+    makePatch(core, pelk::ORNA);
+    PelkCore::Device second = core.devices[0];
+    second.DeviceNo = 1;
+    setFixtures(second.universe[0], {PelkCore::Fixture(), stackedFixture(4094, 1)});
+    core.devices.append(second);
+    setFixtures(core.devices[0].universe[7], {stackedFixture(1365, 3)});
+    core.curr_UniverseIndex = 7;
+
+    placeOverflowingLed(core, "(2, 0, 0)", "0/7:4095 1/0:4094 2/0:3", QString());
+}
+
+void TestCanvasInsertion::tivanOverflowRefusedWhenNoUniverseAfterHasRoom()
+{
+    PelkCore core;
+    makePatch(core, pelk::TIVAN);
+    setFixtures(core.devices[0].universe[0], {stackedFixture(341, 3)});
+    for (int u = 1; u < 64; ++u)
+        core.devices[0].universe[u].subItemVariables.startAddress = 1022;
+
+    placeOverflowingLed(core, "(0, 0, 0)", "0/0:1023", "Max Size for TIVAN");
 }
 
 void TestCanvasInsertion::refusedBatchShowsOneMessageAndStops()
@@ -423,6 +623,19 @@ void TestCanvasInsertion::negativePointsAreRefused()
     QVERIFY(!canvas.addLed(QPoint(-10, 0)));
     QVERIFY(!canvas.addLed(QPoint(0, -10)));
     QCOMPARE(ledCount(core), 0);
+    QVERIFY(m_prompter.messages.isEmpty());
+}
+
+// Points left of or above the grid have no cell: they are passed over and the
+// others still placed, without a message.
+void TestCanvasInsertion::batchPassesOverNegativePoints()
+{
+    PelkCore core;
+    makePatch(core, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&core, QSize(200, 100));
+    QVERIFY(!canvas.addLeds({QPoint(-10, 0), QPoint(0, 0), QPoint(10, -10), QPoint(10, 0)}));
+    QCOMPARE(ledCells(core), (Cells{QPoint(0, 0), QPoint(1, 0)}));
+    QCOMPARE(core.devices[0].universe[0].TotalChannel_Size, qint64(6));
     QVERIFY(m_prompter.messages.isEmpty());
 }
 
@@ -478,6 +691,52 @@ void TestCanvasInsertion::growthKeepsMarksAndAddsBlack()
     QVERIFY(isColour(canvas.img_Line, 65, 45, InsertLine));
     QVERIFY(isColour(canvas.img_Base, 80, 60, Black));
     QVERIFY(isColour(canvas.img_Base, 65, 5, Black));
+}
+
+// A batch over cells 397..402 on a base that can grow to 4000 base pixels: the
+// cells before the ceiling are placed, the rest of the batch stops with one message.
+void TestCanvasInsertion::pointsStopAtTheCeiling()
+{
+    PelkCore core;
+    makePatch(core, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&core, QSize(200, 100));
+    QVERIFY(!canvas.addLeds(rowPoints(397, 402)));
+
+    checkStoppedAtTheCeiling(core, canvas, m_prompter.messages);
+}
+
+// A size beyond the ceiling, or one the matrices cannot take, changes nothing and
+// throws nothing.
+void TestCanvasInsertion::layersThatCannotBeMadeStayAsTheyWere()
+{
+    PelkCore core;
+    makePatch(core, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&core, QSize(200, 100));
+    QVERIFY(canvas.addLeds(rowPoints(1, 3)));
+    const cv::Mat base = canvas.img_Base.clone();
+    const cv::Mat line = canvas.img_Line.clone();
+    const cv::Mat numbers = canvas.img_Number.clone();
+
+    bool grown = true;
+    QVERIFY_THROWS_NO_EXCEPTION(grown = canvas.updateImageSize(4001, 100));
+    QVERIFY(!grown);
+    QVERIFY_THROWS_NO_EXCEPTION(grown = canvas.updateImageSize(200, 3001));
+    QVERIFY(!grown);
+    QVERIFY_THROWS_NO_EXCEPTION(grown = canvas.updateImageSize(-1, 100));
+    QVERIFY(!grown);
+    QVERIFY(!canvas.growLayersFor(3991, -1));
+    QVERIFY(!canvas.growLayersFor(-1, 2991));
+
+    QVERIFY(sameImage(canvas.img_Base, base));
+    QVERIFY(sameImage(canvas.img_Line, line));
+    QVERIFY(sameImage(canvas.img_Number, numbers));
+    QVERIFY(layersAgree(canvas));
+
+    // Up to the ceiling the layers do grow, keeping what they hold.
+    QVERIFY(canvas.growLayersFor(3990, -1));
+    QCOMPARE(baseSize(canvas), QSize(4000, 100));
+    QVERIFY(layersAgree(canvas));
+    QVERIFY(showsLed(canvas, QPoint(3, 0)));
 }
 
 void TestCanvasInsertion::insertionIsPublishedToPlayback()

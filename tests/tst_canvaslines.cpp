@@ -1,6 +1,8 @@
 // Placing LEDs with the canvas's tools: single pixels, rectangles in the eight
 // snake orders (also across universe, device and TIVAN limits), the bound on the
-// rectangle size, and lines with the pixel-count box.
+// rectangle size, lines with the pixel-count box (also dragged past the grid's
+// left or top edge, where they end at the edge), and rectangles and lines that
+// stop at the layers' growth ceiling.
 #include "Patch/lineareapixelcountwindow.h"
 #include "Patch/patchrewirer.h"
 #include "Patch/placementpatterns.h"
@@ -8,6 +10,7 @@
 #include "recordingprompter.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -15,6 +18,29 @@ using namespace canvasedit;
 
 Q_DECLARE_METATYPE(pelk::PatternType)
 Q_DECLARE_METATYPE(pelk::DeviceType)
+
+namespace {
+
+// A line dragged with the line tool from view point press to pointer (view = base
+// at scale 1): its cells are `line`, in wiring order, and the count box offers them all.
+QLineEdit* dragLine(LabelPatchDisplay_optimized& canvas, QPoint press, QPoint pointer, const Cells& line)
+{
+    canvas.pressedCursorPoint = press;
+    canvas.lbl_LineArea->setGeometry(press.x(), press.y(), 1, 1);
+    canvas.lbl_LineArea->show();
+    canvas.linePixelCountWindow->show();
+    canvas.CreateLineAreaTable(pointer);
+
+    auto* count = canvas.linePixelCountWindow->findChild<QLineEdit*>(QStringLiteral("txt_PixelCount"));
+    [&] {
+        QCOMPARE(cellsOf(canvas.linePixelGroup), line);
+        QVERIFY(count);
+        QCOMPARE(count->text(), QString::number(line.size()));
+    }();
+    return count;
+}
+
+} // namespace
 
 class TestCanvasLines : public QObject {
     Q_OBJECT
@@ -47,6 +73,13 @@ private slots:
     void lineDraggedAndPlacedWithTypedCount_data();
     void lineDraggedAndPlacedWithTypedCount();
     void lineIntoFullTivanShowsOneMessage();
+    void lineDraggedPastTheEdge_data();
+    void lineDraggedPastTheEdge();
+    void lineDraggedPastTheEdgeWithATypedCount();
+
+    void rectangleStopsAtTheCeiling();
+    void lineStopsAtTheCeiling();
+    void linePreviewStopsAtTheCeiling();
 
 private:
     RecordingPrompter m_prompter;
@@ -231,17 +264,18 @@ void TestCanvasLines::canvasRectangleOverflows_data()
     QTest::addColumn<int>("cursorUniverse");
     QTest::addColumn<int>("prefilled");
     QTest::addColumn<QStringList>("placed"); // "device,universe,label" per LED in wiring order
-    QTest::addColumn<int>("messages");
+    QTest::addColumn<QStringList>("messages");
     QTest::newRow("ArtNet into a new universe") << pelk::ArtNet << 0 << 168
-                                                << QStringList{"0,0,507", "0,0,510", "0,1,3", "0,1,6", "0,1,9", "0,1,12"} << 0;
+                                                << QStringList{"0,0,507", "0,0,510", "0,1,3", "0,1,6", "0,1,9", "0,1,12"} << QStringList{};
     QTest::newRow("ORNA into a new device") << pelk::ORNA << 7 << 1364
-                                            << QStringList{"0,7,4095", "1,0,3", "1,0,6", "1,0,9", "1,0,12", "1,0,15"} << 0;
+                                            << QStringList{"0,7,4095", "1,0,3", "1,0,6", "1,0,9", "1,0,12", "1,0,15"} << QStringList{};
     QTest::newRow("Mardo into a new device") << pelk::Mardo << 0 << 1363
-                                             << QStringList{"0,0,4092", "0,0,4095", "1,0,3", "1,0,6", "1,0,9", "1,0,12"} << 0;
+                                             << QStringList{"0,0,4092", "0,0,4095", "1,0,3", "1,0,6", "1,0,9", "1,0,12"} << QStringList{};
     QTest::newRow("KUPA into the next universe") << pelk::KUPA << 2 << 340
-                                                 << QStringList{"0,2,1023", "0,3,3", "0,3,6", "0,3,9", "0,3,12", "0,3,15"} << 0;
+                                                 << QStringList{"0,2,1023", "0,3,3", "0,3,6", "0,3,9", "0,3,12", "0,3,15"} << QStringList{};
     QTest::newRow("TIVAN stops at its last universe") << pelk::TIVAN << 63 << 339
-                                                      << QStringList{"0,63,1020", "0,63,1023"} << 1;
+                                                      << QStringList{"0,63,1020", "0,63,1023"}
+                                                      << QStringList{"Max Size for TIVAN"};
 }
 
 // A 3 x 2 rectangle (order 3) running into the end of a universe or device.
@@ -251,7 +285,7 @@ void TestCanvasLines::canvasRectangleOverflows()
     QFETCH(int, cursorUniverse);
     QFETCH(int, prefilled);
     QFETCH(QStringList, placed);
-    QFETCH(int, messages);
+    QFETCH(QStringList, messages);
     PelkCore core;
     makePatch(core, type);
     core.curr_UniverseIndex = cursorUniverse;
@@ -283,9 +317,7 @@ void TestCanvasLines::canvasRectangleOverflows()
         const bool sameFixture = placed[k].section(',', 0, 1) == placed[k - 1].section(',', 0, 1);
         QCOMPARE(lineBetween(canvas, order[k - 1], order[k]) == InsertLine, sameFixture);
     }
-    QCOMPARE(m_prompter.messages.size(), messages);
-    if (messages)
-        QCOMPARE(m_prompter.messages.first(), QStringLiteral("Max Size for TIVAN"));
+    QCOMPARE(m_prompter.messages, messages);
 }
 
 void TestCanvasLines::canvasRectangleRefusedOrEmpty_data()
@@ -476,6 +508,112 @@ void TestCanvasLines::lineIntoFullTivanShowsOneMessage()
     QCOMPARE(ledCount(core.devices), 341);
     QVERIFY(showsLed(canvas, QPoint(0, 0)));
     QVERIFY(!showsLed(canvas, QPoint(1, 0)));
+}
+
+// ---- Lines past the grid's left or top edge ----
+
+void TestCanvasLines::lineDraggedPastTheEdge_data()
+{
+    QTest::addColumn<QPoint>("press");   // view = base at scale 1
+    QTest::addColumn<QPoint>("pointer");
+    QTest::addColumn<Cells>("line");     // cells of the whole line, in wiring order
+    const Cells leftward{{0, 2}, {1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2}};
+    QTest::newRow("leftward past the left edge") << QPoint(55, 25) << QPoint(-36, 25) << leftward;
+    const Cells upward{{7, 0}, {6, 1}, {5, 2}};
+    QTest::newRow("up and right past the top edge") << QPoint(55, 25) << QPoint(75, -40) << upward;
+    const Cells diagonal{{0, 0}, {1, 1}, {2, 2}};
+    QTest::newRow("up and left past both edges") << QPoint(25, 25) << QPoint(-50, -50) << diagonal;
+}
+
+// The line ends at the edge: its cells and the count in the box lie on the grid,
+// and confirming places the whole line.
+void TestCanvasLines::lineDraggedPastTheEdge()
+{
+    QFETCH(QPoint, press);
+    QFETCH(QPoint, pointer);
+    QFETCH(Cells, line);
+
+    PelkCore core;
+    makePatch(core, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&core, QSize(200, 120));
+    dragLine(canvas, press, pointer, line);
+    QVERIFY(!QTest::currentTestFailed());
+
+    auto* ok = canvas.linePixelCountWindow->findChild<QPushButton*>(QStringLiteral("pushButton"));
+    QVERIFY(ok);
+    ok->click();
+
+    QCOMPARE(ledCells(core), line);
+    for (const QPoint& cell : line)
+        QVERIFY(showsLed(canvas, cell));
+    QVERIFY(m_prompter.messages.isEmpty());
+}
+
+// The cells the box spreads a typed count over lie on the grid too.
+void TestCanvasLines::lineDraggedPastTheEdgeWithATypedCount()
+{
+    PelkCore core;
+    makePatch(core, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&core, QSize(200, 120));
+    QLineEdit* count =
+        dragLine(canvas, QPoint(55, 25), QPoint(-36, 25), {{0, 2}, {1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2}});
+    QVERIFY(!QTest::currentTestFailed());
+    const Cells placed{{0, 2}, {5, 2}};
+
+    count->selectAll();
+    QTest::keyClicks(count, "2");
+    QCOMPARE(cellsOf(canvas.selectedPixelGroup), placed);
+    QTest::keyClick(count, Qt::Key_Return);
+
+    QCOMPARE(ledCells(core), placed);
+    for (const QPoint& cell : placed)
+        QVERIFY(showsLed(canvas, cell));
+    QVERIFY(m_prompter.messages.isEmpty());
+}
+
+// ---- The layers' growth ceiling ----
+
+// A row of cells 397..402 on a base that can grow to 4000 base pixels: the cells
+// before the ceiling are placed, the rest of the gesture stops with one message.
+void TestCanvasLines::rectangleStopsAtTheCeiling()
+{
+    PelkCore core;
+    makePatch(core, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&core, QSize(200, 100));
+    core.NumberOfHorizontalLed = 6;
+    core.NumberOfVerticalLed = 1;
+    core.patternType = pelk::Begin_TL_To_Right;
+    canvas.tablePos = QPoint(3900, 0);
+    canvas.currCursorPoint = QPoint(75, 5); // base (3975, 5): cell (397, 0)
+    canvas.CreateBoxTypePatch();
+
+    checkStoppedAtTheCeiling(core, canvas, m_prompter.messages);
+}
+
+void TestCanvasLines::lineStopsAtTheCeiling()
+{
+    PelkCore core;
+    makePatch(core, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&core, QSize(200, 100));
+    emit canvas.linePixelCountWindow->setLinePixels(rowPoints(397, 402));
+
+    checkStoppedAtTheCeiling(core, canvas, m_prompter.messages);
+}
+
+// The preview of the line box grows the layers up to the ceiling and offers only
+// the cells inside them.
+void TestCanvasLines::linePreviewStopsAtTheCeiling()
+{
+    PelkCore core;
+    makePatch(core, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&core, QSize(200, 100));
+    emit canvas.linePixelCountWindow->setPreviewLinePixels(rowPoints(397, 402));
+
+    QCOMPARE(canvas.selectedPixelGroup, rowPoints(397, 399));
+    QCOMPARE(baseSize(canvas), QSize(4000, 100));
+    QVERIFY(layersAgree(canvas));
+    QVERIFY(ledCells(core).isEmpty());
+    QVERIFY(m_prompter.messages.isEmpty());
 }
 
 QTEST_MAIN(TestCanvasLines)

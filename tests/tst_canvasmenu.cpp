@@ -19,6 +19,7 @@ using namespace mousetest;
 using Style = LabelPatchStyle::PatchCreationStyle;
 
 Q_DECLARE_METATYPE(Style)
+Q_DECLARE_METATYPE(cv::Vec3b)
 
 namespace {
 
@@ -110,6 +111,40 @@ bool bgShown(const LabelPatchDisplay_optimized& canvas, QPoint p)
     return canvas.img_BgImages.at<cv::Vec3b>(p.y(), p.x()) != cv::Vec3b(0, 0, 0);
 }
 
+// Selects by a rubber band over the box of two corner cells; no corners, no band.
+void selectByBand(LabelPatchDisplay_optimized& canvas, PelkCore& core, const Cells& corners)
+{
+    if (corners.size() == 2)
+        bandSelect(canvas, core, corners[0], corners[1]);
+}
+
+// The canvas's state that a menu entry may change, as text.
+QString menuState(const LabelPatchDisplay_optimized& canvas, const PelkCore& core)
+{
+    return QStringLiteral("snapshots=%1 pixel=%2 group=%3 rotate=%4 published=%5")
+        .arg(core.qv_deviceChange.size())
+        .arg(canvas.selectedPixel.isSelected() ? "yes" : "no")
+        .arg(canvas.selectedPixelGroup.size())
+        .arg(canvas.rotateWindow->isHidden() ? "hidden" : "shown")
+        .arg(describe(core.patchSnapshot()->devices) == describe(core.devices) ? "yes" : "no");
+}
+
+// A patch of three LEDs at cells (2..4, 2) and one at (11, 11), drawn, with the cursor tool.
+void prepareMenuPatch(PelkCore& core, LabelPatchDisplay_optimized& canvas)
+{
+    preparePatch(core, canvas, {{{QPoint(2, 2), QPoint(3, 2), QPoint(4, 2)}, {QPoint(11, 11)}}});
+    core.patch_Style = LabelPatchStyle::Cursor;
+}
+
+// A picture of 40 x 30 left floating at view (100, 100).
+void floatPicture(LabelPatchDisplay_optimized& canvas, QPoint p)
+{
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    canvas.addBackGroundImageOnTable(picture);
+    canvas.images.last().img_Label->move(p);
+}
+
 } // namespace
 
 class TestCanvasMenu : public QObject {
@@ -117,87 +152,41 @@ class TestCanvasMenu : public QObject {
 
 private slots:
     void init() { m_prompter.messages.clear(); }
-    void entriesBySituation_data();
-    void entriesBySituation();
+    void entriesByPlace_data();
+    void entriesByPlace();
+    void entriesWithAGroupSelected_data();
+    void entriesWithAGroupSelected();
+    void entriesAfterACopy_data();
+    void entriesAfterACopy();
+    void entriesWhileAMergeWaits();
     void noMenuOutsideTheCursorTool_data();
     void noMenuOutsideTheCursorTool();
     void realMenuRunsAtThePointer();
-    void addPixel();
-    void deletePixel();
-    void deleteGroup();
-    void split();
+    void entryRoutesToItsOperation_data();
+    void entryRoutesToItsOperation();
     void mergeWithASecondClick();
     void movePixelByDragAndDrop();
     void sharedCellActsOnTheSelectedLed_data();
     void sharedCellActsOnTheSelectedLed();
+    void sharedCellMovePixelMovesTheSelectedLed();
     void moveGroupReleasedOnTheForbiddenCursorGoesBack();
-    void rotateGroupOpensTheDialog();
     void copyPasteAndTheFinishingPress();
     void unlockImageUnderThePointer();
 
 private:
+    void checkMenuShown(const MenuCanvas& canvas, const PelkCore& core, QPoint pointer, const QStringList& entries,
+                        const QString& patch, bool mergeWaiting = false);
+    void checkSharedCell(const PelkCore& core, const MenuCanvas& canvas, const QVector<Cells>& universe0,
+                         const Cells& universe1);
+
     RecordingPrompter m_prompter;
 };
 
-void TestCanvasMenu::entriesBySituation_data()
+// The menu ran once at the pointer with the entries, after a press that only
+// selected (the patch is as it was, no message).
+void TestCanvasMenu::checkMenuShown(const MenuCanvas& canvas, const PelkCore& core, QPoint pointer,
+                                    const QStringList& entries, const QString& patch, bool mergeWaiting)
 {
-    QTest::addColumn<QString>("situation");
-    QTest::addColumn<QPoint>("pointer");
-    QTest::addColumn<QStringList>("entries");
-    QTest::newRow("empty cell") << "" << QPoint(75, 75) << EmptyCellEntries;
-    QTest::newRow("on an LED") << "" << at(QPoint(3, 2)) << LedEntries;
-    QTest::newRow("group selected") << "group" << QPoint(75, 75) << GroupEntries;
-    // "Paste" is offered whether or not anything was copied.
-    QTest::newRow("something copied, on an LED") << "copied" << at(QPoint(3, 2)) << LedEntries;
-    QTest::newRow("something copied, empty cell") << "copied" << QPoint(75, 75) << EmptyCellEntries;
-    QTest::newRow("merge waiting") << "merge" << at(QPoint(3, 2)) << LedEntries;
-    QTest::newRow("left of the grid") << "panned" << QPoint(20, 25) << EmptyCellEntries;
-    QTest::newRow("locked picture, empty cell")
-        << "picture" << QPoint(125, 105) << (EmptyCellEntries + QStringList{"Unlock Image"});
-    QTest::newRow("locked picture, on an LED")
-        << "picture" << at(QPoint(11, 11)) << (LedEntries + QStringList{"Unlock Image"});
-    QTest::newRow("locked picture, group selected")
-        << "picture group" << QPoint(125, 105) << (GroupEntries + QStringList{"Unlock Image"});
-    QTest::newRow("beside a locked picture") << "picture" << QPoint(75, 75) << EmptyCellEntries;
-    QTest::newRow("floating picture") << "floating" << QPoint(125, 105) << EmptyCellEntries;
-}
-
-void TestCanvasMenu::entriesBySituation()
-{
-    QFETCH(QString, situation);
-    QFETCH(QPoint, pointer);
-    QFETCH(QStringList, entries);
-
-    PelkCore core;
-    MenuCanvas canvas(&core, QSize(200, 150));
-    preparePatch(core, canvas, {{{QPoint(2, 2), QPoint(3, 2), QPoint(4, 2)}, {QPoint(11, 11)}}});
-    core.patch_Style = LabelPatchStyle::Cursor;
-
-    if (situation.contains("group"))
-        bandSelect(canvas, core, QPoint(2, 2), QPoint(3, 2));
-    if (situation == "copied") {
-        bandSelect(canvas, core, QPoint(2, 2), QPoint(4, 2));
-        canvas.PerformCopyAction(true);
-        QCOMPARE(canvas.copiedGroup.size(), 3);
-    }
-    if (situation == "merge") {
-        canvas.pressedCursorPoint = at(QPoint(4, 2));
-        canvas.PerformMergeAction(true);
-        QVERIFY(canvas.mergeState);
-    }
-    if (situation == "panned")
-        canvas.tablePos = QPoint(-50, 0);
-    if (situation.startsWith("picture"))
-        lockPicture(canvas, QPoint(100, 100), 40, 30, QColor(0, 0, 0)); // baked as (1, 1, 1)
-    if (situation == "floating") {
-        QImage picture(40, 30, QImage::Format_RGB32);
-        picture.fill(Qt::white);
-        canvas.addBackGroundImageOnTable(picture);
-        canvas.images[0].img_Label->move(100, 100);
-    }
-    const QString patch = describe(core.devices);
-
-    rightPress(canvas, pointer);
     QCOMPARE(canvas.runs, 1);
     QCOMPARE(canvas.offered, entries);
     QCOMPARE(canvas.shownAt, canvas.mapToGlobal(pointer));
@@ -206,13 +195,127 @@ void TestCanvasMenu::entriesBySituation()
     QCOMPARE(canvas.selectedImage != nullptr, entries.contains("Unlock Image"));
     if (canvas.selectedImage)
         QCOMPARE(canvas.selectedImage, canvas.images.data());
-    // The press selected the LED it offers to edit (with a group, the single LED
-    // of the band's press stays selected as it was).
-    if (!situation.contains("group"))
-        QCOMPARE(canvas.selectedPixel.isSelected(), entries.contains("Delete Pixel"));
-    QCOMPARE(canvas.mergeState, situation == "merge");
+    QCOMPARE(canvas.mergeState, mergeWaiting);
     QCOMPARE(describe(core.devices), patch);
     QVERIFY(m_prompter.messages.isEmpty());
+}
+
+void TestCanvasMenu::entriesByPlace_data()
+{
+    QTest::addColumn<QPoint>("pointer");
+    QTest::addColumn<QPoint>("tablePos");
+    QTest::addColumn<QVector<QPoint>>("locked");   // view corners of locked 40 x 30 pictures
+    QTest::addColumn<QVector<QPoint>>("floating"); // and of floating ones
+    QTest::addColumn<QStringList>("entries");
+    const QPoint origin(0, 0);
+    const QVector<QPoint> none;
+    const QVector<QPoint> picture{QPoint(100, 100)};
+    QTest::newRow("empty cell") << QPoint(75, 75) << origin << none << none << EmptyCellEntries;
+    QTest::newRow("on an LED") << at(QPoint(3, 2)) << origin << none << none << LedEntries;
+    QTest::newRow("left of the grid") << QPoint(20, 25) << QPoint(-50, 0) << none << none << EmptyCellEntries;
+    QTest::newRow("locked picture, empty cell")
+        << QPoint(125, 105) << origin << picture << none << (EmptyCellEntries + QStringList{"Unlock Image"});
+    QTest::newRow("locked picture, on an LED")
+        << at(QPoint(11, 11)) << origin << picture << none << (LedEntries + QStringList{"Unlock Image"});
+    QTest::newRow("beside a locked picture") << QPoint(75, 75) << origin << picture << none << EmptyCellEntries;
+    QTest::newRow("floating picture") << QPoint(125, 105) << origin << none << picture << EmptyCellEntries;
+}
+
+// The entries offered where the right press lands; the press selected the LED it
+// offers to edit.
+void TestCanvasMenu::entriesByPlace()
+{
+    QFETCH(QPoint, pointer);
+    QFETCH(QPoint, tablePos);
+    QFETCH(QVector<QPoint>, locked);
+    QFETCH(QVector<QPoint>, floating);
+    QFETCH(QStringList, entries);
+
+    PelkCore core;
+    MenuCanvas canvas(&core, QSize(200, 150));
+    prepareMenuPatch(core, canvas);
+    canvas.tablePos = tablePos;
+    for (const QPoint& p : locked)
+        lockPicture(canvas, p, 40, 30, QColor(0, 0, 0)); // baked as (1, 1, 1)
+    for (const QPoint& p : floating)
+        floatPicture(canvas, p);
+    const QString patch = describe(core.devices);
+
+    rightPress(canvas, pointer);
+    checkMenuShown(canvas, core, pointer, entries, patch);
+    QCOMPARE(canvas.selectedPixel.isSelected(), entries.contains("Delete Pixel"));
+}
+
+void TestCanvasMenu::entriesWithAGroupSelected_data()
+{
+    QTest::addColumn<QPoint>("pointer");
+    QTest::addColumn<QVector<QPoint>>("locked"); // view corners of locked 40 x 30 pictures
+    QTest::addColumn<QStringList>("entries");
+    QTest::newRow("group selected") << QPoint(75, 75) << QVector<QPoint>{} << GroupEntries;
+    QTest::newRow("locked picture, group selected")
+        << QPoint(125, 105) << QVector<QPoint>{QPoint(100, 100)} << (GroupEntries + QStringList{"Unlock Image"});
+}
+
+// With a group selected (the single LED of the band's press stays selected as it was).
+void TestCanvasMenu::entriesWithAGroupSelected()
+{
+    QFETCH(QPoint, pointer);
+    QFETCH(QVector<QPoint>, locked);
+    QFETCH(QStringList, entries);
+
+    PelkCore core;
+    MenuCanvas canvas(&core, QSize(200, 150));
+    prepareMenuPatch(core, canvas);
+    bandSelect(canvas, core, QPoint(2, 2), QPoint(3, 2));
+    for (const QPoint& p : locked)
+        lockPicture(canvas, p, 40, 30, QColor(0, 0, 0));
+    const QString patch = describe(core.devices);
+
+    rightPress(canvas, pointer);
+    checkMenuShown(canvas, core, pointer, entries, patch);
+}
+
+void TestCanvasMenu::entriesAfterACopy_data()
+{
+    QTest::addColumn<QPoint>("pointer");
+    QTest::addColumn<QStringList>("entries");
+    // "Paste" is offered whether or not anything was copied.
+    QTest::newRow("something copied, on an LED") << at(QPoint(3, 2)) << LedEntries;
+    QTest::newRow("something copied, empty cell") << QPoint(75, 75) << EmptyCellEntries;
+}
+
+void TestCanvasMenu::entriesAfterACopy()
+{
+    QFETCH(QPoint, pointer);
+    QFETCH(QStringList, entries);
+
+    PelkCore core;
+    MenuCanvas canvas(&core, QSize(200, 150));
+    prepareMenuPatch(core, canvas);
+    bandSelect(canvas, core, QPoint(2, 2), QPoint(4, 2));
+    canvas.PerformCopyAction(true);
+    QCOMPARE(canvas.copiedGroup.size(), 3);
+    const QString patch = describe(core.devices);
+
+    rightPress(canvas, pointer);
+    checkMenuShown(canvas, core, pointer, entries, patch);
+    QCOMPARE(canvas.selectedPixel.isSelected(), entries.contains("Delete Pixel"));
+}
+
+void TestCanvasMenu::entriesWhileAMergeWaits()
+{
+    PelkCore core;
+    MenuCanvas canvas(&core, QSize(200, 150));
+    prepareMenuPatch(core, canvas);
+    canvas.pressedCursorPoint = at(QPoint(4, 2));
+    canvas.PerformMergeAction(true);
+    QVERIFY(canvas.mergeState);
+    const QString patch = describe(core.devices);
+
+    const QPoint pointer = at(QPoint(3, 2));
+    rightPress(canvas, pointer);
+    checkMenuShown(canvas, core, pointer, LedEntries, patch, true);
+    QVERIFY(canvas.selectedPixel.isSelected());
 }
 
 void TestCanvasMenu::noMenuOutsideTheCursorTool_data()
@@ -277,69 +380,90 @@ void TestCanvasMenu::realMenuRunsAtThePointer()
     QVERIFY(!canvas.pressed);
 }
 
-void TestCanvasMenu::addPixel()
+void TestCanvasMenu::entryRoutesToItsOperation_data()
 {
-    PelkCore core;
-    MenuCanvas canvas(&core, QSize(200, 150));
-    preparePatch(core, canvas, {{{QPoint(2, 2)}}});
-    core.patch_Style = LabelPatchStyle::Cursor;
-
-    canvas.choice = "Add Pixel";
-    rightPress(canvas, QPoint(75, 65));
-    QCOMPARE(canvas.offered, EmptyCellEntries);
-    QCOMPARE(universeCells(core, 0), (QVector<QPoint>{QPoint(2, 2), QPoint(7, 6)}));
-    QVERIFY(showsLed(canvas, QPoint(7, 6)));
-    QCOMPARE(describe(core.patchSnapshot()->devices), describe(core.devices));
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QVector<Cells>>("patch"); // fixtures of universe 0
+    QTest::addColumn<Cells>("band");           // corner cells of a band selected first; none: no band
+    QTest::addColumn<int>("group");            // the LEDs the band selected
+    QTest::addColumn<QPoint>("pointer");
+    QTest::addColumn<QStringList>("offered");
+    QTest::addColumn<QVector<Cells>>("after"); // every fixture's cells afterwards
+    QTest::addColumn<QString>("totals");
+    QTest::addColumn<Cells>("shown");          // cells that show an LED afterwards
+    QTest::addColumn<Cells>("gone");           // and cells that show none
+    QTest::addColumn<Cells>("link");           // two neighbouring cells ...
+    QTest::addColumn<cv::Vec3b>("linkColour"); // ... and the chain line between them
+    QTest::addColumn<QString>("state");
+    QTest::newRow("Add Pixel") << "Add Pixel" << QVector<Cells>{{QPoint(2, 2)}} << Cells{} << 0 << QPoint(75, 65)
+                               << EmptyCellEntries << QVector<Cells>{{QPoint(2, 2), QPoint(7, 6)}} << "0/0:6"
+                               << Cells{QPoint(2, 2), QPoint(7, 6)} << Cells{} << Cells{QPoint(2, 2), QPoint(7, 6)}
+                               << InsertLine << "snapshots=0 pixel=no group=0 rotate=hidden published=yes";
+    QTest::newRow("Delete Pixel") << "Delete Pixel" << QVector<Cells>{{QPoint(2, 2), QPoint(3, 2), QPoint(4, 2)}}
+                                  << Cells{} << 0 << at(QPoint(3, 2)) << LedEntries
+                                  << QVector<Cells>{{QPoint(2, 2), QPoint(4, 2)}} << "0/0:6"
+                                  << Cells{QPoint(2, 2), QPoint(4, 2)} << Cells{QPoint(3, 2)}
+                                  << Cells{QPoint(2, 2), QPoint(3, 2)} << InsertLine
+                                  << "snapshots=1 pixel=no group=0 rotate=hidden published=yes";
+    QTest::newRow("Delete Group") << "Delete Group"
+                                  << QVector<Cells>{{QPoint(2, 2), QPoint(3, 2), QPoint(4, 2), QPoint(5, 2)}}
+                                  << Cells{QPoint(3, 2), QPoint(4, 2)} << 2 << at(QPoint(3, 2)) << GroupEntries
+                                  << QVector<Cells>{{QPoint(2, 2), QPoint(5, 2)}} << "0/0:6"
+                                  << Cells{QPoint(2, 2), QPoint(5, 2)} << Cells{QPoint(3, 2), QPoint(4, 2)}
+                                  << Cells{QPoint(2, 2), QPoint(3, 2)} << RedrawLine
+                                  << "snapshots=0 pixel=yes group=0 rotate=hidden published=yes";
+    QTest::newRow("Split") << "Split" << QVector<Cells>{{QPoint(1, 1), QPoint(2, 1), QPoint(3, 1), QPoint(4, 1)}}
+                           << Cells{} << 0 << at(QPoint(3, 1)) << LedEntries
+                           << QVector<Cells>{{QPoint(1, 1), QPoint(2, 1)}, {QPoint(3, 1), QPoint(4, 1)}}
+                           << "0/0:6 0/1:6" << Cells{QPoint(1, 1), QPoint(2, 1), QPoint(3, 1), QPoint(4, 1)}
+                           << Cells{} << Cells{QPoint(2, 1), QPoint(3, 1)} << Black
+                           << "snapshots=1 pixel=yes group=0 rotate=hidden published=yes";
+    QTest::newRow("Rotate Group") << "Rotate Group" << QVector<Cells>{{QPoint(10, 10), QPoint(11, 10), QPoint(12, 10)}}
+                                  << Cells{QPoint(10, 10), QPoint(12, 10)} << 3 << at(QPoint(11, 10)) << GroupEntries
+                                  << QVector<Cells>{{QPoint(10, 10), QPoint(11, 10), QPoint(12, 10)}} << "0/0:9"
+                                  << Cells{QPoint(10, 10), QPoint(11, 10), QPoint(12, 10)} << Cells{}
+                                  << Cells{QPoint(10, 10), QPoint(11, 10)} << RedrawLine
+                                  << "snapshots=0 pixel=yes group=3 rotate=shown published=yes";
 }
 
-void TestCanvasMenu::deletePixel()
+// Each entry chosen from the menu runs its own operation: the patch, the layers and
+// the canvas's state afterwards.
+void TestCanvasMenu::entryRoutesToItsOperation()
 {
+    QFETCH(QString, entry);
+    QFETCH(QVector<Cells>, patch);
+    QFETCH(Cells, band);
+    QFETCH(int, group);
+    QFETCH(QPoint, pointer);
+    QFETCH(QStringList, offered);
+    QFETCH(QVector<Cells>, after);
+    QFETCH(QString, totals);
+    QFETCH(Cells, shown);
+    QFETCH(Cells, gone);
+    QFETCH(Cells, link);
+    QFETCH(cv::Vec3b, linkColour);
+    QFETCH(QString, state);
+
     PelkCore core;
     MenuCanvas canvas(&core, QSize(200, 150));
-    preparePatch(core, canvas, {{{QPoint(2, 2), QPoint(3, 2), QPoint(4, 2)}}});
+    preparePatch(core, canvas, {patch});
     core.patch_Style = LabelPatchStyle::Cursor;
+    selectByBand(canvas, core, band);
+    QCOMPARE(canvas.selectedPixelGroup.size(), group);
+    QVERIFY(canvas.rotateWindow->isHidden());
 
-    canvas.choice = "Delete Pixel";
-    rightPress(canvas, at(QPoint(3, 2)));
-    QCOMPARE(cells(core, 0, 0), (QVector<QPoint>{QPoint(2, 2), QPoint(4, 2)}));
-    QVERIFY(!showsLed(canvas, QPoint(3, 2)));
-    QCOMPARE(lineBetween(canvas, QPoint(2, 2), QPoint(3, 2)), InsertLine);
-    QCOMPARE(core.qv_deviceChange.size(), 1);
-    QVERIFY(!canvas.selectedPixel.isSelected());
-}
-
-void TestCanvasMenu::deleteGroup()
-{
-    PelkCore core;
-    MenuCanvas canvas(&core, QSize(200, 150));
-    preparePatch(core, canvas, {{{QPoint(2, 2), QPoint(3, 2), QPoint(4, 2), QPoint(5, 2)}}});
-    core.patch_Style = LabelPatchStyle::Cursor;
-    bandSelect(canvas, core, QPoint(3, 2), QPoint(4, 2));
-    QCOMPARE(canvas.selectedPixelGroup.size(), 2);
-
-    canvas.choice = "Delete Group";
-    rightPress(canvas, at(QPoint(3, 2)));
-    QCOMPARE(canvas.offered, GroupEntries);
-    QCOMPARE(cells(core, 0, 0), (QVector<QPoint>{QPoint(2, 2), QPoint(5, 2)}));
-    QVERIFY(!showsLed(canvas, QPoint(3, 2)));
-    QVERIFY(!showsLed(canvas, QPoint(4, 2)));
-    QVERIFY(canvas.selectedPixelGroup.isEmpty());
-}
-
-void TestCanvasMenu::split()
-{
-    PelkCore core;
-    MenuCanvas canvas(&core, QSize(200, 150));
-    preparePatch(core, canvas, {{{QPoint(1, 1), QPoint(2, 1), QPoint(3, 1), QPoint(4, 1)}}});
-    core.patch_Style = LabelPatchStyle::Cursor;
-
-    canvas.choice = "Split";
-    rightPress(canvas, at(QPoint(3, 1)));
-    QCOMPARE(cells(core, 0, 0), (QVector<QPoint>{QPoint(1, 1), QPoint(2, 1)}));
-    QCOMPARE(cells(core, 1, 0), (QVector<QPoint>{QPoint(3, 1), QPoint(4, 1)}));
-    QCOMPARE(core.devices[0].universe[0].TotalChannel_Size, 6);
-    QCOMPARE(core.devices[0].universe[1].TotalChannel_Size, 6);
-    QCOMPARE(lineBetween(canvas, QPoint(2, 1), QPoint(3, 1)), Black);
+    canvas.choice = entry;
+    rightPress(canvas, pointer);
+    QCOMPARE(canvas.offered, offered);
+    QCOMPARE(allCells(core.devices), after);
+    QCOMPARE(canvasedit::totals(core), totals);
+    for (const QPoint& c : shown)
+        QVERIFY2(showsLed(canvas, c), qPrintable(QStringLiteral("%1, %2").arg(c.x()).arg(c.y())));
+    for (const QPoint& c : gone)
+        QVERIFY2(!showsLed(canvas, c), qPrintable(QStringLiteral("%1, %2").arg(c.x()).arg(c.y())));
+    QCOMPARE(lineBetween(canvas, link[0], link[1]), linkColour);
+    QCOMPARE(menuState(canvas, core), state);
+    canvas.rotateWindow->hide();
 }
 
 void TestCanvasMenu::mergeWithASecondClick()
@@ -412,9 +536,6 @@ void TestCanvasMenu::sharedCellActsOnTheSelectedLed_data()
                                   << Cells{};
     QTest::newRow("Split") << "Split" << QVector<Cells>{{QPoint(1, 1)}, {QPoint(2, 1), QPoint(3, 1)}}
                            << Cells{QPoint(2, 1)};
-    QTest::newRow("Move Pixel") << "Move Pixel"
-                                << QVector<Cells>{{QPoint(1, 1), QPoint(5, 4)}, {QPoint(2, 1), QPoint(3, 1)}}
-                                << Cells{};
 }
 
 void TestCanvasMenu::sharedCellActsOnTheSelectedLed()
@@ -431,12 +552,29 @@ void TestCanvasMenu::sharedCellActsOnTheSelectedLed()
     canvas.choice = entry;
     rightPress(canvas, at(QPoint(2, 1)));
     QCOMPARE(canvas.selectedAtMenu, (pelk::LedRef{0, 0, 0, 1}));
-    if (entry == "Move Pixel") {
-        press(canvas, at(QPoint(2, 1)));
-        dragTo(canvas, QPoint(55, 45));
-        release(canvas, QPoint(55, 45));
-    }
+    checkSharedCell(core, canvas, universe0, universe1);
+}
 
+void TestCanvasMenu::sharedCellMovePixelMovesTheSelectedLed()
+{
+    PelkCore core;
+    MenuCanvas canvas(&core, QSize(200, 150));
+    preparePatch(core, canvas, {{{QPoint(1, 1), QPoint(2, 1)}, {QPoint(2, 1), QPoint(3, 1)}}});
+    core.patch_Style = LabelPatchStyle::Cursor;
+
+    canvas.choice = "Move Pixel";
+    rightPress(canvas, at(QPoint(2, 1)));
+    QCOMPARE(canvas.selectedAtMenu, (pelk::LedRef{0, 0, 0, 1}));
+    press(canvas, at(QPoint(2, 1)));
+    dragTo(canvas, QPoint(55, 45));
+    release(canvas, QPoint(55, 45));
+    checkSharedCell(core, canvas, {{QPoint(1, 1), QPoint(5, 4)}, {QPoint(2, 1), QPoint(3, 1)}}, {});
+}
+
+// The fixtures of universes 0 and 1 after an entry acted on the shared cell (2, 1).
+void TestCanvasMenu::checkSharedCell(const PelkCore& core, const MenuCanvas& canvas, const QVector<Cells>& universe0,
+                                     const Cells& universe1)
+{
     QCOMPARE(core.devices[0].universe[0].fixtures.size(), universe0.size());
     for (int f = 0; f < universe0.size(); ++f)
         QCOMPARE(cells(core, 0, f), universe0[f]);
@@ -484,22 +622,6 @@ void TestCanvasMenu::moveGroupReleasedOnTheForbiddenCursorGoesBack()
     QVERIFY(!canvas.moveState);
     QVERIFY(canvas.lbl_MoveArea->isHidden());
     QVERIFY(core.qv_deviceChange.isEmpty());
-}
-
-void TestCanvasMenu::rotateGroupOpensTheDialog()
-{
-    PelkCore core;
-    MenuCanvas canvas(&core, QSize(200, 150));
-    preparePatch(core, canvas, {{{QPoint(10, 10), QPoint(11, 10), QPoint(12, 10)}}});
-    core.patch_Style = LabelPatchStyle::Cursor;
-    bandSelect(canvas, core, QPoint(10, 10), QPoint(12, 10));
-
-    canvas.choice = "Rotate Group";
-    QVERIFY(canvas.rotateWindow->isHidden());
-    rightPress(canvas, at(QPoint(11, 10)));
-    QCOMPARE(canvas.offered, GroupEntries);
-    QVERIFY(!canvas.rotateWindow->isHidden());
-    canvas.rotateWindow->hide();
 }
 
 void TestCanvasMenu::copyPasteAndTheFinishingPress()

@@ -1,5 +1,5 @@
 // The patch canvas's tools by mouse, with real mouse events on the offscreen
-// canvas: single LEDs by click and by drag, the line and its count box, the
+// canvas: single LEDs by click (also at the layers' growth ceiling) and by drag, the line and its count box, the
 // rectangle and its outline, selection by click and rubber band, the pan of a
 // drag, the edge pan, the zoom rectangle, the wheel zoom about the pointer, and
 // the forbidden cursor left of and above the grid with the presses it refuses.
@@ -46,6 +46,31 @@ QImage plainPicture(int w, int h)
     return image;
 }
 
+// An ORNA patch of three LEDs at cells (1..3, 1) with the cursor tool, the view
+// panned so that the grid starts at view x 50: the pointer at Outside lies left of it.
+struct PannedPatch {
+    static constexpr QPoint Outside{20, 25};
+
+    PelkCore core;
+    LabelPatchDisplay_optimized canvas{&core, QSize(200, 150)};
+
+    PannedPatch()
+    {
+        preparePatch(core, canvas, {{QPoint(1, 1), QPoint(2, 1), QPoint(3, 1)}}, pelk::ORNA);
+        canvas.tablePos = QPoint(-50, 0);
+        core.patch_Style = LabelPatchStyle::Cursor;
+        core.NumberOfHorizontalLed = 2;
+        core.NumberOfVerticalLed = 2;
+    }
+
+    void selectLed(QPoint cell)
+    {
+        canvas.pressedCursorPoint = QPoint(cell.x() * 10 + 5 + 50, cell.y() * 10 + 5);
+        canvas.SelectPixel();
+        QVERIFY(canvas.selectedPixel.isSelected());
+    }
+};
+
 } // namespace
 
 class TestCanvasMouse : public QObject {
@@ -55,6 +80,8 @@ private slots:
     void init() { m_prompter.messages.clear(); }
     void singlePixelClick_data();
     void singlePixelClick();
+    void singlePixelClickAtLowZoom_data();
+    void singlePixelClickAtLowZoom();
     void singlePixelDragPaintsEachCellOnce_data();
     void singlePixelDragPaintsEachCellOnce();
     void lineDragShowsTheCountBoxAndReturnPlacesIt();
@@ -73,12 +100,18 @@ private slots:
     void forbiddenCursorFollowsThePointer();
     void pressOnTheForbiddenCursorIsRefused_data();
     void pressOnTheForbiddenCursorIsRefused();
+    void pressOnTheForbiddenCursorKeepsThePasteWaiting();
+    void pressOnTheForbiddenCursorKeepsTheMergeWaiting();
+    void pressOnTheForbiddenCursorKeepsTheMoveArmed();
     void lockDecidedByThePanelNotTheCursor();
     void panCondition_data();
     void panCondition();
     void bakedPictureAndCountBox();
 
 private:
+    enum class Pending { None, Paste, Merge, Move };
+    void checkForbiddenPress(PannedPatch& scene, bool pans, Pending pending = Pending::None);
+
     RecordingPrompter m_prompter;
 };
 
@@ -124,6 +157,55 @@ void TestCanvasMouse::singlePixelClick()
     // A cell that shows an LED gets no second one.
     click(canvas, at);
     QCOMPARE(universeCells(core), QVector<QPoint>{cell});
+}
+
+void TestCanvasMouse::singlePixelClickAtLowZoom_data()
+{
+    QTest::addColumn<QSize>("widget");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QPoint>("click");
+    QTest::addColumn<Cells>("placed"); // cells; empty: refused
+    QTest::addColumn<QSize>("layers");
+    QTest::newRow("far corner at the lowest zoom") << QSize(900, 640) << 0.02 << QPoint(870, 600) << Cells{}
+                                                   << QSize(900, 640);
+    // Base x 3968: the cell (3960..3969) fits, the margin is cut at the ceiling.
+    QTest::newRow("last column before the ceiling") << QSize(200, 100) << OneIn32 << QPoint(124, 1)
+                                                    << Cells{QPoint(396, 3)} << QSize(4000, 100);
+    QTest::newRow("first column beyond the ceiling") << QSize(200, 100) << OneIn32 << QPoint(125, 1) << Cells{}
+                                                     << QSize(200, 100);
+    QTest::newRow("last row before the ceiling") << QSize(200, 100) << OneIn32 << QPoint(1, 93)
+                                                 << Cells{QPoint(3, 297)} << QSize(200, 3000);
+    QTest::newRow("first row beyond the ceiling") << QSize(200, 100) << OneIn32 << QPoint(1, 94) << Cells{}
+                                                  << QSize(200, 100);
+}
+
+// A single-pixel click with the real mouse: beyond the layers' growth ceiling it
+// is refused with one message, nothing is allocated and no exception leaves the
+// event handler.
+void TestCanvasMouse::singlePixelClickAtLowZoom()
+{
+    QFETCH(QSize, widget);
+    QFETCH(double, scale);
+    QFETCH(QPoint, click);
+    QFETCH(Cells, placed);
+    QFETCH(QSize, layers);
+
+    PelkCore core;
+    makePatch(core, pelk::ArtNet);
+    core.patch_Style = LabelPatchStyle::SinglePixel;
+    LabelPatchDisplay_optimized canvas(&core, widget);
+    canvas.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&canvas));
+    canvas.scale = scale;
+
+    QTest::mouseClick(&canvas, Qt::LeftButton, Qt::NoModifier, click);
+
+    QCOMPARE(ledCells(core), placed);
+    QCOMPARE(m_prompter.messages, placed.isEmpty() ? QStringList{StayInArea} : QStringList());
+    QCOMPARE(baseSize(canvas), layers);
+    QVERIFY(layersAgree(canvas));
+    for (const QPoint& cell : placed)
+        QVERIFY(showsLed(canvas, cell));
 }
 
 void TestCanvasMouse::singlePixelDragPaintsEachCellOnce_data()
@@ -519,64 +601,74 @@ void TestCanvasMouse::forbiddenCursorFollowsThePointer()
 
 void TestCanvasMouse::pressOnTheForbiddenCursorIsRefused_data()
 {
-    QTest::addColumn<QString>("situation");
-    QTest::addColumn<bool>("pans"); // a drag after the refused press
-    QTest::newRow("single pixel") << "single pixel" << false;
-    QTest::newRow("rectangle") << "rectangle" << true;
-    QTest::newRow("line") << "line" << true;
-    QTest::newRow("selection") << "selection" << true;
-    QTest::newRow("paste waiting") << "paste" << true;
-    QTest::newRow("merge waiting") << "merge" << true;
-    QTest::newRow("move armed") << "move" << false;
-    QTest::newRow("zoom rectangle armed") << "zoom" << true;
+    QTest::addColumn<Style>("style");
+    QTest::addColumn<Cells>("selected");  // cells whose LED is selected first
+    QTest::addColumn<bool>("zoomArmed");  // the zoom rectangle armed
+    QTest::addColumn<bool>("pans");       // a drag after the refused press
+    QTest::newRow("single pixel") << LabelPatchStyle::SinglePixel << Cells{} << false << false;
+    QTest::newRow("rectangle") << LabelPatchStyle::Rectangle << Cells{} << false << true;
+    QTest::newRow("line") << LabelPatchStyle::Line << Cells{} << false << true;
+    QTest::newRow("selection") << LabelPatchStyle::Cursor << Cells{QPoint(2, 1)} << false << true;
+    QTest::newRow("zoom rectangle armed") << LabelPatchStyle::Cursor << Cells{} << true << true;
 }
 
 void TestCanvasMouse::pressOnTheForbiddenCursorIsRefused()
 {
-    QFETCH(QString, situation);
+    QFETCH(Style, style);
+    QFETCH(Cells, selected);
+    QFETCH(bool, zoomArmed);
     QFETCH(bool, pans);
 
-    PelkCore core;
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 150));
-    preparePatch(core, canvas, {{QPoint(1, 1), QPoint(2, 1), QPoint(3, 1)}}, pelk::ORNA);
-    // The grid starts at view x 50: the pointer at x 20 lies left of it.
-    canvas.tablePos = QPoint(-50, 0);
-    const QPoint outside(20, 25);
-    core.patch_Style = LabelPatchStyle::Cursor;
-    core.NumberOfHorizontalLed = 2;
-    core.NumberOfVerticalLed = 2;
+    PannedPatch scene;
+    scene.core.patch_Style = style;
+    for (const QPoint& cell : selected)
+        scene.selectLed(cell);
+    scene.canvas.zoomRectState = zoomArmed;
 
-    auto selectLed = [&](QPoint cell) {
-        canvas.pressedCursorPoint = QPoint(cell.x() * 10 + 5 + 50, cell.y() * 10 + 5);
-        canvas.SelectPixel();
-        QVERIFY(canvas.selectedPixel.isSelected());
-    };
-    if (situation == "single pixel") {
-        core.patch_Style = LabelPatchStyle::SinglePixel;
-    } else if (situation == "rectangle") {
-        core.patch_Style = LabelPatchStyle::Rectangle;
-    } else if (situation == "line") {
-        core.patch_Style = LabelPatchStyle::Line;
-    } else if (situation == "selection") {
-        selectLed(QPoint(2, 1));
-    } else if (situation == "paste") {
-        selectLed(QPoint(1, 1));
-        canvas.PerformCopyAction(true);
-        canvas.PerformPasteAction(true);
-        canvas.lbl_CopiedArea->move(120, 100);
-        QVERIFY(!canvas.lbl_CopiedArea->isHidden());
-    } else if (situation == "merge") {
-        canvas.pressedCursorPoint = QPoint(3 * 10 + 5 + 50, 15);
-        canvas.PerformMergeAction(true);
-        QVERIFY(canvas.mergeState);
-    } else if (situation == "move") {
-        selectLed(QPoint(2, 1));
-        canvas.contextMenu.addAction(canvas.moveAction);
-        canvas.moveAction->trigger();
-        QVERIFY(canvas.moveState);
-    } else if (situation == "zoom") {
-        canvas.zoomRectState = true;
-    }
+    checkForbiddenPress(scene, pans);
+}
+
+void TestCanvasMouse::pressOnTheForbiddenCursorKeepsThePasteWaiting()
+{
+    PannedPatch scene;
+    scene.selectLed(QPoint(1, 1));
+    scene.canvas.PerformCopyAction(true);
+    scene.canvas.PerformPasteAction(true);
+    scene.canvas.lbl_CopiedArea->move(120, 100);
+    QVERIFY(!scene.canvas.lbl_CopiedArea->isHidden());
+
+    checkForbiddenPress(scene, true, Pending::Paste);
+}
+
+void TestCanvasMouse::pressOnTheForbiddenCursorKeepsTheMergeWaiting()
+{
+    PannedPatch scene;
+    scene.canvas.pressedCursorPoint = QPoint(3 * 10 + 5 + 50, 15);
+    scene.canvas.PerformMergeAction(true);
+    QVERIFY(scene.canvas.mergeState);
+
+    checkForbiddenPress(scene, true, Pending::Merge);
+}
+
+void TestCanvasMouse::pressOnTheForbiddenCursorKeepsTheMoveArmed()
+{
+    PannedPatch scene;
+    scene.selectLed(QPoint(2, 1));
+    scene.canvas.contextMenu.addAction(scene.canvas.moveAction);
+    scene.canvas.moveAction->trigger();
+    QVERIFY(scene.canvas.moveState);
+
+    checkForbiddenPress(scene, false, Pending::Move);
+}
+
+// A press left of the grid is refused whatever the tool or the gesture waiting:
+// only the press is recorded, the gesture still waits, and the drag that follows
+// pans (or in the single-pixel style paints only over the grid).
+void TestCanvasMouse::checkForbiddenPress(PannedPatch& scene, bool pans, Pending pending)
+{
+    PelkCore& core = scene.core;
+    LabelPatchDisplay_optimized& canvas = scene.canvas;
+    const QPoint outside = PannedPatch::Outside;
     const QString before = describe(core.devices);
     const cv::Mat baseBefore = canvas.img_Base.clone();
     const bool selected = canvas.selectedPixel.isSelected();
@@ -594,11 +686,10 @@ void TestCanvasMouse::pressOnTheForbiddenCursorIsRefused()
     QVERIFY(canvas.lbl_ZoomRect->isHidden());
     QVERIFY(canvas.lbl_MoveArea->isHidden());
     QCOMPARE(canvas.selectedPixel.isSelected(), selected);
-    QCOMPARE(!canvas.lbl_CopiedArea->isHidden(), situation == "paste");
-    QCOMPARE(canvas.mergeState, situation == "merge");
-    QCOMPARE(canvas.moveState, situation == "move");
+    QCOMPARE(!canvas.lbl_CopiedArea->isHidden(), pending == Pending::Paste);
+    QCOMPARE(canvas.mergeState, pending == Pending::Merge);
+    QCOMPARE(canvas.moveState, pending == Pending::Move);
 
-    // The drag that follows pans, or in the single-pixel style paints only over the grid.
     dragTo(canvas, QPoint(30, 25));
     QCOMPARE(canvas.tablePos, pans ? QPoint(-60, 0) : QPoint(-50, 0));
     QCOMPARE(describe(core.devices), before);

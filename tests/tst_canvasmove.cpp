@@ -1,7 +1,10 @@
 // Moving and turning LEDs on the patch canvas: the model, the LED, line and label
 // layers and the published patch stay in step; a drop onto an occupied cell, a
-// release on the forbidden cursor, a turn out of the base and the rotation dialog's
-// OK and close are handled.
+// release on the forbidden cursor, a turn out of the base or past the layers'
+// growth ceiling and the rotation dialog's OK and close are handled; the floating
+// picture of a move stays bounded at any zoom, and a turn carries every LED of a
+// shared cell.
+#include "Patch/groupmotion.h"
 #include "Patch/rotatesettingwindow.h"
 #include "canvasfixture.h"
 #include "recordingprompter.h"
@@ -19,18 +22,7 @@ namespace {
 
 const cv::Vec3b Led(210, 210, 210);
 const cv::Vec3b Magenta(255, 0, 255);
-
-// The LED layer, and unless told otherwise the label layer, are exactly what
-// drawing the patch afresh gives.
-bool layersMatchModel(PelkCore& core, const LabelPatchDisplay_optimized& canvas, bool labels = true)
-{
-    LabelPatchDisplay_optimized fresh(&core, QSize(canvas.img_Base.cols, canvas.img_Base.rows));
-    fresh.redrawPatchLayers();
-    if (fresh.img_Base.size() != canvas.img_Base.size() || fresh.img_Number.size() != canvas.img_Number.size())
-        return false;
-    return cv::norm(fresh.img_Base, canvas.img_Base, cv::NORM_INF) == 0 &&
-           (!labels || cv::norm(fresh.img_Number, canvas.img_Number, cv::NORM_INF) == 0);
-}
+const QColor Orange(245, 130, 32);
 
 cv::Vec3b at(const cv::Mat& layer, QPoint p)
 {
@@ -82,12 +74,31 @@ void pressOk(LabelPatchDisplay_optimized& canvas)
     ok->click();
 }
 
+// Two fixtures: a row of three LEDs from cell (10, 10) and a column of three from (3, 5).
+void addRowAndColumn(PelkCore& core, LabelPatchDisplay_optimized& canvas)
+{
+    addFixture(core, canvas, {QPoint(10, 10), QPoint(11, 10), QPoint(12, 10)});
+    addFixture(core, canvas, {QPoint(3, 5), QPoint(3, 6), QPoint(3, 7)});
+}
+
+// Only the second fixture was turned: the first is where it was, the layers
+// match the patch and no mark is left.
+void checkOnlyTheColumnTurned(PelkCore& core, const LabelPatchDisplay_optimized& canvas, const Cells& column)
+{
+    QCOMPARE(fixtureCells(core.devices, 1), column);
+    QCOMPARE(fixtureCells(core.devices, 0), (Cells{QPoint(10, 10), QPoint(11, 10), QPoint(12, 10)}));
+    QVERIFY(layersMatchModel(core, canvas));
+    QCOMPARE(cv::countNonZero(canvas.img_Selection.reshape(1)), 0);
+}
+
 } // namespace
 
 class TestCanvasMove : public QObject {
     Q_OBJECT
 
 private slots:
+    void init() { m_prompter.messages.clear(); }
+
     void moveSingleLedKeepsBothLinks();
     void moveGroup_data();
     void moveGroup();
@@ -96,10 +107,17 @@ private slots:
     void dropBeyondTheBaseGrowsTheLayers();
     void releaseOnTheForbiddenCursorPutsTheAreaBack();
     void pressWithoutSelectionEndsTheMove();
+    void moveBeyondTheCeilingPutsTheAreaBack();
+    void floatingFit_data();
+    void floatingFit();
+    void floatingImageTooLargeIsNull();
+    void moveAtHighZoomKeepsTheLabelBounded();
 
     void rotation_data();
     void rotation();
     void rotationOutOfTheBlackAreaIsRefused();
+    void rotationBeyondTheCeilingIsRefused();
+    void turnCarriesEveryLedOfASharedCell();
     void okWithoutAPreviewTurnsTheCurrentGroup();
     void okAfterTheGroupChangedTurnsTheNewGroup();
     void closingDropsThePreview();
@@ -365,23 +383,128 @@ void TestCanvasMove::pressWithoutSelectionEndsTheMove()
     QVERIFY(core.qv_deviceChange.isEmpty());
 }
 
+// A group dropped where it would reach past the layers' growth ceiling goes back to its place.
+void TestCanvasMove::moveBeyondTheCeilingPutsTheAreaBack()
+{
+    PelkCore core;
+    makePatch(core, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&core, QSize(200, 100));
+    QVERIFY(canvas.addLeds(rowPoints(395, 397)));
+    const cv::Mat base = canvas.img_Base.clone();
+    const cv::Mat numbers = canvas.img_Number.clone();
+    canvas.SelectGroupOfFixture(0, 0, 0);
+
+    armMove(canvas, false);
+    canvas.tablePos = QPoint(3900, 0);
+    canvas.pressedCursorPoint = canvas.currCursorPoint = QPoint(55, 5); // cell (395, 0)
+    canvas.RegenerateMoveLabel();
+    QVERIFY(!showsLed(canvas, QPoint(395, 0)));
+    canvas.currCursorPoint = QPoint(85, 5); // the area would cover cells 398..400
+    canvas.endMove();
+
+    QCOMPARE(m_prompter.messages, QStringList{StayInArea});
+    QCOMPARE(ledCells(core), (Cells{QPoint(395, 0), QPoint(396, 0), QPoint(397, 0)}));
+    QVERIFY(sameImage(canvas.img_Base, base)); // the same size, too
+    QVERIFY(layersAgree(canvas));
+    QVERIFY(sameImage(canvas.img_Number, numbers));
+    QVERIFY(!canvas.moveState);
+}
+
+// ---- The floating picture of a move ----
+
+void TestCanvasMove::floatingFit_data()
+{
+    QTest::addColumn<QSize>("area");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QSize>("view");
+    QTest::addColumn<QSize>("base");
+    // On a canvas of 200 x 150.
+    QTest::newRow("scale 1") << QSize(20, 10) << 1.0 << QSize(20, 10) << QSize(20, 10);
+    QTest::newRow("scale 2.5") << QSize(30, 20) << 2.5 << QSize(75, 50) << QSize(30, 20);
+    QTest::newRow("zoomed out") << QSize(1000, 500) << 0.1 << QSize(100, 50) << QSize(1000, 500);
+    QTest::newRow("tiny") << QSize(10, 10) << 0.02 << QSize(1, 1) << QSize(10, 10);
+    QTest::newRow("up to twice the canvas") << QSize(40, 30) << 10.0 << QSize(400, 300) << QSize(40, 30);
+    // Only the first base pixels that fill twice the canvas: ceil(400 / 60) = 7, ceil(300 / 60) = 5.
+    QTest::newRow("zoom 60") << QSize(1000, 1000) << 60.0 << QSize(420, 300) << QSize(7, 5);
+    QTest::newRow("zoom 60, one row") << QSize(1000, 10) << 60.0 << QSize(420, 300) << QSize(7, 5);
+}
+
+void TestCanvasMove::floatingFit()
+{
+    QFETCH(QSize, area);
+    QFETCH(double, scale);
+    QFETCH(QSize, view);
+    QFETCH(QSize, base);
+    const groupmotion::FloatingFit fit = groupmotion::floatingFit(area, scale, QSize(200, 150));
+    QCOMPARE(fit.view, view);
+    QCOMPARE(fit.base, base);
+}
+
+void TestCanvasMove::floatingImageTooLargeIsNull()
+{
+    const cv::Mat src(1, 1, CV_8UC3, cv::Scalar(210, 210, 210));
+    // Wider than an image can be: a null picture, not a write through a null line.
+    QVERIFY(groupmotion::floatingImage(src, QSize(70000000, 1)).isNull());
+    const QImage small = groupmotion::floatingImage(src, QSize(3, 2));
+    QCOMPARE(small.size(), QSize(3, 2));
+    QCOMPARE(small.pixelColor(1, 1), QColor(210, 210, 210));
+}
+
+void TestCanvasMove::moveAtHighZoomKeepsTheLabelBounded()
+{
+    PelkCore core;
+    makePatch(core, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&core, QSize(200, 150));
+    canvas.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&canvas));
+    addFixture(core, canvas, {QPoint(0, 0), QPoint(99, 0)});
+    selectCells(canvas, {QPoint(0, 0), QPoint(99, 0)});
+    canvas.scale = 60.0;
+
+    armMove(canvas, false);
+    canvas.pressedCursorPoint = canvas.currCursorPoint = QPoint(30, 30);
+    canvas.RegenerateMoveLabel();
+    QCOMPARE(canvas.moveAreaOfROI, cv::Rect(0, 0, 1000, 10));
+
+    // 100 cells at zoom 60 would be 60000 x 600 view pixels.
+    QCOMPARE(canvas.lbl_MoveArea->geometry(), QRect(QPoint(30, 30), QSize(420, 300)));
+    const QImage image = canvas.lbl_MoveArea->pixmap().toImage();
+    QCOMPARE(image.size(), QSize(420, 300));
+    // It shows the first cell's mark as large as the zoom makes it.
+    QCOMPARE(image.pixelColor(270, 270), Orange);
+    QCOMPARE(image.pixelColor(60, 60).alpha(), 0);
+    QCOMPARE(image.pixelColor(270, 30).alpha(), 0);
+
+    // The whole area is still carried: dropped one cell lower.
+    canvas.currCursorPoint = QPoint(0, 600);
+    canvas.endMove();
+    QCOMPARE(fixtureCells(core.devices, 0), (Cells{QPoint(0, 1), QPoint(99, 1)}));
+    QVERIFY(layersMatchModel(core, canvas));
+}
+
 // ---- Rotation ----
 
 void TestCanvasMove::rotation_data()
 {
     QTest::addColumn<int>("angle");
     QTest::addColumn<Cells>("turned"); // base points
-    QTest::newRow("90") << 90 << Cells{QPoint(110, 90), QPoint(110, 100), QPoint(110, 110)};
-    QTest::newRow("-90") << -90 << Cells{QPoint(110, 110), QPoint(110, 100), QPoint(110, 90)};
-    QTest::newRow("180") << 180 << Cells{QPoint(120, 100), QPoint(110, 100), QPoint(100, 100)};
+    QTest::addColumn<QRect>("bounds"); // of the turned points before snapping
+    QTest::newRow("90") << 90 << Cells{QPoint(110, 90), QPoint(110, 100), QPoint(110, 110)}
+                        << QRect(QPoint(110, 90), QPoint(110, 110));
+    QTest::newRow("-90") << -90 << Cells{QPoint(110, 110), QPoint(110, 100), QPoint(110, 90)}
+                         << QRect(QPoint(110, 90), QPoint(110, 110));
+    QTest::newRow("180") << 180 << Cells{QPoint(120, 100), QPoint(110, 100), QPoint(100, 100)}
+                         << QRect(QPoint(100, 100), QPoint(120, 100));
     // (103, 93), (110, 100), (117, 107) before snapping: two LEDs end up in one cell.
-    QTest::newRow("45") << 45 << Cells{QPoint(100, 90), QPoint(110, 100), QPoint(110, 100)};
+    QTest::newRow("45") << 45 << Cells{QPoint(100, 90), QPoint(110, 100), QPoint(110, 100)}
+                        << QRect(QPoint(103, 93), QPoint(117, 107));
 }
 
 void TestCanvasMove::rotation()
 {
     QFETCH(int, angle);
     QFETCH(Cells, turned);
+    QFETCH(QRect, bounds);
 
     PelkCore core;
     makePatch(core, pelk::ArtNet);
@@ -402,12 +525,7 @@ void TestCanvasMove::rotation()
             QCOMPARE(at(canvas.img_Selection, p + QPoint(5, 5)), Black);
     }
     QCOMPARE(fixtureCells(core.devices, 0), (Cells{QPoint(10, 10), QPoint(11, 10), QPoint(12, 10)}));
-    if (angle == 45) {
-        QCOMPARE(canvas.minRotateX, 103);
-        QCOMPARE(canvas.minRotateY, 93);
-        QCOMPARE(canvas.maxRotateX, 117);
-        QCOMPARE(canvas.maxRotateY, 107);
-    }
+    QCOMPARE(QRect(QPoint(canvas.minRotateX, canvas.minRotateY), QPoint(canvas.maxRotateX, canvas.maxRotateY)), bounds);
 
     pressOk(canvas);
     Cells cells;
@@ -465,13 +583,61 @@ void TestCanvasMove::rotationOutOfTheBlackAreaIsRefused()
     QVERIFY(layersMatchModel(core, canvas));
 }
 
+// A column of cells at x 399 turned by 90 degrees would reach past the layers' growth ceiling.
+void TestCanvasMove::rotationBeyondTheCeilingIsRefused()
+{
+    PelkCore core;
+    makePatch(core, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&core, QSize(200, 100));
+    const Cells column{QPoint(3990, 0), QPoint(3990, 10), QPoint(3990, 20), QPoint(3990, 30), QPoint(3990, 40)};
+    QVERIFY(canvas.addLeds(column));
+    QCOMPARE(baseSize(canvas), QSize(4000, 100));
+    const cv::Mat base = canvas.img_Base.clone();
+    canvas.SelectGroupOfFixture(0, 0, 0);
+
+    canvas.rotateGroupAction->trigger();
+    angleSlider(canvas)->setValue(90);
+    QVERIFY(canvas.maxRotateX + 10 > 4000);
+    pressOk(canvas);
+
+    QCOMPARE(m_prompter.messages, QStringList{OutsideText});
+    QCOMPARE(ledCells(core), cellsOf(column));
+    QCOMPARE(baseSize(canvas), QSize(4000, 100));
+    QVERIFY(layersAgree(canvas));
+    QVERIFY(sameImage(canvas.img_Base, base));
+}
+
+void TestCanvasMove::turnCarriesEveryLedOfASharedCell()
+{
+    PelkCore core;
+    makePatch(core, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&core, QSize(200, 150));
+    addFixture(core, canvas, {QPoint(10, 10), QPoint(11, 10), QPoint(12, 10)});
+    // A second LED in the group's first cell.
+    addFixture(core, canvas, {QPoint(10, 10)});
+    canvas.SelectGroupOfFixture(0, 0, 0);
+    QCOMPARE(canvas.selectedPixelGroup, (Cells{QPoint(100, 100), QPoint(110, 100), QPoint(120, 100)}));
+
+    canvas.rotateGroupAction->trigger();
+    QSlider* slider = angleSlider(canvas);
+    QVERIFY(slider);
+    slider->setValue(90);
+    canvas.onRotateOK(true);
+
+    QCOMPARE(fixtureCells(core.devices, 0), (Cells{QPoint(11, 9), QPoint(11, 10), QPoint(11, 11)}));
+    // The LED that shared the first cell went along with it, and nothing is left behind.
+    QCOMPARE(fixtureCells(core.devices, 1), (Cells{QPoint(11, 9)}));
+    QVERIFY(!canvaslayers::cellShowsLed(canvas.img_Base, QPoint(100, 100), 10));
+    QVERIFY(layersMatchModel(core, canvas));
+    QCOMPARE(core.patchSnapshot()->devices[0].universe[0].fixtures[1].LedPosInU, (Cells{QPoint(11, 9)}));
+}
+
 void TestCanvasMove::okWithoutAPreviewTurnsTheCurrentGroup()
 {
     PelkCore core;
     makePatch(core, pelk::ArtNet);
     LabelPatchDisplay_optimized canvas(&core, QSize(300, 200));
-    addFixture(core, canvas, {QPoint(10, 10), QPoint(11, 10), QPoint(12, 10)});
-    addFixture(core, canvas, {QPoint(3, 5), QPoint(3, 6), QPoint(3, 7)});
+    addRowAndColumn(core, canvas);
 
     // A preview of the first group at 90 degrees, then the dialog is closed.
     canvas.SelectGroupOfFixture(0, 0, 0);
@@ -486,10 +652,7 @@ void TestCanvasMove::okWithoutAPreviewTurnsTheCurrentGroup()
     pressOk(canvas);
 
     // Turned about its own centre (30, 60): the column becomes a row.
-    QCOMPARE(fixtureCells(core.devices, 1), (Cells{QPoint(4, 6), QPoint(3, 6), QPoint(2, 6)}));
-    QCOMPARE(fixtureCells(core.devices, 0), (Cells{QPoint(10, 10), QPoint(11, 10), QPoint(12, 10)}));
-    QVERIFY(layersMatchModel(core, canvas));
-    QCOMPARE(cv::countNonZero(canvas.img_Selection.reshape(1)), 0);
+    checkOnlyTheColumnTurned(core, canvas, {QPoint(4, 6), QPoint(3, 6), QPoint(2, 6)});
 }
 
 void TestCanvasMove::okAfterTheGroupChangedTurnsTheNewGroup()
@@ -497,8 +660,7 @@ void TestCanvasMove::okAfterTheGroupChangedTurnsTheNewGroup()
     PelkCore core;
     makePatch(core, pelk::ArtNet);
     LabelPatchDisplay_optimized canvas(&core, QSize(300, 200));
-    addFixture(core, canvas, {QPoint(10, 10), QPoint(11, 10), QPoint(12, 10)});
-    addFixture(core, canvas, {QPoint(3, 5), QPoint(3, 6), QPoint(3, 7)});
+    addRowAndColumn(core, canvas);
 
     canvas.SelectGroupOfFixture(0, 0, 0);
     canvas.rotateGroupAction->trigger();
@@ -507,11 +669,8 @@ void TestCanvasMove::okAfterTheGroupChangedTurnsTheNewGroup()
     canvas.SelectGroupOfFixture(0, 0, 1);
     pressOk(canvas);
 
-    QCOMPARE(fixtureCells(core.devices, 1), (Cells{QPoint(3, 7), QPoint(3, 6), QPoint(3, 5)}));
-    QCOMPARE(fixtureCells(core.devices, 0), (Cells{QPoint(10, 10), QPoint(11, 10), QPoint(12, 10)}));
-    QVERIFY(layersMatchModel(core, canvas));
     // No mark of the first group's preview is left behind.
-    QCOMPARE(cv::countNonZero(canvas.img_Selection.reshape(1)), 0);
+    checkOnlyTheColumnTurned(core, canvas, {QPoint(3, 7), QPoint(3, 6), QPoint(3, 5)});
 }
 
 void TestCanvasMove::closingDropsThePreview()

@@ -1,5 +1,6 @@
 // Taking placed LEDs apart on the canvas: splitting a fixture into another
-// universe or device by family (with TIVAN's limit and the capacity of the target),
+// universe or device by family (with TIVAN's limit, the capacity of the target and
+// the empty-universe search's rules in later devices),
 // merging fixtures of two universes end to end, and deleting one LED or the
 // selected group, with their marks, labels, undo snapshots and hand-over.
 #include "Patch/patchrewirer.h"
@@ -8,6 +9,8 @@
 
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <functional>
 
 using namespace canvasedit;
 
@@ -83,6 +86,31 @@ void buildSplitScene(PelkCore& core, const QString& scene)
     }
 }
 
+// The merge scenes: the source, 100 LEDs of 3 channels in cells (0..49, 0) and
+// (0..49, 1) of universe 0, then a one-LED fixture at (50, 0); in universe 1, from
+// the start address, the target: a row of LEDs from cell (0, 2).
+void buildMergeScene(PelkCore& core, int targetLeds, int targetCh, int start)
+{
+    makePatch(core, pelk::ArtNet);
+    core.devices[0].universe.resize(2);
+    PelkCore::Fixture source;
+    for (int i = 0; i < 100; ++i)
+        source.LedPosInU << QPoint(i % 50, i / 50 == 0 ? 0 : 1);
+    setFixtures(core.devices[0].universe[0], {source, rowFixture(1, 50, 0)});
+    core.devices[0].universe[1].subItemVariables.startAddress = start;
+    setFixtures(core.devices[0].universe[1], {rowFixture(targetLeds, 0, 2, targetCh)});
+}
+
+// "Merge" on the source's last LED, then the press on the second cell.
+void mergeFromTheSourceEnd(LabelPatchDisplay_optimized& canvas, QPoint second)
+{
+    pressAt(canvas, QPoint(49, 1));
+    canvas.PerformMergeAction(false);
+    QVERIFY(canvas.mergeState);
+    pressAt(canvas, second);
+    canvas.MergePixels();
+}
+
 } // namespace
 
 class TestCanvasSplit : public QObject {
@@ -95,21 +123,27 @@ private slots:
 
     void split_data();
     void split();
+    void splitRefused_data();
+    void splitRefused();
     void nextLedAfterSplitJoinsTheMovedFixture();
+    void splitSearchKeepsItsRules();
 
     void mergeEnds_data();
     void mergeEnds();
     void mergeRefusals_data();
     void mergeRefusals();
+    void mergeUpTo512Channels();
     void mergeFirstStepAndStaleSource();
 
     void deleteOne_data();
     void deleteOne();
     void deleteInAnEmptyCell();
-    void deleteGroup_data();
-    void deleteGroup();
+    void deleteGroupFromTheCanvas();
+    void deleteGroupFromTheTree();
 
 private:
+    void deleteGroup(const std::function<void(LabelPatchDisplay_optimized&)>& remove, int treeTextSignals);
+
     RecordingPrompter m_prompter;
 };
 
@@ -163,88 +197,78 @@ void TestCanvasSplit::split_data()
 {
     QTest::addColumn<QString>("scene");
     QTest::addColumn<QPoint>("pressed");
-    QTest::addColumn<QString>("message"); // empty: none
-    QTest::addColumn<QString>("totals");  // empty: the split is refused and nothing changes
+    QTest::addColumn<QString>("totals");
     QTest::addColumn<QString>("cursor");
-    QTest::addColumn<int>("firstLabel"); // of the moved LEDs
-    QTest::addColumn<int>("universesOfNewDevice");
-    const QString noUniverse = "There is no avaiable universe to slice.";
-    QTest::newRow("ArtNet to the next empty universe") << "ArtNet, empty universe after" << QPoint(4, 0) << "" << "0/0:12 0/1:18"
-                                                      << "(0, 1, 0)" << 3 << 0;
-    QTest::newRow("ArtNet at LED 0 moves the whole fixture") << "ArtNet, empty universe after" << QPoint(0, 0) << ""
-                                                            << "0/1:30" << "(0, 1, 0)" << 3 << 0;
-    QTest::newRow("ArtNet adds a universe") << "ArtNet, last universe" << QPoint(4, 0) << "" << "0/0:12 0/1:18"
-                                            << "(0, 1, 0)" << 3 << 0;
-    QTest::newRow("ArtNet passes over a universe without room") << "ArtNet, small universe passed over" << QPoint(4, 0) << ""
-                                                                << "0/0:12 0/2:18" << "(0, 2, 0)" << 3 << 0;
-    QTest::newRow("labels continue after the target's fixtures") << "ArtNet, universe with a used later fixture"
-                                                                 << QPoint(4, 0) << "" << "0/0:12 0/1:33" << "(0, 1, 2)"
-                                                                 << 18 << 0;
-    QTest::newRow("ORNA adds a device of 8") << "ORNA, last universe" << QPoint(4, 0) << "" << "0/7:12 1/0:18" << "(1, 0, 0)" << 3
-                                             << 8;
-    QTest::newRow("ORNIK adds a device of 6") << "ORNIK, full device" << QPoint(4, 0) << ""
-                                              << "0/0:12 0/1:30 0/2:30 0/3:30 0/4:30 0/5:30 1/0:18" << "(1, 0, 0)" << 3 << 6;
-    QTest::newRow("KUPA adds a device of 8") << "KUPA, last universe" << QPoint(9, 0) << "" << "0/7:27 1/0:3" << "(1, 0, 0)" << 3
-                                             << 8;
-    QTest::newRow("Mardo adds a device of 1") << "Mardo" << QPoint(4, 0) << "" << "0/0:12 1/0:18" << "(1, 0, 0)" << 3 << 1;
-    QTest::newRow("TIVAN to the next empty universe") << "TIVAN, empty universe after" << QPoint(4, 0) << ""
-                                                      << "0/5:12 0/6:18" << "(0, 6, 0)" << 3 << 0;
-    QTest::newRow("TIVAN, nothing after the cursor") << "TIVAN, cursor on the last universe" << QPoint(4, 0) << noUniverse << ""
-                                                     << "(0, 63, 0)" << 0 << 0;
-    QTest::newRow("TIVAN, never a 65th universe") << "TIVAN, room only before the fixture" << QPoint(4, 0) << noUniverse << ""
-                                                  << "(0, 10, 0)" << 0 << 0;
-    QTest::newRow("a cell without an LED") << "ArtNet, empty universe after" << QPoint(4, 3) << "" << "" << "(0, 0, 0)" << 0 << 0;
+    QTest::addColumn<int>("firstLabel");     // of the moved LEDs
+    QTest::addColumn<int>("devices");        // afterwards
+    QTest::addColumn<QString>("lastDevice"); // its number and universes afterwards
+    QTest::addColumn<Cells>("lastKept");     // the last LED of the fixture that stays; none at LED 0
+    QTest::newRow("ArtNet to the next empty universe")
+        << "ArtNet, empty universe after" << QPoint(4, 0) << "0/0:12 0/1:18" << "(0, 1, 0)" << 3 << 1
+        << "no=0 universes=2" << Cells{QPoint(3, 0)};
+    QTest::newRow("ArtNet at LED 0 moves the whole fixture")
+        << "ArtNet, empty universe after" << QPoint(0, 0) << "0/1:30" << "(0, 1, 0)" << 3 << 1
+        << "no=0 universes=2" << Cells{};
+    QTest::newRow("ArtNet adds a universe")
+        << "ArtNet, last universe" << QPoint(4, 0) << "0/0:12 0/1:18" << "(0, 1, 0)" << 3 << 1 << "no=0 universes=2"
+        << Cells{QPoint(3, 0)};
+    QTest::newRow("ArtNet passes over a universe without room")
+        << "ArtNet, small universe passed over" << QPoint(4, 0) << "0/0:12 0/2:18" << "(0, 2, 0)" << 3 << 1
+        << "no=0 universes=3" << Cells{QPoint(3, 0)};
+    QTest::newRow("labels continue after the target's fixtures")
+        << "ArtNet, universe with a used later fixture" << QPoint(4, 0) << "0/0:12 0/1:33" << "(0, 1, 2)" << 18 << 1
+        << "no=0 universes=2" << Cells{QPoint(3, 0)};
+    QTest::newRow("ORNA adds a device of 8")
+        << "ORNA, last universe" << QPoint(4, 0) << "0/7:12 1/0:18" << "(1, 0, 0)" << 3 << 2 << "no=1 universes=8"
+        << Cells{QPoint(3, 0)};
+    QTest::newRow("ORNIK adds a device of 6")
+        << "ORNIK, full device" << QPoint(4, 0) << "0/0:12 0/1:30 0/2:30 0/3:30 0/4:30 0/5:30 1/0:18" << "(1, 0, 0)"
+        << 3 << 2 << "no=1 universes=6" << Cells{QPoint(3, 0)};
+    QTest::newRow("KUPA adds a device of 8")
+        << "KUPA, last universe" << QPoint(9, 0) << "0/7:27 1/0:3" << "(1, 0, 0)" << 3 << 2 << "no=1 universes=8"
+        << Cells{QPoint(8, 0)};
+    QTest::newRow("Mardo adds a device of 1")
+        << "Mardo" << QPoint(4, 0) << "0/0:12 1/0:18" << "(1, 0, 0)" << 3 << 2 << "no=1 universes=1"
+        << Cells{QPoint(3, 0)};
+    QTest::newRow("TIVAN to the next empty universe")
+        << "TIVAN, empty universe after" << QPoint(4, 0) << "0/5:12 0/6:18" << "(0, 6, 0)" << 3 << 1
+        << "no=0 universes=64" << Cells{QPoint(3, 0)};
 }
 
 void TestCanvasSplit::split()
 {
     QFETCH(QString, scene);
     QFETCH(QPoint, pressed);
-    QFETCH(QString, message);
     QFETCH(QString, totals);
     QFETCH(QString, cursor);
     QFETCH(int, firstLabel);
-    QFETCH(int, universesOfNewDevice);
+    QFETCH(int, devices);
+    QFETCH(QString, lastDevice);
+    QFETCH(Cells, lastKept);
 
     PelkCore core;
     buildSplitScene(core, scene);
     LabelPatchDisplay_optimized canvas(&core, QSize(200, 120));
     showPatch(canvas);
     core.publishPatch();
-    const auto published = core.patchSnapshot();
     const QString before = describe(core.devices);
-    const int devicesBefore = int(core.devices.size());
-    const Layers layers(canvas);
     QSignalSpy treeValue(&canvas, &LabelPatchDisplay_optimized::Update_treeWidgetValue);
 
     pressAt(canvas, pressed);
     canvas.sliceAction->trigger();
 
-    QCOMPARE(m_prompter.messages, message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(m_prompter.messages, QStringList());
     QCOMPARE(cursorText(core), cursor);
-    if (totals.isEmpty()) {
-        QCOMPARE(describe(core.devices), before);
-        QVERIFY(layers.same(canvas));
-        QVERIFY(core.qv_deviceChange.isEmpty());
-        QCOMPARE(core.patchSnapshot(), published);
-        QCOMPARE(treeValue.count(), 0);
-        return;
-    }
-
     QCOMPARE(::totals(core), totals);
     QCOMPARE(core.qv_deviceChange.size(), 1);
     QCOMPARE(describe(core.qv_deviceChange.last()), before);
     QCOMPARE(treeValue.count(), 2);
     QCOMPARE(describe(core.patchSnapshot()->devices), describe(core.devices));
-    if (universesOfNewDevice) {
-        QCOMPARE(int(core.devices.size()), devicesBefore + 1);
-        const PelkCore::Device& added = core.devices.last();
-        QCOMPARE(int(added.universe.size()), universesOfNewDevice);
-        QCOMPARE(added.deviceType, core.devices.first().deviceType);
-        QCOMPARE(added.DeviceNo, core.devices[devicesBefore - 1].DeviceNo + 1);
-    } else {
-        QCOMPARE(int(core.devices.size()), devicesBefore);
-    }
+    // A device added is of the family, numbered after the others.
+    QCOMPARE(int(core.devices.size()), devices);
+    const PelkCore::Device& last = core.devices.last();
+    QCOMPARE(QStringLiteral("no=%1 universes=%2").arg(last.DeviceNo).arg(last.universe.size()), lastDevice);
+    QCOMPARE(last.deviceType, core.devices.first().deviceType);
 
     // The moved LEDs, in their order and layout, labelled in their new universe.
     const PelkCore::Fixture& moved = core.devices[core.curr_DeviceIndex]
@@ -261,11 +285,56 @@ void TestCanvasSplit::split()
         if (k > 0)
             QCOMPARE(lineBetween(canvas, expected[k - 1], expected[k]), RedrawLine);
     }
-    // The fixture that stays ends before the pressed LED and is no longer joined to it.
-    if (pressed.x() > 0) {
-        QCOMPARE(lineBetween(canvas, QPoint(pressed.x() - 1, 0), pressed), Black);
-        QVERIFY(showsLabel(canvas, QPoint(pressed.x() - 1, 0), 3 * pressed.x()));
+    // The fixture that stays (none at LED 0) ends before the pressed LED and is no
+    // longer joined to it.
+    for (const QPoint& kept : lastKept) {
+        QCOMPARE(lineBetween(canvas, kept, pressed), Black);
+        QVERIFY(showsLabel(canvas, kept, 3 * pressed.x()));
     }
+}
+
+void TestCanvasSplit::splitRefused_data()
+{
+    QTest::addColumn<QString>("scene");
+    QTest::addColumn<QPoint>("pressed");
+    QTest::addColumn<QString>("message"); // empty: none
+    QTest::addColumn<QString>("cursor");
+    const QString noUniverse = "There is no avaiable universe to slice.";
+    QTest::newRow("TIVAN, nothing after the cursor") << "TIVAN, cursor on the last universe" << QPoint(4, 0) << noUniverse
+                                                     << "(0, 63, 0)";
+    QTest::newRow("TIVAN, never a 65th universe") << "TIVAN, room only before the fixture" << QPoint(4, 0) << noUniverse
+                                                  << "(0, 10, 0)";
+    QTest::newRow("a cell without an LED") << "ArtNet, empty universe after" << QPoint(4, 3) << "" << "(0, 0, 0)";
+}
+
+// A refused split changes nothing: patch, layers, snapshots, playback and tree.
+void TestCanvasSplit::splitRefused()
+{
+    QFETCH(QString, scene);
+    QFETCH(QPoint, pressed);
+    QFETCH(QString, message);
+    QFETCH(QString, cursor);
+
+    PelkCore core;
+    buildSplitScene(core, scene);
+    LabelPatchDisplay_optimized canvas(&core, QSize(200, 120));
+    showPatch(canvas);
+    core.publishPatch();
+    const auto published = core.patchSnapshot();
+    const QString before = describe(core.devices);
+    const Layers layers(canvas);
+    QSignalSpy treeValue(&canvas, &LabelPatchDisplay_optimized::Update_treeWidgetValue);
+
+    pressAt(canvas, pressed);
+    canvas.sliceAction->trigger();
+
+    QCOMPARE(m_prompter.messages, message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(cursorText(core), cursor);
+    QCOMPARE(describe(core.devices), before);
+    QVERIFY(layers.same(canvas));
+    QVERIFY(core.qv_deviceChange.isEmpty());
+    QCOMPARE(core.patchSnapshot(), published);
+    QCOMPARE(treeValue.count(), 0);
 }
 
 void TestCanvasSplit::nextLedAfterSplitJoinsTheMovedFixture()
@@ -285,6 +354,41 @@ void TestCanvasSplit::nextLedAfterSplitJoinsTheMovedFixture()
     QVERIFY(canvas.undoLastSnapshot());
     QCOMPARE(core.devices[0].universe.size(), 1);
     QCOMPARE(core.devices[0].universe[0].fixtures[0].LedPosInU.size(), 10);
+}
+
+// The group split off goes to the first universe after the split LED's that the
+// empty-universe search accepts and that has room: in later devices only a
+// universe whose first fixture exists and is empty. A universe passed over for
+// lack of room does not make its device the cursor's device.
+void TestCanvasSplit::splitSearchKeepsItsRules()
+{
+    PelkCore core;
+    makePatch(core, pelk::ORNA);
+    PelkCore::Device second = core.devices[0];
+    second.DeviceNo = 1;
+    setFixtures(second.universe[0], {PelkCore::Fixture(), stackedFixture(4090, 1)}); // no room for 18 channels
+    core.devices.append(second);                                                     // universes 1..7 without fixtures
+    setFixtures(core.devices[0].universe[0], {rowFixture(10, 0, 0)});
+    for (int u = 1; u < 8; ++u)
+        setFixtures(core.devices[0].universe[u], {rowFixture(1, u, 2)});
+    LabelPatchDisplay_optimized canvas(&core, QSize(200, 120));
+    canvas.redrawPatchLayers();
+
+    canvas.pressedCursorPoint = canvas.currCursorPoint = QPoint(45, 5); // LED 4 of the fixture
+    canvas.sliceAction->trigger();
+
+    QVERIFY(m_prompter.messages.isEmpty());
+    QCOMPARE(core.devices.size(), 3);
+    QCOMPARE(core.devices[2].DeviceNo, 2);
+    QVERIFY(core.devices[1].universe[1].fixtures.isEmpty());
+    QCOMPARE(core.devices[1].universe[0].TotalChannel_Size, qint64(4090));
+    QCOMPARE(core.devices[2].universe[0].fixtures.size(), 1);
+    QCOMPARE(core.devices[2].universe[0].fixtures[0].LedPosInU,
+             (Cells{{4, 0}, {5, 0}, {6, 0}, {7, 0}, {8, 0}, {9, 0}}));
+    QCOMPARE(core.devices[2].universe[0].TotalChannel_Size, qint64(18));
+    QCOMPARE(core.devices[0].universe[0].TotalChannel_Size, qint64(12));
+    QCOMPARE(cursorText(core), QStringLiteral("(2, 0, 0)"));
+    QVERIFY(withinCapacity(core));
 }
 
 void TestCanvasSplit::mergeEnds_data()
@@ -352,19 +456,16 @@ void TestCanvasSplit::mergeRefusals_data()
     QTest::addColumn<QPoint>("second");
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("armedAfter");
-    QTest::addColumn<bool>("merged");
     // The source: 100 LEDs of 3 channels (300) in universe 0, first pixel its last LED.
-    QTest::newRow("512 channels: accepted") << 70 << 3 << 2 << QPoint(0, 2) << "" << false << true;
-    QTest::newRow("513 with the start address") << 70 << 3 << 3 << QPoint(0, 2) << "Universe overflow!" << false << false;
-    QTest::newRow("513 channels") << 71 << 3 << 0 << QPoint(0, 2) << "Universe overflow!" << false << false;
+    QTest::newRow("513 with the start address") << 70 << 3 << 3 << QPoint(0, 2) << "Universe overflow!" << false;
+    QTest::newRow("513 channels") << 71 << 3 << 0 << QPoint(0, 2) << "Universe overflow!" << false;
     QTest::newRow("other channel count") << 10 << 4 << 0 << QPoint(9, 2)
-                                         << "Two pixel groups with different channel structures cannot be merged." << true
-                                         << false;
+                                         << "Two pixel groups with different channel structures cannot be merged." << true;
     QTest::newRow("same universe") << 10 << 3 << 0 << QPoint(50, 0)
-                                   << "Only first or last pixels of different universes can merge" << true << false;
+                                   << "Only first or last pixels of different universes can merge" << true;
     QTest::newRow("middle of the target") << 10 << 3 << 0 << QPoint(5, 2)
-                                          << "Only first or last pixels of different universes can merge" << true << false;
-    QTest::newRow("a cell without an LED disarms") << 10 << 3 << 0 << QPoint(5, 7) << "" << false << false;
+                                          << "Only first or last pixels of different universes can merge" << true;
+    QTest::newRow("a cell without an LED disarms") << 10 << 3 << 0 << QPoint(5, 7) << "" << false;
 }
 
 void TestCanvasSplit::mergeRefusals()
@@ -375,17 +476,8 @@ void TestCanvasSplit::mergeRefusals()
     QFETCH(QPoint, second);
     QFETCH(QString, message);
     QFETCH(bool, armedAfter);
-    QFETCH(bool, merged);
     PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    core.devices[0].universe.resize(2);
-    PelkCore::Fixture source;
-    for (int i = 0; i < 100; ++i)
-        source.LedPosInU << QPoint(i % 50, i / 50 == 0 ? 0 : 1);
-    // A one-LED fixture of the source's universe at (50, 0).
-    setFixtures(core.devices[0].universe[0], {source, rowFixture(1, 50, 0)});
-    core.devices[0].universe[1].subItemVariables.startAddress = start;
-    setFixtures(core.devices[0].universe[1], {rowFixture(targetLeds, 0, 2, targetCh)});
+    buildMergeScene(core, targetLeds, targetCh, start);
     LabelPatchDisplay_optimized canvas(&core, QSize(600, 120));
     showPatch(canvas);
     core.publishPatch();
@@ -393,24 +485,32 @@ void TestCanvasSplit::mergeRefusals()
     const QString before = describe(core.devices);
     const Layers layers(canvas);
 
-    pressAt(canvas, QPoint(49, 1)); // the source's last LED
-    canvas.PerformMergeAction(false);
-    QVERIFY(canvas.mergeState);
-    pressAt(canvas, second);
-    canvas.MergePixels();
+    mergeFromTheSourceEnd(canvas, second);
 
     QCOMPARE(m_prompter.messages, message.isEmpty() ? QStringList() : QStringList{message});
     QCOMPARE(canvas.mergeState, armedAfter);
-    if (merged) {
-        QCOMPARE(core.devices[0].universe[1].TotalChannel_Size, qint64(510));
-        QCOMPARE(core.devices[0].universe[1].fixtures[0].LedPosInU.size(), 170);
-        QCOMPARE(core.qv_deviceChange.size(), 1);
-        return;
-    }
     QCOMPARE(describe(core.devices), before);
     QVERIFY(layers.same(canvas));
     QVERIFY(core.qv_deviceChange.isEmpty());
     QCOMPARE(core.patchSnapshot(), published);
+}
+
+// 300 + 210 channels with a start address of 2 fill the target's 512 exactly.
+void TestCanvasSplit::mergeUpTo512Channels()
+{
+    PelkCore core;
+    buildMergeScene(core, 70, 3, 2);
+    LabelPatchDisplay_optimized canvas(&core, QSize(600, 120));
+    showPatch(canvas);
+    core.publishPatch();
+
+    mergeFromTheSourceEnd(canvas, QPoint(0, 2));
+
+    QCOMPARE(m_prompter.messages, QStringList());
+    QCOMPARE(canvas.mergeState, false);
+    QCOMPARE(core.devices[0].universe[1].TotalChannel_Size, qint64(510));
+    QCOMPARE(core.devices[0].universe[1].fixtures[0].LedPosInU.size(), 170);
+    QCOMPARE(core.qv_deviceChange.size(), 1);
 }
 
 void TestCanvasSplit::mergeFirstStepAndStaleSource()
@@ -517,16 +617,21 @@ void TestCanvasSplit::deleteInAnEmptyCell()
     QCOMPARE(core.qv_deviceChange.size(), 1); // the snapshot is taken before the cell is looked at
 }
 
-void TestCanvasSplit::deleteGroup_data()
+// Cells (1, 0) and (3, 0) and an empty cell (8, 8) selected and deleted, from
+// the canvas's "Delete Group" or from the editor's tree.
+void TestCanvasSplit::deleteGroupFromTheCanvas()
 {
-    QTest::addColumn<bool>("removeState");
-    QTest::newRow("from the canvas") << false;
-    QTest::newRow("from the editor's tree") << true;
+    deleteGroup([](LabelPatchDisplay_optimized& canvas) { canvas.removeGroupAction->trigger(); }, 1);
 }
 
-void TestCanvasSplit::deleteGroup()
+void TestCanvasSplit::deleteGroupFromTheTree()
 {
-    QFETCH(bool, removeState);
+    deleteGroup([](LabelPatchDisplay_optimized& canvas) { canvas.PerformRemoveGroupAction(true); }, 0);
+}
+
+void TestCanvasSplit::deleteGroup(const std::function<void(LabelPatchDisplay_optimized&)>& remove,
+                                  int treeTextSignals)
+{
     PelkCore core;
     makePatch(core, pelk::ArtNet);
     core.devices[0].universe.resize(2);
@@ -540,10 +645,7 @@ void TestCanvasSplit::deleteGroup()
 
     // Selected: cells (1, 0) and (3, 0), and an empty cell (8, 8).
     canvas.CreateLineTypePatchPreview({basePoint(QPoint(1, 0)), basePoint(QPoint(3, 0)), basePoint(QPoint(8, 8))});
-    if (removeState)
-        canvas.PerformRemoveGroupAction(true);
-    else
-        canvas.removeGroupAction->trigger(); // "Delete Group"
+    remove(canvas);
 
     QCOMPARE(core.devices[0].universe[0].fixtures[0].LedPosInU, (Cells{{0, 0}, {2, 0}, {4, 0}}));
     QCOMPARE(core.devices[0].universe[1].fixtures[0].LedPosInU, (Cells{{4, 0}}));
@@ -566,7 +668,7 @@ void TestCanvasSplit::deleteGroup()
     QVERIFY(showsLabel(canvas, QPoint(2, 2), 21));
     QVERIFY(canvas.selectedPixelGroup.isEmpty());
     QCOMPARE(canvas.selectedPixel.pixelPoint, QPoint(-1, -1));
-    QCOMPARE(treeText.count(), removeState ? 0 : 1);
+    QCOMPARE(treeText.count(), treeTextSignals);
     QVERIFY(core.qv_deviceChange.isEmpty());
     QCOMPARE(describe(core.patchSnapshot()->devices), describe(core.devices));
 

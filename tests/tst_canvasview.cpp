@@ -58,6 +58,7 @@ private slots:
     void zoomIsBounded();
     void offBaseArea_data();
     void offBaseArea();
+    void offBaseAreaWhollyOutside();
     void simulationView();
     void fitToWindow();
     void fitIgnoredOnAnEmptyWidget();
@@ -343,7 +344,15 @@ void TestCanvasView::offBaseArea_data()
     QTest::newRow("left") << QPoint(-100, 0) << 100 << -1;
     QTest::newRow("above") << QPoint(0, -30) << -1 << 30;
     QTest::newRow("left and above") << QPoint(-100, -30) << 100 << 30;
-    QTest::newRow("wholly outside") << QPoint(-200, -100) << -1 << -1;
+}
+
+// The view of a base panned by tablePos, whose every pixel is (1, 1, 1).
+static const cv::Mat& viewOfPannedBase(LabelPatchDisplay_optimized& canvas, QPoint tablePos)
+{
+    canvas.img_Base.setTo(cv::Scalar(1, 1, 1)); // base content shows as non-black
+    canvas.tablePos = tablePos;
+    canvas.updateTable();
+    return canvas.img_Table;
 }
 
 void TestCanvasView::offBaseArea()
@@ -353,16 +362,11 @@ void TestCanvasView::offBaseArea()
     QFETCH(int, edgeY);
     PelkCore core;
     LabelPatchDisplay_optimized canvas(&core, QSize(200, 100));
-    canvas.img_Base.setTo(cv::Scalar(1, 1, 1)); // base content shows as non-black
-    canvas.tablePos = tablePos;
-    canvas.updateTable();
-    const cv::Mat& view = canvas.img_Table;
+    const cv::Mat& view = viewOfPannedBase(canvas, tablePos);
     for (int y = 0; y < view.rows; ++y) {
         for (int x = 0; x < view.cols; ++x) {
             cv::Vec3b expected;
-            if (edgeX < 0 && edgeY < 0)
-                expected = OffBase;
-            else if (x == edgeX || y == edgeY)
+            if (x == edgeX || y == edgeY)
                 expected = Green;
             else if (x < edgeX || y < edgeY)
                 expected = OffBase;
@@ -372,6 +376,17 @@ void TestCanvasView::offBaseArea()
                 QFAIL(qPrintable(QStringLiteral("pixel (%1, %2)").arg(x).arg(y)));
         }
     }
+}
+
+void TestCanvasView::offBaseAreaWhollyOutside()
+{
+    PelkCore core;
+    LabelPatchDisplay_optimized canvas(&core, QSize(200, 100));
+    const cv::Mat& view = viewOfPannedBase(canvas, QPoint(-200, -100));
+    for (int y = 0; y < view.rows; ++y)
+        for (int x = 0; x < view.cols; ++x)
+            if (at(view, x, y) != OffBase)
+                QFAIL(qPrintable(QStringLiteral("pixel (%1, %2)").arg(x).arg(y)));
 }
 
 void TestCanvasView::simulationView()

@@ -5,9 +5,15 @@
 
 #include <QtTest>
 
+#include <functional>
+
 using namespace stagegeometry;
 
 Q_DECLARE_METATYPE(stagegeometry::Record)
+
+// A pan, drag or resize of a panel: the record from the start record, the input and the scale.
+using PanelChange = std::function<Record(const Record&, const QRect&, double)>;
+Q_DECLARE_METATYPE(PanelChange)
 
 class TestStageGeometry : public QObject {
     Q_OBJECT
@@ -89,30 +95,35 @@ void TestStageGeometry::scaledRects()
 
 void TestStageGeometry::pansAndMoves_data()
 {
-    QTest::addColumn<QString>("kind");
+    QTest::addColumn<PanelChange>("change");
     QTest::addColumn<QRect>("input"); // pan: delta in x/y; move: the panel's new geometry
     QTest::addColumn<double>("scale");
     QTest::addColumn<Record>("expected");
-    QTest::newRow("pan 50 right at 2") << "pan" << QRect(50, 0, 0, 0) << 2.0 << Record{35, 20, 350, 220};
-    QTest::newRow("pan rounds halves away") << "pan" << QRect(-3, 3, 0, 0) << 2.0 << Record{8, 22, 350, 220};
-    QTest::newRow("drag to 101 at 2") << "move" << QRect(101, 41, 700, 440) << 2.0 << Record{50, 20, 350, 220};
-    QTest::newRow("drag left of origin floors") << "move" << QRect(-3, 0, 700, 440) << 2.0 << Record{-2, 0, 350, 220};
-    QTest::newRow("resize 301 x 151 at 2") << "resize" << QRect(101, 41, 301, 151) << 2.0 << Record{50, 20, 150, 75};
-    QTest::newRow("resize truncates") << "resize" << QRect(0, 0, 23, 23) << 0.3 << Record{0, 0, 76, 76};
+    const PanelChange pan = [](const Record& r, const QRect& input, double scale) {
+        return pannedRecord(r, input.topLeft(), scale);
+    };
+    const PanelChange move = [](const Record& r, const QRect& input, double scale) {
+        return movedRecord(r, input, scale, false);
+    };
+    const PanelChange resize = [](const Record& r, const QRect& input, double scale) {
+        return movedRecord(r, input, scale, true);
+    };
+    QTest::newRow("pan 50 right at 2") << pan << QRect(50, 0, 0, 0) << 2.0 << Record{35, 20, 350, 220};
+    QTest::newRow("pan rounds halves away") << pan << QRect(-3, 3, 0, 0) << 2.0 << Record{8, 22, 350, 220};
+    QTest::newRow("drag to 101 at 2") << move << QRect(101, 41, 700, 440) << 2.0 << Record{50, 20, 350, 220};
+    QTest::newRow("drag left of origin floors") << move << QRect(-3, 0, 700, 440) << 2.0 << Record{-2, 0, 350, 220};
+    QTest::newRow("resize 301 x 151 at 2") << resize << QRect(101, 41, 301, 151) << 2.0 << Record{50, 20, 150, 75};
+    QTest::newRow("resize truncates") << resize << QRect(0, 0, 23, 23) << 0.3 << Record{0, 0, 76, 76};
 }
 
 void TestStageGeometry::pansAndMoves()
 {
-    QFETCH(QString, kind);
+    QFETCH(PanelChange, change);
     QFETCH(QRect, input);
     QFETCH(double, scale);
     QFETCH(Record, expected);
     const Record start{10, 20, 350, 220};
-    Record got;
-    if (kind == "pan")
-        got = pannedRecord(start, input.topLeft(), scale);
-    else
-        got = movedRecord(start, input, scale, kind == "resize");
+    const Record got = change(start, input, scale);
     QCOMPARE(got.defX, expected.defX);
     QCOMPARE(got.defY, expected.defY);
     QCOMPARE(got.defWidth, expected.defWidth);

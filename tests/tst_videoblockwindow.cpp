@@ -15,6 +15,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <functional>
+
 namespace {
 
 // The toolkit names a drag's source only while a drag of this process runs; the
@@ -51,7 +53,12 @@ QMimeData* mime(const QVariant& text)
     return data;
 }
 
+// The widget of the block that a press goes to.
+using PressTarget = std::function<QWidget*(VideoBlockWindow&)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(PressTarget)
 
 class TestVideoBlockWindow : public QObject {
     Q_OBJECT
@@ -181,20 +188,29 @@ void TestVideoBlockWindow::foreignDragIsRefusedByTheRealIcon()
 
 void TestVideoBlockWindow::mousePresses_data()
 {
-    QTest::addColumn<QString>("target"); // "" = the block's free area
+    QTest::addColumn<PressTarget>("target");
+    QTest::addColumn<QPoint>("at");
     QTest::addColumn<Qt::MouseButton>("button");
     QTest::addColumn<QString>("signal");
 
-    QTest::newRow("left on the icon") << "icon" << Qt::LeftButton << "MouseClicked";
-    QTest::newRow("right on the icon") << "icon" << Qt::RightButton << "MouseClicked";
-    QTest::newRow("middle on the block") << "" << Qt::MiddleButton << "MouseClicked";
-    QTest::newRow("remove button") << "btn_Remove" << Qt::LeftButton << "deleteWindow";
-    QTest::newRow("colour button") << "btn_Delay" << Qt::LeftButton << "RGBSettingsClicked";
+    const PressTarget icon = [](VideoBlockWindow& b) -> QWidget* { return b.lblIcon; };
+    // The strip below the three buttons.
+    const PressTarget freeArea = [](VideoBlockWindow& b) -> QWidget* { return &b; };
+    auto button = [](const char* name) {
+        return PressTarget([name](VideoBlockWindow& b) -> QWidget* { return b.findChild<QPushButton*>(name); });
+    };
+    QTest::newRow("left on the icon") << icon << QPoint(30, 30) << Qt::LeftButton << "MouseClicked";
+    QTest::newRow("right on the icon") << icon << QPoint(30, 30) << Qt::RightButton << "MouseClicked";
+    QTest::newRow("middle on the block") << freeArea << QPoint(64, 63) << Qt::MiddleButton << "MouseClicked";
+    QTest::newRow("remove button") << button("btn_Remove") << QPoint(10, 10) << Qt::LeftButton << "deleteWindow";
+    QTest::newRow("colour button") << button("btn_Delay") << QPoint(10, 10) << Qt::LeftButton
+                                   << "RGBSettingsClicked";
 }
 
 void TestVideoBlockWindow::mousePresses()
 {
-    QFETCH(QString, target);
+    QFETCH(PressTarget, target);
+    QFETCH(QPoint, at);
     QFETCH(Qt::MouseButton, button);
     QFETCH(QString, signal);
 
@@ -206,15 +222,7 @@ void TestVideoBlockWindow::mousePresses()
     QSignalSpy deleted(&block, &VideoBlockWindow::deleteWindow);
     QSignalSpy colours(&block, &VideoBlockWindow::RGBSettingsClicked);
 
-    QWidget* widget = &block;
-    QPoint at(64, 63); // the strip below the three buttons
-    if (target == "icon") {
-        widget = block.lblIcon;
-        at = QPoint(30, 30);
-    } else if (!target.isEmpty()) {
-        widget = block.findChild<QPushButton*>(target);
-        at = QPoint(10, 10);
-    }
+    QWidget* widget = target(block);
     QVERIFY(widget);
     QTest::mouseClick(widget, button, Qt::NoModifier, at);
 

@@ -42,6 +42,10 @@ namespace canvasedit {
 using Cells = QVector<QPoint>;
 
 const QString OutsideText = QStringLiteral("Attempt to go outside! Please work within the black area");
+const QString StayInArea = QStringLiteral("Plase stay in patch area!");
+
+// 1/32 is exact in binary: view pixel v shows base pixel 32 v.
+constexpr double OneIn32 = 0.03125;
 
 // ---- Patches ----
 
@@ -93,6 +97,15 @@ inline QVector<PelkCore::Fixture> fixturesOf(const QVector<Cells>& cells)
         list.append(f);
     }
     return list;
+}
+
+// A fixture of n LEDs that share one cell (only its channels matter).
+inline PelkCore::Fixture stackedFixture(int n, int ch, QPoint cell = QPoint(0, 9))
+{
+    PelkCore::Fixture f;
+    f.ch_Size = ch;
+    f.LedPosInU = Cells(n, cell);
+    return f;
 }
 
 // Sets a universe's fixtures and its total from them.
@@ -170,6 +183,45 @@ inline Cells universeCells(const PelkCore& core, int universe = 0)
     for (const auto& f : core.devices[0].universe[universe].fixtures)
         cells += f.LedPosInU;
     return cells;
+}
+
+// Every LED's cell, in patch order.
+inline Cells ledCells(const PelkCore& core)
+{
+    Cells cells;
+    for (const auto& d : core.devices)
+        for (const auto& u : d.universe)
+            for (const auto& f : u.fixtures)
+                cells += f.LedPosInU;
+    return cells;
+}
+
+// The cells of base points.
+inline Cells cellsOf(const Cells& basePoints)
+{
+    Cells cells;
+    for (const QPoint& p : basePoints)
+        cells.append(p / 10);
+    return cells;
+}
+
+// Base points of a row of cells along y = 0 from cell x0 to cell x1.
+inline Cells rowPoints(int x0, int x1)
+{
+    Cells points;
+    for (int x = x0; x <= x1; ++x)
+        points.append(QPoint(10 * x, 0));
+    return points;
+}
+
+// No universe holds more channels than the packet has, its start address counted.
+inline bool withinCapacity(const PelkCore& core)
+{
+    for (const auto& d : core.devices)
+        for (const auto& u : d.universe)
+            if (u.subItemVariables.startAddress + u.TotalChannel_Size > core.MaxChannelSize)
+                return false;
+    return true;
 }
 
 inline QSet<QPoint> asSet(const QVector<QPoint>& points)
@@ -265,10 +317,40 @@ inline bool sameImage(const cv::Mat& a, const cv::Mat& b)
     return a.size() == b.size() && cv::norm(a, b, cv::NORM_INF) == 0;
 }
 
-// The LED square of the cell shows in the base layer.
+// The LED square of the cell shows in the base layer (a cell off the layer shows none).
 inline bool showsLed(const LabelPatchDisplay_optimized& canvas, QPoint cell)
 {
-    return pixel(canvas.img_Base, canvaslayers::cellCentre(cell, 10)) == Grey;
+    const QPoint c = canvaslayers::cellCentre(cell, 10);
+    if (c.x() < 0 || c.y() < 0 || c.x() >= canvas.img_Base.cols || c.y() >= canvas.img_Base.rows)
+        return false;
+    return pixel(canvas.img_Base, c) == Grey;
+}
+
+inline QSize baseSize(const LabelPatchDisplay_optimized& canvas)
+{
+    return QSize(canvas.img_Base.cols, canvas.img_Base.rows);
+}
+
+// Every layer has the base's size, the label layer five times it.
+inline bool layersAgree(const LabelPatchDisplay_optimized& canvas)
+{
+    const cv::Size base = canvas.img_Base.size();
+    for (const cv::Mat* layer : {&canvas.img_Line, &canvas.img_Selection, &canvas.img_BgImages})
+        if (layer->size() != base)
+            return false;
+    return canvas.img_Number.size() == cv::Size(5 * base.width, 5 * base.height);
+}
+
+// The LED and label layers (the labels unless told otherwise) are exactly what
+// drawing the patch afresh gives.
+inline bool layersMatchModel(PelkCore& core, const LabelPatchDisplay_optimized& canvas, bool labels = true)
+{
+    LabelPatchDisplay_optimized fresh(&core, QSize(canvas.img_Base.cols, canvas.img_Base.rows));
+    fresh.redrawPatchLayers();
+    if (fresh.img_Base.size() != canvas.img_Base.size() || fresh.img_Number.size() != canvas.img_Number.size())
+        return false;
+    return cv::norm(fresh.img_Base, canvas.img_Base, cv::NORM_INF) == 0 &&
+           (!labels || cv::norm(fresh.img_Number, canvas.img_Number, cv::NORM_INF) == 0);
 }
 
 inline bool isMarked(const LabelPatchDisplay_optimized& canvas, QPoint cell)
@@ -315,6 +397,23 @@ inline bool showsLabel(const LabelPatchDisplay_optimized& canvas, QPoint cell, q
 inline bool labelEmpty(const LabelPatchDisplay_optimized& canvas, QPoint cell)
 {
     return cv::countNonZero(labelBlock(canvas.img_Number, basePoint(cell)).reshape(1)) == 0;
+}
+
+// A gesture over cells 397..402 of row 0, on a canvas whose base can grow to 4000
+// base pixels, stopped at that ceiling: only cells 397..399 were placed (after the
+// first `before` LEDs of the patch), with one message, the layers grew to the
+// ceiling and the patch handed to playback has them.
+inline void checkStoppedAtTheCeiling(const PelkCore& core, const LabelPatchDisplay_optimized& canvas,
+                                     const QStringList& messages, int before = 0)
+{
+    const Cells all = ledCells(core);
+    QCOMPARE(all.mid(before), (Cells{QPoint(397, 0), QPoint(398, 0), QPoint(399, 0)}));
+    QCOMPARE(messages, QStringList{StayInArea});
+    QCOMPARE(baseSize(canvas), QSize(4000, 100));
+    QVERIFY(layersAgree(canvas));
+    QVERIFY(showsLed(canvas, QPoint(399, 0)));
+    QCOMPARE(core.patchSnapshot()->devices.size(), core.devices.size());
+    QCOMPARE(core.patchSnapshot()->devices[0].universe[0].TotalChannel_Size, qint64(3 * all.size()));
 }
 
 // Puts the canvas's press and pointer on the centre of a cell.
