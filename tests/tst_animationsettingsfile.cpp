@@ -341,6 +341,15 @@ void mutate(int kind, AnimationSettings& s)
     }
 }
 
+// Every kind's fields changed at once, with the image clip's path.
+AnimationSettings everyKindChanged()
+{
+    AnimationSettings s;
+    for (int kind = 0; kind < pelk::kVideoAnimationTypeCount; ++kind)
+        mutate(kind, s);
+    return s;
+}
+
 // Part of the written JSON at a dotted path ("shootingStar.speed").
 QJsonValue at(const QJsonObject& root, const QString& path)
 {
@@ -676,6 +685,7 @@ class TestAnimationSettingsFile : public QObject {
     Q_OBJECT
 private slots:
     void defaultFileLayout();
+    void fullFileLayout();
     void layoutDetails_data();
     void layoutDetails();
     void savingIsRepeatableAndReplacesLongerFiles();
@@ -708,6 +718,25 @@ void TestAnimationSettingsFile::defaultFileLayout()
     const QString path = dir.filePath("default.kmxa");
     QVERIFY(AnimationSettingsJson::save(AnimationSettings(), path, -1));
     QCOMPARE(QString::fromUtf8(readAll(path)), QString::fromUtf8(kDefaultFile));
+}
+
+void TestAnimationSettingsFile::fullFileLayout()
+{
+    // A file of an earlier version holding every field: written byte for byte
+    // the same, and read back to the same record.
+    const QString fixture = QFINDTESTDATA("data/animationsettings_full.kmxa");
+    QVERIFY(!fixture.isEmpty());
+    const AnimationSettings full = everyKindChanged();
+    QCOMPARE(QString::fromUtf8(AnimationSettingsJson::toText(full, 0, pelk::Image)),
+             QString::fromUtf8(readAll(fixture)));
+
+    AnimationSettings read;
+    AnimationSettingsJson::FileInfo info;
+    QVERIFY(AnimationSettingsJson::read(fixture, read, &info));
+    QCOMPARE(differences(read, full), QStringList());
+    QCOMPARE(info.kind, int(pelk::Image));
+    QCOMPARE(info.storedRow, 0);
+    QCOMPARE(info.rowOut, -1);
 }
 
 void TestAnimationSettingsFile::layoutDetails_data()
@@ -925,9 +954,7 @@ void TestAnimationSettingsFile::roundTripPerKind()
 
 void TestAnimationSettingsFile::roundTripOfEverythingAtOnce()
 {
-    AnimationSettings written;
-    for (int kind = 0; kind < pelk::kVideoAnimationTypeCount; ++kind)
-        mutate(kind, written);
+    const AnimationSettings written = everyKindChanged();
     QTemporaryDir dir;
     const QString path = dir.filePath("all.kmxa");
     PelkCore core;
