@@ -1,6 +1,6 @@
 #include "animationsettingsjson.h"
 
-#include "animationsettingsranges.h"
+#include "animationsettingsfields.h"
 #include "safefile.h"
 
 #include <QDebug>
@@ -12,160 +12,238 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
 using pelk::AnimationSettings;
+using namespace pelk::settingsfields;
 
 namespace {
 
+// Keys outside the settings records.
+constexpr char kRowKey[] = "row";
+constexpr char kKindKey[] = "animationType";
+
+// The keys of the three components of a colour: prefix + R, G and B.
+std::array<QString, 3> componentKeys(const char* prefix)
+{
+    const QString p = QString::fromLatin1(prefix);
+    return {p + QLatin1Char('R'), p + QLatin1Char('G'), p + QLatin1Char('B')};
+}
+
+// The keys of one entry of a colour list.
+const char* const kEntryKeys[3] = {"r", "g", "b"};
+
+struct AlignmentName {
+    pelk::WaveAlignment value;
+    const char* name;
+};
+constexpr AlignmentName kAlignmentNames[] = {{pelk::Top, "Top"}, {pelk::Center, "Center"}, {pelk::Bottom, "Bottom"}};
+
+int component(int v)
+{
+    return std::clamp(v, 0, 255);
+}
+
 // ---------------------------------------------------------------- writing
 
-void putColourKeys(QJsonObject& o, const QString& prefix, const QColor& c)
-{
-    o.insert(prefix + QLatin1Char('R'), c.red());
-    o.insert(prefix + QLatin1Char('G'), c.green());
-    o.insert(prefix + QLatin1Char('B'), c.blue());
-}
+// Writes the fields it visits into one object.
+class FieldWriter {
+public:
+    QJsonObject object;
 
-QString colourString(const QColor& c)
-{
-    return QStringLiteral("%1,%2,%3").arg(c.red()).arg(c.green()).arg(c.blue());
-}
-
-QJsonArray colourArray(const QVector<QColor>& colours)
-{
-    QJsonArray array;
-    for (const QColor& c : colours) {
-        QJsonObject o;
-        o.insert(QStringLiteral("r"), c.red());
-        o.insert(QStringLiteral("g"), c.green());
-        o.insert(QStringLiteral("b"), c.blue());
-        array.append(o);
+    template <class R>
+    void group(const char* key, const R& record)
+    {
+        FieldWriter inner;
+        visitFields(inner, record);
+        put(key, inner.object);
     }
-    return array;
-}
 
-int flag(bool b)
-{
-    return b ? 1 : 0;
-}
+    void put(const QString& key, const QJsonValue& value) { object.insert(key, value); }
+    void put(const char* key, const QJsonValue& value) { put(QString::fromLatin1(key), value); }
+
+    void field(const char* key, int value, const Integer&) { put(key, value); }
+    void field(const char* key, quint8 value, const Integer&) { put(key, int(value)); }
+    void field(const char* key, int value, const Truncated&) { put(key, value); }
+    void field(const char* key, double value, const Number&) { put(key, value); }
+    void field(const char* key, float value, const Single&) { put(key, double(value)); }
+    void field(const char* key, bool value, const Boolean&) { put(key, value); }
+    void field(const char* key, bool value, const Flag&) { put(key, value ? 1 : 0); }
+    void field(const char* key, const QString& value, const Text&) { put(key, value); }
+    void field(const char* key, const QString& value, const ImagePath&) { put(key, value); }
+
+    void field(const char* prefix, const QColor& c, const ColourKeys&)
+    {
+        const auto keys = componentKeys(prefix);
+        put(keys[0], c.red());
+        put(keys[1], c.green());
+        put(keys[2], c.blue());
+    }
+
+    void field(const char* key, const QColor& c, const ColourString&)
+    {
+        put(key, QStringLiteral("%1,%2,%3").arg(c.red()).arg(c.green()).arg(c.blue()));
+    }
+
+    void field(const char* key, const QVector<QColor>& colours, const ColourList&)
+    {
+        QJsonArray array;
+        for (const QColor& c : colours) {
+            const int rgb[3] = {c.red(), c.green(), c.blue()};
+            QJsonObject entry;
+            for (int i = 0; i < 3; ++i)
+                entry.insert(QString::fromLatin1(kEntryKeys[i]), rgb[i]);
+            array.append(entry);
+        }
+        put(key, array);
+    }
+
+    void field(const char* prefix, const cv::Scalar& value, const ScalarKeys&)
+    {
+        const auto keys = componentKeys(prefix);
+        for (int i = 0; i < 3; ++i)
+            put(keys[i], value[i]);
+    }
+
+    // Any other value leaves the key out.
+    void field(const char* key, pelk::WaveAlignment value, const Alignment&)
+    {
+        for (const AlignmentName& a : kAlignmentNames)
+            if (a.value == value)
+                put(key, QString::fromLatin1(a.name));
+    }
+};
 
 // ---------------------------------------------------------------- reading
 
-// Reads keys of one object by the file's value rules. Any key present with a
-// JSON type the writer never produces, or a number too large for its field,
-// marks the document as refused (error() becomes non-empty).
-class Reader {
+// Reads the fields it visits from one object by the file's value rules. Any
+// key present with a JSON type the writer never produces, or a number too
+// large for its field, refuses the document: the first one is described in
+// the shared error text.
+class FieldReader {
 public:
-    QString error;
+    FieldReader(const QJsonObject& object, QString& error, AnimationSettingsJson::FileInfo& info)
+        : object_(object), error_(error), info_(info)
+    {
+    }
 
-    bool failed() const { return !error.isEmpty(); }
+    bool failed() const { return !error_.isEmpty(); }
+
+    void fail(const QString& key, const QString& what)
+    {
+        if (error_.isEmpty())
+            error_ = QStringLiteral("\"%1\": %2").arg(key, what);
+    }
+
+    bool has(const QString& key) const { return !object_.value(key).isUndefined(); }
 
     // A group object; a missing group reads as empty.
-    QJsonObject group(const QJsonObject& root, const QString& key)
+    template <class R>
+    void group(const char* name, R& record)
     {
-        const QJsonValue v = root.value(key);
-        if (v.isUndefined())
-            return {};
-        if (!v.isObject()) {
-            fail(key, QStringLiteral("not an object"));
-            return {};
+        const QString key = QString::fromLatin1(name);
+        FieldReader reader(typed(key, QJsonValue::Object, "not an object").toObject(), error_, info_);
+        visitFields(reader, record);
+    }
+
+    void field(const char* name, int& value, const Integer& kind)
+    {
+        const QString key = QString::fromLatin1(name);
+        switch (kind.missing) {
+        case Missing::Zero: value = integerValue(key); break;
+        case Missing::KeepIfZero: keepIfZero(value, integerValue(key)); break;
+        case Missing::Keep: wholeNumber(key, value); break;
         }
-        return v.toObject();
     }
 
-    bool has(const QJsonObject& o, const QString& key) const { return !o.value(key).isUndefined(); }
-
-    // Integral number that fits 32 bits; a fraction reads 0.
-    int integer(const QJsonObject& o, const QString& key)
+    void field(const char* name, quint8& value, const Integer& kind)
     {
-        double d = 0;
-        if (!numberValue(o, key, &d))
-            return 0;
-        if (!fitsInt(d)) {
-            fail(key, QStringLiteral("number out of range"));
-            return 0;
+        int wide = value;
+        field(name, wide, kind);
+        value = static_cast<quint8>(wide & 0xff);
+    }
+
+    void field(const char* name, int& value, const Truncated& kind)
+    {
+        const QString key = QString::fromLatin1(name);
+        const bool take = kind.missing == Missing::Zero || (kind.missing == Missing::Keep && has(key))
+            || (kind.missing == Missing::KeepIfZero && numberValue(key) != 0.0);
+        if (take)
+            value = truncatedValue(key);
+    }
+
+    void field(const char* name, double& value, const Number& kind)
+    {
+        const QString key = QString::fromLatin1(name);
+        switch (kind.missing) {
+        case Missing::Zero: value = numberValue(key); break;
+        case Missing::KeepIfZero: keepIfZero(value, numberValue(key)); break;
+        case Missing::Keep:
+            if (has(key))
+                value = numberValue(key);
+            break;
         }
-        return d == std::trunc(d) ? static_cast<int>(d) : 0;
     }
 
-    // Any number, fraction dropped toward zero.
-    int truncated(const QJsonObject& o, const QString& key)
+    // Narrowed to single precision (held inside float's range first).
+    void field(const char* name, float& value, const Single&)
     {
-        double d = 0;
-        if (!numberValue(o, key, &d))
-            return 0;
-        if (!fitsInt(d)) {
-            fail(key, QStringLiteral("number out of range"));
-            return 0;
-        }
-        return static_cast<int>(std::trunc(d));
-    }
-
-    double number(const QJsonObject& o, const QString& key)
-    {
-        double d = 0;
-        numberValue(o, key, &d);
-        return d;
-    }
-
-    // A number narrowed to single precision (held inside float's range first).
-    float single(const QJsonObject& o, const QString& key)
-    {
-        const double d = number(o, key);
         const double limit = double(std::numeric_limits<float>::max());
-        return static_cast<float>(std::clamp(d, -limit, limit));
+        value = static_cast<float>(std::clamp(numberValue(QString::fromLatin1(name)), -limit, limit));
     }
 
-    bool boolean(const QJsonObject& o, const QString& key)
+    void field(const char* name, bool& value, const Boolean& kind)
     {
-        const QJsonValue v = o.value(key);
-        if (v.isUndefined())
-            return false;
-        if (!v.isBool()) {
-            fail(key, QStringLiteral("not a boolean"));
-            return false;
+        const QString key = QString::fromLatin1(name);
+        if (kind.missing != Missing::Keep || has(key))
+            value = booleanValue(key);
+    }
+
+    void field(const char* name, bool& value, const Flag& kind)
+    {
+        const int v = integerValue(QString::fromLatin1(name));
+        value = kind.whenTrue == FlagTrue::One ? v == 1 : v != 0;
+    }
+
+    void field(const char* name, QString& value, const Text& kind)
+    {
+        const QString key = QString::fromLatin1(name);
+        if (kind.missing != Missing::Keep || has(key))
+            value = stringValue(key);
+    }
+
+    void field(const char* name, QString& value, const ImagePath&)
+    {
+        const QString path = stringValue(QString::fromLatin1(name));
+        if (!path.isEmpty() && info_.storedRow == 0) {
+            value = path;
+            info_.rowOut = -1;
         }
-        return v.toBool();
     }
 
-    QString string(const QJsonObject& o, const QString& key)
+    // Each component by the integer rule; alpha kept.
+    void field(const char* prefix, QColor& c, const ColourKeys& kind)
     {
-        const QJsonValue v = o.value(key);
-        if (v.isUndefined())
-            return QString();
-        if (!v.isString()) {
-            fail(key, QStringLiteral("not a string"));
-            return QString();
+        const auto keys = componentKeys(prefix);
+        for (int i = 0; i < 3; ++i) {
+            if (kind.missing == Missing::Keep && !has(keys[i]))
+                continue;
+            const int v = component(integerValue(keys[i]));
+            if (i == 0)
+                c.setRed(v);
+            else if (i == 1)
+                c.setGreen(v);
+            else
+                c.setBlue(v);
         }
-        return v.toString();
     }
 
-    // Keys prefix+R/G/B into the components of c; alpha kept.
-    void colourKeys(const QJsonObject& o, const QString& prefix, QColor& c)
+    // Any number of parts other than three (also a missing key) keeps c.
+    void field(const char* name, QColor& c, const ColourString&)
     {
-        c.setRed(component(integer(o, prefix + QLatin1Char('R'))));
-        c.setGreen(component(integer(o, prefix + QLatin1Char('G'))));
-        c.setBlue(component(integer(o, prefix + QLatin1Char('B'))));
-    }
-
-    // As colourKeys, but a missing key keeps its component.
-    void optionalColourKeys(const QJsonObject& o, const QString& prefix, QColor& c)
-    {
-        const QString r = prefix + QLatin1Char('R'), g = prefix + QLatin1Char('G'), b = prefix + QLatin1Char('B');
-        if (has(o, r))
-            c.setRed(component(integer(o, r)));
-        if (has(o, g))
-            c.setGreen(component(integer(o, g)));
-        if (has(o, b))
-            c.setBlue(component(integer(o, b)));
-    }
-
-    // "r,g,b"; any other number of parts (also a missing key) keeps c.
-    void colourString(const QJsonObject& o, const QString& key, QColor& c)
-    {
-        const QStringList parts = string(o, key).split(QLatin1Char(','));
+        const QStringList parts = stringValue(QString::fromLatin1(name)).split(QLatin1Char(','));
         if (parts.size() != 3)
             return;
         int rgb[3];
@@ -177,88 +255,111 @@ public:
         c = QColor(rgb[0], rgb[1], rgb[2], 255);
     }
 
-    // An array of {"r","g","b"} objects. Returns false when the key is missing.
-    bool colourArray(const QJsonObject& o, const QString& key, QVector<QColor>& out)
+    void field(const char* name, QVector<QColor>& colours, const ColourList& kind)
     {
-        const QJsonValue v = o.value(key);
+        const QString key = QString::fromLatin1(name);
+        if (kind.missing == Missing::Zero)
+            colours.clear();
+        const QJsonValue v = typed(key, QJsonValue::Array, "not an array");
         if (v.isUndefined())
-            return false;
-        if (!v.isArray()) {
-            fail(key, QStringLiteral("not an array"));
-            return false;
-        }
-        QVector<QColor> colours;
+            return;
+        QVector<QColor> read;
         const QJsonArray array = v.toArray();
         for (const QJsonValue& element : array) {
             if (!element.isObject()) {
                 fail(key, QStringLiteral("colour entry is not an object"));
-                return false;
+                return;
             }
-            const QJsonObject c = element.toObject();
-            colours.append(QColor(component(integer(c, QStringLiteral("r"))),
-                                  component(integer(c, QStringLiteral("g"))),
-                                  component(integer(c, QStringLiteral("b"))), 255));
+            FieldReader entry(element.toObject(), error_, info_);
+            int rgb[3];
+            for (int i = 0; i < 3; ++i)
+                rgb[i] = component(entry.integerValue(QString::fromLatin1(kEntryKeys[i])));
+            read.append(QColor(rgb[0], rgb[1], rgb[2], 255));
         }
-        out = colours;
-        return true;
+        colours = read;
     }
 
-    // For the keys this program added: a missing key keeps the field.
-    void keepOrInteger(const QJsonObject& o, const QString& key, int& field)
+    // Component 3 kept.
+    void field(const char* prefix, cv::Scalar& value, const ScalarKeys&)
     {
-        if (!has(o, key))
-            return;
+        const auto keys = componentKeys(prefix);
+        for (int i = 0; i < 3; ++i)
+            value[i] = integerValue(keys[i]);
+    }
+
+    void field(const char* name, pelk::WaveAlignment& value, const Alignment&)
+    {
+        const QString text = stringValue(QString::fromLatin1(name));
+        value = pelk::Bottom;
+        for (const AlignmentName& a : kAlignmentNames)
+            if (text == QLatin1String(a.name))
+                value = a.value;
+    }
+
+    // Integral number that fits 32 bits; a fraction reads 0.
+    int integerValue(const QString& key)
+    {
         double d = 0;
-        if (!numberValue(o, key, &d))
+        return numberFittingInt(key, &d) && d == std::trunc(d) ? static_cast<int>(d) : 0;
+    }
+
+    // For the keys this program added: a missing key keeps the field, a
+    // fraction refuses the document.
+    void wholeNumber(const QString& key, int& value)
+    {
+        double d = 0;
+        if (!numberValue(key, &d))
             return;
         if (!fitsInt(d) || d != std::trunc(d)) {
             fail(key, QStringLiteral("not a whole number in range"));
             return;
         }
-        field = static_cast<int>(d);
-    }
-    void keepOrNumber(const QJsonObject& o, const QString& key, double& field)
-    {
-        if (has(o, key))
-            field = number(o, key);
-    }
-    void keepOrBoolean(const QJsonObject& o, const QString& key, bool& field)
-    {
-        if (has(o, key))
-            field = boolean(o, key);
-    }
-    void keepOrString(const QJsonObject& o, const QString& key, QString& field)
-    {
-        if (has(o, key))
-            field = string(o, key);
-    }
-
-    void fail(const QString& key, const QString& what)
-    {
-        if (error.isEmpty())
-            error = QStringLiteral("\"%1\": %2").arg(key, what);
+        value = static_cast<int>(d);
     }
 
 private:
+    // Any number, fraction dropped toward zero.
+    int truncatedValue(const QString& key)
+    {
+        double d = 0;
+        return numberFittingInt(key, &d) ? static_cast<int>(std::trunc(d)) : 0;
+    }
+
+    double numberValue(const QString& key)
+    {
+        double d = 0;
+        numberValue(key, &d);
+        return d;
+    }
+
+    bool booleanValue(const QString& key) { return typed(key, QJsonValue::Bool, "not a boolean").toBool(); }
+
+    QString stringValue(const QString& key) { return typed(key, QJsonValue::String, "not a string").toString(); }
+
+    // The value under key; a value of another type refuses the document and
+    // reads as missing.
+    QJsonValue typed(const QString& key, QJsonValue::Type type, const char* what)
+    {
+        const QJsonValue v = object_.value(key);
+        if (v.isUndefined() || v.type() == type)
+            return v;
+        fail(key, QString::fromLatin1(what));
+        return QJsonValue(QJsonValue::Undefined);
+    }
+
     static bool fitsInt(double d)
     {
         return d >= double(std::numeric_limits<int>::min()) && d <= double(std::numeric_limits<int>::max());
     }
 
-    static int component(int v) { return std::clamp(v, 0, 255); }
-
     // True with *out set when key holds a finite number; a missing key gives
     // false with *out 0; any other type refuses the document.
-    bool numberValue(const QJsonObject& o, const QString& key, double* out)
+    bool numberValue(const QString& key, double* out)
     {
         *out = 0;
-        const QJsonValue v = o.value(key);
+        const QJsonValue v = typed(key, QJsonValue::Double, "not a number");
         if (v.isUndefined())
             return false;
-        if (!v.isDouble()) {
-            fail(key, QStringLiteral("not a number"));
-            return false;
-        }
         const double d = v.toDouble();
         if (!std::isfinite(d)) {
             fail(key, QStringLiteral("number out of range"));
@@ -267,15 +368,30 @@ private:
         *out = d;
         return true;
     }
-};
 
-// The reading rule "keep if zero".
-template <class T>
-void keepIfZero(T& field, T value)
-{
-    if (value != T(0))
-        field = value;
-}
+    // As numberValue(), and a number beyond 32 bits refuses the document.
+    bool numberFittingInt(const QString& key, double* out)
+    {
+        if (!numberValue(key, out))
+            return false;
+        if (!fitsInt(*out)) {
+            fail(key, QStringLiteral("number out of range"));
+            return false;
+        }
+        return true;
+    }
+
+    template <class T>
+    static void keepIfZero(T& value, T read)
+    {
+        if (read != T(0))
+            value = read;
+    }
+
+    QJsonObject object_;
+    QString& error_;
+    AnimationSettingsJson::FileInfo& info_;
+};
 
 // Log texts: a plain C string, so the debug stream does not quote it.
 const char kDosyaAcilamadi[] = "Dosya açılamadı: ";
@@ -287,289 +403,12 @@ const char kJsonParseHatasi[] = "JSON parse hatası: ";
 
 QJsonObject AnimationSettingsJson::toJson(const AnimationSettings& s, int row, int kind)
 {
-    QJsonObject root;
-    root.insert(QStringLiteral("row"), row);
-    root.insert(QStringLiteral("inverse"), s.inverse);
-    root.insert(QStringLiteral("hideBackground"), s.hideBackground);
-    root.insert(QStringLiteral("dirAngle"), s.dirAngle);
-    root.insert(QStringLiteral("width"), s.width);
-    root.insert(QStringLiteral("height"), s.height);
-    root.insert(QStringLiteral("delay"), s.delay);
-    root.insert(QStringLiteral("ChangeColor"), s.colorBreathSettings.ChangeColor);
+    FieldWriter writer;
+    writer.put(kRowKey, row);
     if (kind >= 0)
-        root.insert(QStringLiteral("animationType"), kind);
-
-    {
-        QJsonObject o;
-        putColourKeys(o, QStringLiteral("simple"), s.simpleSettings.color);
-        root.insert(QStringLiteral("simpleSettings"), o);
-    }
-    {
-        QJsonObject o;
-        putColourKeys(o, QStringLiteral("colorBreath"), s.colorBreathSettings.color);
-        root.insert(QStringLiteral("colorBreatheSettings"), o);
-    }
-    {
-        const auto& r = s.interSettings;
-        QJsonObject o;
-        putColourKeys(o, QStringLiteral("base"), r.baseColor);
-        putColourKeys(o, QStringLiteral("mid"), r.midColor);
-        putColourKeys(o, QStringLiteral("peak"), r.peakColor);
-        o.insert(QStringLiteral("bandWidth"), r.bandWidth);
-        o.insert(QStringLiteral("numbOfBand"), r.numbOfBand);
-        o.insert(QStringLiteral("direction"), int(r.direction));
-        o.insert(QStringLiteral("peakPercent"), r.peakPercent);
-        o.insert(QStringLiteral("midPercent"), r.midPercent);
-        o.insert(QStringLiteral("gainFactor"), r.gainFactor);
-        root.insert(QStringLiteral("interSettings"), o);
-    }
-    {
-        const auto& r = s.sLineSettings;
-        QJsonObject o;
-        putColourKeys(o, QStringLiteral("back"), r.backColor);
-        putColourKeys(o, QStringLiteral("Ledge"), r.edgeColorLeft);
-        putColourKeys(o, QStringLiteral("Redge"), r.edgeColorRight);
-        o.insert(QStringLiteral("linesColor"), colourArray(r.linesColor));
-        o.insert(QStringLiteral("numberOfPatternedLines"), r.numberOfPatternedLines);
-        o.insert(QStringLiteral("distBtwLines"), r.distBtwLines);
-        o.insert(QStringLiteral("lineSize"), r.lineSize);
-        o.insert(QStringLiteral("edgeSize"), r.edgeSize);
-        o.insert(QStringLiteral("speedFactor"), r.speedFactor);
-        root.insert(QStringLiteral("sLineSettings"), o);
-    }
-    {
-        const auto& r = s.sldTextSetting;
-        QJsonObject o;
-        putColourKeys(o, QStringLiteral("base"), r.backColor);
-        putColourKeys(o, QStringLiteral("text"), r.textColor);
-        o.insert(QStringLiteral("thickness"), r.thickness);
-        o.insert(QStringLiteral("Size"), r.Size);
-        o.insert(QStringLiteral("text"), r.text);
-        root.insert(QStringLiteral("sldTextSetting"), o);
-    }
-    {
-        const auto& r = s.bubbleSetting;
-        QJsonObject o;
-        o.insert(QStringLiteral("numBubbles"), r.numBubbles);
-        o.insert(QStringLiteral("UpVelocity"), r.UpVelocity);
-        o.insert(QStringLiteral("DownVelocity"), r.DownVelocity);
-        o.insert(QStringLiteral("UpRadius"), r.UpRadius);
-        o.insert(QStringLiteral("DownRadius"), r.DownRadius);
-        o.insert(QStringLiteral("RandomColor"), r.RandomColor);
-        putColourKeys(o, QStringLiteral("Bubble"), r.bubbleColor);
-        putColourKeys(o, QStringLiteral("Back"), r.backColor);
-        root.insert(QStringLiteral("bubbleSetting"), o);
-    }
-    {
-        const auto& r = s.rainSetting;
-        QJsonObject o;
-        o.insert(QStringLiteral("RaindropDiameter"), r.RaindropDiameter);
-        o.insert(QStringLiteral("rainfall_intensity"), r.rainfall_intensity);
-        o.insert(QStringLiteral("upper_velocity"), r.upper_velocity);
-        o.insert(QStringLiteral("lower_velocity"), r.lower_velocity);
-        putColourKeys(o, QStringLiteral("Rain"), r.rainColor);
-        putColourKeys(o, QStringLiteral("Back"), r.backColor);
-        o.insert(QStringLiteral("RandomColor"), r.RandomColor);
-        root.insert(QStringLiteral("rainSetting"), o);
-    }
-    {
-        const auto& r = s.ballSetting;
-        QJsonObject o;
-        putColourKeys(o, QStringLiteral("Back"), r.backColor);
-        o.insert(QStringLiteral("RandomColor"), r.RandomColor);
-        o.insert(QStringLiteral("RandomSize"), r.RandomSize);
-        putColourKeys(o, QStringLiteral("Ball"), r.ballColor);
-        o.insert(QStringLiteral("upper_velocity"), r.upper_velocity);
-        o.insert(QStringLiteral("lower_velocity"), r.lower_velocity);
-        o.insert(QStringLiteral("num_Balls"), r.numb_Balls);
-        o.insert(QStringLiteral("ballSize"), r.ballSize);
-        o.insert(QStringLiteral("UpRadius"), r.UpRadius);
-        o.insert(QStringLiteral("DownRadius"), r.DownRadius);
-        root.insert(QStringLiteral("ballSetting"), o);
-    }
-    {
-        const auto& r = s.radarCircleSetting;
-        QJsonObject o;
-        putColourKeys(o, QStringLiteral("Back"), r.backColor);
-        o.insert(QStringLiteral("beamNumb"), r.beamNumb);
-        o.insert(QStringLiteral("intermediateCircleNumb"), r.intermediateCircleNumb);
-        o.insert(QStringLiteral("baseRadius"), r.baseRadius);
-        o.insert(QStringLiteral("beamLength"), r.beamLength);
-        o.insert(QStringLiteral("beamThickness"), r.beamThickness);
-        o.insert(QStringLiteral("circleThickness"), r.circleThickness);
-        o.insert(QStringLiteral("rotationSpeed"), r.rotationSpeed);
-        putColourKeys(o, QStringLiteral("startColor"), r.startColor);
-        putColourKeys(o, QStringLiteral("EndColor"), r.EndColor);
-        root.insert(QStringLiteral("radarCircleSetting"), o);
-    }
-    {
-        const auto& r = s.colorWaveSetting;
-        QJsonObject o;
-        o.insert(QStringLiteral("isSettingChanged"), r.isSettingChanged);
-        putColourKeys(o, QStringLiteral("Wave"), r.waveColor);
-        o.insert(QStringLiteral("startColorR"), r.startColor[0]);
-        o.insert(QStringLiteral("startColorG"), r.startColor[1]);
-        o.insert(QStringLiteral("startColorB"), r.startColor[2]);
-        o.insert(QStringLiteral("RandomColor"), r.RandomColor);
-        o.insert(QStringLiteral("ZoomVal"), r.ZoomVal);
-        root.insert(QStringLiteral("colorWaveSetting"), o);
-    }
-    {
-        const auto& r = s.sinCosGraphSetting;
-        QJsonObject o;
-        o.insert(QStringLiteral("scaleFactor"), r.scaleFactor);
-        o.insert(QStringLiteral("shiftSpeed"), double(r.shiftSpeed));
-        o.insert(QStringLiteral("phaseDifference"), double(r.phaseDifference));
-        o.insert(QStringLiteral("SinPhase"), double(r.SinPhase));
-        o.insert(QStringLiteral("CosPhase"), double(r.CosPhase));
-        o.insert(QStringLiteral("SinThickness"), r.SinThickness);
-        o.insert(QStringLiteral("CosThickness"), r.CosThickness);
-        o.insert(QStringLiteral("NumbofSin"), r.NumbofSin);
-        o.insert(QStringLiteral("NumbofCos"), r.NumbofCos);
-        o.insert(QStringLiteral("Sinfrequency"), r.Sinfrequency);
-        o.insert(QStringLiteral("Cosfrequency"), r.Cosfrequency);
-        putColourKeys(o, QStringLiteral("Sin"), r.sinColor);
-        putColourKeys(o, QStringLiteral("Cos"), r.cosColor);
-        putColourKeys(o, QStringLiteral("Fill"), r.fillColor);
-        root.insert(QStringLiteral("sinCosGraphSetting"), o);
-    }
-    {
-        const auto& r = s.crossLineSetting;
-        QJsonObject o;
-        o.insert(QStringLiteral("bgColor"), colourString(r.bgColor));
-        o.insert(QStringLiteral("lnColor"), colourString(r.lnColor));
-        o.insert(QStringLiteral("changeColorState"), r.changeColorState);
-        o.insert(QStringLiteral("distBtwLines"), r.distBtwLines);
-        o.insert(QStringLiteral("lnThickness"), r.lnThickness);
-        o.insert(QStringLiteral("speedFactor"), r.speedFactor);
-        o.insert(QStringLiteral("lineAngle"), r.lineAngle);
-        root.insert(QStringLiteral("crossLineSetting"), o);
-    }
-    {
-        const auto& r = s.smoothLineSetting;
-        QJsonObject o;
-        o.insert(QStringLiteral("bgColor"), colourString(r.bgColor));
-        o.insert(QStringLiteral("lineColor"), colourString(r.lineColor));
-        o.insert(QStringLiteral("randomColorState"), flag(r.randomColorState));
-        o.insert(QStringLiteral("speed"), r.speed);
-        o.insert(QStringLiteral("tailLength"), r.tailLength);
-        o.insert(QStringLiteral("thickness"), r.thickness);
-        root.insert(QStringLiteral("smoothLineSetting"), o);
-    }
-    {
-        const auto& r = s.raySetting;
-        QJsonObject o;
-        o.insert(QStringLiteral("bgColor"), colourString(r.bgColor));
-        o.insert(QStringLiteral("rayColor"), colourString(r.selectedRayColor));
-        o.insert(QStringLiteral("randomColorState"), flag(r.randomColorState));
-        o.insert(QStringLiteral("speed"), r.speedFactor);
-        o.insert(QStringLiteral("rayNumber"), r.rayNumber);
-        o.insert(QStringLiteral("distance"), r.distBtwRays);
-        o.insert(QStringLiteral("rayWidth"), r.rayWidth);
-        o.insert(QStringLiteral("rayHeight"), r.rayHeight);
-        root.insert(QStringLiteral("raySetting"), o);
-    }
-    {
-        const auto& r = s.rainbowSetting;
-        QJsonObject o;
-        o.insert(QStringLiteral("Colors"), colourArray(r.colors));
-        o.insert(QStringLiteral("columnWidth"), r.columnWidth);
-        o.insert(QStringLiteral("scrollSpeed"), r.scrollSpeed);
-        o.insert(QStringLiteral("smoothness"), r.smoothness);
-        root.insert(QStringLiteral("rainbowSetting"), o);
-    }
-    {
-        const auto& r = s.plasmaSetting;
-        QJsonObject o;
-        o.insert(QStringLiteral("color1"), colourString(r.color1));
-        o.insert(QStringLiteral("color2"), colourString(r.color2));
-        o.insert(QStringLiteral("color3"), colourString(r.color3));
-        o.insert(QStringLiteral("color4"), colourString(r.color4));
-        o.insert(QStringLiteral("randomState"), flag(r.randomState));
-        o.insert(QStringLiteral("directionChangeSpeed"), r.directionChangeSpeed);
-        o.insert(QStringLiteral("rotationSpeed"), r.rotationSpeed);
-        o.insert(QStringLiteral("transitionSpeed"), r.transitionSpeed);
-        o.insert(QStringLiteral("saturationBoost"), r.saturationBoost);
-        o.insert(QStringLiteral("valueBoost"), r.valueBoost);
-        o.insert(QStringLiteral("smoothQuantity"), r.smoothQuantity);
-        root.insert(QStringLiteral("plasmaSetting"), o);
-    }
-    {
-        const auto& r = s.shootingStarSetting;
-        QJsonObject o;
-        o.insert(QStringLiteral("bgColor"), colourString(r.bgColor));
-        o.insert(QStringLiteral("startColor"), colourString(r.startColor));
-        o.insert(QStringLiteral("randomColorState"), flag(r.randomColorState));
-        o.insert(QStringLiteral("speed"), r.speed);
-        o.insert(QStringLiteral("smoothQuantity"), r.smoothQuantity);
-        o.insert(QStringLiteral("tailLength"), r.tailLength);
-        o.insert(QStringLiteral("thickness"), r.thickness);
-        root.insert(QStringLiteral("shootingStar"), o);
-    }
-    {
-        QJsonObject o;
-        o.insert(QStringLiteral("filePath"), s.imageSetting.imgFilePath);
-        root.insert(QStringLiteral("imageSetting"), o);
-    }
-    {
-        const auto& r = s.waveSetting;
-        QJsonObject o;
-        switch (r.waveAligment) {
-        case pelk::Top: o.insert(QStringLiteral("waveAligment"), QStringLiteral("Top")); break;
-        case pelk::Center: o.insert(QStringLiteral("waveAligment"), QStringLiteral("Center")); break;
-        case pelk::Bottom: o.insert(QStringLiteral("waveAligment"), QStringLiteral("Bottom")); break;
-        }
-        o.insert(QStringLiteral("fountainNumb"), r.fountainNumb);
-        o.insert(QStringLiteral("distBtwFountain"), r.distBtwFountain);
-        o.insert(QStringLiteral("amplitude"), r.amplitude);
-        o.insert(QStringLiteral("phaseShift"), r.phaseShift);
-        o.insert(QStringLiteral("waveLenght"), r.waveLenght);
-        root.insert(QStringLiteral("waveSetting"), o);
-    }
-    {
-        const auto& r = s.randomHeightsSetting;
-        QJsonObject o;
-        o.insert(QStringLiteral("fountainNumb"), r.fountainNumb);
-        o.insert(QStringLiteral("distBtwFountain"), r.distBtwFountain);
-        o.insert(QStringLiteral("upperVel"), r.upperVel);
-        o.insert(QStringLiteral("lowerVel"), r.lowerVel);
-        root.insert(QStringLiteral("randomHeights"), o);
-    }
-    {
-        QJsonObject o;
-        o.insert(QStringLiteral("lowerVel"), s.stepperSetting.lowerVel);
-        o.insert(QStringLiteral("upperVel"), s.stepperSetting.upperVel);
-        root.insert(QStringLiteral("stepperSetting"), o);
-    }
-    {
-        const auto& r = s.nightSkySetting;
-        QJsonObject o;
-        o.insert(QStringLiteral("randomColorState"), r.randomColorState);
-        o.insert(QStringLiteral("lowerRadiusLimit"), r.lowerRadiusLimit);
-        o.insert(QStringLiteral("upperRadiusLimit"), r.upperRadiusLimit);
-        o.insert(QStringLiteral("lowerOnTime"), r.lowerOnTime);
-        o.insert(QStringLiteral("upperOnTime"), r.upperOnTime);
-        o.insert(QStringLiteral("risingSpeed"), r.risingSpeed);
-        o.insert(QStringLiteral("fallingSpeed"), r.fallingSpeed);
-        o.insert(QStringLiteral("starNumber"), r.starNumber);
-        putColourKeys(o, QStringLiteral("Star"), r.StarColor);
-        root.insert(QStringLiteral("nightSkySetting"), o);
-    }
-    {
-        const auto& r = s.audioSetting;
-        QJsonObject o;
-        o.insert(QStringLiteral("fileName"), r.fileName);
-        o.insert(QStringLiteral("audioDuration"), r.audioDuration);
-        o.insert(QStringLiteral("delayForSpeed"), r.delayForSpeed);
-        o.insert(QStringLiteral("fountainNumb"), r.fountainNumb);
-        o.insert(QStringLiteral("distBtwFountain"), r.distBtwFountain);
-        o.insert(QStringLiteral("gainFactor"), r.gainFactor);
-        o.insert(QStringLiteral("volume"), r.volume);
-        o.insert(QStringLiteral("play"), r.play);
-        o.insert(QStringLiteral("bufferSize"), r.bufferSize);
-        root.insert(QStringLiteral("audioSetting"), o);
-    }
-    return root;
+        writer.put(kKindKey, kind);
+    visitFields(writer, s);
+    return writer.object;
 }
 
 QByteArray AnimationSettingsJson::toText(const AnimationSettings& settings, int row, int kind)
@@ -592,294 +431,31 @@ bool AnimationSettingsJson::save(const AnimationSettings& settings, const QStrin
 bool AnimationSettingsJson::fromJson(const QJsonObject& root, AnimationSettings& settings, FileInfo* info,
                                      QString* error)
 {
-    Reader rd;
-    AnimationSettings s = settings;
+    QString refusal;
     FileInfo fi;
+    AnimationSettings s = settings;
+    FieldReader rd(root, refusal, fi);
+    const QString rowKey = QString::fromLatin1(kRowKey);
+    const QString kindKey = QString::fromLatin1(kKindKey);
 
-    fi.storedRow = rd.integer(root, QStringLiteral("row"));
+    fi.storedRow = rd.integerValue(rowKey);
     if (!rd.failed() && (fi.storedRow < -1 || fi.storedRow >= pelk::kVideoAnimationTypeCount))
-        rd.fail(QStringLiteral("row"), QStringLiteral("row %1 out of range").arg(fi.storedRow));
+        rd.fail(rowKey, QStringLiteral("row %1 out of range").arg(fi.storedRow));
     fi.rowOut = fi.storedRow;
 
-    if (rd.has(root, QStringLiteral("animationType"))) {
+    if (rd.has(kindKey)) {
         int kind = -1;
-        rd.keepOrInteger(root, QStringLiteral("animationType"), kind);
+        rd.wholeNumber(kindKey, kind);
         if (!rd.failed() && (kind < 0 || kind >= pelk::kVideoAnimationTypeCount))
-            rd.fail(QStringLiteral("animationType"), QStringLiteral("unknown kind %1").arg(kind));
+            rd.fail(kindKey, QStringLiteral("unknown kind %1").arg(kind));
         fi.kind = kind;
     }
 
-    s.inverse = rd.boolean(root, QStringLiteral("inverse"));
-    s.hideBackground = rd.boolean(root, QStringLiteral("hideBackground"));
-    s.dirAngle = rd.truncated(root, QStringLiteral("dirAngle"));
-    s.width = rd.integer(root, QStringLiteral("width"));
-    s.height = rd.integer(root, QStringLiteral("height"));
-    s.delay = rd.integer(root, QStringLiteral("delay"));
-    s.colorBreathSettings.ChangeColor = rd.boolean(root, QStringLiteral("ChangeColor"));
-
-    {
-        const QJsonObject o = rd.group(root, QStringLiteral("simpleSettings"));
-        rd.colourKeys(o, QStringLiteral("simple"), s.simpleSettings.color);
-    }
-    {
-        const QJsonObject o = rd.group(root, QStringLiteral("colorBreatheSettings"));
-        rd.colourKeys(o, QStringLiteral("colorBreath"), s.colorBreathSettings.color);
-    }
-    {
-        auto& r = s.interSettings;
-        const QJsonObject o = rd.group(root, QStringLiteral("interSettings"));
-        rd.colourKeys(o, QStringLiteral("base"), r.baseColor);
-        rd.colourKeys(o, QStringLiteral("mid"), r.midColor);
-        rd.colourKeys(o, QStringLiteral("peak"), r.peakColor);
-        r.bandWidth = rd.integer(o, QStringLiteral("bandWidth"));
-        r.numbOfBand = rd.integer(o, QStringLiteral("numbOfBand"));
-        r.gainFactor = rd.integer(o, QStringLiteral("gainFactor"));
-        r.direction = static_cast<quint8>(rd.integer(o, QStringLiteral("direction")) & 0xff);
-        r.peakPercent = rd.number(o, QStringLiteral("peakPercent"));
-        r.midPercent = rd.number(o, QStringLiteral("midPercent"));
-    }
-    {
-        auto& r = s.sLineSettings;
-        const QJsonObject o = rd.group(root, QStringLiteral("sLineSettings"));
-        rd.colourKeys(o, QStringLiteral("back"), r.backColor);
-        rd.colourKeys(o, QStringLiteral("Ledge"), r.edgeColorLeft);
-        rd.colourKeys(o, QStringLiteral("Redge"), r.edgeColorRight);
-        rd.colourArray(o, QStringLiteral("linesColor"), r.linesColor);
-        r.distBtwLines = rd.integer(o, QStringLiteral("distBtwLines"));
-        r.lineSize = rd.integer(o, QStringLiteral("lineSize"));
-        r.edgeSize = rd.integer(o, QStringLiteral("edgeSize"));
-        r.numberOfPatternedLines = rd.integer(o, QStringLiteral("numberOfPatternedLines"));
-        r.speedFactor = rd.number(o, QStringLiteral("speedFactor"));
-    }
-    {
-        auto& r = s.sldTextSetting;
-        const QJsonObject o = rd.group(root, QStringLiteral("sldTextSetting"));
-        rd.colourKeys(o, QStringLiteral("base"), r.backColor);
-        rd.colourKeys(o, QStringLiteral("text"), r.textColor);
-        r.thickness = rd.truncated(o, QStringLiteral("thickness"));
-        r.Size = rd.integer(o, QStringLiteral("Size"));
-        r.text = rd.string(o, QStringLiteral("text"));
-    }
-    {
-        auto& r = s.bubbleSetting;
-        const QJsonObject o = rd.group(root, QStringLiteral("bubbleSetting"));
-        r.numBubbles = rd.integer(o, QStringLiteral("numBubbles"));
-        r.UpVelocity = rd.truncated(o, QStringLiteral("UpVelocity"));
-        r.DownVelocity = rd.truncated(o, QStringLiteral("DownVelocity"));
-        r.UpRadius = rd.truncated(o, QStringLiteral("UpRadius"));
-        r.DownRadius = rd.truncated(o, QStringLiteral("DownRadius"));
-        r.RandomColor = rd.boolean(o, QStringLiteral("RandomColor"));
-        rd.colourKeys(o, QStringLiteral("Bubble"), r.bubbleColor);
-        rd.optionalColourKeys(o, QStringLiteral("Back"), r.backColor);
-    }
-    {
-        auto& r = s.rainSetting;
-        const QJsonObject o = rd.group(root, QStringLiteral("rainSetting"));
-        r.RaindropDiameter = rd.truncated(o, QStringLiteral("RaindropDiameter"));
-        r.rainfall_intensity = rd.truncated(o, QStringLiteral("rainfall_intensity"));
-        r.upper_velocity = rd.truncated(o, QStringLiteral("upper_velocity"));
-        r.lower_velocity = rd.truncated(o, QStringLiteral("lower_velocity"));
-        rd.colourKeys(o, QStringLiteral("Rain"), r.rainColor);
-        rd.colourKeys(o, QStringLiteral("Back"), r.backColor);
-        r.RandomColor = rd.boolean(o, QStringLiteral("RandomColor"));
-    }
-    {
-        auto& r = s.ballSetting;
-        const QJsonObject o = rd.group(root, QStringLiteral("ballSetting"));
-        rd.colourKeys(o, QStringLiteral("Back"), r.backColor);
-        rd.colourKeys(o, QStringLiteral("Ball"), r.ballColor);
-        r.RandomColor = rd.boolean(o, QStringLiteral("RandomColor"));
-        r.RandomSize = rd.boolean(o, QStringLiteral("RandomSize"));
-        r.upper_velocity = rd.truncated(o, QStringLiteral("upper_velocity"));
-        r.lower_velocity = rd.truncated(o, QStringLiteral("lower_velocity"));
-        r.ballSize = rd.truncated(o, QStringLiteral("ballSize"));
-        r.UpRadius = rd.truncated(o, QStringLiteral("UpRadius"));
-        r.DownRadius = rd.truncated(o, QStringLiteral("DownRadius"));
-        r.numb_Balls = rd.integer(o, QStringLiteral("num_Balls"));
-    }
-    {
-        auto& r = s.radarCircleSetting;
-        const QJsonObject o = rd.group(root, QStringLiteral("radarCircleSetting"));
-        rd.colourKeys(o, QStringLiteral("Back"), r.backColor);
-        rd.colourKeys(o, QStringLiteral("startColor"), r.startColor);
-        rd.colourKeys(o, QStringLiteral("EndColor"), r.EndColor);
-        r.beamNumb = rd.integer(o, QStringLiteral("beamNumb"));
-        r.intermediateCircleNumb = rd.integer(o, QStringLiteral("intermediateCircleNumb"));
-        r.baseRadius = rd.truncated(o, QStringLiteral("baseRadius"));
-        r.beamLength = rd.truncated(o, QStringLiteral("beamLength"));
-        r.beamThickness = rd.truncated(o, QStringLiteral("beamThickness"));
-        r.circleThickness = rd.truncated(o, QStringLiteral("circleThickness"));
-        r.rotationSpeed = rd.truncated(o, QStringLiteral("rotationSpeed"));
-    }
-    {
-        auto& r = s.colorWaveSetting;
-        const QJsonObject o = rd.group(root, QStringLiteral("colorWaveSetting"));
-        r.isSettingChanged = rd.boolean(o, QStringLiteral("isSettingChanged"));
-        r.RandomColor = rd.boolean(o, QStringLiteral("RandomColor"));
-        rd.colourKeys(o, QStringLiteral("Wave"), r.waveColor);
-        r.startColor[0] = rd.integer(o, QStringLiteral("startColorR"));
-        r.startColor[1] = rd.integer(o, QStringLiteral("startColorG"));
-        r.startColor[2] = rd.integer(o, QStringLiteral("startColorB"));
-        r.ZoomVal = rd.truncated(o, QStringLiteral("ZoomVal"));
-    }
-    {
-        auto& r = s.sinCosGraphSetting;
-        const QJsonObject o = rd.group(root, QStringLiteral("sinCosGraphSetting"));
-        r.scaleFactor = rd.truncated(o, QStringLiteral("scaleFactor"));
-        r.SinThickness = rd.truncated(o, QStringLiteral("SinThickness"));
-        r.CosThickness = rd.truncated(o, QStringLiteral("CosThickness"));
-        r.Sinfrequency = rd.truncated(o, QStringLiteral("Sinfrequency"));
-        r.Cosfrequency = rd.truncated(o, QStringLiteral("Cosfrequency"));
-        r.shiftSpeed = rd.single(o, QStringLiteral("shiftSpeed"));
-        r.phaseDifference = rd.single(o, QStringLiteral("phaseDifference"));
-        r.SinPhase = rd.single(o, QStringLiteral("SinPhase"));
-        r.CosPhase = rd.single(o, QStringLiteral("CosPhase"));
-        r.NumbofSin = rd.integer(o, QStringLiteral("NumbofSin"));
-        r.NumbofCos = rd.integer(o, QStringLiteral("NumbofCos"));
-        rd.colourKeys(o, QStringLiteral("Sin"), r.sinColor);
-        rd.colourKeys(o, QStringLiteral("Cos"), r.cosColor);
-        rd.colourKeys(o, QStringLiteral("Fill"), r.fillColor);
-    }
-    {
-        auto& r = s.crossLineSetting;
-        const QJsonObject o = rd.group(root, QStringLiteral("crossLineSetting"));
-        rd.colourString(o, QStringLiteral("bgColor"), r.bgColor);
-        rd.colourString(o, QStringLiteral("lnColor"), r.lnColor);
-        r.changeColorState = rd.boolean(o, QStringLiteral("changeColorState"));
-        r.distBtwLines = rd.integer(o, QStringLiteral("distBtwLines"));
-        r.lnThickness = rd.integer(o, QStringLiteral("lnThickness"));
-        r.lineAngle = rd.integer(o, QStringLiteral("lineAngle"));
-        r.speedFactor = rd.number(o, QStringLiteral("speedFactor"));
-    }
-    {
-        auto& r = s.smoothLineSetting;
-        const QJsonObject o = rd.group(root, QStringLiteral("smoothLineSetting"));
-        rd.colourString(o, QStringLiteral("bgColor"), r.bgColor);
-        rd.colourString(o, QStringLiteral("lineColor"), r.lineColor);
-        r.randomColorState = rd.integer(o, QStringLiteral("randomColorState")) == 1;
-        keepIfZero(r.speed, rd.integer(o, QStringLiteral("speed")));
-        keepIfZero(r.tailLength, rd.integer(o, QStringLiteral("tailLength")));
-        keepIfZero(r.thickness, rd.integer(o, QStringLiteral("thickness")));
-    }
-    {
-        auto& r = s.raySetting;
-        const QJsonObject o = rd.group(root, QStringLiteral("raySetting"));
-        rd.colourString(o, QStringLiteral("bgColor"), r.bgColor);
-        rd.colourString(o, QStringLiteral("rayColor"), r.selectedRayColor);
-        r.randomColorState = rd.integer(o, QStringLiteral("randomColorState")) != 0;
-        keepIfZero(r.speedFactor, rd.integer(o, QStringLiteral("speed")));
-        keepIfZero(r.rayNumber, rd.integer(o, QStringLiteral("rayNumber")));
-        keepIfZero(r.distBtwRays, rd.integer(o, QStringLiteral("distance")));
-        keepIfZero(r.rayWidth, rd.integer(o, QStringLiteral("rayWidth")));
-        keepIfZero(r.rayHeight, rd.integer(o, QStringLiteral("rayHeight")));
-    }
-    {
-        auto& r = s.rainbowSetting;
-        const QJsonObject o = rd.group(root, QStringLiteral("rainbowSetting"));
-        r.colors.clear();
-        rd.colourArray(o, QStringLiteral("Colors"), r.colors);
-        keepIfZero(r.columnWidth, rd.integer(o, QStringLiteral("columnWidth")));
-        keepIfZero(r.scrollSpeed, rd.number(o, QStringLiteral("scrollSpeed")));
-        keepIfZero(r.smoothness, rd.number(o, QStringLiteral("smoothness")));
-    }
-    {
-        auto& r = s.plasmaSetting;
-        const QJsonObject o = rd.group(root, QStringLiteral("plasmaSetting"));
-        rd.colourString(o, QStringLiteral("color1"), r.color1);
-        rd.colourString(o, QStringLiteral("color2"), r.color2);
-        rd.colourString(o, QStringLiteral("color3"), r.color3);
-        rd.colourString(o, QStringLiteral("color4"), r.color4);
-        r.randomState = rd.integer(o, QStringLiteral("randomState")) != 0;
-        keepIfZero(r.directionChangeSpeed, rd.number(o, QStringLiteral("directionChangeSpeed")));
-        keepIfZero(r.rotationSpeed, rd.number(o, QStringLiteral("rotationSpeed")));
-        keepIfZero(r.transitionSpeed, rd.number(o, QStringLiteral("transitionSpeed")));
-        keepIfZero(r.saturationBoost, rd.number(o, QStringLiteral("saturationBoost")));
-        keepIfZero(r.valueBoost, rd.number(o, QStringLiteral("valueBoost")));
-        keepIfZero(r.smoothQuantity, rd.number(o, QStringLiteral("smoothQuantity")));
-    }
-    {
-        auto& r = s.shootingStarSetting;
-        const QJsonObject o = rd.group(root, QStringLiteral("shootingStar"));
-        rd.colourString(o, QStringLiteral("bgColor"), r.bgColor);
-        rd.colourString(o, QStringLiteral("startColor"), r.startColor);
-        r.randomColorState = rd.integer(o, QStringLiteral("randomColorState")) != 0;
-        // Tested before the fraction is dropped: 0.5 passes and stores 0.
-        const QString keys[] = {QStringLiteral("speed"), QStringLiteral("tailLength"), QStringLiteral("thickness")};
-        int* fields[] = {&r.speed, &r.tailLength, &r.thickness};
-        for (int i = 0; i < 3; ++i) {
-            if (rd.number(o, keys[i]) != 0.0)
-                *fields[i] = rd.truncated(o, keys[i]);
-        }
-        keepIfZero(r.smoothQuantity, rd.number(o, QStringLiteral("smoothQuantity")));
-    }
-    {
-        const QJsonObject o = rd.group(root, QStringLiteral("imageSetting"));
-        const QString path = rd.string(o, QStringLiteral("filePath"));
-        if (!path.isEmpty() && fi.storedRow == 0) {
-            s.imageSetting.imgFilePath = path;
-            fi.rowOut = -1;
-        }
-    }
-    {
-        auto& r = s.waveSetting;
-        const QJsonObject o = rd.group(root, QStringLiteral("waveSetting"));
-        const QString alignment = rd.string(o, QStringLiteral("waveAligment"));
-        if (alignment == QLatin1String("Top"))
-            r.waveAligment = pelk::Top;
-        else if (alignment == QLatin1String("Center"))
-            r.waveAligment = pelk::Center;
-        else
-            r.waveAligment = pelk::Bottom;
-        r.fountainNumb = rd.integer(o, QStringLiteral("fountainNumb"));
-        r.distBtwFountain = rd.integer(o, QStringLiteral("distBtwFountain"));
-        r.amplitude = rd.integer(o, QStringLiteral("amplitude"));
-        r.phaseShift = rd.integer(o, QStringLiteral("phaseShift"));
-        r.waveLenght = rd.integer(o, QStringLiteral("waveLenght"));
-    }
-    {
-        auto& r = s.randomHeightsSetting;
-        const QJsonObject o = rd.group(root, QStringLiteral("randomHeights"));
-        r.fountainNumb = rd.integer(o, QStringLiteral("fountainNumb"));
-        r.distBtwFountain = rd.integer(o, QStringLiteral("distBtwFountain"));
-        r.upperVel = rd.integer(o, QStringLiteral("upperVel"));
-        r.lowerVel = rd.integer(o, QStringLiteral("lowerVel"));
-    }
-    {
-        const QJsonObject o = rd.group(root, QStringLiteral("stepperSetting"));
-        s.stepperSetting.lowerVel = rd.integer(o, QStringLiteral("lowerVel"));
-        s.stepperSetting.upperVel = rd.integer(o, QStringLiteral("upperVel"));
-    }
-    // Groups this program added: absent groups and keys keep the record's values.
-    {
-        auto& r = s.nightSkySetting;
-        const QJsonObject o = rd.group(root, QStringLiteral("nightSkySetting"));
-        rd.keepOrBoolean(o, QStringLiteral("randomColorState"), r.randomColorState);
-        rd.keepOrInteger(o, QStringLiteral("lowerRadiusLimit"), r.lowerRadiusLimit);
-        rd.keepOrInteger(o, QStringLiteral("upperRadiusLimit"), r.upperRadiusLimit);
-        rd.keepOrInteger(o, QStringLiteral("lowerOnTime"), r.lowerOnTime);
-        rd.keepOrInteger(o, QStringLiteral("upperOnTime"), r.upperOnTime);
-        rd.keepOrNumber(o, QStringLiteral("risingSpeed"), r.risingSpeed);
-        rd.keepOrNumber(o, QStringLiteral("fallingSpeed"), r.fallingSpeed);
-        rd.keepOrInteger(o, QStringLiteral("starNumber"), r.starNumber);
-        rd.optionalColourKeys(o, QStringLiteral("Star"), r.StarColor);
-    }
-    {
-        auto& r = s.audioSetting;
-        const QJsonObject o = rd.group(root, QStringLiteral("audioSetting"));
-        rd.keepOrString(o, QStringLiteral("fileName"), r.fileName);
-        rd.keepOrInteger(o, QStringLiteral("audioDuration"), r.audioDuration);
-        rd.keepOrInteger(o, QStringLiteral("delayForSpeed"), r.delayForSpeed);
-        rd.keepOrInteger(o, QStringLiteral("fountainNumb"), r.fountainNumb);
-        rd.keepOrInteger(o, QStringLiteral("distBtwFountain"), r.distBtwFountain);
-        rd.keepOrNumber(o, QStringLiteral("gainFactor"), r.gainFactor);
-        rd.keepOrNumber(o, QStringLiteral("volume"), r.volume);
-        rd.keepOrBoolean(o, QStringLiteral("play"), r.play);
-        rd.keepOrInteger(o, QStringLiteral("bufferSize"), r.bufferSize);
-    }
+    visitFields(rd, s);
 
     if (rd.failed()) {
         if (error)
-            *error = rd.error;
+            *error = refusal;
         return false;
     }
     repair(s);

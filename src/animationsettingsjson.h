@@ -2,6 +2,8 @@
 // The animation-settings file (kmxa): mapping between AnimationSettings and
 // its JSON form, the reading rules, and the repair of values a drawing cannot
 // take. PelkCore::SaveToJSON / ReadFromJson are thin wrappers over this class.
+// Every key of the settings, with its reading rule, is described once in
+// animationsettingsfields.h; the writer and the reader both walk that description.
 //
 // Besides the original layout the writer stores "nightSkySetting",
 // "audioSetting", "bubbleSetting"."BackR/G/B" and the animation kind

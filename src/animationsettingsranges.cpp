@@ -1,6 +1,9 @@
 #include "animationsettingsranges.h"
 
+#include "animationsettingsfields.h"
+
 #include <algorithm>
+#include <type_traits>
 
 namespace pelk {
 
@@ -23,6 +26,37 @@ void orderPair(int& lower, int& upper, IntRange r)
 {
     lower = IntRange{r.lo, r.hi - 1}.clamp(lower);
     upper = IntRange{lower + 1, r.hi}.clamp(upper);
+}
+
+// Whether a kind of field carries a range.
+template <class Kind, class = void>
+constexpr bool hasRange = false;
+template <class Kind>
+constexpr bool hasRange<Kind, std::void_t<decltype(Kind::range)>> = true;
+
+// Brings every field that its description gives a range into that range.
+class RangeClamp {
+public:
+    template <class T, class Kind>
+    void field(const char*, T& value, const Kind& kind)
+    {
+        if constexpr (hasRange<Kind>)
+            if (kind.range)
+                clampTo(value, *kind.range);
+    }
+
+    // Every record has a repair of its own.
+    template <class R>
+    void group(const char*, R&)
+    {
+    }
+};
+
+template <class R>
+void clampFields(R& record)
+{
+    RangeClamp clamp;
+    settingsfields::visitFields(clamp, record);
 }
 
 } // namespace
@@ -66,31 +100,24 @@ int AnimationSettingsRanges::normalizeAngle(int angle)
     return r;
 }
 
+// Each repair first brings the fields into the ranges of their description,
+// then applies the bounds that depend on other values.
+
 void AnimationSettingsRanges::repairCommon(AnimationSettings& s)
 {
-    clampTo(s.width, ranges::frameSize);
-    clampTo(s.height, ranges::frameSize);
-    clampTo(s.delay, ranges::delay);
+    clampFields(s);
     s.dirAngle = normalizeAngle(s.dirAngle);
-
 }
 
 void AnimationSettingsRanges::repair(InteractiveSpectrumSetting& r)
 {
-    clampTo(r.numbOfBand, ranges::interBandCount);
-    clampTo(r.bandWidth, ranges::interBandWidth);
-    clampTo(r.direction, ranges::interDirection);
-    clampTo(r.peakPercent, ranges::interPercent);
-    clampTo(r.midPercent, ranges::interPercent);
-    clampTo(r.gainFactor, ranges::interGain);
+    clampFields(r);
 }
 
 void AnimationSettingsRanges::repair(ScanLineSetting& r)
 {
-    clampTo(r.lineSize, ranges::scanLineSize);
+    clampFields(r);
     clampTo(r.edgeSize, edgeSizeRange(r.lineSize));
-    clampTo(r.distBtwLines, ranges::scanLineDistance);
-    clampTo(r.speedFactor, ranges::scanLineSpeed);
     // The drawing picks line colours by the count: keep list and count equal.
     if (r.linesColor.isEmpty())
         r.linesColor = ScanLineSetting().linesColor;
@@ -101,109 +128,63 @@ void AnimationSettingsRanges::repair(ScanLineSetting& r)
 
 void AnimationSettingsRanges::repair(SlidingTextSetting& r)
 {
-    clampTo(r.Size, ranges::textSize);
-    clampTo(r.thickness, ranges::textThickness);
+    clampFields(r);
 }
 
 void AnimationSettingsRanges::repair(BubblesSetting& r)
 {
-    clampTo(r.numBubbles, ranges::bubbleCount);
-    clampTo(r.UpVelocity, ranges::bubbleVelocity);
-    clampTo(r.DownVelocity, ranges::bubbleVelocity);
-    clampTo(r.UpRadius, ranges::bubbleRadius);
-    clampTo(r.DownRadius, ranges::bubbleRadius);
+    clampFields(r);
 }
 
 void AnimationSettingsRanges::repair(RainSetting& r)
 {
-    clampTo(r.rainfall_intensity, ranges::rainCount);
-    clampTo(r.RaindropDiameter, ranges::rainDiameter);
-    clampTo(r.upper_velocity, ranges::rainVelocity);
-    clampTo(r.lower_velocity, ranges::rainVelocity);
+    clampFields(r);
 }
 
 void AnimationSettingsRanges::repair(BallSetting& r)
 {
-    clampTo(r.numb_Balls, ranges::ballCount);
-    clampTo(r.upper_velocity, ranges::ballVelocity);
-    clampTo(r.lower_velocity, ranges::ballVelocity);
-    clampTo(r.ballSize, ranges::ballSize);
-    clampTo(r.UpRadius, ranges::ballRadius);
-    clampTo(r.DownRadius, ranges::ballRadius);
+    clampFields(r);
 }
 
 void AnimationSettingsRanges::repair(RadarCircleSetting& r)
 {
-    clampTo(r.beamNumb, ranges::radarBeamCount);
-    clampTo(r.intermediateCircleNumb, ranges::radarCircleCount);
-    clampTo(r.baseRadius, ranges::radarBaseRadius);
-    clampTo(r.beamLength, ranges::radarBeamLength);
-    clampTo(r.beamThickness, ranges::radarThickness);
-    clampTo(r.circleThickness, ranges::radarThickness);
-    clampTo(r.rotationSpeed, ranges::radarRotationSpeed);
+    clampFields(r);
 }
 
 void AnimationSettingsRanges::repair(SinCosGraphSetting& r)
 {
-    clampTo(r.shiftSpeed, ranges::sinCosShiftSpeed);
-    clampTo(r.phaseDifference, ranges::sinCosPhaseDifference);
-    clampTo(r.SinPhase, ranges::sinCosPhase);
-    clampTo(r.CosPhase, ranges::sinCosPhase);
-    clampTo(r.SinThickness, ranges::sinCosThickness);
-    clampTo(r.CosThickness, ranges::sinCosThickness);
-    clampTo(r.NumbofSin, ranges::sinCosCount);
-    clampTo(r.NumbofCos, ranges::sinCosCount);
-    clampTo(r.Sinfrequency, ranges::sinCosFrequency);
-    clampTo(r.Cosfrequency, ranges::sinCosFrequency);
+    clampFields(r);
 }
 
 void AnimationSettingsRanges::repair(CrossLineSetting& r)
 {
-    clampTo(r.distBtwLines, ranges::crossLineDistance);
-    clampTo(r.lnThickness, ranges::crossLineThickness);
-    clampTo(r.speedFactor, ranges::crossLineSpeed);
-    clampTo(r.lineAngle, ranges::crossLineAngle);
+    clampFields(r);
 }
 
 void AnimationSettingsRanges::repair(SmoothLineSettings& r)
 {
-    clampTo(r.tailLength, ranges::smoothLineTail);
-    clampTo(r.thickness, ranges::smoothLineThickness);
-    clampTo(r.speed, ranges::smoothLineSpeed);
+    clampFields(r);
 }
 
 void AnimationSettingsRanges::repair(RaysSetting& r, int frameHeight)
 {
+    clampFields(r);
     clampTo(r.rayNumber, rayCountRange(frameHeight));
-    clampTo(r.distBtwRays, ranges::rayDistance);
-    clampTo(r.rayWidth, ranges::raySize);
-    clampTo(r.rayHeight, ranges::raySize);
-    clampTo(r.speedFactor, ranges::raySpeed);
 }
 
 void AnimationSettingsRanges::repair(ShootingStarSetting& r)
 {
-    clampTo(r.tailLength, ranges::starTail);
-    clampTo(r.thickness, ranges::starThickness);
-    clampTo(r.speed, ranges::starSpeed);
-    clampTo(r.smoothQuantity, ranges::starSmooth);
+    clampFields(r);
 }
 
 void AnimationSettingsRanges::repair(PlasmaSetting& r)
 {
-    clampTo(r.smoothQuantity, ranges::plasmaSmooth);
-    clampTo(r.transitionSpeed, ranges::plasmaTransition);
-    clampTo(r.rotationSpeed, ranges::plasmaRotation);
-    clampTo(r.saturationBoost, ranges::plasmaSaturation);
-    clampTo(r.valueBoost, ranges::plasmaValue);
-    clampTo(r.directionChangeSpeed, ranges::plasmaDirectionChange);
+    clampFields(r);
 }
 
 void AnimationSettingsRanges::repair(RainbowSetting& r)
 {
-    clampTo(r.columnWidth, ranges::rainbowColumn);
-    clampTo(r.scrollSpeed, ranges::rainbowScroll);
-    clampTo(r.smoothness, ranges::rainbowSmooth);
+    clampFields(r);
     // The colour picker edits "Color 1" to "Color 3": fill missing entries from the defaults.
     const QVector<QColor> defaults = RainbowSetting().colors;
     for (qsizetype i = r.colors.size(); i < defaults.size(); ++i)
@@ -212,50 +193,39 @@ void AnimationSettingsRanges::repair(RainbowSetting& r)
 
 void AnimationSettingsRanges::repair(NightSkySetting& r)
 {
-    clampTo(r.lowerRadiusLimit, ranges::nightLowerRadius);
+    clampFields(r);
     clampTo(r.upperRadiusLimit, IntRange{r.lowerRadiusLimit, ranges::nightRadius.hi});
     orderPair(r.lowerOnTime, r.upperOnTime, ranges::nightOnTime);
-    clampTo(r.risingSpeed, ranges::nightFade);
-    clampTo(r.fallingSpeed, ranges::nightFade);
-    clampTo(r.starNumber, ranges::nightStarCount);
 }
 
 void AnimationSettingsRanges::repair(WaveSetting& r)
 {
+    clampFields(r);
     if (!ranges::waveAlignment.contains(int(r.waveAligment)))
         r.waveAligment = Bottom;
-    clampTo(r.fountainNumb, ranges::waveFountains);
-    clampTo(r.distBtwFountain, ranges::waveDistance);
-    clampTo(r.waveLenght, ranges::waveLength);
-    clampTo(r.amplitude, ranges::waveAmplitude);
     clampTo(r.phaseShift, phaseShiftRange(r.waveLenght));
 }
 
 void AnimationSettingsRanges::repair(RandomHeightsF& r)
 {
-    clampTo(r.fountainNumb, ranges::heightsFountains);
-    clampTo(r.distBtwFountain, ranges::heightsDistance);
+    clampFields(r);
     orderPair(r.lowerVel, r.upperVel, ranges::heightsVelocity);
 }
 
 void AnimationSettingsRanges::repair(AudioSpectrumS& r)
 {
-    clampTo(r.fountainNumb, ranges::audioFountains);
-    clampTo(r.distBtwFountain, ranges::audioDistance);
-    clampTo(r.gainFactor, ranges::audioGain);
-    clampTo(r.delayForSpeed, ranges::audioDelay);
-    clampTo(r.volume, ranges::audioVolume);
-    r.audioDuration = std::max(0, r.audioDuration);
-    r.bufferSize = std::max(0, r.bufferSize);
+    clampFields(r);
 }
 
 void AnimationSettingsRanges::repair(ColorWaveSetting& r, int frameWidth)
 {
+    clampFields(r);
     clampTo(r.ZoomVal, colorWaveZoomRange(frameWidth));
 }
 
 void AnimationSettingsRanges::repair(StepperSetting& r)
 {
+    clampFields(r);
     orderPair(r.lowerVel, r.upperVel, ranges::stepperVelocity);
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 // The one definition of what every animation setting may hold: the range its
-// settings window allows and its drawing can take. The settings-file reader
-// repairs loaded values with these ranges, and the settings windows write every
-// field through a setter built on them (Animations/settingsfield.h).
+// settings window allows and its drawing can take. The description of the
+// records (animationsettingsfields.h) gives each field its range, by which the
+// repairs below bring loaded and drawn values into range; the settings windows
+// write every field through a setter built on them (Animations/settingsfield.h).
 
 #include "animationsettings.h"
+
+#include <limits>
 
 namespace pelk {
 
@@ -144,6 +147,7 @@ inline constexpr IntRange audioDistance{0, 1000};
 inline constexpr RealRange audioGain{0.1, 10.0};
 inline constexpr IntRange audioDelay{2, 250};
 inline constexpr RealRange audioVolume{0.0, 10.0};
+inline constexpr IntRange audioLength{0, std::numeric_limits<int>::max()}; // duration, decoder block size
 
 } // namespace ranges
 

@@ -88,257 +88,81 @@ QStringList differences(const AnimationSettings& a, const AnimationSettings& b)
 }
 
 // Changes every field that the kind's drawing uses to another value its
-// settings window allows.
+// settings window allows (records listed in their fields' declaration order).
 void mutate(int kind, AnimationSettings& s)
 {
-    switch (pelk::VideoAnimationType(kind)) {
+    using pelk::VideoAnimationType;
+    switch (VideoAnimationType(kind)) {
     case pelk::None:
     case pelk::RandomColor:
     case pelk::CaptureScreen:
     case pelk::TestAnimation:
     case pelk::Camera:
-        s.inverse = true;
-        s.hideBackground = true;
+        s.inverse = s.hideBackground = true;
         s.dirAngle = -135;
         s.width = 1024;
         s.height = 256;
         s.delay = 312;
         break;
-    case pelk::InteractiveSpectrum: {
-        auto& r = s.interSettings;
-        r.baseColor = QColor(1, 2, 3);
-        r.midColor = QColor(4, 5, 6);
-        r.peakColor = QColor(7, 8, 9);
-        r.bandWidth = 7;
-        r.numbOfBand = 100;
-        r.direction = 3;
-        r.peakPercent = 80.5;
-        r.midPercent = 20.25;
-        r.gainFactor = 12;
+    case pelk::InteractiveSpectrum:
+        s.interSettings = {QColor(1, 2, 3), QColor(4, 5, 6), QColor(7, 8, 9), 7, 100, 3, 80.5, 20.25, 12};
         break;
+    case pelk::SimpleColor: s.simpleSettings = {QColor(12, 34, 56)}; break;
+    case pelk::ColorBreath: s.colorBreathSettings = {QColor(200, 100, 50), true}; break;
+    case pelk::ScanLine:
+        s.sLineSettings = {QColor(10, 20, 30), QColor(40, 50, 60), QColor(70, 80, 90), 3,
+                           {QColor(1, 1, 1), QColor(2, 2, 2), QColor(254, 253, 252)}, 75, 20, 5, 0.3};
+        break;
+    case pelk::ScrollingText:
+        s.sldTextSetting = {QColor(9, 9, 9), QColor(250, 0, 250), 4, 40,
+                            QStringLiteral("Grüße \"quoted\" \\ back\\slash\tand ünïcödé ☃")};
+        break;
+    case pelk::Bubbles: s.bubbleSetting = {120, 7, 3, 12, 4, false, QColor(5, 6, 7), QColor(30, 40, 50)}; break;
+    case pelk::RainAnim: s.rainSetting = {5, 200, 120, 40, QColor(100, 110, 120), QColor(1, 0, 1), true}; break;
+    case pelk::BouncingBall:
+        s.ballSetting = {QColor(3, 3, 3), false, true, QColor(140, 150, 160), 9, 2, 33, 44, 55, 6};
+        break;
+    case pelk::RadarCircle:
+        s.radarCircleSetting = {QColor(11, 12, 13), 4, 7, 333, 45, 6, 3, 9, QColor(0, 200, 0), QColor(200, 0, 200)};
+        break;
+    case pelk::Colorwave: s.colorWaveSetting = {true, QColor(0, 0, 99), cv::Scalar(10, 20, 30, 0), false, 40}; break;
+    case pelk::SinCosGraph:
+        s.sinCosGraphSetting = {150, 0.1f, -45.5f, 12.3f, -3.7f, 3, 4, 2, 3, 70, 20,
+                                QColor(1, 100, 1), QColor(100, 1, 1), QColor(5, 5, 5)};
+        break;
+    case pelk::Wave: s.waveSetting = {12, 300, 80, 4, 20, pelk::Top}; break;
+    case pelk::Stepper: s.stepperSetting = {40, 5}; break;
+    case pelk::RandomHeights: s.randomHeightsSetting = {20, 3, 100, 10}; break;
+    case pelk::AudioSpectrum:
+        s.audioSetting = {QStringLiteral("/music/ä song.mp3"), 200, 60, 30, 2, 2.5, 3.5, true, 4608};
+        break;
+    case pelk::CrossLine: s.crossLineSetting = {QColor(20, 0, 0), QColor(255, 128, 0), true, 100, 3, 4.0, 45}; break;
+    case pelk::SmoothLine: s.smoothLineSetting = {true, 30, 2, 55, QColor(0, 255, 0), QColor(1, 2, 3)}; break;
+    case pelk::Ray: s.raySetting = {50, 20, 15, QColor(0, 0, 255), QColor(9, 0, 0), true, 25, 60}; break;
+    case pelk::ShootingStar:
+        s.shootingStarSetting = {true, 20, 8, 25, 33.0, QColor(1, 255, 1), QColor(0, 0, 50)};
+        break;
+    case pelk::Plasma:
+        s.plasmaSetting = {true, QColor(1, 2, 3), QColor(4, 5, 6), QColor(7, 8, 9), QColor(10, 11, 12),
+                           0.29, 0.07, 0.003, 1.7, 1.3, 0.045};
+        break;
+    case pelk::Rainbow:
+        s.rainbowSetting = {5, 3.5, {QColor(1, 1, 1), QColor(2, 2, 2), QColor(3, 3, 3), QColor(4, 4, 4)}, 0.02};
+        break;
+    case pelk::NightSky:
+        s.nightSkySetting = {true, 2, 6, 300, 900, 0.37, 0.09, 120, QColor(255, 255, 200)};
+        break;
+    case pelk::Image: s.imageSetting = {QStringLiteral("/pictures/über.png")}; break;
     }
-    case pelk::SimpleColor: s.simpleSettings.color = QColor(12, 34, 56); break;
-    case pelk::ColorBreath:
-        s.colorBreathSettings.color = QColor(200, 100, 50);
-        s.colorBreathSettings.ChangeColor = true;
-        break;
-    case pelk::ScanLine: {
-        auto& r = s.sLineSettings;
-        r.backColor = QColor(10, 20, 30);
-        r.edgeColorLeft = QColor(40, 50, 60);
-        r.edgeColorRight = QColor(70, 80, 90);
-        r.linesColor = {QColor(1, 1, 1), QColor(2, 2, 2), QColor(254, 253, 252)};
-        r.numberOfPatternedLines = 3;
-        r.distBtwLines = 75;
-        r.lineSize = 20;
-        r.edgeSize = 5;
-        r.speedFactor = 0.3;
-        break;
-    }
-    case pelk::ScrollingText: {
-        auto& r = s.sldTextSetting;
-        r.backColor = QColor(9, 9, 9);
-        r.textColor = QColor(250, 0, 250);
-        r.thickness = 4;
-        r.Size = 40;
-        r.text = QStringLiteral("Grüße \"quoted\" \\ back\\slash\tand ünïcödé ☃");
-        break;
-    }
-    case pelk::Bubbles: {
-        auto& r = s.bubbleSetting;
-        r.numBubbles = 120;
-        r.UpVelocity = 7;
-        r.DownVelocity = 3;
-        r.UpRadius = 12;
-        r.DownRadius = 4;
-        r.RandomColor = false;
-        r.bubbleColor = QColor(5, 6, 7);
-        r.backColor = QColor(30, 40, 50);
-        break;
-    }
-    case pelk::RainAnim: {
-        auto& r = s.rainSetting;
-        r.RaindropDiameter = 5;
-        r.rainfall_intensity = 200;
-        r.upper_velocity = 120;
-        r.lower_velocity = 40;
-        r.rainColor = QColor(100, 110, 120);
-        r.backColor = QColor(1, 0, 1);
-        r.RandomColor = true;
-        break;
-    }
-    case pelk::BouncingBall: {
-        auto& r = s.ballSetting;
-        r.backColor = QColor(3, 3, 3);
-        r.RandomColor = false;
-        r.RandomSize = true;
-        r.ballColor = QColor(140, 150, 160);
-        r.upper_velocity = 9;
-        r.lower_velocity = 2;
-        r.numb_Balls = 33;
-        r.ballSize = 44;
-        r.UpRadius = 55;
-        r.DownRadius = 6;
-        break;
-    }
-    case pelk::RadarCircle: {
-        auto& r = s.radarCircleSetting;
-        r.backColor = QColor(11, 12, 13);
-        r.beamNumb = 4;
-        r.intermediateCircleNumb = 7;
-        r.baseRadius = 333;
-        r.beamLength = 45;
-        r.beamThickness = 6;
-        r.circleThickness = 3;
-        r.rotationSpeed = 9;
-        r.startColor = QColor(0, 200, 0);
-        r.EndColor = QColor(200, 0, 200);
-        break;
-    }
-    case pelk::Colorwave: {
-        auto& r = s.colorWaveSetting;
-        r.isSettingChanged = true;
-        r.waveColor = QColor(0, 0, 99);
-        r.startColor = cv::Scalar(10, 20, 30, 0);
-        r.RandomColor = false;
-        r.ZoomVal = 40;
-        break;
-    }
-    case pelk::SinCosGraph: {
-        auto& r = s.sinCosGraphSetting;
-        r.scaleFactor = 150;
-        r.shiftSpeed = 0.1f;
-        r.phaseDifference = -45.5f;
-        r.SinPhase = 12.3f;
-        r.CosPhase = -3.7f;
-        r.SinThickness = 3;
-        r.CosThickness = 4;
-        r.NumbofSin = 2;
-        r.NumbofCos = 3;
-        r.Sinfrequency = 70;
-        r.Cosfrequency = 20;
-        r.sinColor = QColor(1, 100, 1);
-        r.cosColor = QColor(100, 1, 1);
-        r.fillColor = QColor(5, 5, 5);
-        break;
-    }
-    case pelk::Wave: {
-        auto& r = s.waveSetting;
-        r.fountainNumb = 12;
-        r.waveLenght = 300;
-        r.amplitude = 80;
-        r.distBtwFountain = 4;
-        r.phaseShift = 20;
-        r.waveAligment = pelk::Top;
-        break;
-    }
-    case pelk::Stepper:
-        s.stepperSetting.upperVel = 40;
-        s.stepperSetting.lowerVel = 5;
-        break;
-    case pelk::RandomHeights: {
-        auto& r = s.randomHeightsSetting;
-        r.fountainNumb = 20;
-        r.distBtwFountain = 3;
-        r.upperVel = 100;
-        r.lowerVel = 10;
-        break;
-    }
-    case pelk::AudioSpectrum: {
-        auto& r = s.audioSetting;
-        r.fileName = QStringLiteral("/music/ä song.mp3");
-        r.audioDuration = 200;
-        r.delayForSpeed = 60;
-        r.fountainNumb = 30;
-        r.distBtwFountain = 2;
-        r.gainFactor = 2.5;
-        r.volume = 3.5;
-        r.play = true;
-        r.bufferSize = 4608;
-        break;
-    }
-    case pelk::CrossLine: {
-        auto& r = s.crossLineSetting;
-        r.bgColor = QColor(20, 0, 0);
-        r.lnColor = QColor(255, 128, 0);
-        r.changeColorState = true;
-        r.distBtwLines = 100;
-        r.lnThickness = 3;
-        r.speedFactor = 4.0;
-        r.lineAngle = 45;
-        break;
-    }
-    case pelk::SmoothLine: {
-        auto& r = s.smoothLineSetting;
-        r.randomColorState = true;
-        r.tailLength = 30;
-        r.thickness = 2;
-        r.speed = 55;
-        r.lineColor = QColor(0, 255, 0);
-        r.bgColor = QColor(1, 2, 3);
-        break;
-    }
-    case pelk::Ray: {
-        auto& r = s.raySetting;
-        r.rayWidth = 50;
-        r.rayHeight = 20;
-        r.rayNumber = 15;
-        r.selectedRayColor = QColor(0, 0, 255);
-        r.bgColor = QColor(9, 0, 0);
-        r.randomColorState = true;
-        r.speedFactor = 25;
-        r.distBtwRays = 60;
-        break;
-    }
-    case pelk::ShootingStar: {
-        auto& r = s.shootingStarSetting;
-        r.randomColorState = true;
-        r.tailLength = 20;
-        r.thickness = 8;
-        r.speed = 25;
-        r.smoothQuantity = 33.0;
-        r.startColor = QColor(1, 255, 1);
-        r.bgColor = QColor(0, 0, 50);
-        break;
-    }
-    case pelk::Plasma: {
-        auto& r = s.plasmaSetting;
-        r.randomState = true;
-        r.color1 = QColor(1, 2, 3);
-        r.color2 = QColor(4, 5, 6);
-        r.color3 = QColor(7, 8, 9);
-        r.color4 = QColor(10, 11, 12);
-        r.smoothQuantity = 0.29;
-        r.transitionSpeed = 0.07;
-        r.rotationSpeed = 0.003;
-        r.saturationBoost = 1.7;
-        r.valueBoost = 1.3;
-        r.directionChangeSpeed = 0.045;
-        break;
-    }
-    case pelk::Rainbow: {
-        auto& r = s.rainbowSetting;
-        r.columnWidth = 5;
-        r.scrollSpeed = 3.5;
-        r.colors = {QColor(1, 1, 1), QColor(2, 2, 2), QColor(3, 3, 3), QColor(4, 4, 4)};
-        r.smoothness = 0.02;
-        break;
-    }
-    case pelk::NightSky: {
-        auto& r = s.nightSkySetting;
-        r.randomColorState = true;
-        r.lowerRadiusLimit = 2;
-        r.upperRadiusLimit = 6;
-        r.lowerOnTime = 300;
-        r.upperOnTime = 900;
-        r.risingSpeed = 0.37;
-        r.fallingSpeed = 0.09;
-        r.starNumber = 120;
-        r.StarColor = QColor(255, 255, 200);
-        break;
-    }
-    case pelk::Image: s.imageSetting.imgFilePath = QStringLiteral("/pictures/über.png"); break;
-    }
+}
+
+// Every kind's fields changed at once, with the image clip's path.
+AnimationSettings everyKindChanged()
+{
+    AnimationSettings s;
+    for (int kind = 0; kind < pelk::kVideoAnimationTypeCount; ++kind)
+        mutate(kind, s);
+    return s;
 }
 
 // Part of the written JSON at a dotted path ("shootingStar.speed").
@@ -676,6 +500,7 @@ class TestAnimationSettingsFile : public QObject {
     Q_OBJECT
 private slots:
     void defaultFileLayout();
+    void fullFileLayout();
     void layoutDetails_data();
     void layoutDetails();
     void savingIsRepeatableAndReplacesLongerFiles();
@@ -708,6 +533,25 @@ void TestAnimationSettingsFile::defaultFileLayout()
     const QString path = dir.filePath("default.kmxa");
     QVERIFY(AnimationSettingsJson::save(AnimationSettings(), path, -1));
     QCOMPARE(QString::fromUtf8(readAll(path)), QString::fromUtf8(kDefaultFile));
+}
+
+void TestAnimationSettingsFile::fullFileLayout()
+{
+    // A file of an earlier version holding every field: written byte for byte
+    // the same, and read back to the same record.
+    const QString fixture = QFINDTESTDATA("data/animationsettings_full.kmxa");
+    QVERIFY(!fixture.isEmpty());
+    const AnimationSettings full = everyKindChanged();
+    QCOMPARE(QString::fromUtf8(AnimationSettingsJson::toText(full, 0, pelk::Image)),
+             QString::fromUtf8(readAll(fixture)));
+
+    AnimationSettings read;
+    AnimationSettingsJson::FileInfo info;
+    QVERIFY(AnimationSettingsJson::read(fixture, read, &info));
+    QCOMPARE(differences(read, full), QStringList());
+    QCOMPARE(info.kind, int(pelk::Image));
+    QCOMPARE(info.storedRow, 0);
+    QCOMPARE(info.rowOut, -1);
 }
 
 void TestAnimationSettingsFile::layoutDetails_data()
@@ -925,9 +769,7 @@ void TestAnimationSettingsFile::roundTripPerKind()
 
 void TestAnimationSettingsFile::roundTripOfEverythingAtOnce()
 {
-    AnimationSettings written;
-    for (int kind = 0; kind < pelk::kVideoAnimationTypeCount; ++kind)
-        mutate(kind, written);
+    const AnimationSettings written = everyKindChanged();
     QTemporaryDir dir;
     const QString path = dir.filePath("all.kmxa");
     PelkCore core;
