@@ -24,6 +24,7 @@ struct StageFixture {
     VideoPlayerWindow* window = nullptr;
     QScrollArea* layersArea = nullptr;
     std::unique_ptr<LayersPanel> layers;
+    bool exposed = false; // the host window came up (offscreen it always does)
 
     StageFixture()
     {
@@ -42,7 +43,7 @@ struct StageFixture {
         window->Set_Params();
         window->CreateDisplay();
         host.show();
-        QTest::qWaitForWindowExposed(&host);
+        exposed = QTest::qWaitForWindowExposed(&host);
     }
 
     LabelVideoPlayer* canvas() const { return window->lbl_videoPlayer; }
