@@ -175,6 +175,13 @@ void LabelVideoPlayer::mouseReleaseEvent(QMouseEvent* /*event*/)
     emit updateScrollBarsMaximum();
 }
 
+void LabelVideoPlayer::followPanel(GraphViewPatch* panel)
+{
+    connect(panel, &GraphViewPatch::MouseMoved, this, &LabelVideoPlayer::onWidgetMoved);
+    connect(panel, &GraphViewPatch::withMouseWheelMoved, this, &LabelVideoPlayer::onGraphViewWheelMove);
+    connect(panel, &GraphViewPatch::MouseClicked, this, &LabelVideoPlayer::onGraphViewWheelClicked);
+}
+
 void LabelVideoPlayer::onWidgetMoved(QString name, int /*dx*/, int /*dy*/, bool resized)
 {
     if (WidgetOnTable* entry = recordOf(name)) {

@@ -71,6 +71,10 @@ public:
     // unscaled patch picture), even while the panel is pressed.
     void redrawPanel(GraphViewPatch* panel, bool smooth);
 
+    // Follows a scene panel's moves, resizes and middle-button drags (its signals to
+    // the slots below).
+    void followPanel(GraphViewPatch* panel);
+
 signals:
     void ScaleChanged();
     void areaSelectedOk(QRect area);

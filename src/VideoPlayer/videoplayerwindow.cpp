@@ -155,9 +155,7 @@ void VideoPlayerWindow::connectPanel(GraphViewPatch* panel)
 {
     connect(panel, &GraphViewPatch::updateMScene, this, &VideoPlayerWindow::onUpdateMScene);
     connect(panel, &GraphViewPatch::MousePressed, this, &VideoPlayerWindow::onMousePressedLabelPatch);
-    connect(panel, &GraphViewPatch::MouseMoved, lbl_videoPlayer, &LabelVideoPlayer::onWidgetMoved);
-    connect(panel, &GraphViewPatch::withMouseWheelMoved, lbl_videoPlayer, &LabelVideoPlayer::onGraphViewWheelMove);
-    connect(panel, &GraphViewPatch::MouseClicked, lbl_videoPlayer, &LabelVideoPlayer::onGraphViewWheelClicked);
+    lbl_videoPlayer->followPanel(panel);
 }
 
 void VideoPlayerWindow::CreateDisplay(QString obj_Name)
