@@ -86,6 +86,36 @@ struct Rig {
     }
 };
 
+// Renders on the playback thread into a matrix of its own that it keeps drawing into
+// after the hand-over (keep), or into a fresh matrix handed over with std::move.
+class OwnMatrixRenderer : public SceneRenderer {
+public:
+    OwnMatrixRenderer(PelkCore& core, VideoPlayerThread& player, bool keep) : m_core(core), m_player(player), m_keep(keep) {}
+    void startRender(const RenderRequest& request) override
+    {
+        if (!m_core.showGate.beginRender(request.generation))
+            return;
+        if (m_keep) {
+            m_kept = taggedFrame(request.generation, request.scene);
+            m_player.publishFrame(request.scene, request.generation, m_kept, 1);
+            m_kept.setTo(cv::Scalar(0, 0, 0)); // already drawing the next picture
+        } else {
+            cv::Mat frame = taggedFrame(request.generation, request.scene);
+            handed.push_back(frame.data);
+            m_player.publishFrame(request.scene, request.generation, std::move(frame), 1);
+        }
+        m_core.showGate.endRender();
+    }
+    void finish() override {}
+    std::vector<const uchar*> handed; // playback thread only, read after it ends
+
+private:
+    PelkCore& m_core;
+    VideoPlayerThread& m_player;
+    bool m_keep;
+    cv::Mat m_kept;
+};
+
 } // namespace
 
 class TestVideoPlayerThread : public QObject {
@@ -96,6 +126,8 @@ private slots:
     void pacing();
     void frameCarriesActiveBlockCopies();
     void timedOutSceneIsBlackAndLateFrameIsRefused();
+    void publishedFrameIsTakenOrCopied_data();
+    void publishedFrameIsTakenOrCopied();
     void exportWritesExactLengthAndEndsOnce();
     void cancelledExportWritesNoMore();
     void exportStartsFromPause();
@@ -243,6 +275,31 @@ void TestVideoPlayerThread::timedOutSceneIsBlackAndLateFrameIsRefused()
     // Each frame waited the whole timeout for the missing scene (then 30 - 5 ms of pacing).
     QCOMPARE(rig.clock.waits(), (QList<int>{2995, 25, 2995, 25, 2995, 25}));
     QCOMPARE(rig.core.animationDynamicParams.currRow, 7);
+}
+
+void TestVideoPlayerThread::publishedFrameIsTakenOrCopied_data()
+{
+    QTest::addColumn<bool>("keep");
+    QTest::newRow("kept by the renderer: copied") << true;
+    QTest::newRow("handed over: taken without a copy") << false;
+}
+
+void TestVideoPlayerThread::publishedFrameIsTakenOrCopied()
+{
+    QFETCH(bool, keep);
+    Rig rig(1);
+    auto* renderer = rig.setRenderer<OwnMatrixRenderer>(0, rig.core, rig.player, keep);
+    rig.stopAfter = 3;
+    rig.player.start();
+    QVERIFY(rig.runToEnd());
+    QCOMPARE(rig.frames.size(), 3);
+    for (int i = 0; i < rig.frames.size(); ++i) {
+        const PlaybackFrame& frame = rig.frames[i];
+        // The renderer's later drawing never reaches a published frame.
+        QCOMPARE(frameTag(frame.frames[0]), int(frame.generation % 256));
+        if (!keep)
+            QCOMPARE(static_cast<const uchar*>(frame.frames[0].data), renderer->handed[size_t(i)]);
+    }
 }
 
 void TestVideoPlayerThread::exportWritesExactLengthAndEndsOnce()

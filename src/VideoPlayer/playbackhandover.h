@@ -42,7 +42,7 @@ struct RenderRequest {
 //
 //     if (!core->showGate.beginRender(request.generation)) return;   // paused or stale
 //     ... compose the frame ...
-//     player->publishFrame(request.scene, request.generation, frame, elapsedMs);
+//     player->publishFrame(request.scene, request.generation, std::move(frame), elapsedMs);
 //     core->showGate.endRender();
 //
 // publishFrame() refuses a frame of any other generation, so a renderer that is late

@@ -141,14 +141,19 @@ void VideoPlayerThread::cancelExport()
 
 // ---- renderers ----
 
-bool VideoPlayerThread::publishFrame(int scene, std::uint64_t generation, const cv::Mat& frame, int elapsedMs)
+bool VideoPlayerThread::publishFrame(int scene, std::uint64_t generation, cv::Mat frame, int elapsedMs)
 {
+    // Only this argument holds the pixels: no other thread can reach them, so they
+    // need no copy. Otherwise the caller (or a cache) may still write them.
+    const bool ownPixels = frame.u && CV_XADD(&frame.u->refcount, 0) == 1;
+    if (!ownPixels)
+        frame = frame.clone();
     {
         std::lock_guard<std::mutex> lock(pelkCore->framesMutex);
         if (generation == 0 || generation != m_generation || scene < 0 || scene >= displayParams.size()
             || scene >= pelkCore->curr_Frames.size() || displayParams[scene].isRendered)
             return false;
-        pelkCore->curr_Frames[scene] = frame.clone();
+        pelkCore->curr_Frames[scene] = std::move(frame);
         displayParams[scene].elapsedTime = elapsedMs;
         displayParams[scene].isRendered = true;
     }

@@ -102,8 +102,10 @@ public:
     // ---- renderers (their own threads) ----
     // Stores the scene's frame for frame `generation`. Refused (false) for any other
     // generation, a scene that already has its frame (also the black one of a timeout)
-    // or an unknown scene. The frame is copied.
-    bool publishFrame(int scene, std::uint64_t generation, const cv::Mat& frame, int elapsedMs);
+    // or an unknown scene. A frame whose pixels nobody else holds (a renderer's own,
+    // handed over with std::move) is taken as it is; any other is copied, so no one
+    // can change the published pixels afterwards.
+    bool publishFrame(int scene, std::uint64_t generation, cv::Mat frame, int elapsedMs);
 
     // ---- control (GUI thread) ----
     // QThread::start, and the acknowledgements below count from here.

@@ -119,7 +119,7 @@ void VideoRendererThread::render(const RenderRequest& request)
         qWarning() << "Scene renderer: frame failed:" << e.what();
         frame = blackFrame(kNoSceneSide);
     }
-    if (!videoPlayerTh->publishFrame(request.scene, request.generation, frame, int(timer.elapsed())))
+    if (!videoPlayerTh->publishFrame(request.scene, request.generation, std::move(frame), int(timer.elapsed())))
         ++refusedFrames;
     core.showGate.endRender();
 }
