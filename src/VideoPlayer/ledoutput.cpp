@@ -131,6 +131,14 @@ bool LedOutput::isFresh(quint32 ipv4) const
     return std::find(m_freshNodes.begin(), m_freshNodes.end(), ipv4) != m_freshNodes.end();
 }
 
+void LedOutput::record(const char* packet, qint64 bytes, quint16 stamp, const FrameFlags& flags, FrameResult& out)
+{
+    if (!m_records->writeRecord(packet, bytes, stamp))
+        ++out.recordFailures;
+    else if (flags.exportMode)
+        out.recordedBytes += bytes;
+}
+
 void LedOutput::send(const char* data, qint64 size, const dmx::UniversePlan& u, FrameResult& out)
 {
     if (u.addressValid) {
@@ -253,29 +261,16 @@ void LedOutput::sendUniverses(const Switches& sw, const FrameFlags& flags, Frame
             // The plan's family sends ORN records: ORNIK, ORNA or Mardo.
             const std::array<char, 10>& tag = devicefamilies::deviceTag(m_core, m_plan.deviceType);
             std::memcpy(p.deviceType, tag.data(), sizeof p.deviceType);
-            if (recording) {
-                const qint64 bytes = pelk::kOrnHeaderSize + length;
-                if (m_records->writeRecord(reinterpret_cast<const char*>(&p), bytes, stamp)) {
-                    if (flags.exportMode)
-                        out.recordedBytes += bytes;
-                } else {
-                    ++out.recordFailures;
-                }
-            }
+            if (recording)
+                record(reinterpret_cast<const char*>(&p), pelk::kOrnHeaderSize + length, stamp, flags, out);
             break;
         }
         case dmx::Family::Tivan: {
             auto& p = m_core.DMX1024ArtNet;
             setLength(p, length);
             const qint64 bytes = pelk::kArtDmxHeaderSize + length;
-            if (recording) {
-                if (m_records->writeRecord(reinterpret_cast<const char*>(&p), bytes, stamp)) {
-                    if (flags.exportMode)
-                        out.recordedBytes += bytes;
-                } else {
-                    ++out.recordFailures;
-                }
-            }
+            if (recording)
+                record(reinterpret_cast<const char*>(&p), bytes, stamp, flags, out);
             if (!flags.exportMode && sw.udp)
                 send(reinterpret_cast<const char*>(&p), bytes, u, out);
             break;

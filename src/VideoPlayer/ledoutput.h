@@ -90,6 +90,8 @@ private:
     bool isFresh(quint32 ipv4) const;
     // Samples each universe's LEDs (from `sampled` on) before it builds its packet.
     void sendUniverses(const Switches& sw, const FrameFlags& flags, FrameResult& out, int& sampled);
+    // Appends the packet to the record sink; an export counts the bytes.
+    void record(const char* packet, qint64 bytes, quint16 stamp, const FrameFlags& flags, FrameResult& out);
     // Hands the datagram to the sending thread, or counts a failure for a universe
     // without a valid node address.
     void send(const char* data, qint64 size, const dmx::UniversePlan& u, FrameResult& out);
