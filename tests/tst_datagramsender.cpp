@@ -3,7 +3,6 @@
 // oversized datagrams refused, and a sink changed between frames.
 // Runs under ThreadSanitizer as well.
 #include "VideoPlayer/datagramsender.h"
-#include "testenv.h"
 
 #include <QByteArray>
 #include <QVector>

@@ -44,12 +44,7 @@ void DatagramSender::push(const char* data, qint64 size, const QHostAddress* to)
         // Every slot looked taken: hand over what is written and wait for room.
         std::unique_lock<std::mutex> lock(m_mutex);
         publish();
-        while (m_tail - m_head == std::uint64_t(kSlots)) {
-            m_producerWaiting = true;
-            m_space.wait(lock);
-            m_producerWaiting = false;
-        }
-        m_knownHead = m_head;
+        waitForSender(lock, [this] { return m_tail - m_head < std::uint64_t(kSlots); });
     }
     // The slot is free and not yet queued: the sender does not read it.
     const size_t i = size_t(m_nextTail % kSlots);
@@ -57,7 +52,7 @@ void DatagramSender::push(const char* data, qint64 size, const QHostAddress* to)
     m_slots[i] = Slot{to, size};
     ++m_nextTail;
     // Queued in groups: one lock and at most one wake-up per group, not per datagram.
-    if (m_nextTail - m_publishedTail >= kWakeGroup) {
+    if (m_nextTail - m_tail >= kWakeGroup) {
         std::lock_guard<std::mutex> lock(m_mutex);
         publish();
         m_knownHead = m_head;
@@ -76,7 +71,6 @@ DatagramSender::Counts DatagramSender::finishFrame()
 void DatagramSender::publish()
 {
     m_tail = m_nextTail;
-    m_publishedTail = m_nextTail;
     if (m_senderWaiting && m_head != m_tail)
         m_work.notify_one();
 }
@@ -84,7 +78,13 @@ void DatagramSender::publish()
 void DatagramSender::waitUntilSent(std::unique_lock<std::mutex>& lock)
 {
     publish(); // the rest of the frame, fewer than a group
-    while (m_head != m_tail) {
+    waitForSender(lock, [this] { return m_head == m_tail; });
+}
+
+template <class Done>
+void DatagramSender::waitForSender(std::unique_lock<std::mutex>& lock, Done done)
+{
+    while (!done()) {
         m_producerWaiting = true;
         m_space.wait(lock);
         m_producerWaiting = false;

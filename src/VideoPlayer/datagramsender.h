@@ -57,6 +57,9 @@ private:
     // m_mutex held: queues every slot written so far and wakes a sleeping sender.
     void publish();
     void waitUntilSent(std::unique_lock<std::mutex>& lock);
+    // m_mutex held: waits until done() holds, woken as the sender gives slots back.
+    template <class Done>
+    void waitForSender(std::unique_lock<std::mutex>& lock, Done done);
 
     std::mutex m_mutex;
     std::condition_variable m_work;  // the sender waits for datagrams or the stop
@@ -67,12 +70,12 @@ private:
     // Slots [m_head, m_tail) are queued (m_mutex); the sender reads only queued slots
     // and moves m_head on when they are sent. The producer writes slots [m_tail,
     // m_nextTail) without the lock, never past m_knownHead + kSlots, and queues them
-    // by moving m_tail under the lock.
+    // by moving m_tail under the lock. Only the producer writes m_tail, so it also
+    // reads it without the lock.
     std::uint64_t m_head = 0;
     std::uint64_t m_tail = 0;
-    // The producer's own: written but not queued, last queued, and a head it has seen.
+    // The producer's own: the end of what it wrote, and a head it has seen.
     std::uint64_t m_nextTail = 0;
-    std::uint64_t m_publishedTail = 0;
     std::uint64_t m_knownHead = 0;
     int m_refused = 0; // datagrams of this frame refused by push()
     std::vector<Slot> m_slots;
