@@ -671,6 +671,8 @@ void TestVideoPlayerThread::handOversToTheGuiCoalesce()
             [&](const QVector<QColor>& colours) { received << colours; });
     std::atomic<int> ends{0};
     connect(&rig.player, &VideoPlayerThread::ExtractEnd, &rig.player, [&] { ++ends; }, Qt::DirectConnection);
+    std::atomic<int> queued{0};
+    connect(&rig.player, &VideoPlayerThread::handOverPending, &rig.player, [&] { ++queued; }, Qt::DirectConnection);
     rig.core.videoPlay.PlayPause = false; // stays paused after the export
     rig.player.startExport(10);
     while (ends.load() == 0) // no event processing meanwhile
@@ -678,6 +680,7 @@ void TestVideoPlayerThread::handOversToTheGuiCoalesce()
     QVERIFY(rig.player.pauseAndWait());
     const int frames = produced.load();
     QVERIFY(frames >= 40);
+    QCOMPARE(queued.load(), 1); // one delivery waits in the GUI's queue
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     QCOMPARE(received.size(), 1);
