@@ -27,13 +27,10 @@ BouncingBallWindow::BouncingBallWindow(PelkCore* pelkcore, QWidget* parent)
     using namespace fields;
     namespace r = pelk::ranges;
     const auto rec = &AnimationSettings::ballSetting;
-    auto onBalls = [this](auto rewrite) {
-        return [this, rewrite](int) {
-            exclusion.editRunningState([&](const AnimationSettings& s, AnimationDynamicParams& d) {
-                for (pelk::Ball& b : d.balls)
-                    rewrite(s.ballSetting, b);
-            });
-        };
+    auto onBalls = [this](std::function<void(const BallSetting&, pelk::Ball&)> rewrite) {
+        return particleedits::eachParticle<pelk::Ball>(
+            &exclusion, &AnimationDynamicParams::balls,
+            [rewrite](const AnimationSettings& s, pelk::Ball& b) { rewrite(s.ballSetting, b); });
     };
     const auto newVelocity = onBalls([](const BallSetting& r, pelk::Ball& b) {
         const int vx = particleedits::drawFrom(r.lower_velocity, r.upper_velocity);
@@ -59,11 +56,11 @@ BouncingBallWindow::BouncingBallWindow(PelkCore* pelkcore, QWidget* parent)
     SettingsField lowerR = integer(QStringLiteral("sbox_LowerR"), rec, &BallSetting::DownRadius, r::ballRadius);
     lowerR.after = newRadius;
     SettingsField randomSize = flag(QStringLiteral("cbox_RandomSize"), rec, &BallSetting::RandomSize);
-    randomSize.after = [this](int on) {
-        exclusion.editRunningState([](const AnimationSettings& s, AnimationDynamicParams& d) {
-            for (pelk::Ball& b : d.balls)
-                b.radius = s.ballSetting.RandomSize ? randomRadius(s.ballSetting) : s.ballSetting.ballSize;
-        });
+    const auto sizeByState = onBalls([](const BallSetting& r, pelk::Ball& b) {
+        b.radius = r.RandomSize ? randomRadius(r) : r.ballSize;
+    });
+    randomSize.after = [this, sizeByState](int on) {
+        sizeByState(on);
         showRandomSizeLook(on != 0);
     };
     bindFields({

@@ -15,19 +15,14 @@ BubblesWindow::BubblesWindow(PelkCore* pelkcore, QWidget* parent)
     using namespace fields;
     namespace r = pelk::ranges;
     const auto rec = &AnimationSettings::bubbleSetting;
-    auto onBubbles = [this](auto rewrite) {
-        return [this, rewrite](int) {
-            exclusion.editRunningState([&](const AnimationSettings& s, AnimationDynamicParams& d) {
-                for (pelk::Bubble& b : d.bubbles)
-                    rewrite(s.bubbleSetting, b);
-            });
-        };
-    };
-    const auto newVelocity = onBubbles([](const BubblesSetting& r, pelk::Bubble& b) {
-        b.velocity = float(particleedits::drawFrom(r.DownVelocity, r.UpVelocity));
+    using particleedits::eachParticle;
+    const auto newVelocity = eachParticle<pelk::Bubble>(&exclusion, &AnimationDynamicParams::bubbles,
+                                                        [](const AnimationSettings& s, pelk::Bubble& b) {
+        b.velocity = float(particleedits::drawFrom(s.bubbleSetting.DownVelocity, s.bubbleSetting.UpVelocity));
     });
-    const auto newRadius = onBubbles([](const BubblesSetting& r, pelk::Bubble& b) {
-        b.radius = particleedits::drawFrom(r.DownRadius, r.UpRadius);
+    const auto newRadius = eachParticle<pelk::Bubble>(&exclusion, &AnimationDynamicParams::bubbles,
+                                                      [](const AnimationSettings& s, pelk::Bubble& b) {
+        b.radius = particleedits::drawFrom(s.bubbleSetting.DownRadius, s.bubbleSetting.UpRadius);
     });
 
     SettingsField colour = flag(QStringLiteral("cbox_RandomColor"), rec, &BubblesSetting::RandomColor);

@@ -6,8 +6,11 @@
 #include "Animations/animationalgorithms.h"
 #include "Animations/animationdrawing.h"
 #include "Animations/animationrandom.h"
+#include "Animations/previewexclusion.h"
 
 #include <QColor>
+
+#include <functional>
 
 namespace particleedits {
 
@@ -23,6 +26,21 @@ void recolour(List& particles, bool random, const QColor& chosen)
 inline int drawFrom(int lowest, int width)
 {
     return lowest + AnimationRandom::bounded(width);
+}
+
+// A settings field's after hook that rewrites every particle of one list of
+// the running state, between two drawing steps, from the settings as stored.
+template <class P>
+std::function<void(int)> eachParticle(const PreviewExclusion* exclusion,
+                                      QVector<P> pelk::AnimationDynamicParams::*list,
+                                      std::function<void(const pelk::AnimationSettings&, P&)> rewrite)
+{
+    return [=](int) {
+        exclusion->editRunningState([&](const pelk::AnimationSettings& s, pelk::AnimationDynamicParams& d) {
+            for (P& p : d.*list)
+                rewrite(s, p);
+        });
+    };
 }
 
 } // namespace particleedits
