@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QResizeEvent>
+#include <QTimer>
 
 namespace {
 
@@ -59,6 +60,7 @@ MainPatchWindow::MainPatchWindow(PelkCore* core, QWidget* parent) : QMainWindow(
             &MainPatchWindow::onChangeFixtureChannelSize);
     connect(treeWidget, &UniverseTreeWidget::udpdateTextes, this,
             &MainPatchWindow::onUpdate_treeWidgetTextFromTreeWidget);
+    connect(treeWidget, &UniverseTreeWidget::rowsRebuilt, this, [this] { showCursorUniverse(true); });
 
     ui->scrArea_PatchDisplay->setWidget(lbl_PatchDisplay_optimized);
 
@@ -108,6 +110,13 @@ MainPatchWindow::MainPatchWindow(PelkCore* core, QWidget* parent) : QMainWindow(
         connect(*corners[i], &LabelPatternStyle::MousePressed, this, &MainPatchWindow::onMouseClickedOnPatternLabel);
     }
     lbl_Begin_BL_To_Up->pressed = true;
+
+    // Every path that edits the patch is too many to hook: the unsaved-changes mark
+    // follows the patch by comparing it with the saved one.
+    auto* titleTimer = new QTimer(this);
+    titleTimer->setInterval(400);
+    connect(titleTimer, &QTimer::timeout, this, &MainPatchWindow::refreshTitle);
+    titleTimer->start();
 }
 
 MainPatchWindow::~MainPatchWindow()

@@ -8,6 +8,9 @@
 #include "Patch/widgetsimulatorwindow.h"
 #include "pelkcore.h"
 
+#include "userprompter.h"
+
+#include <QCloseEvent>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -15,6 +18,9 @@ StandalonePatchEditor::StandalonePatchEditor() : m_core(std::make_unique<PelkCor
 {
     m_editor = std::make_unique<MainPatchWindow>(m_core.get());
     m_editor->SetParams();
+    m_editor->finishAsksForFile = true;
+    m_editor->installEventFilter(this);
+    connect(m_editor.get(), &MainPatchWindow::exportPatch, this, &StandalonePatchEditor::finished);
     m_simulation = std::make_unique<WidgetSimulatorWindow>(m_editor->lbl_PatchDisplay_optimized);
     m_dataMethod = std::make_unique<DataMethodWindow>(m_core.get());
 
@@ -33,6 +39,33 @@ StandalonePatchEditor::~StandalonePatchEditor()
     m_simulation.reset();
     m_newPatch.reset();
     m_editor.reset();
+}
+
+bool StandalonePatchEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_editor.get() && event->type() == QEvent::Close) {
+        if (!mayClose()) {
+            event->ignore();
+            return true;
+        }
+        emit finished();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool StandalonePatchEditor::mayClose()
+{
+    if (!m_editor->hasUnsavedChanges())
+        return true;
+    const QMessageBox::StandardButton answer = UserPrompter::current().question(
+        m_editor.get(), QStringLiteral("Talumox VUM PATCH"),
+        QStringLiteral("The patch has changes that are not saved. Save them before closing?"),
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+    switch (answer) {
+    case QMessageBox::Save: return m_editor->SavePatchFile();
+    case QMessageBox::Discard: return true;
+    default: return false;
+    }
 }
 
 void StandalonePatchEditor::start()

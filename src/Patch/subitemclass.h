@@ -32,6 +32,8 @@ public:
     // Fills the panel from the universe under the cursor; the argument is not used.
     void SetParams(int);
     QGroupBox* getGroupBoxOfIP();
+    // The panel was last filled from the universe at this place.
+    bool shows(int device, int universe) const { return m_shownDevice == device && m_shownUniverse == universe; }
     // Copies the cursor universe's address to universes first..last of the first
     // device; "Range Error: Universe" and no change when the range is not inside it.
     void ApplyIpInRange(int first, int last);
@@ -55,6 +57,7 @@ private slots:
     void on_cbox_ips_currentIndexChanged(int index);
     void on_txt_IP_textEdited(const QString& text);
     void on_txt_IP_returnPressed();
+    void on_txt_IP_editingFinished();
     void on_comboBox_currentIndexChanged(int index);
     void on_btn_Apply_clicked();
     void on_sBox_Universe_valueChanged(int value);
@@ -66,6 +69,8 @@ private slots:
 private:
     // The manual box enabled and white, or disabled and grey, with its text.
     void showManualBox(bool enabled, const QString& text);
+    // Puts the cursor universe's stored address back into the manual box.
+    void showStoredAddress();
     // Puts the stored values of the cursor universe back into the boxes.
     void showStoredNumbers();
     QStringList entryTexts() const;
@@ -73,4 +78,6 @@ private:
     Ui::SubItemClass* ui;
     PelkCore* pelkcore;
     UniverseSettings m_settings;
+    int m_shownDevice = -1;
+    int m_shownUniverse = -1;
 };
