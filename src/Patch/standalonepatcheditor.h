@@ -13,6 +13,7 @@ class DataMethodWindow;
 class MainPatchWindow;
 class NewProjectWindow;
 class PelkCore;
+class QWidget;
 class WidgetSimulatorWindow;
 
 class StandalonePatchEditor : public QObject {
@@ -45,6 +46,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Shows a side window over the editor, wholly on the editor's screen.
+    void showOverEditor(QWidget* window);
     // Save / Discard / Cancel when the patch has unsaved changes; true when the editor may close.
     bool mayClose();
 
