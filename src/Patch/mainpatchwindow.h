@@ -147,8 +147,9 @@ public slots:
     void onZoomOk();
     // Points the tree's current row at the universe of the insertion cursor (a
     // fixture row of it, or its device row, may stay current) and shows that
-    // universe in the settings panel; refreshPanel fills the panel again even when
-    // it shows that universe's place already (the patch under it changed).
+    // universe in the settings panel; refreshPanel fills the panel again, storing
+    // nothing, even when it shows that universe's place already (the patch under it
+    // was replaced: opened, restored by undo, rebuilt after a drop).
     void showCursorUniverse(bool refreshPanel = false);
 
 signals:
@@ -196,9 +197,12 @@ private:
     // Appends fixture rows under universeRow until it has one per fixture of the universe.
     void addMissingFixtureRows(QTreeWidgetItem* universeRow, const PelkCore::Universe& universe);
 
-    // The patch as last saved, opened or started; the device list is kept as it
-    // was then (implicitly shared), so an untouched patch compares without a copy.
+    // The patch as last saved, opened or started; the device lists are kept as they
+    // were (implicitly shared), so an untouched patch compares without a copy.
     QVector<pelk::Device> m_savedDevices;
     QByteArray m_savedDevicesDocument;
     QByteArray m_savedBackgrounds;
+    // The device list last compared with the saved one, and the outcome.
+    mutable QVector<pelk::Device> m_comparedDevices;
+    mutable bool m_devicesChanged = false;
 };

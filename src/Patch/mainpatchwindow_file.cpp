@@ -107,9 +107,13 @@ QByteArray MainPatchWindow::backgroundsDocument() const
 bool MainPatchWindow::hasUnsavedChanges() const
 {
     const QVector<pelk::Device>& devices = pelkcore->devices;
-    const bool sameDevices = devices.constData() == m_savedDevices.constData() ||
-                             devicesDocument(devices) == m_savedDevicesDocument;
-    return !sameDevices || backgroundsDocument() != m_savedBackgrounds;
+    // An edit detaches the list: the text is made again only for a list not compared yet.
+    if (devices.constData() != m_comparedDevices.constData() || devices.size() != m_comparedDevices.size()) {
+        m_comparedDevices = devices;
+        m_devicesChanged = devices.constData() != m_savedDevices.constData() &&
+                           devicesDocument(devices) != m_savedDevicesDocument;
+    }
+    return m_devicesChanged || backgroundsDocument() != m_savedBackgrounds;
 }
 
 void MainPatchWindow::markPatchUnchanged()
@@ -117,6 +121,8 @@ void MainPatchWindow::markPatchUnchanged()
     m_savedDevices = pelkcore->devices;
     m_savedDevicesDocument = devicesDocument(m_savedDevices);
     m_savedBackgrounds = backgroundsDocument();
+    m_comparedDevices = m_savedDevices;
+    m_devicesChanged = false;
     refreshTitle();
 }
 
@@ -132,10 +138,7 @@ void MainPatchWindow::refreshTitle()
     }
     if (windowTitle() != title)
         setWindowTitle(title);
-    const bool changed = hasUnsavedChanges();
-    if (!changed && pelkcore->devices.constData() != m_savedDevices.constData())
-        m_savedDevices = pelkcore->devices; // the same patch again: compare without a copy from now on
-    setWindowModified(changed);
+    setWindowModified(hasUnsavedChanges());
 }
 
 bool MainPatchWindow::OpenPatchFile(QString path)

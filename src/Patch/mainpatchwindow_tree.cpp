@@ -218,7 +218,11 @@ void MainPatchWindow::showCursorUniverse(bool refreshPanel)
         deviceRow->setExpanded(true);
         treeWidget->setCurrentItem(universeRow);
     }
-    if (subItem && (refreshPanel || !subItem->shows(d, u)))
+    if (!subItem)
+        return;
+    if (refreshPanel)
+        subItem->showStoredUniverse();
+    else if (!subItem->shows(d, u))
         subItem->SetParams(u);
 }
 

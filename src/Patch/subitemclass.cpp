@@ -51,6 +51,16 @@ void SubItemClass::showManualBox(bool enabled, const QString& text)
 
 void SubItemClass::SetParams(int)
 {
+    fill(true);
+}
+
+void SubItemClass::showStoredUniverse()
+{
+    fill(false);
+}
+
+void SubItemClass::fill(bool storeEntry)
+{
     ui->lbl_Universe->setText(QStringLiteral("Name:"));
     const pelk::Universe* u = m_settings.current();
     if (!u)
@@ -75,7 +85,7 @@ void SubItemClass::SetParams(int)
     const universeaddress::EntryLook look =
         universeaddress::lookOfEntry(shown.index, ui->cbox_ips->itemText(shown.index), address);
     showManualBox(look.manualEnabled, look.manualText);
-    if (shown.matched)
+    if (shown.matched && storeEntry)
         m_settings.setEntryIndex(shown.index);
 
     {

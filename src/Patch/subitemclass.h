@@ -31,6 +31,9 @@ public:
 
     // Fills the panel from the universe under the cursor; the argument is not used.
     void SetParams(int);
+    // The same, storing nothing, not even the entry index shown: for a patch just
+    // opened or restored, which must stay as it was read.
+    void showStoredUniverse();
     QGroupBox* getGroupBoxOfIP();
     // The panel was last filled from the universe at this place.
     bool shows(int device, int universe) const { return m_shownDevice == device && m_shownUniverse == universe; }
@@ -74,6 +77,7 @@ private:
     // Puts the stored values of the cursor universe back into the boxes.
     void showStoredNumbers();
     QStringList entryTexts() const;
+    void fill(bool storeEntry);
 
     Ui::SubItemClass* ui;
     PelkCore* pelkcore;
