@@ -20,6 +20,8 @@ int main(int argc, char* argv[])
     // Until the main window exists, the patch editor can be tried on its own.
     if (app.arguments().contains(QStringLiteral("--patch-editor"))) {
         StandalonePatchEditor editor;
+        QObject::connect(&editor, &StandalonePatchEditor::finished, &app, &QCoreApplication::quit,
+                         Qt::QueuedConnection);
         editor.start();
         return app.exec();
     }

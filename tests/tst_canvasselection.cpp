@@ -145,8 +145,8 @@ void TestCanvasSelection::rubberBandOverTheTopRow()
     QCOMPARE(canvas.selectedPixelGroup, (QVector<QPoint>{QPoint(0, 0), QPoint(10, 0), QPoint(20, 0)}));
     QCOMPARE(canvas.oldAreaOnBase, QRect(0, 0, 40, 20));
 
-    // Less than a cell more: nothing to do.
-    band->setGeometry(0, 0, 36, 10);
+    // A few pixels more that reach no further cell: nothing to do.
+    band->setGeometry(0, 0, 33, 10);
     canvas.SelectGroup();
     QCOMPARE(canvas.selectedPixelGroup.size(), 3);
     QCOMPARE(canvas.oldAreaOnBase, QRect(0, 0, 40, 20));
@@ -155,14 +155,15 @@ void TestCanvasSelection::rubberBandOverTheTopRow()
     band->setGeometry(0, 0, 40, 10);
     canvas.SelectGroup();
     QCOMPARE(canvas.selectedPixelGroup,
-             (QVector<QPoint>{QPoint(0, 0), QPoint(10, 0), QPoint(20, 0), QPoint(40, 0)}));
-    QVERIFY(marked(canvas, QPoint(40, 0)));
+             (QVector<QPoint>{QPoint(0, 0), QPoint(10, 0), QPoint(20, 0), QPoint(30, 0)}));
+    QVERIFY(marked(canvas, QPoint(30, 0)));
+    QVERIFY(!marked(canvas, QPoint(40, 0)));
 
     // And back: it leaves again, its mark with it.
     band->setGeometry(0, 0, 30, 10);
     canvas.SelectGroup();
     QCOMPARE(canvas.selectedPixelGroup, (QVector<QPoint>{QPoint(0, 0), QPoint(10, 0), QPoint(20, 0)}));
-    QVERIFY(!marked(canvas, QPoint(40, 0)));
+    QVERIFY(!marked(canvas, QPoint(30, 0)));
     QCOMPARE(markedPixels(canvas), 3 * 49);
     for (const QPoint& p : canvas.selectedPixelGroup)
         QVERIFY(marked(canvas, p));

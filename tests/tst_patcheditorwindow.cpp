@@ -1,6 +1,7 @@
 // The patch editor window: its form, the layout on resize, the keys, the canvas
 // lent to the simulation window and taken back, and the background-picture and
 // zoom controls, driven by real mouse and key events on the offscreen window.
+#include "Patch/datamethodwindow.h"
 #include "Patch/labelpatchstyle.h"
 #include "Patch/graphviewpatch.h"
 #include "Patch/labelpatternstyle.h"
@@ -12,7 +13,9 @@
 #include "recordingprompter.h"
 #include "testenv.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QScreen>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -62,6 +65,9 @@ private slots:
     void simulationBorrowsTheCanvasAndTheEditorTakesItBack();
     void backgroundPictureBrightness();
     void zoomButtons();
+    void everyToolSaysWhatItIs();
+    void textsFitTheirWidgets();
+    void sideWindowsOpenOnScreenWithTheirTitles();
 
     void cleanupTestCase() { m_shared.reset(); }
 
@@ -85,7 +91,7 @@ void TestPatchEditorWindow::formObjects_data()
     QTest::addColumn<QRect>("geometry");
     QTest::addColumn<QString>("text");
     QTest::newRow("scrArea_PatchDisplay") << "scrArea_PatchDisplay" << "centralwidget" << QRect(316, 89, 881, 611) << "";
-    QTest::newRow("btn_Export") << "btn_Export" << "centralwidget" << QRect(220, 680, 91, 24) << "Save and Close";
+    QTest::newRow("btn_Export") << "btn_Export" << "centralwidget" << QRect(196, 680, 115, 24) << "Save and Close";
     QTest::newRow("scrollArea") << "scrollArea" << "centralwidget" << QRect(10, 300, 301, 374) << "";
     QTest::newRow("btn_AddDevice") << "btn_AddDevice" << "centralwidget" << QRect(10, 270, 151, 24) << " Add Device";
     QTest::newRow("btn_RemoveDevice") << "btn_RemoveDevice" << "centralwidget" << QRect(160, 270, 151, 24)
@@ -110,11 +116,11 @@ void TestPatchEditorWindow::formObjects_data()
                                            << QRect(10, 30, 251, 16) << "";
     QTest::newRow("txt_BgBrightness") << "txt_BgBrightness" << "scrollAreaWidgetContents_3" << QRect(210, 5, 51, 21)
                                       << "0";
-    QTest::newRow("scrAreaMatrixSize") << "scrAreaMatrixSize" << "centralwidget" << QRect(586, 30, 141, 61) << "";
-    QTest::newRow("label") << "label" << "scrollAreaWidgetContents_4" << QRect(10, 5, 71, 21) << "Matrix Width";
-    QTest::newRow("txt_RectWidth") << "txt_RectWidth" << "scrollAreaWidgetContents_4" << QRect(90, 5, 41, 21) << "10";
-    QTest::newRow("label_2") << "label_2" << "scrollAreaWidgetContents_4" << QRect(10, 30, 73, 21) << "Matrix Height";
-    QTest::newRow("txt_RectHeight") << "txt_RectHeight" << "scrollAreaWidgetContents_4" << QRect(90, 30, 41, 21)
+    QTest::newRow("scrAreaMatrixSize") << "scrAreaMatrixSize" << "centralwidget" << QRect(586, 30, 161, 61) << "";
+    QTest::newRow("label") << "label" << "scrollAreaWidgetContents_4" << QRect(10, 5, 91, 21) << "Matrix Width";
+    QTest::newRow("txt_RectWidth") << "txt_RectWidth" << "scrollAreaWidgetContents_4" << QRect(105, 5, 45, 21) << "10";
+    QTest::newRow("label_2") << "label_2" << "scrollAreaWidgetContents_4" << QRect(10, 30, 91, 21) << "Matrix Height";
+    QTest::newRow("txt_RectHeight") << "txt_RectHeight" << "scrollAreaWidgetContents_4" << QRect(105, 30, 45, 21)
                                     << "10";
 }
 
@@ -420,6 +426,75 @@ void TestPatchEditorWindow::zoomButtons()
     QVERIFY(e.canvas().scale > before);
     QVERIFY(!e.canvas().zoomRectState);
     QVERIFY(zoomRect->styleSheet().isEmpty());
+}
+
+void TestPatchEditorWindow::everyToolSaysWhatItIs()
+{
+    Editor& e = shared();
+    QStringList silent;
+    for (QAbstractButton* b : e.window->findChildren<QAbstractButton*>())
+        if (b->text().isEmpty() && !b->icon().isNull() && b->toolTip().isEmpty() &&
+            !b->objectName().startsWith(QLatin1String("qt_")))
+            silent << b->objectName();
+    for (QLabel* l : e.window->toolLabels())
+        if (l->toolTip().isEmpty())
+            silent << l->objectName();
+    for (QLabel* l : e.window->cornerLabels())
+        if (l->toolTip().isEmpty())
+            silent << l->objectName();
+    QCOMPARE(silent.join(QStringLiteral(", ")), QString());
+}
+
+// No label or button text is cut off at the window's default size.
+void TestPatchEditorWindow::textsFitTheirWidgets()
+{
+    Editor& e = shared();
+    NewProjectWindow newPatch(&e.core);
+    DataMethodWindow dataMethod(&e.core);
+    QStringList clipped;
+    for (QWidget* window : std::initializer_list<QWidget*>{e.window.get(), &newPatch, &dataMethod,
+                                                            e.canvas().ledTypeWindow}) {
+        for (QWidget* w : window->findChildren<QWidget*>()) {
+            QString text;
+            int room = 0;
+            if (auto* l = qobject_cast<QLabel*>(w); l && !l->wordWrap()) {
+                text = l->text();
+                room = l->contentsRect().width() - 2 * l->margin() - l->indent();
+            } else if (auto* b = qobject_cast<QPushButton*>(w)) {
+                text = b->text();
+                room = b->width() - 8;
+            }
+            if (!text.isEmpty() && w->fontMetrics().horizontalAdvance(text) > room)
+                clipped << QStringLiteral("%1 \"%2\" needs %3, has %4")
+                               .arg(w->objectName(), text)
+                               .arg(w->fontMetrics().horizontalAdvance(text))
+                               .arg(room);
+        }
+    }
+    QCOMPARE(clipped.join(QStringLiteral(", ")), QString());
+}
+
+void TestPatchEditorWindow::sideWindowsOpenOnScreenWithTheirTitles()
+{
+    StandalonePatchEditor program;
+    program.editor()->show();
+    QCOMPARE(program.simulationWindow()->windowTitle(), QStringLiteral("Talumox VUM Patch Simulation"));
+    QAction* dataMethod = nullptr;
+    for (QAction* a : program.editor()->menuBar()->actions().last()->menu()->actions())
+        if (a->text() == QLatin1String("Data Method"))
+            dataMethod = a;
+    QVERIFY(dataMethod);
+    dataMethod->trigger();
+    QWidget* window = program.dataMethodWindow();
+    QVERIFY(window->isVisible());
+    const QRect screen = window->screen()->availableGeometry();
+    QVERIFY2(screen.contains(window->frameGeometry()),
+             qPrintable(QStringLiteral("%1,%2 %3x%4").arg(window->frameGeometry().x()).arg(window->frameGeometry().y())
+                            .arg(window->frameGeometry().width()).arg(window->frameGeometry().height())));
+    program.showSimulation();
+    // Larger than the test screen: its title bar at least is on it.
+    QVERIFY(screen.contains(program.simulationWindow()->frameGeometry().topLeft()));
+    program.showEditor();
 }
 
 QTEST_MAIN(TestPatchEditorWindow)

@@ -394,7 +394,7 @@ private slots:
         QCOMPARE(prompter.messages, QStringList());
         QVERIFY(QFile::exists(dir.path() + "/a/KPatch/ein.k"));
         QCOMPARE(readAll(dir.path() + "/a/KPatch/ein.k"), key());
-        QCOMPARE(a.window->filePath, QString("-1")); // a path chosen in the dialog is not kept
+        QCOMPARE(a.window->filePath, path); // the next save goes to the file chosen in the dialog
 
         Editor b;
         b.core.qv_deviceChange.append(b.core.devices); // a snapshot of another patch
@@ -678,7 +678,8 @@ private slots:
         QCOMPARE(e.core.devices[0].universe[0].fixtures.size(), 1);
         QCOMPARE(e.core.devices[0].universe[0].fixtures[0].ch_Size, 3);
         QCOMPARE(e.core.curr_FixtureIndex, 0);
-        QCOMPARE(e.tree().currentItem(), editortest::row(e.tree(), 0, 1));
+        // The tree shows the universe the insertion cursor is in.
+        QCOMPARE(e.tree().currentItem(), editortest::row(e.tree(), 0, 0));
     }
 
     // ---- Save and Close ----

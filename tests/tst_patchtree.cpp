@@ -275,7 +275,8 @@ void TestPatchTree::clicksMoveTheCursorAndFillThePanel()
 
     clickRow(e.tree(), row(e.tree(), 0, 2, 0));
     QCOMPARE(cursorText(e.core), QStringLiteral("(0, 2, 0)"));
-    QCOMPARE(name->text(), QStringLiteral("U1")); // a fixture row leaves the panel alone
+    // The panel follows the cursor into the fixture's universe.
+    QCOMPARE(name->text(), e.core.devices[0].universe[2].subItemVariables.UniverseName);
     QCOMPARE(e.canvas().selectedPixelGroup, QVector<QPoint>{QPoint(0, 40)});
 
     clickRow(e.tree(), row(e.tree(), 0, 1, 1));

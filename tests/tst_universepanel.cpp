@@ -177,14 +177,14 @@ void TestUniversePanel::typingAnAddress_data()
     QTest::addColumn<QStringList>("messages");
     const IP unchanged{1, 2, 3, 4};
     QTest::newRow("valid") << "192.168.1.30" << true << IP{192, 168, 1, 30} << QStringList();
-    QTest::newRow("spaces") << "10. 0 .0.9" << false << IP{10, 0, 0, 9} << QStringList();
-    // Typed key by key: the last valid address on the way is the one kept.
-    QTest::newRow("part above 255") << "192.168.1.300" << true << IP{192, 168, 1, 30}
-                                    << QStringList{"Invalid IP Format!"};
+    QTest::newRow("spaces") << "10. 0 .0.9" << true << IP{10, 0, 0, 9} << QStringList();
+    // Nothing is stored while typing, not even a valid address on the way.
+    QTest::newRow("typed, not confirmed") << "10.0.0.9" << false << unchanged << QStringList();
+    QTest::newRow("part above 255") << "192.168.1.300" << true << unchanged << QStringList{"Invalid IP Format!"};
     QTest::newRow("three parts") << "192.168.1" << true << unchanged << QStringList{"Invalid IP Format!"};
     QTest::newRow("negative part") << "-1.2.3.4" << true << unchanged << QStringList{"Invalid IP Format!"};
     QTest::newRow("letters count as 0") << "a.b.c.d" << true << IP{0, 0, 0, 0} << QStringList();
-    QTest::newRow("a fifth part stores no address") << "9.9.9.9.9" << true << IP{9, 9, 9, 9} << QStringList();
+    QTest::newRow("a fifth part is refused") << "9.9.9.9.9" << true << unchanged << QStringList{"Invalid IP Format!"};
 }
 
 void TestUniversePanel::typingAnAddress()
@@ -205,6 +205,9 @@ void TestUniversePanel::typingAnAddress()
     if (pressReturn)
         QTest::keyClick(p.ip(), Qt::Key_Return);
     QCOMPARE(p.universe(0, 0).ipCode, stored);
+    // A refused address shows the stored one again.
+    if (!messages.isEmpty())
+        QCOMPARE(p.ip()->text(), QStringLiteral("1.2.3.4"));
     QCOMPARE(p.universe(0, 1).ipCode, (IP{5, 5, 5, 5}));
     QCOMPARE(p.universe(0, 0).subItemVariables.cboxIndex, 2);
     QCOMPARE(m_prompter.messages, messages);
@@ -227,6 +230,7 @@ void TestUniversePanel::nodeEntriesAndTypingReachTheWholeDeviceWithoutMovingTheC
 
     p.panel->cbox_ips->setCurrentIndex(2);
     retype(p.ip(), QStringLiteral("172.16.0.3"));
+    QTest::keyClick(p.ip(), Qt::Key_Return);
     for (const auto& u : p.core.devices[1].universe)
         QCOMPARE(u.ipCode, (IP{172, 16, 0, 3}));
     QCOMPARE(describe({p.core.devices[0]}), otherDevice);

@@ -1,14 +1,13 @@
 #include "bandselection.h"
 
-#include <cstdlib>
-
 namespace bandselection {
 
-bool sameCellCount(const Area& before, const Area& now, int pointSpacing)
+bool sharesCorner(const Area& o, const Area& n)
 {
-    const qint64 dw = qint64(before.r - before.l) - (now.r - now.l);
-    const qint64 dh = qint64(before.b - before.t) - (now.b - now.t);
-    return std::llabs(dw) < pointSpacing && std::llabs(dh) < pointSpacing;
+    if (o.isEmpty() || n.isEmpty())
+        return false;
+    return (o.l == n.l && o.t == n.t) || (o.t == n.t && o.r == n.r) || (o.l == n.l && o.b == n.b) ||
+           (o.r == n.r && o.b == n.b);
 }
 
 QVector<Strip> strips(const Area& o, const Area& n)

@@ -1,8 +1,9 @@
 #pragma once
-// The rubber-band selection of the patch canvas, updated by strips: when the band
-// changes size, only the strips by which it grew are scanned for LEDs to select
-// and the strips by which it shrank for LEDs to deselect, assuming that one corner
-// of the band stayed where it was.
+// The rubber-band selection of the patch canvas. After every update the selection
+// is exactly the LEDs of the cells the band covers. When the covered cells keep a
+// corner of the last update, only the strips by which they grew are scanned for
+// LEDs to select and the strips by which they shrank for LEDs to deselect; any
+// other change (a jump of the pointer past a corner) is brought up to date whole.
 
 #include <QVector>
 
@@ -14,6 +15,10 @@ struct Area {
     int t = 0;
     int r = 0;
     int b = 0;
+
+    bool isEmpty() const { return l >= r || t >= b; }
+    bool contains(int x, int y) const { return x >= l && x < r && y >= t && y < b; }
+    bool operator==(const Area& o) const { return l == o.l && t == o.t && r == o.r && b == o.b; }
 };
 
 // [x0, x1) x [y0, y1), to be selected (select) or deselected.
@@ -30,8 +35,8 @@ struct Strip {
     }
 };
 
-// True when the band covers as many cell columns and rows as before, within one cell.
-bool sameCellCount(const Area& before, const Area& now, int pointSpacing);
+// True when both areas hold cells and share a corner, the case the strips are exact for.
+bool sharesCorner(const Area& before, const Area& now);
 
 // The strips that bring a selection made for before up to date with now, in the
 // order they are to be applied. The corner that stayed is recognised from the left

@@ -13,6 +13,7 @@
 // bandselection.
 
 #include "pelkcore.h"
+#include "Patch/bandselection.h"
 #include "Patch/canvasrecords.h"
 #include "Patch/patchinserter.h"
 
@@ -364,6 +365,8 @@ private:
                            const QSet<QPoint>& leds, QSet<QPoint>& inGroup);
     // The base points of the cells that hold LEDs, from the patch.
     QSet<QPoint> ledBasePoints() const;
+    // The cells a rubber band of this view geometry selects.
+    bandselection::Area bandCells(const QRect& band);
     void placeBackgroundPanels();
     void showView(const cv::Mat& view);
     // ---- Background images ----
@@ -415,6 +418,8 @@ private:
 
     bool m_moveSingle = false; // the armed move carries the selected LED alone
     int m_editDepth = 0;
+    // The cells the rubber band covered at its last update (valid while oldAreaOnBase is).
+    bandselection::Area m_bandCells;
     bool m_patchChanged = false;
     bool m_appendRefused = false;
 };

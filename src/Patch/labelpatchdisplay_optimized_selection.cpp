@@ -6,6 +6,8 @@
 #include "Patch/canvaslayers.h"
 #include "Patch/ledtypewindow.h"
 
+#include <algorithm>
+
 void LabelPatchDisplay_optimized::ClearSelection()
 {
     int r = 0;
@@ -78,57 +80,73 @@ void LabelPatchDisplay_optimized::selectCell(QPoint basePoint, const QSet<QPoint
     drawPixel(img_Selection, basePoint.x(), basePoint.y(), r, canvaslayers::SelectionColour);
 }
 
+bandselection::Area LabelPatchDisplay_optimized::bandCells(const QRect& band)
+{
+    // The cells a scan of the band's view pixels meets, leaving out the last half
+    // cell of view pixels on the right and at the bottom; cells left of or above
+    // the base do not count.
+    bandselection::Area cells;
+    const int half = pointSpacing / 2;
+    const int lastX = band.x() + band.width() - half - 1;
+    const int lastY = band.y() + band.height() - half - 1;
+    if (pointSpacing <= 0 || lastX < band.x() || lastY < band.y())
+        return cells;
+    const int x0 = qMax(XPosOnBase(band.x()), 0), y0 = qMax(YPosOnBase(band.y()), 0);
+    const int x1 = XPosOnBase(lastX), y1 = YPosOnBase(lastY);
+    if (x1 < 0 || y1 < 0)
+        return cells;
+    cells.l = x0 - x0 % pointSpacing;
+    cells.t = y0 - y0 % pointSpacing;
+    cells.r = x1 - x1 % pointSpacing + pointSpacing;
+    cells.b = y1 - y1 % pointSpacing + pointSpacing;
+    return cells;
+}
+
 void LabelPatchDisplay_optimized::SelectGroup()
 {
     if (!lbl_SelectedArea)
         return;
     const QRect band = lbl_SelectedArea->geometry();
-    const int x = band.x(), y = band.y(), w = band.width(), h = band.height();
-
-    bandselection::Area now;
-    now.l = XPointPosOnBase(x);
-    now.t = YPointPosOnBase(y);
-    now.r = XPointPosOnBase(x + w) + pointSpacing;
-    now.b = YPointPosOnBase(y + h) + pointSpacing;
-    const QRect notEvaluated(-1, -1, -1, -1);
-    bandselection::Area before;
-    before.l = oldAreaOnBase.x();
-    before.t = oldAreaOnBase.y();
-    before.r = oldAreaOnBase.x() + oldAreaOnBase.width();
-    before.b = oldAreaOnBase.y() + oldAreaOnBase.height();
-
-    if (bandselection::sameCellCount(before, now, pointSpacing))
+    const bandselection::Area now = bandCells(band);
+    const bool evaluated = oldAreaOnBase != QRect(-1, -1, -1, -1);
+    if (evaluated && now == m_bandCells)
         return;
 
     QSet<QPoint> inGroup(selectedPixelGroup.cbegin(), selectedPixelGroup.cend());
     const QSet<QPoint> leds = ledBasePoints();
-    if (oldAreaOnBase == notEvaluated) {
-        // The whole band, view pixel by view pixel, leaving out the last half cell
-        // of view pixels on the right and at the bottom.
-        const int half = pointSpacing / 2;
-        QSet<QPoint> visited;
-        for (int vy = y; vy < y + h - half; ++vy) {
-            const int by = YPosOnBase(vy);
-            if (by < 0)
-                continue;
-            for (int vx = x; vx < x + w - half; ++vx) {
-                const int bx = XPosOnBase(vx);
-                if (bx < 0)
-                    continue;
-                const QPoint cell(bx - bx % pointSpacing, by - by % pointSpacing);
-                if (visited.contains(cell))
-                    continue;
-                visited.insert(cell);
-                selectCell(cell, leds, inGroup);
-            }
-        }
-    } else {
-        for (const bandselection::Strip& s : bandselection::strips(before, now))
+    if (evaluated && bandselection::sharesCorner(m_bandCells, now)) {
+        for (const bandselection::Strip& s : bandselection::strips(m_bandCells, now))
             searchPixelOnArea(s.x0, s.x1, s.y0, s.y1, s.select ? Select : Deselect, leds, inGroup);
+    } else {
+        // The selection becomes exactly the LEDs of the covered cells, whatever the
+        // band covered before.
+        int r = 0;
+        getRadius(r);
+        for (int i = int(selectedPixelGroup.size()) - 1; i >= 0; --i) {
+            const QPoint p = selectedPixelGroup.at(i);
+            if (now.contains(p.x(), p.y()))
+                continue;
+            selectedPixelGroup.remove(i);
+            inGroup.remove(p);
+            drawPixel(img_Selection, p.x(), p.y(), r, canvaslayers::Black);
+        }
+        QVector<QPoint> joining;
+        for (const QPoint& p : leds)
+            if (now.contains(p.x(), p.y()) && !inGroup.contains(p))
+                joining.append(p);
+        std::sort(joining.begin(), joining.end(), [](const QPoint& a, const QPoint& b) {
+            return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x();
+        });
+        for (const QPoint& p : std::as_const(joining))
+            selectCell(p, leds, inGroup);
     }
 
     updateTable();
-    oldAreaOnBase = QRect(now.l, now.t, now.r - now.l, now.b - now.t);
+    m_bandCells = now;
+    // The band's base rectangle in the form the strips of the spec use; "evaluated" from now on.
+    const int l = XPointPosOnBase(band.x()), t = YPointPosOnBase(band.y());
+    oldAreaOnBase = QRect(l, t, XPointPosOnBase(band.x() + band.width()) + pointSpacing - l,
+                          YPointPosOnBase(band.y() + band.height()) + pointSpacing - t);
 }
 
 void LabelPatchDisplay_optimized::SearchPixelOnArea(int startX, int endX, int startY, int endY,

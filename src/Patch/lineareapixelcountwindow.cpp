@@ -76,6 +76,8 @@ void LineAreaPixelCountWindow::setPixelROI(int startX, int endX, int startY, int
 void LineAreaPixelCountWindow::setPixelCountText(QString text)
 {
     ui->txt_PixelCount->setText(text);
+    // Typing replaces the count shown.
+    ui->txt_PixelCount->selectAll();
     maxCount = text.toInt();
 }
 
@@ -107,6 +109,13 @@ void LineAreaPixelCountWindow::apply()
     points.clear();
     hide();
     emit setLinePixels(cells);
+}
+
+void LineAreaPixelCountWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    ui->txt_PixelCount->setFocus(Qt::OtherFocusReason);
+    ui->txt_PixelCount->selectAll();
 }
 
 void LineAreaPixelCountWindow::hideEvent(QHideEvent* event)

@@ -51,6 +51,8 @@ signals:
     void setLinePixels(QVector<QPoint> cells);
 
 protected:
+    // The count box takes the keys while the box is shown, so Return applies it.
+    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private slots:

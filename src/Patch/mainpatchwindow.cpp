@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QResizeEvent>
+#include <QTimer>
 
 namespace {
 
@@ -59,6 +60,7 @@ MainPatchWindow::MainPatchWindow(PelkCore* core, QWidget* parent) : QMainWindow(
             &MainPatchWindow::onChangeFixtureChannelSize);
     connect(treeWidget, &UniverseTreeWidget::udpdateTextes, this,
             &MainPatchWindow::onUpdate_treeWidgetTextFromTreeWidget);
+    connect(treeWidget, &UniverseTreeWidget::rowsRebuilt, this, [this] { showCursorUniverse(true); });
 
     ui->scrArea_PatchDisplay->setWidget(lbl_PatchDisplay_optimized);
 
@@ -78,17 +80,19 @@ MainPatchWindow::MainPatchWindow(PelkCore* core, QWidget* parent) : QMainWindow(
         LabelPatchStyle** member;
         const char* name;
         int x;
-    } tools[] = {{&lbl_SinglePixel, "lbl_SinglePixel", 165},
-                 {&lbl_Line, "lbl_Line", 138},
-                 {&lbl_Rect, "lbl_Rect", 111},
-                 {&lblCursor, "lbl_Cursor", 84},
-                 {&lbl_HandCursor, "lbl_HandCursor", 57}};
+        const char* tip;
+    } tools[] = {{&lbl_SinglePixel, "lbl_SinglePixel", 165, "Single Pixel: place one LED per click or drag"},
+                 {&lbl_Line, "lbl_Line", 138, "Line: place LEDs along a drawn line"},
+                 {&lbl_Rect, "lbl_Rect", 111, "Rectangle: place a Matrix Width x Matrix Height block of LEDs"},
+                 {&lblCursor, "lbl_Cursor", 84, "Select: pick LEDs, drag a band, right-click to edit"},
+                 {&lbl_HandCursor, "lbl_HandCursor", 57, "Pan: drag to move the view"}};
     for (const auto& t : tools) {
         const QString name = QString::fromLatin1(t.name);
         const LabelPatchStyle::PatchCreationStyle style = LabelPatchStyle::styleForName(name);
         const QString icon = style == LabelPatchStyle::HandCursor ? LabelPatchStyle::pressedIcon(style)
                                                                   : LabelPatchStyle::unpressedIcon(style);
         *t.member = new LabelPatchStyle(name, QRect(t.x, 5, 24, 24), icon, ui->gbox_subMenuBar);
+        (*t.member)->setToolTip(QString::fromLatin1(t.tip));
         connect(*t.member, &LabelPatchStyle::MousePressed, this, &MainPatchWindow::onMouseClickedOnStyleLabel);
     }
     lbl_HandCursor->pressed = true;
@@ -99,15 +103,32 @@ MainPatchWindow::MainPatchWindow(PelkCore* core, QWidget* parent) : QMainWindow(
     LabelPatternStyle** corners[] = {&lbl_Begin_BL_To_Up,    &lbl_Begin_BL_To_Right, &lbl_Begin_TL_To_Down,
                                      &lbl_Begin_TL_To_Right, &lbl_Begin_TR_To_Down,  &lbl_Begin_TR_To_Left,
                                      &lbl_Begin_BR_To_Up,    &lbl_Begin_BR_To_Left};
+    // In the order of PelkCore::PatternType.
+    const char* const cornerTips[] = {"Rectangle numbering: start bottom-left, first run upwards",
+                                      "Rectangle numbering: start bottom-left, first run to the right",
+                                      "Rectangle numbering: start top-left, first run downwards",
+                                      "Rectangle numbering: start top-left, first run to the right",
+                                      "Rectangle numbering: start top-right, first run downwards",
+                                      "Rectangle numbering: start top-right, first run to the left",
+                                      "Rectangle numbering: start bottom-right, first run upwards",
+                                      "Rectangle numbering: start bottom-right, first run to the left"};
     for (int i = 0; i < 8; ++i) {
         const auto pattern = pelk::PatternType(i);
         const QString icon =
             i == 0 ? LabelPatternStyle::pressedIcon(pattern) : LabelPatternStyle::unpressedIcon(pattern);
         *corners[i] = new LabelPatternStyle(LabelPatternStyle::objectNameOf(pattern), QRect(800 + 50 * i, 58, 48, 48),
                                             icon, this);
+        (*corners[i])->setToolTip(QString::fromLatin1(cornerTips[i]));
         connect(*corners[i], &LabelPatternStyle::MousePressed, this, &MainPatchWindow::onMouseClickedOnPatternLabel);
     }
     lbl_Begin_BL_To_Up->pressed = true;
+
+    // Every path that edits the patch is too many to hook: the unsaved-changes mark
+    // follows the patch by comparing it with the saved one.
+    auto* titleTimer = new QTimer(this);
+    titleTimer->setInterval(400);
+    connect(titleTimer, &QTimer::timeout, this, &MainPatchWindow::refreshTitle);
+    titleTimer->start();
 }
 
 MainPatchWindow::~MainPatchWindow()

@@ -76,10 +76,18 @@ public:
     void Remove_Device();
 
     // ---- Patch file ----
-    // Writes the patch folder of filePath, or of a file the dialog asks for. True
-    // when every file was written; otherwise the message has been shown and the
-    // previous folder is as it was.
+    // Writes the patch folder of filePath, or of a file the dialog asks for (a name
+    // without the ".kpatch" suffix gets it), which becomes filePath. True when every
+    // file was written; otherwise the message has been shown, the previous folder is
+    // as it was and filePath is unchanged.
     bool SavePatchFile();
+    // The patch differs from what was last saved, opened or started.
+    bool hasUnsavedChanges() const;
+    // What the patch holds now counts as unchanged (a patch just started).
+    void markPatchUnchanged();
+    // "Save and Close" also asks for a file when none is known: set by the
+    // stand-alone editor, which has no project to save the patch later.
+    bool finishAsksForFile = false;
     // Reads the patch folder of path (asks when empty) and replaces the patch with
     // it. Everything is read and checked first: false leaves the patch untouched.
     bool OpenPatchFile(QString path);
@@ -137,6 +145,12 @@ public slots:
     // dropped it. When it was the selected one the controls act on none.
     void onBgImageDeleted();
     void onZoomOk();
+    // Points the tree's current row at the universe of the insertion cursor (a
+    // fixture row of it, or its device row, may stay current) and shows that
+    // universe in the settings panel; refreshPanel fills the panel again, storing
+    // nothing, even when it shows that universe's place already (the patch under it
+    // was replaced: opened, restored by undo, rebuilt after a drop).
+    void showCursorUniverse(bool refreshPanel = false);
 
 signals:
     void exportPatch();
@@ -166,6 +180,14 @@ private slots:
     void on_txt_BgBrightness_textEdited(const QString& text);
 
 private:
+    // Asks for the file of a new patch folder; empty when cancelled (the message shown).
+    QString askForPatchPath();
+    bool saveTo(const QString& path);
+    // The window title: the file's name and folder, marked while changes are unsaved.
+    void refreshTitle();
+    // The JSON text of the devices and of the background records, as a save writes them.
+    static QByteArray devicesDocument(const QVector<pelk::Device>& devices);
+    QByteArray backgroundsDocument() const;
     // What a save writes: the model's devices, the canvas layers and background pictures.
     patchfile::Content patchContent() const;
     // Puts an opened, fully checked patch in place of the current one.
@@ -174,4 +196,13 @@ private:
     void deleteSelection();
     // Appends fixture rows under universeRow until it has one per fixture of the universe.
     void addMissingFixtureRows(QTreeWidgetItem* universeRow, const PelkCore::Universe& universe);
+
+    // The patch as last saved, opened or started; the device lists are kept as they
+    // were (implicitly shared), so an untouched patch compares without a copy.
+    QVector<pelk::Device> m_savedDevices;
+    QByteArray m_savedDevicesDocument;
+    QByteArray m_savedBackgrounds;
+    // The device list last compared with the saved one, and the outcome.
+    mutable QVector<pelk::Device> m_comparedDevices;
+    mutable bool m_devicesChanged = false;
 };

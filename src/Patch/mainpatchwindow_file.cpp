@@ -8,11 +8,13 @@
 #include "Patch/graphviewpatch.h"
 #include "Patch/labelpatchdisplay_optimized.h"
 #include "Patch/layercipher.h"
+#include "Patch/newpatchseeding.h"
 #include "Patch/patchfile.h"
 #include "Patch/universetreewidget.h"
 #include "userprompter.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFileInfo>
 #include <QTreeWidgetItem>
 
@@ -48,27 +50,95 @@ patchfile::Content MainPatchWindow::patchContent() const
 
 bool MainPatchWindow::SavePatchFile()
 {
-    QString path;
     // autoSave callers set filePath first; without a known path the dialog asks.
-    if (filePath != QLatin1String("-1")) {
-        path = filePath;
-    } else {
-        const QString chosen = UserPrompter::current().saveFileName(nullptr, QStringLiteral("Save Talumox Patch File"),
-                                                                    QString(), PatchFilter);
-        if (chosen.isEmpty()) {
-            pelkcore->ADD_MESSAGE(NoFileName);
-            return false;
-        }
-        // D/F is saved as D/B/F, B being F up to its first dot.
-        const QFileInfo info(chosen);
-        path = info.absolutePath() + QLatin1Char('/') + info.fileName().section(QLatin1Char('.'), 0, 0) +
-               QLatin1Char('/') + info.fileName();
+    if (filePath != QLatin1String("-1"))
+        return saveTo(filePath);
+    const QString path = askForPatchPath();
+    return !path.isEmpty() && saveTo(path);
+}
+
+QString MainPatchWindow::askForPatchPath()
+{
+    QString chosen =
+        UserPrompter::current().saveFileName(nullptr, QStringLiteral("Save Talumox Patch File"), QString(), PatchFilter);
+    if (chosen.isEmpty()) {
+        pelkcore->ADD_MESSAGE(NoFileName);
+        return QString();
     }
+    // Without the suffix the open dialog's filter would hide the file.
+    if (!chosen.endsWith(QLatin1String(".kpatch"), Qt::CaseInsensitive))
+        chosen += QLatin1String(".kpatch");
+    // D/F is saved as D/B/F, B being F up to its first dot.
+    const QFileInfo info(chosen);
+    return info.absolutePath() + QLatin1Char('/') + info.fileName().section(QLatin1Char('.'), 0, 0) +
+           QLatin1Char('/') + info.fileName();
+}
+
+bool MainPatchWindow::saveTo(const QString& path)
+{
     const QByteArray key = layercipher::keyFromPassPhrase(layercipher::passPhrase());
     const patchfile::Outcome outcome = patchfile::save(path, patchContent(), key);
-    if (!outcome.ok)
+    if (!outcome.ok) {
         pelkcore->ADD_MESSAGE(outcome.message);
-    return outcome.ok;
+        return false;
+    }
+    filePath = QFileInfo(path).absoluteFilePath();
+    markPatchUnchanged();
+    return true;
+}
+
+QByteArray MainPatchWindow::devicesDocument(const QVector<pelk::Device>& devices)
+{
+    patchfile::Content c;
+    c.devices = devices;
+    return patchfile::toJson(c);
+}
+
+QByteArray MainPatchWindow::backgroundsDocument() const
+{
+    patchfile::Content c;
+    c.backgrounds = patchContent().backgrounds;
+    // Where a panel shows follows the view (zoom, pan), not the patch.
+    for (patchfile::Background& b : c.backgrounds)
+        b.panel = QRect();
+    return patchfile::toJson(c);
+}
+
+bool MainPatchWindow::hasUnsavedChanges() const
+{
+    const QVector<pelk::Device>& devices = pelkcore->devices;
+    // An edit detaches the list: the text is made again only for a list not compared yet.
+    if (devices.constData() != m_comparedDevices.constData() || devices.size() != m_comparedDevices.size()) {
+        m_comparedDevices = devices;
+        m_devicesChanged = devices.constData() != m_savedDevices.constData() &&
+                           devicesDocument(devices) != m_savedDevicesDocument;
+    }
+    return m_devicesChanged || backgroundsDocument() != m_savedBackgrounds;
+}
+
+void MainPatchWindow::markPatchUnchanged()
+{
+    m_savedDevices = pelkcore->devices;
+    m_savedDevicesDocument = devicesDocument(m_savedDevices);
+    m_savedBackgrounds = backgroundsDocument();
+    m_comparedDevices = m_savedDevices;
+    m_devicesChanged = false;
+    refreshTitle();
+}
+
+void MainPatchWindow::refreshTitle()
+{
+    const QString program = QStringLiteral("Talumox VUM PATCH");
+    QString title = program;
+    if (filePath != QLatin1String("-1")) {
+        const QFileInfo info(filePath);
+        title = QStringLiteral("%1 - %2[*] (%3)").arg(program, info.fileName(), QDir::toNativeSeparators(info.absolutePath()));
+    } else if (!pelkcore->devices.isEmpty()) {
+        title = program + QStringLiteral(" - untitled[*]");
+    }
+    if (windowTitle() != title)
+        setWindowTitle(title);
+    setWindowModified(hasUnsavedChanges());
 }
 
 bool MainPatchWindow::OpenPatchFile(QString path)
@@ -165,11 +235,12 @@ void MainPatchWindow::takeOpenedPatch(const QString& path, const patchfile::Cont
         for (int u = 0; u < pelkcore->devices[d].universe.size(); ++u)
             canvas.updateLedNumbers(d, u);
 
+    newpatch::showIpSettings(*this, family);
+    // The rebuild shows the cursor's universe in the tree and the panel.
     rebuildTree();
-    if (!items.isEmpty() && items.last()->childCount() > 0)
-        treeWidget->setCurrentItem(items.last()->child(items.last()->childCount() - 1));
     canvas.updateTable();
     filePath = path;
+    markPatchUnchanged();
 }
 
 QByteArray MainPatchWindow::aE(const QByteArray& d, const QByteArray& key)
@@ -198,8 +269,10 @@ void MainPatchWindow::on_btn_SaveProject_clicked()
 
 void MainPatchWindow::on_btn_SaveAsProject_clicked()
 {
-    filePath = QStringLiteral("-1");
-    SavePatchFile();
+    // A cancelled dialog keeps the patch's file.
+    const QString path = askForPatchPath();
+    if (!path.isEmpty())
+        saveTo(path);
 }
 
 void MainPatchWindow::on_actionOpen_Patch_File_triggered()
@@ -222,11 +295,11 @@ void MainPatchWindow::on_btn_Export_clicked()
             pelkcore->patchInfo.patch->hide();
         return;
     }
-    if (filePath != QLatin1String("-1")) {
-        autoSave = true;
+    if (filePath != QLatin1String("-1") || finishAsksForFile) {
+        autoSave = filePath != QLatin1String("-1");
         const bool saved = SavePatchFile();
         autoSave = false;
-        // The message has been shown; the editor stays open with the patch.
+        // The message has been shown (or the dialog cancelled); the editor stays open.
         if (!saved)
             return;
     }

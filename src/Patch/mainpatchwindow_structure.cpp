@@ -51,7 +51,11 @@ void MainPatchWindow::Add_Device()
     device.universe.resize(device.deviceSize);
     devices.append(device);
     addItemWithSubItems(treecaptions::device(device.deviceType, int(devices.size())), device.deviceSize);
+    // The next LEDs go into the new device's first universe, shown as such.
+    pelkcore->curr_UniverseIndex = 0;
+    pelkcore->curr_FixtureIndex = 0;
     pelkcore->publishPatch();
+    showCursorUniverse();
 }
 
 void MainPatchWindow::Remove_Universe()
@@ -77,6 +81,7 @@ void MainPatchWindow::Remove_Universe()
     pelkcore->curr_FixtureIndex = qMin(pelkcore->curr_FixtureIndex, fixtures - 1);
     pelkcore->publishPatch();
     canvas.updateTable();
+    showCursorUniverse(true);
 }
 
 void MainPatchWindow::Remove_Device()
@@ -105,4 +110,5 @@ void MainPatchWindow::Remove_Device()
     pelkcore->curr_FixtureIndex = now.universe.isEmpty() || now.universe[0].fixtures.isEmpty() ? -1 : 0;
     pelkcore->publishPatch();
     canvas.updateTable();
+    showCursorUniverse(true);
 }

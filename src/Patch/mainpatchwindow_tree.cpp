@@ -110,6 +110,8 @@ void MainPatchWindow::onUpdate_treeWidgetValue()
     if (f >= 0 && f < universe.fixtures.size() && f < universeRow->childCount())
         universeRow->child(f)->setText(0, treecaptions::fixture(f, universe.fixtures[f]));
     addMissingFixtureRows(universeRow, universe);
+    // The LEDs may have gone on into another universe or device.
+    showCursorUniverse();
 }
 
 void MainPatchWindow::onUpdate_treeWidgetText()
@@ -128,6 +130,7 @@ void MainPatchWindow::onUpdate_treeWidgetText()
             universeRow->setText(0, treecaptions::universe(universe));
         }
     }
+    showCursorUniverse();
 }
 
 void MainPatchWindow::onUniverseNamChanged()
@@ -160,6 +163,7 @@ void MainPatchWindow::onUpdate_treeWidgetTextFromTreeWidget()
         universe.TotalChannel_Size += qint64(fixture.LedPosInU.size()) * fixture.ch_Size;
     pelkcore->publishPatch();
     onUpdate_treeWidgetText();
+    showCursorUniverse(true);
 }
 
 void MainPatchWindow::ontreeWidgetitemClicked()
@@ -193,6 +197,33 @@ void MainPatchWindow::ontreeWidgetitemClicked()
         pelkcore->curr_FixtureIndex = f;
     }
     currentItemIndex = pelkcore->curr_DeviceIndex;
+    // A fixture of another universe, or a device, moves the panel to the cursor's universe too.
+    showCursorUniverse();
+}
+
+void MainPatchWindow::showCursorUniverse(bool refreshPanel)
+{
+    const int d = pelkcore->curr_DeviceIndex;
+    const int u = pelkcore->curr_UniverseIndex;
+    if (d < 0 || d >= treeWidget->topLevelItemCount() || d >= pelkcore->devices.size())
+        return;
+    QTreeWidgetItem* deviceRow = treeWidget->topLevelItem(d);
+    if (u < 0 || u >= deviceRow->childCount() || u >= pelkcore->devices[d].universe.size())
+        return;
+    QTreeWidgetItem* universeRow = deviceRow->child(u);
+    const QTreeWidgetItem* current = treeWidget->currentItem();
+    const bool rowShowsIt =
+        current == universeRow || (current && current->parent() == universeRow) || (current == deviceRow && u == 0);
+    if (!rowShowsIt) {
+        deviceRow->setExpanded(true);
+        treeWidget->setCurrentItem(universeRow);
+    }
+    if (!subItem)
+        return;
+    if (refreshPanel)
+        subItem->showStoredUniverse();
+    else if (!subItem->shows(d, u))
+        subItem->SetParams(u);
 }
 
 void MainPatchWindow::onChangeFixtureChannelSize()

@@ -34,6 +34,13 @@ void seedEditor(MainPatchWindow& editor, int familyIndex)
         editor.lbl_PatchDisplay_optimized->clearUndoSnapshots();
     editor.addItemWithSubItems(treecaptions::newPatchDevice(type), pelk::familyInfo(type).universesPerDevice);
     editor.captionAddRemoveButtons(type);
+    showIpSettings(editor, type);
+    editor.showCursorUniverse();
+    editor.markPatchUnchanged();
+}
+
+void showIpSettings(MainPatchWindow& editor, pelk::DeviceType type)
+{
     if (ipSettingsEnabled(type))
         setStyleSheetRecursively(editor.getGroupBoxOfIPfromSubItemClass(), true, QStringLiteral("color:rgb(255,255,255);"),
                                  QStringLiteral("background-color: rgb(255, 255, 255); color:rgb(0,0,0);"));

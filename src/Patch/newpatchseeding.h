@@ -21,6 +21,9 @@ void setStyleSheetRecursively(QWidget* widget, bool enabled, const QString& text
 // families that send live Art-Net (ArtNet, TIVAN, KUPA).
 bool ipSettingsEnabled(pelk::DeviceType type);
 
+// Enables the panel's target address group with its white look, or greys it, by family.
+void showIpSettings(MainPatchWindow& editor, pelk::DeviceType type);
+
 // Seeds the editor for the New Patch entry familyIndex (the dialog's curr_Index),
 // whose first device the dialog has appended to the model.
 void seedEditor(MainPatchWindow& editor, int familyIndex);

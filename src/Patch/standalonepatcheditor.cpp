@@ -8,6 +8,11 @@
 #include "Patch/widgetsimulatorwindow.h"
 #include "pelkcore.h"
 
+#include "userprompter.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -15,6 +20,9 @@ StandalonePatchEditor::StandalonePatchEditor() : m_core(std::make_unique<PelkCor
 {
     m_editor = std::make_unique<MainPatchWindow>(m_core.get());
     m_editor->SetParams();
+    m_editor->finishAsksForFile = true;
+    m_editor->installEventFilter(this);
+    connect(m_editor.get(), &MainPatchWindow::exportPatch, this, &StandalonePatchEditor::finished);
     m_simulation = std::make_unique<WidgetSimulatorWindow>(m_editor->lbl_PatchDisplay_optimized);
     m_dataMethod = std::make_unique<DataMethodWindow>(m_core.get());
 
@@ -23,8 +31,8 @@ StandalonePatchEditor::StandalonePatchEditor() : m_core(std::make_unique<PelkCor
             &StandalonePatchEditor::showSimulation);
     connect(view->addAction(QStringLiteral("Patch Editor")), &QAction::triggered, this,
             &StandalonePatchEditor::showEditor);
-    connect(view->addAction(QStringLiteral("Data Method")), &QAction::triggered, m_dataMethod.get(),
-            &QWidget::show);
+    connect(view->addAction(QStringLiteral("Data Method")), &QAction::triggered, this,
+            [this] { showOverEditor(m_dataMethod.get()); });
 }
 
 StandalonePatchEditor::~StandalonePatchEditor()
@@ -33,6 +41,56 @@ StandalonePatchEditor::~StandalonePatchEditor()
     m_simulation.reset();
     m_newPatch.reset();
     m_editor.reset();
+}
+
+void StandalonePatchEditor::showOverEditor(QWidget* window)
+{
+    // Centred on the editor and kept on its screen, title bar included; the frame
+    // is known only once the window is shown, so it is placed again then.
+    const QScreen* screen = m_editor->screen() ? m_editor->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    const QPoint centre = m_editor->isVisible() ? m_editor->frameGeometry().center() : area.center();
+    auto place = [&] {
+        QRect frame(QPoint(0, 0), window->frameGeometry().size());
+        frame.moveCenter(centre);
+        if (area.isValid()) {
+            frame.moveLeft(qMax(area.left(), qMin(frame.left(), area.right() + 1 - frame.width())));
+            frame.moveTop(qMax(area.top(), qMin(frame.top(), area.bottom() + 1 - frame.height())));
+        }
+        window->move(frame.topLeft());
+    };
+    place();
+    window->show();
+    place();
+    window->raise();
+    window->activateWindow();
+}
+
+bool StandalonePatchEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_editor.get() && event->type() == QEvent::Close) {
+        if (!mayClose()) {
+            event->ignore();
+            return true;
+        }
+        emit finished();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool StandalonePatchEditor::mayClose()
+{
+    if (!m_editor->hasUnsavedChanges())
+        return true;
+    const QMessageBox::StandardButton answer = UserPrompter::current().question(
+        m_editor.get(), QStringLiteral("Talumox VUM PATCH"),
+        QStringLiteral("The patch has changes that are not saved. Save them before closing?"),
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+    switch (answer) {
+    case QMessageBox::Save: return m_editor->SavePatchFile();
+    case QMessageBox::Discard: return true;
+    default: return false;
+    }
 }
 
 void StandalonePatchEditor::start()
@@ -53,7 +111,7 @@ void StandalonePatchEditor::showSimulation()
     m_core->simulatePatch = true;
     m_editor->onMouseClickedOnStyleLabel(LabelPatchStyle::HandCursor, true);
     m_simulation->SetParentOfPatchDisplay(m_editor->lbl_PatchDisplay_optimized);
-    m_simulation->show();
+    showOverEditor(m_simulation.get());
 }
 
 void StandalonePatchEditor::showEditor()

@@ -1,7 +1,9 @@
 #pragma once
 // The patch editor on its own, until the main window exists: the model, the
 // New Patch window, the editor, the simulation window and the sampling-method
-// window, wired as the main window wires them.
+// window, wired as the main window wires them. The editor is the program here:
+// closing it asks before unsaved changes are dropped, "Save and Close" saves
+// (asking for a file when none is known), and either ends the program.
 
 #include <QObject>
 
@@ -11,6 +13,7 @@ class DataMethodWindow;
 class MainPatchWindow;
 class NewProjectWindow;
 class PelkCore;
+class QWidget;
 class WidgetSimulatorWindow;
 
 class StandalonePatchEditor : public QObject {
@@ -29,13 +32,25 @@ public:
     WidgetSimulatorWindow* simulationWindow() const { return m_simulation.get(); }
     DataMethodWindow* dataMethodWindow() const { return m_dataMethod.get(); }
 
+signals:
+    // The editor was closed or finished: the program ends.
+    void finished();
+
 public slots:
     void onopenPatchScreen();
     // The main window's "Patch Simulation" and "Patch Editor" entries.
     void showSimulation();
     void showEditor();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // Shows a side window over the editor, wholly on the editor's screen.
+    void showOverEditor(QWidget* window);
+    // Save / Discard / Cancel when the patch has unsaved changes; true when the editor may close.
+    bool mayClose();
+
     std::unique_ptr<PelkCore> m_core;
     std::unique_ptr<MainPatchWindow> m_editor;
     std::unique_ptr<WidgetSimulatorWindow> m_simulation;

@@ -51,10 +51,22 @@ void SubItemClass::showManualBox(bool enabled, const QString& text)
 
 void SubItemClass::SetParams(int)
 {
+    fill(true);
+}
+
+void SubItemClass::showStoredUniverse()
+{
+    fill(false);
+}
+
+void SubItemClass::fill(bool storeEntry)
+{
     ui->lbl_Universe->setText(QStringLiteral("Name:"));
     const pelk::Universe* u = m_settings.current();
     if (!u)
         return;
+    m_shownDevice = pelkcore->curr_DeviceIndex;
+    m_shownUniverse = pelkcore->curr_UniverseIndex;
 
     // Nothing here may write the universe: every box is filled with its
     // handlers blocked, and the target entry only changes the panel's look.
@@ -73,7 +85,7 @@ void SubItemClass::SetParams(int)
     const universeaddress::EntryLook look =
         universeaddress::lookOfEntry(shown.index, ui->cbox_ips->itemText(shown.index), address);
     showManualBox(look.manualEnabled, look.manualText);
-    if (shown.matched)
+    if (shown.matched && storeEntry)
         m_settings.setEntryIndex(shown.index);
 
     {
@@ -144,25 +156,42 @@ void SubItemClass::on_cbox_ips_currentTextChanged(const QString& text)
 
 void SubItemClass::on_cbox_ips_currentIndexChanged(int) {}
 
-void SubItemClass::on_txt_IP_textEdited(const QString& text)
+void SubItemClass::on_txt_IP_textEdited(const QString&)
 {
-    const QStringList parts = universeaddress::splitAddress(text);
-    if (parts.size() <= 3 || !universeaddress::partsInRange(parts))
-        return;
-    if (parts.size() == 4)
-        m_settings.setAddress(parts, ui->cbox_ips->currentIndex());
-    else
-        m_settings.setEntryIndex(ui->cbox_ips->currentIndex());
+    // Nothing is stored while typing: a prefix of the address meant may be valid too.
 }
 
 void SubItemClass::on_txt_IP_returnPressed()
 {
-    const QStringList parts = universeaddress::splitAddress(ui->txt_IP->text());
-    if (parts.size() <= 3 || !universeaddress::partsInRange(parts)) {
+    const std::optional<std::array<int, 4>> ip =
+        universeaddress::parseAddress(universeaddress::splitAddress(ui->txt_IP->text()));
+    if (!ip) {
         pelkcore->ADD_MESSAGE(InvalidIp);
+        showStoredAddress();
         return;
     }
-    // Typing has stored a valid address already, in every universe it reaches.
+    m_settings.setAddress(*ip, ui->cbox_ips->currentIndex());
+}
+
+void SubItemClass::on_txt_IP_editingFinished()
+{
+    // Leaving the box keeps a whole valid address and puts anything else back.
+    if (!ui->txt_IP->isEnabled())
+        return;
+    const std::optional<std::array<int, 4>> ip =
+        universeaddress::parseAddress(universeaddress::splitAddress(ui->txt_IP->text()));
+    const pelk::Universe* u = m_settings.current();
+    if (!ip) {
+        showStoredAddress();
+    } else if (u && u->ipCode != *ip) {
+        m_settings.setAddress(*ip, ui->cbox_ips->currentIndex());
+    }
+}
+
+void SubItemClass::showStoredAddress()
+{
+    const pelk::Universe* u = m_settings.current();
+    ui->txt_IP->setText(u ? universeaddress::addressText(u->ipCode) : QString());
 }
 
 void SubItemClass::on_comboBox_currentIndexChanged(int index)

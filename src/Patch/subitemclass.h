@@ -31,7 +31,12 @@ public:
 
     // Fills the panel from the universe under the cursor; the argument is not used.
     void SetParams(int);
+    // The same, storing nothing, not even the entry index shown: for a patch just
+    // opened or restored, which must stay as it was read.
+    void showStoredUniverse();
     QGroupBox* getGroupBoxOfIP();
+    // The panel was last filled from the universe at this place.
+    bool shows(int device, int universe) const { return m_shownDevice == device && m_shownUniverse == universe; }
     // Copies the cursor universe's address to universes first..last of the first
     // device; "Range Error: Universe" and no change when the range is not inside it.
     void ApplyIpInRange(int first, int last);
@@ -55,6 +60,7 @@ private slots:
     void on_cbox_ips_currentIndexChanged(int index);
     void on_txt_IP_textEdited(const QString& text);
     void on_txt_IP_returnPressed();
+    void on_txt_IP_editingFinished();
     void on_comboBox_currentIndexChanged(int index);
     void on_btn_Apply_clicked();
     void on_sBox_Universe_valueChanged(int value);
@@ -66,11 +72,16 @@ private slots:
 private:
     // The manual box enabled and white, or disabled and grey, with its text.
     void showManualBox(bool enabled, const QString& text);
+    // Puts the cursor universe's stored address back into the manual box.
+    void showStoredAddress();
     // Puts the stored values of the cursor universe back into the boxes.
     void showStoredNumbers();
     QStringList entryTexts() const;
+    void fill(bool storeEntry);
 
     Ui::SubItemClass* ui;
     PelkCore* pelkcore;
     UniverseSettings m_settings;
+    int m_shownDevice = -1;
+    int m_shownUniverse = -1;
 };

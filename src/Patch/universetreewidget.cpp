@@ -8,7 +8,9 @@
 #include <QAction>
 #include <QDropEvent>
 #include <QMouseEvent>
+#include <QPair>
 #include <QPushButton>
+#include <QSet>
 
 UniverseTreeWidget::UniverseTreeWidget(QWidget* parent) : QTreeWidget(parent)
 {
@@ -196,6 +198,18 @@ void UniverseTreeWidget::rebuildFromModel()
 
 void UniverseTreeWidget::rebuildRows(QString (*caption)(int index, const pelk::Fixture& fixture), bool expand)
 {
+    // Positions, not rows: the rows themselves are made again.
+    QSet<QPair<int, int>> expanded;
+    for (int d = 0; d < topLevelItemCount(); ++d) {
+        const QTreeWidgetItem* deviceRow = topLevelItem(d);
+        if (deviceRow->isExpanded())
+            expanded.insert({d, -1});
+        for (int u = 0; u < deviceRow->childCount(); ++u)
+            if (deviceRow->child(u)->isExpanded())
+                expanded.insert({d, u});
+    }
+    const auto [cd, cu, cf] = positionOf(currentItem());
+
     clear();
     if (items)
         items->clear();
@@ -218,8 +232,19 @@ void UniverseTreeWidget::rebuildRows(QString (*caption)(int index, const pelk::F
         if (btn_RemoveDevice)
             btn_RemoveDevice->setText(treecaptions::removeButton(devices.first().deviceType));
     }
-    if (!expand)
-        return;
-    for (int i = 0; i < topLevelItemCount(); ++i)
-        topLevelItem(i)->setExpanded(true);
+    for (int d = 0; d < topLevelItemCount(); ++d) {
+        QTreeWidgetItem* deviceRow = topLevelItem(d);
+        deviceRow->setExpanded(expand || expanded.contains({d, -1}));
+        for (int u = 0; u < deviceRow->childCount(); ++u)
+            if (expanded.contains({d, u}))
+                deviceRow->child(u)->setExpanded(true);
+    }
+    QTreeWidgetItem* current = cd >= 0 ? topLevelItem(cd) : nullptr;
+    if (current && cu >= 0)
+        current = cu < current->childCount() ? current->child(cu) : nullptr;
+    if (current && cf >= 0)
+        current = cf < current->childCount() ? current->child(cf) : nullptr;
+    if (current)
+        setCurrentItem(current);
+    emit rowsRebuilt();
 }

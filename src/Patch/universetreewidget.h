@@ -50,14 +50,17 @@ public:
     // buttons captioned by the first device's family.
     void rebuildFromModel();
     // One row per device, universe and fixture of the model, fixtures captioned by
-    // caption; every row expanded when expand is set. The Add and Remove buttons
-    // take the family's captions.
+    // caption; device rows expanded when expand is set. Rows the user had expanded
+    // stay expanded and the current row stays at its position, where they still
+    // exist. The Add and Remove buttons take the family's captions. Emits rowsRebuilt().
     void rebuildRows(QString (*caption)(int index, const pelk::Fixture& fixture), bool expand);
 
 signals:
     void ChangeFixtureChannelSize();
     void udpdateTextes();
     void ItemPressed();
+    // Every row was made again from the model (a drop, an undo, an opened patch).
+    void rowsRebuilt();
 
 public slots:
     void PerformAddFixture(bool checked);
