@@ -1,4 +1,5 @@
 #include "Patch/standalonepatcheditor.h"
+#include "VideoPlayer/standaloneplaybackpanels.h"
 #include "safefile.h"
 
 #include <QApplication>
@@ -15,6 +16,12 @@ int main(int argc, char* argv[])
     if (app.arguments().contains(QStringLiteral("--patch-editor"))) {
         StandalonePatchEditor editor;
         editor.start();
+        return app.exec();
+    }
+    // The media drop area, the block panels and the camera window, likewise.
+    if (app.arguments().contains(QStringLiteral("--playback-panels"))) {
+        StandalonePlaybackPanels panels;
+        panels.show();
         return app.exec();
     }
 
