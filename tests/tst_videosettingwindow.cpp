@@ -278,6 +278,13 @@ void TestVideoSettingWindow::colourOperationsSwitch()
         QVERIFY(!child<QSlider>(panel, name)->isEnabled());
     for (const char* name : {"lbl_Contrast", "lbl_Red", "lbl_Green", "lbl_Blue"})
         QCOMPARE(child<QLabel>(panel, name)->styleSheet(), QStringLiteral("color:rgb(150,150,150);"));
+
+    // A panel made while the switch is on shows it on.
+    std::atomic<bool> on{true};
+    VideoSettingWindow other(&on);
+    QVERIFY(child<QCheckBox>(other, "cbox_ColorOperations")->isChecked());
+    QVERIFY(child<QSlider>(other, "sld_Red")->isEnabled());
+    QVERIFY(on.load());
 }
 
 void TestVideoSettingWindow::unboundPanelWritesNothing()

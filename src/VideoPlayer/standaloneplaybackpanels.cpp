@@ -37,13 +37,17 @@ StandalonePlaybackPanels::StandalonePlaybackPanels() : m_core(std::make_unique<P
             });
 
     // The block-settings area: one panel at a time.
-    m_timing = new BlockSettingWindow(this);
+    // Made as windows, then laid into the host as child widgets.
+    m_timing = new BlockSettingWindow;
+    m_timing->setParent(this);
     m_timing->move(10, 430);
-    m_colours = new VideoSettingWindow(&m_core->enableMultipleOperations, this);
+    m_colours = new VideoSettingWindow(&m_core->enableMultipleOperations);
+    m_colours->setParent(this);
     m_colours->move(10, 430);
     m_colours->hide();
 
-    m_block = new VideoBlockWindow(this, m_core.get());
+    m_block = new VideoBlockWindow(nullptr, m_core.get());
+    m_block->setParent(this);
     m_block->move(320, 85);
     m_block->setVideo(QStringLiteral("demo"), QStringLiteral("demo.mp4"), QIcon(), 754.3);
     m_block->beginTime = 10.0;

@@ -14,6 +14,11 @@ VideoSettingWindow::VideoSettingWindow(std::atomic<bool>* multipleOperations, QW
     : QMainWindow(parent), MultipleOperations(multipleOperations), ui(new Ui::VideoSettingWindow)
 {
     ui->setupUi(this);
+    // The box shows the switch as it is (a project may have turned it on).
+    if (MultipleOperations && MultipleOperations->load()) {
+        ui->cbox_ColorOperations->setChecked(true);
+        showOperations(true);
+    }
 }
 
 VideoSettingWindow::~VideoSettingWindow()
@@ -72,6 +77,11 @@ void VideoSettingWindow::on_cbox_ColorOperations_clicked(bool checked)
 {
     if (MultipleOperations)
         *MultipleOperations = checked;
+    showOperations(checked);
+}
+
+void VideoSettingWindow::showOperations(bool checked)
+{
     for (QLabel* label : {ui->lbl_Contrast, ui->lbl_Red, ui->lbl_Green, ui->lbl_Blue})
         label->setStyleSheet(checked ? kLit : kGrey);
     for (QSlider* slider : {ui->sld_Contrast, ui->sld_Red, ui->sld_Green, ui->sld_Blue})

@@ -60,6 +60,7 @@ private slots:
 private:
     void unbind();
     void showWhiteRow(bool automatic);
+    void showOperations(bool on);
     // A colour slider moved: the field (when bound) and the slider's box follow.
     void colourSliderMoved(std::atomic<int> VideoBlockWindow::*field, QLineEdit* box, int value);
     static void boxEdited(QSlider* slider, const QString& text);
