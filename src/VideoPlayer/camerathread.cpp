@@ -32,6 +32,9 @@ void CameraThread::stopAndWait()
 {
     Stop();
     wait();
+    // run() ends by taking this lock: everything it did is visible from here on,
+    // also to a checker that cannot see inside the toolkit's wait().
+    std::lock_guard<std::mutex> lock(m_waitMutex);
     stop = false;
 }
 
@@ -42,6 +45,10 @@ void CameraThread::setSourceFactory(SourceFactory factory)
 
 void CameraThread::run()
 {
+    struct EndsUnderLock {
+        std::mutex& mutex;
+        ~EndsUnderLock() { std::lock_guard<std::mutex> lock(mutex); }
+    } endsUnderLock{m_waitMutex};
     opened = false;
     const int index = pelkcore->cameraIndex.load();
     if (index == -1 || !m_factory)
