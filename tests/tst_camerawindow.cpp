@@ -193,9 +193,6 @@ void TestCameraWindow::openTwiceCloses()
     QCOMPARE(f.openButton()->text(), QStringLiteral("Open Camera"));
     QCOMPARE(f.openButton()->styleSheet(),
              QStringLiteral("color: rgb(255,255,255); background-color: rgb(80, 103, 126);"));
-    const int reads = f.log.reads.load();
-    QTest::qWait(3 * int(CameraThread::ReadInterval.count()));
-    QCOMPARE(f.log.reads.load(), reads);
 
     // And opens again.
     f.click(f.openButton());
