@@ -6,8 +6,8 @@
 #include <algorithm>
 
 namespace {
-const QString kLit = QStringLiteral("color:rgb(255,255,255);");
-const QString kGrey = QStringLiteral("color:rgb(150,150,150);");
+const QString kLitLabel = QStringLiteral("color:rgb(255,255,255);");
+const QString kGreyLabel = QStringLiteral("color:rgb(150,150,150);");
 } // namespace
 
 VideoSettingWindow::VideoSettingWindow(std::atomic<bool>* multipleOperations, QWidget* parent)
@@ -69,7 +69,7 @@ void VideoSettingWindow::unbind()
 
 void VideoSettingWindow::showWhiteRow(bool automatic)
 {
-    ui->lbl_White->setStyleSheet(automatic ? kGrey : kLit);
+    ui->lbl_White->setStyleSheet(automatic ? kGreyLabel : kLitLabel);
     ui->sld_White->setEnabled(!automatic);
 }
 
@@ -83,7 +83,7 @@ void VideoSettingWindow::on_cbox_ColorOperations_clicked(bool checked)
 void VideoSettingWindow::showOperations(bool checked)
 {
     for (QLabel* label : {ui->lbl_Contrast, ui->lbl_Red, ui->lbl_Green, ui->lbl_Blue})
-        label->setStyleSheet(checked ? kLit : kGrey);
+        label->setStyleSheet(checked ? kLitLabel : kGreyLabel);
     for (QSlider* slider : {ui->sld_Contrast, ui->sld_Red, ui->sld_Green, ui->sld_Blue})
         slider->setEnabled(checked);
 }
