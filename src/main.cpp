@@ -2,6 +2,7 @@
 #include "Animations/animationsettingswindow.h"
 #include "Animations/settingswindowfactory.h"
 #include "Patch/standalonepatcheditor.h"
+#include "VideoPlayer/standaloneplaybackpanels.h"
 #include "pelkcore.h"
 #include "safefile.h"
 
@@ -23,6 +24,12 @@ int main(int argc, char* argv[])
         QObject::connect(&editor, &StandalonePatchEditor::finished, &app, &QCoreApplication::quit,
                          Qt::QueuedConnection);
         editor.start();
+        return app.exec();
+    }
+    // The media drop area, the block panels and the camera window, likewise.
+    if (app.arguments().contains(QStringLiteral("--playback-panels"))) {
+        StandalonePlaybackPanels panels;
+        panels.show();
         return app.exec();
     }
 

@@ -1,0 +1,37 @@
+#include "VideoPlayer/medialibraryedits.h"
+
+#include "pelkcore.h"
+
+#include <QPixmap>
+
+bool MediaLibraryEdits::addVideoFile(PelkCore& core, const QString& fileName, const QString& path,
+                                     const QIcon& icon, double seconds)
+{
+    for (const PelkCore::VideoFile& file : std::as_const(core.videoFiles)) {
+        if (file.fileName == fileName) {
+            PelkCore::SHOW_MESSAGEBOX_MESSAGE(QStringLiteral("File is already appended!"));
+            return false;
+        }
+    }
+    core.ADD_VIDEOFILE(fileName, path, icon, seconds, -1, 0, 0);
+    return true;
+}
+
+int MediaLibraryEdits::addCameraClip(PelkCore& core)
+{
+    int index = 0;
+    {
+        // Renderers index the clip lists inside their renders.
+        ShowListGate::PauseScope pause(core.showGate);
+        core.animations.append(core.animationSettingsCopy());
+        core.animations_D.append(pelk::AnimationDynamicParams());
+        index = core.animations.size() - 1;
+    }
+    QPixmap black(500, 500);
+    black.fill(Qt::black);
+    const QString kind = QStringLiteral("Camera");
+    const QString title = QStringLiteral("%1 %2").arg(kind).arg(core.videoFiles.size());
+    const QString key = QStringLiteral("%1:%2TalumoxAnim").arg(kind).arg(index);
+    core.ADD_VIDEOFILE(title, key, QIcon(black), ClipSeconds, index, 0, 0);
+    return index;
+}

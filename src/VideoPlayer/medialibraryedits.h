@@ -1,0 +1,24 @@
+#pragma once
+// Additions to the media library that more than one window makes: a dropped or
+// imported video file, and a camera clip. GUI thread only.
+
+#include <QIcon>
+#include <QString>
+
+class PelkCore;
+
+class MediaLibraryEdits {
+public:
+    // Adds a tile for the video at path, unless a tile of the same file name is
+    // listed already ("File is already appended!", nothing added). True when added.
+    static bool addVideoFile(PelkCore& core, const QString& fileName, const QString& path, const QIcon& icon,
+                             double seconds);
+
+    // Adds a new camera clip (fresh settings and running state, inside a show-list
+    // pause) and its tile: "Camera N", path "Camera:<clip index>TalumoxAnim", 120 s,
+    // a black thumbnail. Never replaces a stored clip. Returns the clip's index.
+    static int addCameraClip(PelkCore& core);
+
+    // Length of a clip's tile, in seconds.
+    static constexpr double ClipSeconds = 120.0;
+};

@@ -1,0 +1,25 @@
+#pragma once
+// What the media library learns of a video file: its first frame and its length.
+// Plain OpenCV reading, usable without a window.
+
+#include <QImage>
+#include <QString>
+
+struct VideoProbe {
+    enum Outcome {
+        Read,      // opened and the first frame read
+        NotOpened, // not a regular file, or no reader took it
+        NoFrame,   // opened, but no frame could be read
+    };
+
+    Outcome outcome = NotOpened;
+    // The first frame in 24-bit RGB, with its own pixels; null unless Read.
+    QImage firstFrame;
+    // frames / frames per second; 0 unless Read and both are usable.
+    double seconds = 0.0;
+
+    // Any thread. Opens only regular files: a named pipe would block the reader.
+    static VideoProbe read(const QString& path);
+    // frames / fps, or 0 when the count is negative or not finite, or fps is not above 0.
+    static double lengthOf(double frames, double fps);
+};
