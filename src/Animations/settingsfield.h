@@ -38,6 +38,9 @@ struct SettingsField {
     // Runs on the GUI thread after a store, outside the settings lock (for
     // work on the running state, such as recolouring existing particles).
     std::function<void(int value)> after;
+    // Runs before a reload sets the control (a control range that follows
+    // another field of the record).
+    std::function<void()> beforeReload;
 };
 
 namespace fields {
