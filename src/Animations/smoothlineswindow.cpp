@@ -7,7 +7,7 @@
 
 int SmoothLinesWindow::speedOfSlider(int position)
 {
-    const double v = position;
+    const double v = pelk::IntRange{-1, 100}.clamp(position);
     const double speed = v <= 50 ? 1 + (v - 1) * 0.20408163265306123 : 10 + (v - 50) * 1.8;
     return int(std::trunc(speed));
 }

@@ -12,6 +12,11 @@ WaveWindow::WaveWindow(PelkCore* pelkcore, QWidget* parent)
     namespace r = pelk::ranges;
 
     SettingsField length = fields::integer(QStringLiteral("sbox_WLength"), &S::waveSetting, &R::waveLenght, r::waveLength);
+    // The speed stays within the new wavelength in the same store.
+    length.store = [store = length.store](S& s, int v) {
+        store(s, v);
+        s.waveSetting.phaseShift = pelk::phaseShiftRange(s.waveSetting.waveLenght).clamp(s.waveSetting.phaseShift);
+    };
     length.after = [this](int) { limitSpeed(); };
     // The form's speed range holds until the wavelength first changes or a reload runs.
     SettingsField speed = fields::dependent(QStringLiteral("sld_speed"), &S::waveSetting, &R::phaseShift,
