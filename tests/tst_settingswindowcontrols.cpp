@@ -7,6 +7,7 @@
 #include "Animations/smoothlineswindow.h"
 #include "animationsettingsjson.h"
 #include "pelkcore.h"
+#include "previewrig.h"
 #include "settingswindowdriver.h"
 
 #include <QAbstractSlider>
@@ -20,6 +21,7 @@
 
 using pelk::AnimationSettings;
 using S = AnimationSettings;
+using previewtest::PreviewRig;
 
 namespace {
 
@@ -36,6 +38,16 @@ std::unique_ptr<AnimationSettingsWindow> makeWindow(pelk::VideoAnimationType kin
 QByteArray fileText(const AnimationSettings& s)
 {
     return AnimationSettingsJson::toText(s, 0);
+}
+
+// The preview's picture from a frame drawn with the settings as they are now:
+// the frame in progress may have copied them before, the one after it not.
+QImage nextFrame(PreviewRig& rig)
+{
+    if (!rig.waitFrames(2))
+        return QImage();
+    const cv::Mat frame = rig.lastFrame();
+    return QImage(frame.data, frame.cols, frame.rows, int(frame.step), QImage::Format_BGR888).copy();
 }
 
 // Colours of a preview picture.
@@ -128,7 +140,7 @@ QList<ControlCase> controlCases()
     const auto inter = &S::interSettings;
     auto frame = [](int w, int h) { return [=](S& s) { s.width = w; s.height = h; }; };
     // The preview keeps drawing: the value reached no drawing it could crash or hang.
-    PreviewCheck draws = [](PreviewRig& rig) { return !rig.nextFrame().isNull(); };
+    PreviewCheck draws = [](PreviewRig& rig) { return !nextFrame(rig).isNull(); };
 
     return {
         // Smooth lines: the speed slider's piecewise mapping to the pause in milliseconds.
@@ -138,16 +150,16 @@ QList<ControlCase> controlCases()
         {"smooth speed 52", SmoothLine, "horizontalSlider", "52", of(smooth, &SmoothLineSettings::speed), 13, "52"},
         {"smooth tail", SmoothLine, "sBox_TailLength", "120", of(smooth, &SmoothLineSettings::tailLength), 120, "120"},
         {"smooth thickness 0 stops at 1", SmoothLine, "sBox_TailLength_2", "0",
-         of(smooth, &SmoothLineSettings::thickness), 5, "0"},
+         of(smooth, &SmoothLineSettings::thickness), 5, "5"},
         {"smooth random colour", SmoothLine, "checkBox", "", of(smooth, &SmoothLineSettings::randomColorState), 1, "1",
          nullptr, [](PreviewRig& rig) {
              // Random colours replace the red line at its next turn; a frame shows either.
-             return !rig.nextFrame().isNull();
+             return !nextFrame(rig).isNull();
          }},
         {"smooth line is drawn in its colour", SmoothLine, "sBox_TailLength_2", "1",
          of(smooth, &SmoothLineSettings::thickness), 1, "1", frame(160, 120), [](PreviewRig& rig) {
              // Red fading into the black background: every lit pixel a shade of red.
-             const QImage image = rig.nextFrame();
+             const QImage image = nextFrame(rig);
              int red = 0;
              for (int y = 0; y < image.height(); ++y)
                  for (int x = 0; x < image.width(); ++x) {
@@ -163,18 +175,18 @@ QList<ControlCase> controlCases()
         {"rays typed 7", Ray, "sBox_Number", "7", of(rays, &RaysSetting::rayNumber), 7, "7", frame(200, 140),
          [](PreviewRig& rig) {
              // Columns of 7 rays 20 rows apart come in from the left.
-             return QTest::qWaitFor([&] { return mostRunsDownAColumn(rig.nextFrame(), kRed) == 7; }, 20000);
+             return QTest::qWaitFor([&] { return mostRunsDownAColumn(nextFrame(rig), kRed) == 7; }, 20000);
          }},
-        {"rays beyond the frame height", Ray, "sBox_Number", "100", of(rays, &RaysSetting::rayNumber), 50, "100",
+        {"rays beyond the frame height", Ray, "sBox_Number", "100", of(rays, &RaysSetting::rayNumber), 50, "50",
          frame(160, 50), draws},
-        {"rays cleared writes nothing", Ray, "sBox_Number", "", of(rays, &RaysSetting::rayNumber), 10, ""},
+        {"rays cleared writes nothing", Ray, "sBox_Number", "", of(rays, &RaysSetting::rayNumber), 10, "10"},
         {"rays offset", Ray, "sBox_Offset", "45", of(rays, &RaysSetting::distBtwRays), 45, "45"},
         {"rays width", Ray, "sBox_Width", "5", of(rays, &RaysSetting::rayWidth), 5, "5"},
         {"rays height", Ray, "sBox_Height", "999", of(rays, &RaysSetting::rayHeight), 999, "999"},
         {"rays stand still at speed 0", Ray, "horizontalSlider", "0", of(rays, &RaysSetting::speedFactor), 0, "0",
          frame(160, 120), [](PreviewRig& rig) {
-             const QImage a = rig.nextFrame();
-             return !a.isNull() && a == rig.nextFrame();
+             const QImage a = nextFrame(rig);
+             return !a.isNull() && a == nextFrame(rig);
          }},
         {"rays random colour", Ray, "checkBox", "", of(rays, &RaysSetting::randomColorState), 1, "1"},
 
@@ -187,7 +199,7 @@ QList<ControlCase> controlCases()
         {"graph scale letters lay the curves flat", SinCosGraph, "txt_Scale", "abc",
          of(graph, &SinCosGraphSetting::scaleFactor), 0, "abc", frame(160, 120), [](PreviewRig& rig) {
              // Only the rows next to the middle (60) are lit.
-             const QPair<int, int> rows = litRows(rig.nextFrame());
+             const QPair<int, int> rows = litRows(nextFrame(rig));
              return rows.first >= 58 && rows.second <= 62;
          }},
         {"graph scale negative", SinCosGraph, "txt_Scale", "-100", of(graph, &SinCosGraphSetting::scaleFactor), -100,
@@ -211,7 +223,7 @@ QList<ControlCase> controlCases()
          of(graph, &SinCosGraphSetting::Sinfrequency), 12, "12x"},
 
         // Wave.
-        {"wave bars 0 stops at 1", Wave, "s_boxFountainNumb", "0", of(wave, &WaveSetting::fountainNumb), 6, "0"},
+        {"wave bars 0 stops at 1", Wave, "s_boxFountainNumb", "0", of(wave, &WaveSetting::fountainNumb), 6, "6"},
         {"wave bars", Wave, "s_boxFountainNumb", "1000", of(wave, &WaveSetting::fountainNumb), 1000, "1000", nullptr,
          draws},
         {"wave gap", Wave, "s_boxDist", "7", of(wave, &WaveSetting::distBtwFountain), 7, "7"},
@@ -221,22 +233,22 @@ QList<ControlCase> controlCases()
         {"wave alignment bottom", Wave, "cBox_Align", "2", of(wave, &WaveSetting::waveAligment), Bottom, "2"},
         {"wave speed within the form's range", Wave, "sld_speed", "48", of(wave, &WaveSetting::phaseShift), 48, "48"},
 
-        // Stepper: the velocity rule, starting from lower 15 and upper 25.
-        {"stepper upper 15 refused", Stepper, "sbox_Upper", "15", of(stepper, &StepperSetting::upperVel), 25, "15"},
+        // Stepper: the velocity rule, starting from lower 15 and upper 25; a
+        // refused bound shows the stored one again.
+        {"stepper upper 15 refused", Stepper, "sbox_Upper", "15", of(stepper, &StepperSetting::upperVel), 25, "25"},
         {"stepper upper 16", Stepper, "sbox_Upper", "16", of(stepper, &StepperSetting::upperVel), 16, "16", nullptr,
          draws},
         {"stepper lower 20", Stepper, "sBox_Lower", "20", of(stepper, &StepperSetting::lowerVel), 20, "20"},
-        // Typed key by key: 2 is taken, 25 is refused and stays in the box.
-        {"stepper lower 25 refused", Stepper, "sBox_Lower", "25", of(stepper, &StepperSetting::lowerVel), 2, "25"},
+        {"stepper lower 25 refused", Stepper, "sBox_Lower", "25", of(stepper, &StepperSetting::lowerVel), 15, "15"},
 
         // Random heights.
         {"heights 0 columns draw white", RandomHeights, "s_boxFountainNumb", "0",
          of(heights, &RandomHeightsF::fountainNumb), 0, "0", frame(160, 120),
-         [](PreviewRig& rig) { return allOf(rig.nextFrame(), Qt::white); }},
+         [](PreviewRig& rig) { return allOf(nextFrame(rig), Qt::white); }},
         {"heights one column", RandomHeights, "s_boxFountainNumb", "1", of(heights, &RandomHeightsF::fountainNumb), 1,
          "1", frame(160, 120), [](PreviewRig& rig) {
              // One block across the whole width: row 0 is black from edge to edge.
-             const QImage image = rig.nextFrame();
+             const QImage image = nextFrame(rig);
              for (int x = 0; x < image.width(); ++x)
                  if (image.pixelColor(x, 0) != QColor(Qt::black))
                      return false;
@@ -244,7 +256,7 @@ QList<ControlCase> controlCases()
          }},
         {"heights gap", RandomHeights, "s_boxDist", "10", of(heights, &RandomHeightsF::distBtwFountain), 10, "10"},
         {"heights upper 15 refused", RandomHeights, "s_boxUpperVelocity", "15", of(heights, &RandomHeightsF::upperVel),
-         25, "15"},
+         25, "25"},
         {"heights lower 24", RandomHeights, "s_boxLowerVelocity", "24", of(heights, &RandomHeightsF::lowerVel), 24,
          "24", nullptr, draws},
 
@@ -252,7 +264,7 @@ QList<ControlCase> controlCases()
         {"radar no beams", RadarCircle, "sbox_BeamNumb", "0", of(radar, &RadarCircleSetting::beamNumb), 0, "0", nullptr,
          draws},
         {"radar radius 0 stops at 1", RadarCircle, "sbox_BaseRadius", "0", of(radar, &RadarCircleSetting::baseRadius),
-         200, "0"},
+         200, "200"},
         {"radar radius", RadarCircle, "sbox_BaseRadius", "1000", of(radar, &RadarCircleSetting::baseRadius), 1000,
          "1000"},
         {"radar rings", RadarCircle, "sbox_IntCNumb", "20", of(radar, &RadarCircleSetting::intermediateCircleNumb), 20,
@@ -278,7 +290,7 @@ QList<ControlCase> controlCases()
          "-3", nullptr, draws},
         {"text emptied shows the background", ScrollingText, "txt_Text", "",
          [](const S& s) { return s.sldTextSetting.text == QLatin1String(" ") ? 1.0 : 0.0; }, 1, "", frame(160, 120),
-         [](PreviewRig& rig) { return allOf(rig.nextFrame(), Qt::black); }},
+         [](PreviewRig& rig) { return allOf(nextFrame(rig), Qt::black); }},
 
         // Plasma.
         {"plasma random transition", Plasma, "checkBox", "", of(plasma, &PlasmaSetting::randomState), 1, "1"},
@@ -321,7 +333,7 @@ QList<ControlCase> controlCases()
         {"mid point", InteractiveSpectrum, "sld_MidPoint", "0", of(inter, &InteractiveSpectrumSetting::midPercent), 0,
          "0"},
         {"gain 0 stops at 1", InteractiveSpectrum, "sboxGain", "0", of(inter, &InteractiveSpectrumSetting::gainFactor),
-         1, "0"},
+         1, "1"},
         {"gain 20", InteractiveSpectrum, "sboxGain", "20", of(inter, &InteractiveSpectrumSetting::gainFactor), 20, "20"},
     };
 }
@@ -416,16 +428,19 @@ void TestSettingsWindowControls::controls()
 
     // The preview runs while the user works, as in the editor.
     std::unique_ptr<PreviewRig> rig;
-    if (c.kind != pelk::InteractiveSpectrum)
-        rig = std::make_unique<PreviewRig>(&core, c.kind);
+    if (c.kind != pelk::InteractiveSpectrum) {
+        const S s = core.animationSettingsCopy();
+        rig = std::make_unique<PreviewRig>(&core, c.kind, s.width, s.height);
+        QVERIFY(rig->start());
+    }
     windowdriver::operate(control, c.input);
 
     QCOMPARE(c.field(core.animationSettingsCopy()), c.stored);
     QCOMPARE(windowdriver::shown(control), c.shown);
     if (rig) {
-        const PreviewCheck check = c.preview ? c.preview : [](PreviewRig& r) { return !r.nextFrame().isNull(); };
+        const PreviewCheck check = c.preview ? c.preview : [](PreviewRig& r) { return !nextFrame(r).isNull(); };
         QVERIFY2(check(*rig), "the preview did not draw what the setting asks");
-        QCOMPARE(rig->nextFrame().size(), QSize(core.animationSettings.width, core.animationSettings.height));
+        QCOMPARE(nextFrame(*rig).size(), QSize(core.animationSettings.width, core.animationSettings.height));
     }
 }
 

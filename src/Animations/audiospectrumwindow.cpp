@@ -5,8 +5,6 @@
 #include "ui_audiospectrumwindow.h"
 #include "userprompter.h"
 
-#include <mutex>
-
 namespace {
 
 QString openFailureText(Mp3Decoder::Error error)
@@ -73,18 +71,18 @@ bool AudioSpectrumWindow::openFile(const QString& fileName)
         }
         blockSize = probe.outputBlockSize();
     }
-    {
-        // The preview draws only while it holds this lock: its decoder of the
-        // previous file is closed between two of its frames.
-        std::lock_guard<std::mutex> lock(pelkcore->dynamicParamsMutex);
-        pelkcore->animationDynamicParams.audioDecoder.reset();
-        pelkcore->animationDynamicParams.currMsec = 0.0;
-        pelkcore->editAnimationSettings([&](pelk::AnimationSettings& s) {
-            s.audioSetting.fileName = fileName;
-            s.audioSetting.bufferSize = blockSize;
-            s.audioSetting.play = true;
-        });
-    }
+    // The decoder of the previous file is closed between two drawing steps,
+    // before the settings name the new file (the preview decodes only while it
+    // holds the running state); the position starts again.
+    exclusion.editRunningState([](const pelk::AnimationSettings&, pelk::AnimationDynamicParams& state) {
+        state.audioDecoder.reset();
+        state.currMsec = 0.0;
+    });
+    exclusion.editSettings([&](pelk::AnimationSettings& s) {
+        s.audioSetting.fileName = fileName;
+        s.audioSetting.bufferSize = blockSize;
+        s.audioSetting.play = true;
+    });
     ui->lineEdit->setText(fileName);
     return true;
 }

@@ -3,12 +3,12 @@
 //
 // Choosing a file opens it once on the GUI thread to check that it decodes; a
 // file that does not is refused with a message and changes nothing. An
-// accepted file replaces the previous one under the running-state lock: the
-// preview's decoder of the old file is closed there (the preview decodes only
-// while it holds that lock), the position goes back to the start, and the
-// settings name the new file with the play flag set. The preview then opens a
-// decoder of its own on the new file, so no decoder is ever used by two
-// threads.
+// accepted file replaces the previous one in two edits through the exclusion:
+// first the running state (the preview's decoder of the old file is closed
+// between two drawing steps, the position goes back to the start), then the
+// settings (the new file, the play flag last). The preview opens a decoder of
+// its own on the new file, so no decoder is ever used by two threads. A frame
+// whose settings were copied before the change draws the old file once more.
 
 #include "Animations/animationsettingswindow.h"
 

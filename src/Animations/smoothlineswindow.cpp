@@ -30,6 +30,8 @@ SmoothLinesWindow::SmoothLinesWindow(PelkCore* pelkcore, QWidget* parent)
     SettingsField speed;
     speed.control = QStringLiteral("horizontalSlider");
     speed.controlRange = pelk::IntRange{-1, 100};
+    // Not an exact inverse: the slider keeps the position the user chose.
+    speed.showIsExact = false;
     speed.show = [](const S& s) { return sliderOfSpeed(s.smoothLineSetting.speed); };
     speed.store = [](S& s, int v) { s.smoothLineSetting.speed = r::smoothLineSpeed.clamp(speedOfSlider(v)); };
 
