@@ -1,9 +1,15 @@
+#include "Animations/animationalgorithms.h"
+#include "Animations/animationsettingswindow.h"
+#include "Animations/animationsettingswindows.h"
 #include "Patch/standalonepatcheditor.h"
+#include "pelkcore.h"
 #include "safefile.h"
 
 #include <QApplication>
 #include <QMainWindow>
 #include <QStringList>
+
+#include <memory>
 
 int main(int argc, char* argv[])
 {
@@ -15,6 +21,24 @@ int main(int argc, char* argv[])
     if (app.arguments().contains(QStringLiteral("--patch-editor"))) {
         StandalonePatchEditor editor;
         editor.start();
+        return app.exec();
+    }
+
+    // A settings window on its own: --animation-settings followed by the kind's
+    // clip key (SmoothLine, Ray, SinCosGraph, Wave, AudioSpectrum, ...).
+    const QStringList arguments = app.arguments();
+    const qsizetype settingsAt = arguments.indexOf(QStringLiteral("--animation-settings"));
+    if (settingsAt >= 0) {
+        const int kind = AnimationAlgorithms::kindFromKey(arguments.value(settingsAt + 1));
+        PelkCore core;
+        std::unique_ptr<AnimationSettingsWindow> settings(
+            createAnimationSettingsWindow(pelk::VideoAnimationType(kind), &core));
+        if (!settings) {
+            qWarning("No settings window for \"%s\"", qPrintable(arguments.value(settingsAt + 1)));
+            return 2;
+        }
+        settings->updateValues();
+        settings->show();
         return app.exec();
     }
 
