@@ -49,6 +49,9 @@ public:
     {
         m_thread->stop();
         m_thread->wait();
+        // The sanitizer does not see QThread::wait(); a second stop() takes the
+        // lock the loop released last, after its last hand-over to the panel.
+        m_thread->stop();
         m_core->lbl_AnimationPreview = nullptr;
     }
     bool start() { return m_thread->startPreview(); }
@@ -86,6 +89,16 @@ Snapshot snapshot(PelkCore& core, AudioSpectrumWindow& window)
     std::lock_guard<std::mutex> lock(core.dynamicParamsMutex);
     return {s.audioSetting.fileName, s.audioSetting.play, s.audioSetting.bufferSize,
             core.animationDynamicParams.currMsec, window.findChild<QLineEdit*>(QStringLiteral("lineEdit"))->text()};
+}
+
+// A frame on which the spectrum's bars are 5 columns apart.
+void spectrumFrame(PelkCore& core)
+{
+    core.editAnimationSettings([](pelk::AnimationSettings& s) {
+        s.width = 1440;
+        s.height = 300;
+        s.delay = 0;
+    });
 }
 
 void chooseFile(AudioSpectrumWindow& window, RecordingPrompter& prompter, const QString& answer)
@@ -244,11 +257,7 @@ void TestAudioSpectrumWindow::barControls()
 void TestAudioSpectrumWindow::playsIntoThePreview()
 {
     PelkCore core;
-    core.editAnimationSettings([](pelk::AnimationSettings& s) {
-        s.width = 1440;
-        s.height = 300;
-        s.delay = 0;
-    });
+    spectrumFrame(core);
     RecordingPrompter prompter;
     AudioSpectrumWindow window(&core);
     window.show();
@@ -268,12 +277,8 @@ void TestAudioSpectrumWindow::playsIntoThePreview()
 void TestAudioSpectrumWindow::switchingFilesWhilePlaying()
 {
     PelkCore core;
-    core.editAnimationSettings([](pelk::AnimationSettings& s) {
-        s.width = 1440;
-        s.height = 300;
-        s.delay = 0;
-        s.audioSetting.fountainNumb = kBars;
-    });
+    spectrumFrame(core);
+    core.editAnimationSettings([](pelk::AnimationSettings& s) { s.audioSetting.fountainNumb = kBars; });
     RecordingPrompter prompter;
     AudioSpectrumWindow window(&core);
     window.show();
@@ -291,15 +296,18 @@ void TestAudioSpectrumWindow::switchingFilesWhilePlaying()
         if (i == 3)
             chooseFile(window, prompter, QStringLiteral("/nonexistent/x.mp3"));
     }
-    // Quick changes with no wait between them.
+    // Quick changes with no wait between them: the preview ends on the last file.
     for (int i = 0; i < 10; ++i)
         chooseFile(window, prompter, i % 2 ? m_high : m_low);
+    auto decodes = [&](const QString& file) {
+        std::lock_guard<std::mutex> lock(core.dynamicParamsMutex);
+        const Mp3Decoder* decoder = core.animationDynamicParams.audioDecoder.get();
+        return decoder && decoder->isOpen() && decoder->fileName() == file;
+    };
+    QVERIFY(QTest::qWaitFor([&] { return decodes(m_high); }, 20000));
     QVERIFY(QTest::qWaitFor([&] { return showsTone(preview.shown(), kHighBar, kLowBar); }, 20000));
     QCOMPARE(prompter.messages, QStringList{QStringLiteral("Unable to open MP3 file")});
-    std::lock_guard<std::mutex> lock(core.dynamicParamsMutex);
-    const Mp3Decoder* decoder = core.animationDynamicParams.audioDecoder.get();
-    QVERIFY(decoder && decoder->isOpen());
-    QCOMPARE(decoder->fileName(), m_high);
+    QCOMPARE(core.animationSettingsCopy().audioSetting.fileName, m_high);
 }
 
 QTEST_MAIN(TestAudioSpectrumWindow)

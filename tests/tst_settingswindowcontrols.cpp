@@ -379,21 +379,8 @@ void TestSettingsWindowControls::everyStorableValueNeedsNoRepair()
         core.animationSettings.width = 50;
         core.animationSettings.height = 50;
         auto window = makeWindow(kind, &core);
-        for (const SettingsField& f : window->fields()) {
-            if (!f.store && !f.storeText)
-                continue; // shows a value only
-            for (int v : probes) {
-                AnimationSettings s = core.animationSettings;
-                if (f.store)
-                    f.store(s, v);
-                else
-                    f.storeText(s, QString::number(v));
-                AnimationSettings repaired = s;
-                AnimationSettingsJson::repair(repaired);
-                QVERIFY2(fileText(repaired) == fileText(s),
-                         qPrintable(QStringLiteral("%1 <- %2").arg(f.control).arg(v)));
-            }
-        }
+        const QString failed = windowdriver::storeNeedingRepair(window->fields(), core.animationSettings, probes);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "settingswindowdriver.h"
 
+#include "animationsettingsjson.h"
 #include "previewrig.h"
 
 #include <QAbstractSlider>
@@ -45,6 +46,27 @@ QString shown(const QWidget* control)
         return QString::number(combo->currentIndex());
     if (auto* edit = qobject_cast<const QLineEdit*>(control))
         return edit->text();
+    return QString();
+}
+
+QString storeNeedingRepair(const QVector<SettingsField>& fields, const pelk::AnimationSettings& base,
+                           const QList<int>& probes)
+{
+    for (const SettingsField& f : fields) {
+        if (!f.store && !f.storeText)
+            continue; // shows a value only
+        for (int v : probes) {
+            pelk::AnimationSettings s = base;
+            if (f.store)
+                f.store(s, v);
+            else
+                f.storeText(s, QString::number(v));
+            pelk::AnimationSettings repaired = s;
+            AnimationSettingsJson::repair(repaired);
+            if (AnimationSettingsJson::toText(repaired, 0) != AnimationSettingsJson::toText(s, 0))
+                return QStringLiteral("%1 <- %2").arg(f.control).arg(v);
+        }
+    }
     return QString();
 }
 

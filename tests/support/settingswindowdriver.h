@@ -3,7 +3,11 @@
 // QTest inputs of previewrig.h, and reads back what the control shows; so that
 // one table of (control, input) rows can drive every window.
 
+#include "Animations/settingsfield.h"
+
+#include <QList>
 #include <QString>
+#include <QVector>
 
 class QWidget;
 
@@ -18,5 +22,11 @@ void operate(QWidget* control, const QString& input);
 // What the control shows: a spin box's or line edit's text, a slider's or
 // combo box's number, a check box's "1" or "0".
 QString shown(const QWidget* control);
+
+// Sends every probe value to every field's setter, each on a copy of base. The
+// first store after which the settings-file reader's repair would change the
+// record, as "control <- value"; empty when none would.
+QString storeNeedingRepair(const QVector<SettingsField>& fields, const pelk::AnimationSettings& base,
+                           const QList<int>& probes);
 
 } // namespace windowdriver
