@@ -1,6 +1,6 @@
 #include "Animations/animationalgorithms.h"
 #include "Animations/animationsettingswindow.h"
-#include "Animations/animationsettingswindows.h"
+#include "Animations/settingswindowfactory.h"
 #include "Patch/standalonepatcheditor.h"
 #include "pelkcore.h"
 #include "safefile.h"
@@ -24,17 +24,20 @@ int main(int argc, char* argv[])
         return app.exec();
     }
 
-    // A settings window on its own: --animation-settings followed by the kind's
-    // clip key (SmoothLine, Ray, SinCosGraph, Wave, AudioSpectrum, ...).
-    const QStringList arguments = app.arguments();
-    const qsizetype settingsAt = arguments.indexOf(QStringLiteral("--animation-settings"));
-    if (settingsAt >= 0) {
-        const int kind = AnimationAlgorithms::kindFromKey(arguments.value(settingsAt + 1));
+    // Until the animation editor exists, a settings window can be tried on its
+    // own: --animation-settings <kind>, the kind's key (NightSky, BallImage) or number.
+    const int settingsArg = app.arguments().indexOf(QStringLiteral("--animation-settings"));
+    if (settingsArg > 0) {
+        const QString name = app.arguments().value(settingsArg + 1);
+        bool number = false;
+        int kind = name.toInt(&number);
+        if (!number)
+            kind = AnimationAlgorithms::kindFromKey(name);
         PelkCore core;
         std::unique_ptr<AnimationSettingsWindow> settings(
-            createAnimationSettingsWindow(pelk::VideoAnimationType(kind), &core));
+            kind < 0 ? nullptr : SettingsWindowFactory::create(pelk::VideoAnimationType(kind), &core));
         if (!settings) {
-            qWarning("No settings window for \"%s\"", qPrintable(arguments.value(settingsAt + 1)));
+            qWarning("no settings window for that animation kind");
             return 2;
         }
         settings->updateValues();

@@ -3,7 +3,7 @@
 // and the plasma: each control driven with QTest events, what reaches the
 // settings record, what the control shows, and what the live preview draws.
 #include "Animations/animationsettingswindow.h"
-#include "Animations/animationsettingswindows.h"
+#include "Animations/settingswindowfactory.h"
 #include "Animations/smoothlineswindow.h"
 #include "animationsettingsjson.h"
 #include "pelkcore.h"
@@ -32,7 +32,7 @@ const QList<pelk::VideoAnimationType> kWindows{pelk::SmoothLine, pelk::Ray,     
 
 std::unique_ptr<AnimationSettingsWindow> makeWindow(pelk::VideoAnimationType kind, PelkCore* core)
 {
-    return std::unique_ptr<AnimationSettingsWindow>(createAnimationSettingsWindow(kind, core));
+    return std::unique_ptr<AnimationSettingsWindow>(SettingsWindowFactory::create(kind, core));
 }
 
 QByteArray fileText(const AnimationSettings& s)
