@@ -1,6 +1,7 @@
 // The patch editor window: its form, the layout on resize, the keys, the canvas
 // lent to the simulation window and taken back, and the background-picture and
 // zoom controls, driven by real mouse and key events on the offscreen window.
+#include "Patch/labelpatchstyle.h"
 #include "Patch/graphviewpatch.h"
 #include "Patch/labelpatternstyle.h"
 #include "Patch/ledtypewindow.h"
