@@ -84,6 +84,7 @@ inline constexpr RealRange sinCosPhase{-90.0, 90.0};
 inline constexpr IntRange sinCosThickness{1, 32767};
 inline constexpr IntRange sinCosCount{0, 100};
 inline constexpr IntRange sinCosFrequency{1, 2147483647}; // divisor of the argument
+inline constexpr IntRange sinCosScale{-2147483647 - 1, 2147483647}; // any amplitude; 0 lays the curves flat
 
 // Cross lines. A distance of 0 would start a pair every frame, without bound at the lowest speed.
 inline constexpr IntRange crossLineDistance{1, 4000};
@@ -137,7 +138,7 @@ inline constexpr IntRange waveAlignment{0, 2};
 
 // Stepper and random heights: lower inclusive, upper exclusive.
 inline constexpr IntRange stepperVelocity{1, 250};
-inline constexpr IntRange heightsFountains{1, 10000};
+inline constexpr IntRange heightsFountains{0, 10000}; // 0: no columns, a white frame
 inline constexpr IntRange heightsDistance{0, 1000};
 inline constexpr IntRange heightsVelocity{1, 1000};
 

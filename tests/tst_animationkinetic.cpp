@@ -45,6 +45,7 @@ private slots:
     void stepperTurnsAtTheEnds();
     void randomHeightsColumns();
     void randomHeightsRebuildOnCountChange();
+    void randomHeightsWithoutColumnsDrawWhite();
 };
 
 void TestAnimationKinetic::waveBars()
@@ -206,6 +207,26 @@ void TestAnimationKinetic::randomHeightsRebuildOnCountChange()
     d.RHeightsDir.removeLast();
     AnimationAlgorithms::drawRandomHeights(s, &frame, &d);
     QCOMPARE(d.RHeightsDir.size(), 4);
+}
+
+void TestAnimationKinetic::randomHeightsWithoutColumnsDrawWhite()
+{
+    // 0 columns, also after a preview that had some: a white frame, no column left.
+    AnimationSettings s;
+    AnimationDynamicParams d;
+    for (int count : {6, 0}) {
+        s.randomHeightsSetting.fountainNumb = count;
+        for (int i = 0; i < 5; ++i) {
+            cv::Mat frame = cv::Mat::zeros(600, 800, CV_8UC3);
+            AnimationAlgorithms::drawRandomHeights(s, &frame, &d);
+            if (count == 0) {
+                QCOMPARE(frame.size(), cv::Size(800, 600));
+                QCOMPARE(cv::countNonZero(frame.reshape(1) != 255), 0);
+            }
+        }
+    }
+    QVERIFY(d.currVelOfRHeights.isEmpty());
+    QVERIFY(d.RHeightsDir.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestAnimationKinetic)

@@ -894,7 +894,7 @@ void TestAnimationSettingsFile::readingRules_data()
     QTest::newRow("stepper at the top") << QByteArray(R"({"stepperSetting":{"lowerVel":900,"upperVel":900}})")
                                         << "stepperSetting" << QByteArray(R"({"lowerVel":249,"upperVel":250})");
     QTest::newRow("random heights zero") << QByteArray("{}") << "randomHeights"
-                                         << QByteArray(R"({"fountainNumb":1,"distBtwFountain":0,"lowerVel":1,"upperVel":2})");
+                                         << QByteArray(R"({"fountainNumb":0,"distBtwFountain":0,"lowerVel":1,"upperVel":2})");
     QTest::newRow("bubble range width 0") << QByteArray(R"({"bubbleSetting":{"UpVelocity":0}})")
                                           << "bubbleSetting.UpVelocity" << QByteArray("1");
     QTest::newRow("huge bubble count") << QByteArray(R"({"bubbleSetting":{"numBubbles":1000000}})")

@@ -3,6 +3,7 @@
 #include "Animations/animationsettingswindow.h"
 #include "animationsettingsjson.h"
 #include "pelkcore.h"
+#include "settingswindowdriver.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -331,18 +332,8 @@ void TestAnimationSettingsWindow::everyStorableValueNeedsNoRepair()
     DemoWindow w(&core);
     const QList<int> probes{INT_MIN, -100000, -1, 0, 1, 2, 49, 50, 51, 99, 100, 101, 249, 250, 251, 32767, 32768,
                             INT_MAX};
-    for (const SettingsField& f : w.fields()) {
-        for (int v : probes) {
-            AnimationSettings s = core.animationSettings;
-            if (f.store)
-                f.store(s, v);
-            else
-                f.storeText(s, QString::number(v));
-            AnimationSettings repaired = s;
-            AnimationSettingsJson::repair(repaired);
-            QVERIFY2(fileText(repaired) == fileText(s), qPrintable(QStringLiteral("%1 <- %2").arg(f.control).arg(v)));
-        }
-    }
+    const QString failed = windowdriver::storeNeedingRepair(w.fields(), core.animationSettings, probes);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
 }
 
 void TestAnimationSettingsWindow::settersKeepDrawingPreconditions()

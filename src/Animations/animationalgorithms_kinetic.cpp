@@ -166,8 +166,9 @@ void AnimationAlgorithms::drawRandomHeights(AnimationSettings settings, cv::Mat*
                 d.RHeightsDir.append(StepperUp);
             }
         }
-        const int pitch = cols / r.fountainNumb + r.distBtwFountain;
-        const int width = cols / r.fountainNumb - r.distBtwFountain;
+        // No columns: the frame stays white.
+        const int pitch = r.fountainNumb > 0 ? cols / r.fountainNumb + r.distBtwFountain : 0;
+        const int width = r.fountainNumb > 0 ? cols / r.fountainNumb - r.distBtwFountain : 0;
         for (int i = 0; i < r.fountainNumb; ++i) {
             const int x = pitch * i;
             const Edge edge{d.currHeightsofRHeights[i], d.targetHeightsofRHeights[i], d.currVelOfRHeights[i],

@@ -130,6 +130,8 @@ void AnimationSettingsWindow::reload(int index)
     QWidget* w = m_controls.value(index);
     if (!w)
         return;
+    if (f.beforeReload)
+        f.beforeReload();
     // The GUI thread is the settings' only writer: it reads them without the lock.
     const pelk::AnimationSettings& s = pelkcore->animationSettings;
     if (auto* edit = qobject_cast<QLineEdit*>(w)) {

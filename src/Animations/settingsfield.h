@@ -50,6 +50,9 @@ struct SettingsField {
     // field may have this alone (no store): then it does the whole store, for
     // edits that go beyond one field (PreviewExclusion).
     std::function<void(int value)> after;
+    // Runs before a reload sets the control (a control range that follows
+    // another field of the record).
+    std::function<void()> beforeReload;
 };
 
 namespace fields {

@@ -66,6 +66,9 @@ public:
     {
         m_thread->stop();
         m_thread->wait();
+        // The sanitizer does not see QThread::wait(): taking the lock the thread
+        // released last orders its writes of the kept frame before the rig's end.
+        std::lock_guard<std::mutex> lock(m_frameMutex);
     }
     int frames() const { return m_frames.load(); }
     // Waits until n more frames have been drawn after this call.
