@@ -26,6 +26,9 @@ private slots:
     void colorWaveStateCopiesOwnTheirPicture();
     void colorWaveStripWiderThanFrame();
     void sinCosColumnZero();
+    void sinCosThickCurves_data();
+    void sinCosThickCurves();
+    void sinCosThickestCurvesFillTheFrame();
     void testPatternCycle();
 };
 
@@ -240,6 +243,63 @@ void TstAnimationGeometry::sinCosColumnZero()
     AnimationAlgorithms::drawSinCosGraph(s, &frame, &state);
     QCOMPARE(px(frame, 0, 0), cv::Vec3b(0, 255, 0));
     QCOMPARE(px(frame, 0, 150), cv::Vec3b(0, 255, 0));
+}
+
+void TstAnimationGeometry::sinCosThickCurves_data()
+{
+    // A flat sine (scale 0) at row 300 of 600, the fill drawn black so only the band
+    // below the curve shows: it reaches half the thickness, drawn segment by segment
+    // up to 16 and from the distance map beyond.
+    QTest::addColumn<int>("thickness");
+    QTest::newRow("segments, 16") << 16;
+    QTest::newRow("distance map, 17") << 17;
+    QTest::newRow("distance map, 40") << 40;
+    QTest::newRow("distance map, 400") << 400;
+}
+
+void TstAnimationGeometry::sinCosThickCurves()
+{
+    QFETCH(int, thickness);
+    AnimationSettings s;
+    auto& r = s.sinCosGraphSetting;
+    r.scaleFactor = 0;
+    r.NumbofSin = 3;
+    r.NumbofCos = 0;
+    r.SinThickness = thickness;
+    r.fillColor = QColor(0, 0, 0);
+    AnimationDynamicParams state;
+    cv::Mat frame = blackFrame(60, 600);
+    AnimationAlgorithms::drawSinCosGraph(s, &frame, &state);
+
+    const cv::Vec3b red(0, 0, 255);
+    int last = -1;
+    for (int y = 301; y < 600 && px(frame, 30, y) == red; ++y)
+        last = y;
+    const int reach = last - 300;
+    QVERIFY2(std::abs(reach - thickness / 2) <= 1, qPrintable(QString::number(reach)));
+    // The band is as deep at the frame's edge columns as in the middle.
+    QCOMPARE(px(frame, 0, 300 + reach), red);
+    QCOMPARE(px(frame, 59, 300 + reach), red);
+    if (300 + reach + 1 < 600)
+        QCOMPARE(px(frame, 30, 300 + reach + 1), cv::Vec3b(0, 0, 0));
+}
+
+void TstAnimationGeometry::sinCosThickestCurvesFillTheFrame()
+{
+    // The largest counts and thicknesses the window takes: one pass per colour, and the
+    // cosines, drawn last, cover the whole frame (the fill between the curves is drawn
+    // in their colour here).
+    AnimationSettings s;
+    auto& r = s.sinCosGraphSetting;
+    r.NumbofSin = r.NumbofCos = 100;
+    r.SinThickness = r.CosThickness = 32767;
+    r.fillColor = r.cosColor;
+    AnimationDynamicParams state;
+    cv::Mat frame = blackFrame(800, 600);
+    AnimationAlgorithms::drawSinCosGraph(s, &frame, &state);
+    cv::Mat cosine;
+    cv::inRange(frame, cv::Scalar(255, 0, 0), cv::Scalar(255, 0, 0), cosine);
+    QCOMPARE(cv::countNonZero(cosine), int(frame.total()));
 }
 
 void TstAnimationGeometry::testPatternCycle()

@@ -50,6 +50,47 @@ int curveRow(float y)
     return int(y);
 }
 
+// Beyond this thickness a curve is painted from its distance map: drawn segment by
+// segment, every pixel column would cost two round caps of the full thickness.
+constexpr int kThickCurve = 16;
+
+// Curves of one colour and thickness: thin ones drawn as segments, thick ones marked
+// one pixel wide and then painted out to half the thickness in one pass for them all.
+class CurveSet {
+public:
+    CurveSet(cv::Mat& frame, const cv::Scalar& colour, int thickness)
+        : m_frame(frame), m_colour(colour), m_thickness(thickness)
+    {
+        if (thickness > kThickCurve)
+            m_marks = cv::Mat(frame.size(), CV_8UC1, cv::Scalar(255));
+    }
+
+    void add(const std::vector<cv::Point>& curve)
+    {
+        if (m_marks.empty()) {
+            for (size_t k = 1; k < curve.size(); ++k)
+                cv::line(m_frame, curve[k - 1], curve[k], m_colour, m_thickness, cv::LINE_8);
+        } else if (!curve.empty()) {
+            cv::polylines(m_marks, curve, false, cv::Scalar(0), 1, cv::LINE_8);
+        }
+    }
+
+    void paint()
+    {
+        if (m_marks.empty() || cv::countNonZero(m_marks) == int(m_marks.total()))
+            return;
+        cv::Mat distance;
+        cv::distanceTransform(m_marks, distance, cv::DIST_L2, cv::DIST_MASK_PRECISE);
+        m_frame.setTo(m_colour, distance <= float(m_thickness) / 2.f);
+    }
+
+private:
+    cv::Mat& m_frame;
+    cv::Scalar m_colour;
+    int m_thickness;
+    cv::Mat m_marks;
+};
+
 } // namespace
 
 void AnimationAlgorithms::drawRadarCircle(AnimationSettings settings, cv::Mat* frame, AnimationDynamicParams* state)
@@ -154,17 +195,17 @@ void AnimationAlgorithms::drawSinCosGraph(AnimationSettings settings, cv::Mat* f
 
         std::vector<cv::Point> p(size_t(cols), cv::Point(0, 0));
         std::vector<cv::Point> q(size_t(cols), cv::Point(0, 0));
-        const cv::Scalar sinColour = animdraw::inFrameOrder(r.sinColor, settings.inverse);
+        CurveSet sines(*frame, animdraw::inFrameOrder(r.sinColor, settings.inverse), r.SinThickness);
         for (int i = 0; i < r.NumbofSin; ++i) {
             for (int x = 0; x < cols; ++x) {
                 const float y = middle - scale * std::sin((float(i) * r.SinPhase + (float(x) + shift)) /
                                                           float(r.Sinfrequency));
                 p[size_t(x)] = cv::Point(x, curveRow(y));
             }
-            for (int k = 1; k < cols; ++k)
-                cv::line(*frame, p[size_t(k - 1)], p[size_t(k)], sinColour, r.SinThickness, cv::LINE_8);
+            sines.add(p);
         }
-        const cv::Scalar cosColour = animdraw::inFrameOrder(r.cosColor, settings.inverse);
+        sines.paint();
+        CurveSet cosines(*frame, animdraw::inFrameOrder(r.cosColor, settings.inverse), r.CosThickness);
         for (int j = 0; j < r.NumbofCos; ++j) {
             for (int x = 0; x < cols; ++x) {
                 const float y = middle - scale * std::cos((float(j) * r.CosPhase +
@@ -172,9 +213,9 @@ void AnimationAlgorithms::drawSinCosGraph(AnimationSettings settings, cv::Mat* f
                                                           float(r.Cosfrequency));
                 q[size_t(x)] = cv::Point(x, curveRow(y));
             }
-            for (int k = 1; k < cols; ++k)
-                cv::line(*frame, q[size_t(k - 1)], q[size_t(k)], cosColour, r.CosThickness, cv::LINE_8);
+            cosines.add(q);
         }
+        cosines.paint();
 
         std::vector<cv::Point> polygon(p);
         polygon.insert(polygon.end(), q.rbegin(), q.rend());
