@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <QVector>
 #include <opencv2/core.hpp>
 
 namespace bgpictures {
@@ -16,25 +17,39 @@ namespace bgpictures {
 // and its baked copy would not fit in memory at the canvas's zoom levels.
 constexpr int MaxPictureSide = 8192;
 // The most pixels a panel's image holds; a larger panel shows a coarser image
-// stretched to its size.
+// stretched to its size. A panel's image never holds more pixels than its picture.
 constexpr qint64 PanelPixelBudget = 4096LL * 4096;
+// The most pixels the background pictures of one patch hold together, their
+// panels' images included (each at most its picture's): one picture of the
+// largest size with its panel.
+constexpr qint64 PatchPixelBudget = 2LL * MaxPictureSide * MaxPictureSide;
 
 // The refusal shown for a picture beyond MaxPictureSide.
 QString tooLargeMessage();
+// The refusal shown when the pictures of a patch would exceed PatchPixelBudget.
+QString patchBudgetMessage();
 
 // True when both sides are at least 1 and at most MaxPictureSide.
 bool pictureSizeAllowed(QSize size);
+// Empty when a patch may hold pictures of these sizes together (each allowed, the
+// sum within PatchPixelBudget), otherwise the refusal.
+QString refusalForPictures(const QVector<QSize>& sizes);
+
+// The size a picture file's header states, without decoding a pixel; invalid
+// when the bytes state none.
+QSize statedSize(const QByteArray& data);
 
 // Decodes a picture from a file's bytes in the working format. The size stated in
 // its header is checked before any pixel is decoded. A null picture, and *error
 // (when given), for bytes that are no picture or a picture too large.
 QImage pictureFromData(const QByteArray& data, QString* error);
-// The same from a file; anything but a regular file is refused unopened.
+// The same from a file; anything but a regular file is refused unopened, with its
+// message (safefile::checkRegularFile). Every reader of a picture file goes here.
 QImage readPicture(const QString& fileName, QString* error);
 
-// The picture scaled for a panel of the given size: the panel's size when that is
-// within PanelPixelBudget, otherwise the largest size of the panel's proportions
-// within it (at least 1 x 1). Null for a null picture or an empty panel.
+// The picture scaled for a panel of the given size: the panel's size, but no side
+// longer than the picture's, and within PanelPixelBudget the largest size of those
+// proportions (at least 1 x 1). Null for a null picture or an empty panel.
 QImage panelImage(const QImage& picture, QSize panel);
 
 // Every picture is kept in one of the two 32-bit formats whose pixels can be

@@ -59,8 +59,12 @@ void LabelPatchDisplay_optimized::addBackGroundImageOnTable(QImage& qimg)
     const QImage picture = bgpictures::toWorkingFormat(qimg);
     if (picture.isNull())
         return;
-    if (!bgpictures::pictureSizeAllowed(picture.size())) {
-        pelkcore->ADD_MESSAGE(bgpictures::tooLargeMessage());
+    QVector<QSize> sizes{picture.size()};
+    for (const Background_Image& image : std::as_const(images))
+        sizes << image.qimage.size();
+    const QString refusal = bgpictures::refusalForPictures(sizes);
+    if (!refusal.isEmpty()) {
+        pelkcore->ADD_MESSAGE(refusal);
         return;
     }
     const int n = images.size();

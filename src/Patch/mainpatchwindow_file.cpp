@@ -97,6 +97,15 @@ bool MainPatchWindow::OpenPatchFile(QString path)
             pelkcore->ADD_MESSAGE(outcome.message);
         return false;
     }
+    // The canvas takes every picture the reader passed, or the open is refused whole.
+    QVector<QSize> sizes;
+    for (const patchfile::Background& b : content.backgrounds)
+        sizes << b.image.size();
+    const QString refusal = bgpictures::refusalForPictures(sizes);
+    if (!refusal.isEmpty()) {
+        pelkcore->ADD_MESSAGE(refusal);
+        return false;
+    }
     takeOpenedPatch(QFileInfo(path).absoluteFilePath(), content);
     return true;
 }
