@@ -1,5 +1,8 @@
 #include "VideoPlayer/scrollarea_forvideofiles.h"
 
+#include "VideoPlayer/videodecoder.h"
+#include "userprompter.h"
+
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -40,7 +43,14 @@ void ScrollArea_forVideoFiles::dropEvent(QDropEvent* event)
         const QFileInfo info(url.toLocalFile());
         const QString suffix = info.suffix().toLower();
         if (suffix == QLatin1String("mp4") || suffix == QLatin1String("avi") || suffix == QLatin1String("mkv")
-            || suffix == QLatin1String("mov"))
+            || suffix == QLatin1String("mov")) {
+            // A video playback could not decode (or only at a ruinous frame size) is refused here.
+            const QString refusal = VideoDecoder::check(info.filePath());
+            if (!refusal.isEmpty()) {
+                UserPrompter::current().showMessage(refusal);
+                continue;
+            }
             emit Add_VideoFile(info.fileName(), info.filePath(), QIcon(), durationTime);
+        }
     }
 }
