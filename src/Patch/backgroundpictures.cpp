@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <mutex>
 
 namespace bgpictures {
 
@@ -59,7 +60,9 @@ QImage readChecked(QImageReader& reader, QString* error)
             *error = why;
         return QImage();
     };
-    reader.setAllocationLimit(DecodeLimitMB);
+    // The limit is process-wide: set once, to a bounded value, before the first read.
+    static std::once_flag limitSet;
+    std::call_once(limitSet, [] { QImageReader::setAllocationLimit(DecodeLimitMB); });
     // The header's size: known before anything is decoded (invalid when the format
     // does not tell; then the decoded size is checked instead).
     const QSize stated = reader.size();
