@@ -2,7 +2,7 @@
 // the button is clicked, and the file dialog answers that file. Contract: either
 // exactly one message (not empty) and no picture added, or no message and exactly
 // one picture within the size limit, whose panel image holds no more pixels than
-// the picture and stays within the panel budget.
+// the panel and stays within the panel budget.
 #include "Patch/backgroundpictures.h"
 #include "Patch/graphviewpatch.h"
 #include "Patch/labelpatchdisplay_optimized.h"
@@ -85,7 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!bgpictures::pictureSizeAllowed(record.qimage.size()) || !record.img_Label)
         std::abort();
     const QImage shown = record.img_Label->image();
-    if (shown.isNull() || shown.width() > record.qimage.width() || shown.height() > record.qimage.height()
+    const QSize panel = record.img_Label->size();
+    if (shown.isNull() || shown.width() > panel.width() || shown.height() > panel.height()
         || qint64(shown.width()) * shown.height() > bgpictures::PanelPixelBudget)
         std::abort();
     canvas.onDeleteBgImage(record.img_Label->objectName());

@@ -25,7 +25,7 @@ QString tooLargeMessage()
 QString patchBudgetMessage()
 {
     return QStringLiteral("The background pictures of a patch may hold at most %1 million pixels together.")
-        .arg(PatchPixelBudget / 2 / 1000000);
+        .arg(PicturePixelBudget / 1000000);
 }
 
 bool pictureSizeAllowed(QSize size)
@@ -42,8 +42,7 @@ QString refusalForPictures(const QVector<QSize>& sizes)
             return tooLargeMessage();
         pixels += qint64(size.width()) * size.height();
     }
-    // Each picture comes with a panel image of at most its own pixels.
-    return 2 * pixels <= PatchPixelBudget ? QString() : patchBudgetMessage();
+    return pixels <= PicturePixelBudget ? QString() : patchBudgetMessage();
 }
 
 namespace {
@@ -107,14 +106,20 @@ QImage readPicture(const QString& fileName, QString* error)
     return readChecked(reader, error);
 }
 
-QImage panelImage(const QImage& picture, QSize panel)
+qint64 panelShare(int pictures)
+{
+    return PanelPixelBudget / std::max(1, pictures);
+}
+
+QImage panelImage(const QImage& picture, QSize panel, qint64 budget)
 {
     if (picture.isNull() || panel.width() < 1 || panel.height() < 1)
         return QImage();
-    QSize target = panel.boundedTo(picture.size());
+    budget = std::max<qint64>(1, std::min(budget, PanelPixelBudget));
+    QSize target = panel;
     const qint64 area = qint64(target.width()) * target.height();
-    if (area > PanelPixelBudget) {
-        const double f = std::sqrt(double(PanelPixelBudget) / double(area));
+    if (area > budget) {
+        const double f = std::sqrt(double(budget) / double(area));
         target = QSize(std::max(1, int(target.width() * f)), std::max(1, int(target.height() * f)));
     }
     return picture.scaled(target, Qt::IgnoreAspectRatio, Qt::FastTransformation);

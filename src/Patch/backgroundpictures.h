@@ -16,23 +16,23 @@ namespace bgpictures {
 // The largest background picture, per side. A larger one is refused: its panel
 // and its baked copy would not fit in memory at the canvas's zoom levels.
 constexpr int MaxPictureSide = 8192;
-// The most pixels a panel's image holds; a larger panel shows a coarser image
-// stretched to its size. A panel's image never holds more pixels than its picture.
+// The most pixels the panels' images of one patch hold together, shared equally
+// among its pictures; a larger panel shows a coarser image stretched to its size.
 constexpr qint64 PanelPixelBudget = 4096LL * 4096;
-// The most pixels the background pictures of one patch hold together, their
-// panels' images included (each at most its picture's): one picture of the
-// largest size with its panel.
-constexpr qint64 PatchPixelBudget = 2LL * MaxPictureSide * MaxPictureSide;
+// The most pixels the pictures of one patch hold together: one of the largest size.
+constexpr qint64 PicturePixelBudget = qint64(MaxPictureSide) * MaxPictureSide;
+// So a patch's pictures and panels hold at most this many pixels.
+constexpr qint64 PatchPixelBudget = PicturePixelBudget + PanelPixelBudget;
 
 // The refusal shown for a picture beyond MaxPictureSide.
 QString tooLargeMessage();
-// The refusal shown when the pictures of a patch would exceed PatchPixelBudget.
+// The refusal shown when the pictures of a patch would exceed PicturePixelBudget.
 QString patchBudgetMessage();
 
 // True when both sides are at least 1 and at most MaxPictureSide.
 bool pictureSizeAllowed(QSize size);
 // Empty when a patch may hold pictures of these sizes together (each allowed, the
-// sum within PatchPixelBudget), otherwise the refusal.
+// sum within PicturePixelBudget), otherwise the refusal.
 QString refusalForPictures(const QVector<QSize>& sizes);
 
 // The size a picture file's header states, without decoding a pixel; invalid
@@ -47,10 +47,12 @@ QImage pictureFromData(const QByteArray& data, QString* error);
 // message (safefile::checkRegularFile). Every reader of a picture file goes here.
 QImage readPicture(const QString& fileName, QString* error);
 
-// The picture scaled for a panel of the given size: the panel's size, but no side
-// longer than the picture's, and within PanelPixelBudget the largest size of those
-// proportions (at least 1 x 1). Null for a null picture or an empty panel.
-QImage panelImage(const QImage& picture, QSize panel);
+// The share of PanelPixelBudget each panel's image gets when a patch has `pictures`.
+qint64 panelShare(int pictures);
+// The picture scaled for a panel of the given size: the panel's size when that is
+// within budget, otherwise the largest size of the panel's proportions within it
+// (at least 1 x 1). Null for a null picture or an empty panel.
+QImage panelImage(const QImage& picture, QSize panel, qint64 budget = PanelPixelBudget);
 
 // Every picture is kept in one of the two 32-bit formats whose pixels can be
 // read and written one by one and baked: ARGB32 when it has an alpha channel,

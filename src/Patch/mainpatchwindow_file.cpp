@@ -145,7 +145,9 @@ void MainPatchWindow::takeOpenedPatch(const QString& path, const patchfile::Cont
         record.posInTableX = b.posInTableX;
         record.posInTableY = b.posInTableY;
         record.img_Label->setGeometry(b.panel);
-        record.img_Label->setImage(bgpictures::panelImage(record.qimage, record.img_Label->size()));
+        // The panels share one pixel budget: each gets its part of it.
+        record.img_Label->setImage(bgpictures::panelImage(record.qimage, record.img_Label->size(),
+                                                          bgpictures::panelShare(content.backgrounds.size())));
         record.embeddedRoi = b.embeddedRoi;
         record.defWidth = b.defWidth;
         record.defHeight = b.defHeight;
