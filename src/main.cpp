@@ -1,9 +1,15 @@
+#include "Animations/animationalgorithms.h"
+#include "Animations/animationsettingswindow.h"
+#include "Animations/settingswindowfactory.h"
 #include "Patch/standalonepatcheditor.h"
+#include "pelkcore.h"
 #include "safefile.h"
 
 #include <QApplication>
 #include <QMainWindow>
 #include <QStringList>
+
+#include <memory>
 
 int main(int argc, char* argv[])
 {
@@ -15,6 +21,27 @@ int main(int argc, char* argv[])
     if (app.arguments().contains(QStringLiteral("--patch-editor"))) {
         StandalonePatchEditor editor;
         editor.start();
+        return app.exec();
+    }
+
+    // Until the animation editor exists, a settings window can be tried on its
+    // own: --animation-settings <kind>, the kind's key (NightSky, BallImage) or number.
+    const int settingsArg = app.arguments().indexOf(QStringLiteral("--animation-settings"));
+    if (settingsArg > 0) {
+        const QString name = app.arguments().value(settingsArg + 1);
+        bool number = false;
+        int kind = name.toInt(&number);
+        if (!number)
+            kind = AnimationAlgorithms::kindFromKey(name);
+        PelkCore core;
+        std::unique_ptr<AnimationSettingsWindow> settings(
+            kind < 0 ? nullptr : SettingsWindowFactory::create(pelk::VideoAnimationType(kind), &core));
+        if (!settings) {
+            qWarning("no settings window for that animation kind");
+            return 2;
+        }
+        settings->updateValues();
+        settings->show();
         return app.exec();
     }
 

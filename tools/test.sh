@@ -6,8 +6,8 @@
 #  2. runs every test offscreen, with a fresh HOME, in a private network namespace
 #     that has only loopback;
 #  3. builds the tests listed in tests/tsan_tests.txt with ThreadSanitizer (the
-#     library file by file, which also checks that each source compiles on its own)
-#     and runs them;
+#     library file by file and without precompiled headers, which also checks that
+#     each source includes what it uses) and runs them;
 #  4. runs each fuzz target in fuzz/ for about 30 seconds on a copy of its seed
 #     corpus, as many at once as there are cores.
 # Each stage prints its wall time; the table at the end sums them up.
@@ -48,7 +48,7 @@ end_stage "asan tests"
 # ---- ThreadSanitizer: only the tests named in tests/tsan_tests.txt ----
 mapfile -t tsan_tests < <(sed -e 's/#.*//' -e 's/[[:space:]]//g' tests/tsan_tests.txt | grep -v '^$' | sort -u)
 if [ ${#tsan_tests[@]} -gt 0 ]; then
-  cmake -S . -B build/tsan "${common[@]}" -DTALUMOX_TSAN=ON
+  cmake -S . -B build/tsan "${common[@]}" -DTALUMOX_TSAN=ON -DTALUMOX_PCH=OFF
   cmake --build build/tsan -j"$jobs" --target "${tsan_tests[@]}"
   end_stage "tsan build"
   tsan_regex="^($(IFS='|'; echo "${tsan_tests[*]}"))\$"

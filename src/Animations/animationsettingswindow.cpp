@@ -13,6 +13,7 @@
 AnimationSettingsWindow::AnimationSettingsWindow(PelkCore* pelkcore, QWidget* parent)
     : QMainWindow(parent)
     , pelkcore(pelkcore)
+    , exclusion(pelkcore)
 {
 }
 
@@ -33,6 +34,8 @@ void AnimationSettingsWindow::bindFields(const QVector<SettingsField>& fields)
                 const QSignalBlocker blocker(spin);
                 spin->setRange(f.controlRange->lo, f.controlRange->hi);
             }
+            if (f.storeWhenEditingEnds)
+                spin->setKeyboardTracking(false);
             connect(spin, &QSpinBox::valueChanged, this, [this, i](int v) { storeValue(i, v); });
         } else if (auto* slider = qobject_cast<QAbstractSlider*>(w)) {
             if (f.controlRange) {
@@ -58,11 +61,37 @@ void AnimationSettingsWindow::bindFields(const QVector<SettingsField>& fields)
 void AnimationSettingsWindow::storeValue(int index, int value)
 {
     const SettingsField& f = m_fields[index];
-    if (!f.store)
-        return;
-    pelkcore->editAnimationSettings([&](pelk::AnimationSettings& s) { f.store(s, value); });
+    if (f.store) {
+        exclusion.editSettings([&](pelk::AnimationSettings& s) { f.store(s, value); });
+        showStored(index, value);
+    }
     if (f.after)
         f.after(value);
+}
+
+void AnimationSettingsWindow::showStored(int index, int sent)
+{
+    // A value control shows what its setter stored (a refused or clamped value);
+    // setting it to the stored value stores nothing new.
+    const SettingsField& f = m_fields[index];
+    if (!f.show || !f.showIsExact)
+        return;
+    const int stored = f.show(pelkcore->animationSettings);
+    if (stored == sent)
+        return;
+    QWidget* w = m_controls.value(index);
+    const QSignalBlocker blocker(w);
+    if (auto* spin = qobject_cast<QSpinBox*>(w))
+        spin->setValue(stored);
+    else if (auto* slider = qobject_cast<QAbstractSlider*>(w))
+        slider->setValue(stored);
+}
+
+void AnimationSettingsWindow::reloadControl(const QString& control)
+{
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i].control == control)
+            reload(i);
 }
 
 void AnimationSettingsWindow::storeNumberText(int index, const QString& text)
@@ -92,7 +121,7 @@ void AnimationSettingsWindow::storeText(int index, const QString& text)
 {
     const SettingsField& f = m_fields[index];
     // A string's storage is replaced: never while a worker copies the record.
-    pelkcore->editAnimationSettings([&](pelk::AnimationSettings& s) { f.storeText(s, text); });
+    exclusion.editSettings([&](pelk::AnimationSettings& s) { f.storeText(s, text); });
 }
 
 void AnimationSettingsWindow::reload(int index)
@@ -134,4 +163,5 @@ void AnimationSettingsWindow::updateValues()
 {
     for (int i = 0; i < m_fields.size(); ++i)
         reload(i);
+    valuesReloaded();
 }

@@ -5,6 +5,7 @@
 // field's validated setter under the settings lock, and reloads the controls
 // from the record.
 
+#include "previewexclusion.h"
 #include "settingsfield.h"
 
 #include <QMainWindow>
@@ -12,6 +13,7 @@
 
 class PelkCore;
 class QWidget;
+class RGBTabWindow;
 
 class AnimationSettingsWindow : public QMainWindow {
     Q_OBJECT
@@ -28,15 +30,28 @@ public:
 
     const QVector<SettingsField>& fields() const { return m_fields; }
 
+    // The colour picker whose roles point into the settings (null: none); a
+    // window that moves colour storage withdraws and hands the roles again.
+    void setColourPicker(RGBTabWindow* picker) { exclusion.setColourPicker(picker); }
+
 protected:
+    // After updateValues() has set every control: what depends on several
+    // fields (enabled states, value labels).
+    virtual void valuesReloaded() {}
+    // Sets one control from the record, as updateValues() does.
+    void reloadControl(const QString& control);
+
     // Called once by the concrete window after its form is built. Building
     // writes nothing into the settings.
     void bindFields(const QVector<SettingsField>& fields);
 
     PelkCore* pelkcore;
+    // Every edit of the settings and of the running state goes through here.
+    PreviewExclusion exclusion;
 
 private:
     void storeValue(int index, int value);
+    void showStored(int index, int sent);
     void storeNumberText(int index, const QString& text);
     void storeText(int index, const QString& text);
     void reload(int index);

@@ -35,12 +35,36 @@ struct SettingsField {
     std::function<QString(const Settings&)> showText;
     std::function<void(Settings&, const QString&)> storeText;
 
+    // Spin boxes and sliders show the stored value when the setter clamped or
+    // refused the one sent; not when show() only approximates the field (a
+    // scaled real), where the control's own value is the closer one.
+    bool showIsExact = true;
+
+    // Spin boxes whose setter may refuse a value (the bounds of a pair): the
+    // box stores once editing ends, not on every keystroke, so that a refused
+    // partial number does not reset the box while it is being typed.
+    bool storeWhenEditingEnds = false;
+
     // Runs on the GUI thread after a store, outside the settings lock (for
-    // work on the running state, such as recolouring existing particles).
+    // work on the running state, such as recolouring existing particles). A
+    // field may have this alone (no store): then it does the whole store, for
+    // edits that go beyond one field (PreviewExclusion).
     std::function<void(int value)> after;
 };
 
 namespace fields {
+
+// The speed sliders' steps (speedSteps).
+inline double speedOfStep(int step)
+{
+    return step <= 10 ? step / 10.0 : (step - 10) * 2.0;
+}
+inline int speedStep(double speed)
+{
+    if (!(speed > 0))
+        return 1;
+    return int(std::trunc(speed <= 1.0 ? 10 * speed : 10 + std::min(speed, 100.0) / 2));
+}
 
 // What a setter does with a value outside its range.
 enum class OutOfRange { Clamp, Keep };
@@ -86,6 +110,7 @@ SettingsField scaled(const QString& control, R pelk::AnimationSettings::*record,
     SettingsField f;
     f.control = control;
     f.controlRange = pelk::IntRange{int(std::lround(range.lo * divisor)), int(std::lround(range.hi * divisor))};
+    f.showIsExact = false;
     f.show = [=](const pelk::AnimationSettings& s) { return int(std::trunc(double((s.*record).*member) * divisor)); };
     f.store = [=](pelk::AnimationSettings& s, int v) { (s.*record).*member = T(range.clamp(v / divisor)); };
     return f;
@@ -124,6 +149,7 @@ SettingsField lowerBound(const QString& control, R pelk::AnimationSettings::*rec
                          int R::*upper, pelk::IntRange range, bool inclusive = false)
 {
     SettingsField f = integer(control, record, lower, range, OutOfRange::Keep);
+    f.storeWhenEditingEnds = true;
     f.store = [=](pelk::AnimationSettings& s, int v) {
         R& r = s.*record;
         if (range.contains(v) && (inclusive ? v <= r.*upper : v < r.*upper))
@@ -137,11 +163,27 @@ SettingsField upperBound(const QString& control, R pelk::AnimationSettings::*rec
                          int R::*upper, pelk::IntRange range, bool inclusive = false)
 {
     SettingsField f = integer(control, record, upper, range, OutOfRange::Keep);
+    f.storeWhenEditingEnds = true;
     f.store = [=](pelk::AnimationSettings& s, int v) {
         R& r = s.*record;
         if (range.contains(v) && (inclusive ? v >= r.*lower : v > r.*lower))
             r.*upper = v;
     };
+    return f;
+}
+
+// A speed slider of 1..20: 1..10 give value / 10 (0.1 to 1.0), 11..20 give
+// (value - 10) x 2 (2 to 20); held in range. Shown by the inverse, rounded toward zero.
+template <class R>
+SettingsField speedSteps(const QString& control, R pelk::AnimationSettings::*record, double R::*member,
+                         pelk::RealRange range)
+{
+    SettingsField f;
+    f.control = control;
+    f.controlRange = pelk::IntRange{1, 20};
+    f.showIsExact = false;
+    f.show = [=](const pelk::AnimationSettings& s) { return speedStep((s.*record).*member); };
+    f.store = [=](pelk::AnimationSettings& s, int v) { (s.*record).*member = range.clamp(speedOfStep(v)); };
     return f;
 }
 
