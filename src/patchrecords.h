@@ -9,6 +9,7 @@
 #include <QVector>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -69,6 +70,10 @@ struct IPVariables {
 
 struct PatchInfo {
     QVector<QPoint> def_pikselsPos;
+    // The cell that def_pikselsPos counts from, set by the canvas's export. While set,
+    // every PelkCore::publishPatch() takes the positions afresh from the devices, so
+    // the published LEDs and devices always agree; cleared with the positions.
+    std::optional<QPoint> def_Origin;
     // Every export sets 10; starting there lets a preview read it before the first export.
     int def_PointSpacing = 10;
     QSize def_Size;

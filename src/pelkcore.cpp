@@ -44,6 +44,16 @@ PelkCore::~PelkCore()
 
 void PelkCore::publishPatch()
 {
+    if (patchInfo.def_Origin) {
+        // The LEDs as the devices hold them now, in the exported image's cells.
+        const QPoint origin = *patchInfo.def_Origin;
+        QVector<QPoint> positions;
+        positions.reserve(patchInfo.def_pikselsPos.size());
+        pelk::forEachLed(std::as_const(devices), [&](const pelk::LedRef& at, const Fixture& fixture) {
+            positions.append(fixture.LedPosInU[at.led] - origin);
+        });
+        patchInfo.def_pikselsPos = positions;
+    }
     auto snapshot = std::make_shared<PatchSnapshot>();
     // Shallow copies: the implicitly shared lists detach when the GUI edits them next.
     snapshot->devices = devices;

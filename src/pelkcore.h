@@ -9,7 +9,8 @@
 #include "outgoingdatagram.h"
 #include "patchrecords.h"
 #include "showlistgate.h"
-#include "Patch/labelpatchstyle.h"
+#include "Patch/patchcreationstyle.h"
+#include "playflag.h"
 #include "VideoPlayer/clipstatelocks.h"
 #include "VideoPlayer/stagesnapshot.h"
 
@@ -135,7 +136,10 @@ public:
     };
 
     struct VideoPlay {
-        std::atomic<bool> PlayPause{false};
+        explicit VideoPlay(ShowListGate& gate) : PlayPause(gate) {}
+        // Written by the stage's transport (through VideoPlayerThread's pauseAndWait()
+        // and resumePlayback()) and the preview's tests; every store wakes playback.
+        PlayFlag PlayPause;
         std::atomic<VideoPlayerCommand> command{Empty};
     };
 
@@ -208,7 +212,7 @@ public:
     std::atomic<DataMethods> currDataMethod{SinglePixel};
 
     // ---- Playback ----
-    VideoPlay videoPlay;
+    VideoPlay videoPlay{showGate};
     std::atomic<int> cameraIndex{-1};
     GraphViewPatch* patch = nullptr;
 
@@ -228,7 +232,7 @@ public:
     std::atomic<WId> hwndDesktop{0};
 
     // ---- Patch editing (GUI thread only) ----
-    LabelPatchStyle::PatchCreationStyle patch_Style = LabelPatchStyle::HandCursor;
+    PatchCreationStyles::PatchCreationStyle patch_Style = PatchCreationStyles::HandCursor;
     const std::array<char, 10> DEVICE_TYPE_ORNIK;
     const std::array<char, 10> DEVICE_TYPE_ORNA;
     const std::array<char, 10> DEVICE_TYPE_MARDO;
@@ -292,6 +296,8 @@ public:
 
     // ---- Patch hand-over ----
     // GUI thread: publishes the current devices and patchInfo positions to the workers.
+    // Once the canvas exported the patch (patchInfo.def_Origin set) the positions are
+    // first taken afresh from the devices, so devices and LEDs come from one state.
     void publishPatch();
     // Any thread: the patch as last published (never null).
     std::shared_ptr<const PatchSnapshot> patchSnapshot() const;

@@ -25,13 +25,8 @@ bool ShowListGate::isPaused() const
 std::uint64_t ShowListGate::beginFrame(const std::function<bool()>& keepRunning)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    // The wait is woken by resume() and wake(); the short period covers a keepRunning
-    // flag cleared without a wake().
-    while (m_pauseDepth > 0) {
-        if (!keepRunning())
-            return 0;
-        m_changed.wait_for(lock, std::chrono::milliseconds(50));
-    }
+    // Woken by resume() and, after keepRunning turned false, by wake().
+    m_changed.wait(lock, [&] { return m_pauseDepth == 0 || !keepRunning(); });
     if (!keepRunning())
         return 0;
     m_frameActive = true;
@@ -81,6 +76,12 @@ ShowListGate::WaitResult ShowListGate::waitInFrame(const std::function<bool()>& 
             return WaitResult::TimedOut;
         clock.waitUntil(lock, m_changed, deadline);
     }
+}
+
+void ShowListGate::waitOutsideFrame(const std::function<bool()>& done)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_changed.wait(lock, done);
 }
 
 void ShowListGate::wake()

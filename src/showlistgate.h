@@ -64,7 +64,12 @@ public:
     // passes (TimedOut) or a pause is requested (Paused: the frame must be given up).
     enum class WaitResult { Done, TimedOut, Paused };
     WaitResult waitInFrame(const std::function<bool()>& done, WaitClock::time_point deadline, WaitClock& clock);
-    // Wakes a waiting beginFrame() or waitForRenders(), e.g. after a stop request.
+    // Waits, outside a frame, until done() holds; woken by wake() and by any change of
+    // the gate (the playback loop's pause wait). done() is called under the gate's lock.
+    void waitOutsideFrame(const std::function<bool()>& done);
+    // Wakes every wait of the gate (beginFrame(), waitInFrame(), waitOutsideFrame()); whoever
+    // changes what a wait's condition reads (a stop request, the play flag) calls it after
+    // the change.
     void wake();
 
     // --- renderer (started by the GUI thread on the playback thread's request) ---

@@ -3,6 +3,7 @@
 // each situation, the real menu at the pointer, and each entry's operation
 // (add, delete, split, merge by a second click, move by drag and drop, rotate,
 // copy and paste with the finishing press, unlock of the picture under the pointer).
+#include "Patch/labelpatchstyle.h"
 #include "Patch/graphviewpatch.h"
 #include "Patch/rotatesettingwindow.h"
 #include "canvasfixture.h"

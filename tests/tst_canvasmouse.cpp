@@ -3,6 +3,7 @@
 // rectangle and its outline, selection by click and rubber band, the pan of a
 // drag, the edge pan, the zoom rectangle, the wheel zoom about the pointer, and
 // the forbidden cursor left of and above the grid with the presses it refuses.
+#include "Patch/labelpatchstyle.h"
 #include "Patch/canvasmouse.h"
 #include "Patch/graphviewpatch.h"
 #include "Patch/lineareapixelcountwindow.h"

@@ -1,6 +1,7 @@
 // The patch editor's drawing tools, start corners and rectangle size boxes,
 // pressed with real mouse events on the offscreen editor, and the LEDs the
 // canvas then places with each tool and corner.
+#include "Patch/labelpatchstyle.h"
 #include "Patch/labelpatternstyle.h"
 #include "Patch/lineareapixelcountwindow.h"
 #include "Patch/placementpatterns.h"

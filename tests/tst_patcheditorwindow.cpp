@@ -2,6 +2,7 @@
 // lent to the simulation window and taken back, and the background-picture and
 // zoom controls, driven by real mouse and key events on the offscreen window.
 #include "Patch/backgroundpictures.h"
+#include "Patch/labelpatchstyle.h"
 #include "Patch/graphviewpatch.h"
 #include "Patch/labelpatternstyle.h"
 #include "Patch/ledtypewindow.h"

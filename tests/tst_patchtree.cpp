@@ -1,6 +1,7 @@
 // The patch editor's tree: caption forms and universe numbering, rows seeded
 // for a new patch of each family, rows that follow the LEDs, universes and
 // devices the canvas adds, and real clicks on rows moving the insertion cursor.
+#include "Patch/labelpatchstyle.h"
 #include "Patch/patchtreecaptions.h"
 #include "canvasfixture.h"
 #include "editorfixture.h"

@@ -1,5 +1,6 @@
 // The shared model: defaults, records, the patch hand-over to workers, the
 // settings copy and the message seam. Sending is in tst_coresend.
+#include "Patch/labelpatchstyle.h"
 #include "pelkcore.h"
 #include "recordingprompter.h"
 #include "testenv.h"

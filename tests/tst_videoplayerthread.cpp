@@ -1,5 +1,6 @@
 // The playback frame loop driven by fake renderers and a fake clock.
 #include "Patch/graphviewpatch.h"
+#include "VideoPlayer/patchpanelfeed.h"
 #include "VideoPlayer/videoblockwindow.h"
 #include "VideoPlayer/videoplayerthread.h"
 #include "fakeplayback.h"
@@ -9,6 +10,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <thread>
 
 using namespace std::chrono_literals;
 using namespace fakeplayback;
@@ -137,6 +139,11 @@ private slots:
     void stopEndsEveryWait_data();
     void stopEndsEveryWait();
     void listPauseGivesUpFrameWaitingForRenderer();
+    void userPauseIsAcknowledgedWithinTheFrame_data();
+    void userPauseIsAcknowledgedWithinTheFrame();
+    void stoppedPlayerStartsAgain_data();
+    void stoppedPlayerStartsAgain();
+    void handOversToTheGuiCoalesce();
     void formatBytes_data();
     void formatBytes();
 };
@@ -380,6 +387,7 @@ void TestVideoPlayerThread::patchPanelShowsSampledImage()
 
     Rig rig(1);
     rig.instant(0, 1);
+    PatchPanelFeed feed(&rig.core, &rig.player);
     GraphViewPatch panel(QSize(200, 200));
     panel.resize(40, 30);
     if (!hidden)
@@ -392,7 +400,7 @@ void TestVideoPlayerThread::patchPanelShowsSampledImage()
     sampled.setPixelColor(1, 0, Qt::blue);
     std::atomic<int> simulated{0};
     connect(&rig.player, &VideoPlayerThread::simulateScene, &rig.player,
-            [&](const QVector<QColor>& colours) { simulated += colours.size() == 2; }, Qt::DirectConnection);
+            [&](const QVector<QColor>& colours) { simulated += colours.size() == 2; });
     rig.player.setFrameOutput([&](const PlaybackFrame&) {
         rig.player.Stop();
         return OutputResult{sampled, 0, {QColor(Qt::red), QColor(Qt::blue)}};
@@ -402,8 +410,8 @@ void TestVideoPlayerThread::patchPanelShowsSampledImage()
     panel.pressed = pressed;
     rig.player.start();
     QVERIFY(rig.runToEnd());
-    QCOMPARE(simulated.load(), 1);
     QCoreApplication::processEvents();
+    QCOMPARE(simulated.load(), 1);
 
     QImage current;
     {
@@ -454,6 +462,7 @@ void TestVideoPlayerThread::pauseShowsPatchPictureAndResumes()
 {
     Rig rig(1);
     rig.instant(0, 2);
+    PatchPanelFeed feed(&rig.core, &rig.player);
     GraphViewPatch panel(QSize(200, 200));
     panel.resize(40, 30);
     panel.show();
@@ -549,6 +558,133 @@ void TestVideoPlayerThread::listPauseGivesUpFrameWaitingForRenderer()
     QTRY_VERIFY(rig.player.droppedFrames.load() >= 1);
     QTRY_VERIFY(hanging->generations().size() >= 2); // the next frame asks again
     QCOMPARE(rig.frameCount(), 0);
+}
+
+void TestVideoPlayerThread::userPauseIsAcknowledgedWithinTheFrame_data()
+{
+    QTest::addColumn<QString>("where"); // the wait the frame is in
+    QTest::addColumn<bool>("direct");   // the flag written on the model, not through pauseAndWait()
+    QTest::newRow("render wait, pauseAndWait") << "render" << false;
+    QTest::newRow("render wait, flag written") << "render" << true;
+    QTest::newRow("pacing wait, pauseAndWait") << "pacing" << false;
+    QTest::newRow("pacing wait, flag written") << "pacing" << true;
+}
+
+void TestVideoPlayerThread::userPauseIsAcknowledgedWithinTheFrame()
+{
+    // On the real clock, a renderer that never finishes (the render wait would last a
+    // minute) or a frame period of a minute: the pause is acknowledged within the frame,
+    // the frame is given up, and play goes on with the next frame.
+    QFETCH(QString, where);
+    QFETCH(bool, direct);
+    Rig rig(1, false);
+    rig.player.setRenderTimeout(std::chrono::minutes(1));
+    HangingRenderer* hanging = nullptr;
+    InstantRenderer* instant = nullptr;
+    if (where == "render") {
+        hanging = rig.setRenderer<HangingRenderer>(0);
+    } else {
+        rig.core.videoDelay = 60000;
+        instant = rig.instant(0, 0, false);
+    }
+    rig.player.start();
+    if (hanging)
+        QTRY_COMPARE(hanging->generations().size(), size_t(1));
+    else
+        QTRY_COMPARE(instant->requests.load(), 1);
+
+    if (direct) {
+        rig.core.videoPlay.PlayPause = false;
+        QTRY_VERIFY_WITH_TIMEOUT(rig.player.isIdleInPause(), 20000);
+    } else {
+        QVERIFY(rig.player.pauseAndWait(std::chrono::seconds(20)));
+    }
+    QVERIFY(rig.player.isIdleInPause());
+    QCOMPARE(rig.frameCount(), 0);
+    QCOMPARE(rig.player.droppedFrames.load(), 1);
+
+    rig.player.resumePlayback();
+    if (hanging)
+        QTRY_VERIFY(hanging->generations().size() >= 2);
+    else
+        QTRY_VERIFY(instant->requests.load() >= 2);
+    QVERIFY(!rig.player.isIdleInPause());
+}
+
+void TestVideoPlayerThread::stoppedPlayerStartsAgain_data()
+{
+    QTest::addColumn<bool>("exporting");
+    QTest::newRow("play") << false;
+    QTest::newRow("export") << true;
+}
+
+void TestVideoPlayerThread::stoppedPlayerStartsAgain()
+{
+    // A player that was stopped (project closed) plays and exports again when started.
+    QFETCH(bool, exporting);
+    Rig rig(1);
+    InstantRenderer* renderer = rig.instant(0, 1);
+    rig.core.FPS = 4;
+    rig.stopAfter = 3;
+    rig.player.start();
+    QVERIFY(rig.runToEnd());
+    rig.player.stopAndWait();
+    QCOMPARE(rig.frameCount(), 3);
+
+    std::atomic<int> ends{0};
+    connect(&rig.player, &VideoPlayerThread::ExtractEnd, &rig.player, [&] { ++ends; }, Qt::DirectConnection);
+    {
+        std::lock_guard<std::mutex> lock(rig.outMutex);
+        rig.stopAfter = exporting ? -1 : 6;
+    }
+    if (exporting) {
+        rig.player.startExport(2);
+        QTRY_COMPARE(ends.load(), 1);
+        rig.player.stopAndWait();
+        int exported = 0;
+        for (const PlaybackFrame& f : rig.framesCopy())
+            exported += f.exportMode;
+        QCOMPARE(exported, 8);
+    } else {
+        rig.player.start();
+        QVERIFY(rig.runToEnd());
+        QCOMPARE(rig.frameCount(), 6);
+        QCOMPARE(ends.load(), 0);
+    }
+    QVERIFY(renderer->requests.load() > 3);
+}
+
+void TestVideoPlayerThread::handOversToTheGuiCoalesce()
+{
+    // An unpaced export of 40 frames while the GUI thread is busy: one hand-over waits
+    // for the GUI, carrying the newest frame's colours, not 40 queued copies.
+    Rig rig(1);
+    rig.instant(0, 1);
+    rig.core.FPS = 4;
+    std::atomic<int> produced{0};
+    rig.player.setFrameOutput([&](const PlaybackFrame&) {
+        const int n = ++produced;
+        return OutputResult{QImage(), 0, {QColor(n, 0, 0)}};
+    });
+    QList<QVector<QColor>> received;
+    connect(&rig.player, &VideoPlayerThread::simulateScene, this,
+            [&](const QVector<QColor>& colours) { received << colours; });
+    std::atomic<int> ends{0};
+    connect(&rig.player, &VideoPlayerThread::ExtractEnd, &rig.player, [&] { ++ends; }, Qt::DirectConnection);
+    std::atomic<int> queued{0};
+    connect(&rig.player, &VideoPlayerThread::handOverPending, &rig.player, [&] { ++queued; }, Qt::DirectConnection);
+    rig.core.videoPlay.PlayPause = false; // stays paused after the export
+    rig.player.startExport(10);
+    while (ends.load() == 0) // no event processing meanwhile
+        std::this_thread::yield();
+    QVERIFY(rig.player.pauseAndWait());
+    const int frames = produced.load();
+    QVERIFY(frames >= 40);
+    QCOMPARE(queued.load(), 1); // one delivery waits in the GUI's queue
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(received.size(), 1);
+    QCOMPARE(received.first(), QVector<QColor>{QColor(frames, 0, 0)});
 }
 
 void TestVideoPlayerThread::formatBytes_data()

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, then:
+# Installs what is missing, checks that the engine's files include no widget header
+# (tools/check-engine-boundary.sh), then:
 #  1. builds with clang, AddressSanitizer and UndefinedBehaviorSanitizer one tree that
 #     holds every test and every fuzz target (the library carries libFuzzer's
 #     coverage hooks, so it is compiled once for both);
@@ -31,6 +32,10 @@ end_stage() {
 
 bash tools/install-deps.sh
 end_stage "install"
+
+# The playback and output engine must build and run without a window.
+bash tools/check-engine-boundary.sh
+end_stage "boundary"
 
 # Line tables are enough for the sanitizers' reports and halve the debug info.
 common=(-G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++-14

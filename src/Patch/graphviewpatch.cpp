@@ -1,4 +1,5 @@
 #include "graphviewpatch.h"
+#include "imagepanel.h"
 
 #include <QAction>
 #include <QGraphicsPixmapItem>
@@ -30,6 +31,16 @@ GraphViewPatch::GraphViewPatch(QSize parentSize, QWidget* parent)
 }
 
 GraphViewPatch::~GraphViewPatch() = default;
+
+void imagepanel::setImage(GraphViewPatch* panel, QImage image)
+{
+    panel->setImage(std::move(image));
+}
+
+QImage imagepanel::image(const GraphViewPatch* panel)
+{
+    return panel->image();
+}
 
 void GraphViewPatch::setImage(QImage image)
 {

@@ -23,6 +23,7 @@ QImage LabelPatchDisplay_optimized::getPatch()
     const patchexport::PatchImage exported = patchexport::buildPatchImage(pelkcore->devices);
     pelkcore->patchInfo.def_PointSpacing = patchexport::CellPixels;
     pelkcore->patchInfo.def_pikselsPos = exported.positions;
+    pelkcore->patchInfo.def_Origin = exported.positions.isEmpty() ? std::nullopt : std::optional<QPoint>(exported.origin);
     pelkcore->publishPatch();
 
     if (exported.image.isNull()) {

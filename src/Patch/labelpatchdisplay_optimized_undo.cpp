@@ -40,6 +40,7 @@ bool LabelPatchDisplay_optimized::undoLastSnapshot()
 
     ClearSelection();
     pelkcore->patchInfo.def_pikselsPos.clear();
+    pelkcore->patchInfo.def_Origin.reset();
     pelkcore->devices = pelkcore->qv_deviceChange.last();
     redrawPatchLayers();
     updateTable();

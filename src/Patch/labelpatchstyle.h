@@ -3,6 +3,7 @@
 // its pressed flag on every press and reports its tool and the new flag. The
 // tool is worked out from the label's object name on each press.
 
+#include "Patch/patchcreationstyle.h"
 #include "Patch/togglelabel.h"
 
 #include <QRect>
@@ -10,13 +11,10 @@
 
 class QMouseEvent;
 
-class LabelPatchStyle : public ToggleLabel {
+class LabelPatchStyle : public ToggleLabel, public PatchCreationStyles {
     Q_OBJECT
 
 public:
-    // The canvas's drawing tools; also the type of PelkCore::patch_Style.
-    enum PatchCreationStyle : int { SinglePixel = 0, Line = 1, Rectangle = 2, Cursor = 3, HandCursor = 4 };
-
     LabelPatchStyle(QString ObjName, QRect Pos, QString iconPath, QWidget* parent = nullptr);
 
     // The tool an object name stands for; a name of no tool gives Rectangle.

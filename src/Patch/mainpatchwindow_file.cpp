@@ -157,6 +157,7 @@ void MainPatchWindow::takeOpenedPatch(const QString& path, const patchfile::Cont
 
     pelkcore->devices = content.devices;
     pelkcore->patchInfo.def_pikselsPos.clear();
+    pelkcore->patchInfo.def_Origin.reset();
     const pelk::DeviceType family = pelkcore->devices.first().deviceType;
     pelkcore->currDeviceType = family;
     devicefamilies::writeDeviceTag(*pelkcore, family);

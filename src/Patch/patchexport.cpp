@@ -48,6 +48,7 @@ PatchImage buildPatchImage(const QVector<pelk::Device>& devices)
     const Extent e = patchExtent(devices);
     if (e.empty)
         return result;
+    result.origin = QPoint(e.minX, e.minY);
     forEachLedCell(devices, [&](QPoint cell) { result.positions.append(QPoint(cell.x() - e.minX, cell.y() - e.minY)); });
 
     const qint64 w = qint64(e.width()) * CellPixels;

@@ -41,6 +41,8 @@ struct PatchImage {
     // One entry per LED, in the order of devices, universes, fixtures and LEDs:
     // its cell relative to the extent's top-left cell.
     QVector<QPoint> positions;
+    // That top-left cell.
+    QPoint origin;
 };
 
 PatchImage buildPatchImage(const QVector<pelk::Device>& devices);

@@ -131,12 +131,18 @@ bool LedOutput::isFresh(quint32 ipv4) const
     return std::find(m_freshNodes.begin(), m_freshNodes.end(), ipv4) != m_freshNodes.end();
 }
 
-void LedOutput::record(const char* packet, qint64 bytes, quint16 stamp, const FrameFlags& flags, FrameResult& out)
+void LedOutput::record(const char* packet, qint64 bytes, quint16 stamp, const FrameFlags& flags, FrameResult& out,
+                       bool& recording)
 {
-    if (!m_records->writeRecord(packet, bytes, stamp))
-        ++out.recordFailures;
-    else if (flags.exportMode)
-        out.recordedBytes += bytes;
+    if (m_records->writeRecord(packet, bytes, stamp)) {
+        if (flags.exportMode)
+            out.recordedBytes += bytes;
+        return;
+    }
+    ++out.recordFailures;
+    out.recordError = m_records->stopAfterFailure();
+    recording = false;
+    qWarning().noquote() << out.recordError;
 }
 
 void LedOutput::send(const char* data, qint64 size, const dmx::UniversePlan& u, FrameResult& out)
@@ -164,6 +170,7 @@ void LedOutput::processFrame(const QVector<cv::Mat>& frames, const StageSnapshot
     out.simulate = false;
     out.recordedBytes = 0;
     out.datagramsSent = out.sendFailures = out.recordFailures = out.refusedUniverses = 0;
+    out.recordError.clear();
     out.patchMismatch = false;
 
     const std::shared_ptr<const PelkCore::PatchSnapshot> patch = m_core.patchSnapshot();
@@ -202,7 +209,7 @@ void LedOutput::sendUniverses(const Switches& sw, const FrameFlags& flags, Frame
     const dmx::Family family = m_plan.family;
     const int size = dmx::familyDataSize(family);
     const std::vector<LedColour>& colours = m_sampler.colours();
-    const bool recording = (flags.isRecord || flags.exportMode) && m_records->isOpen();
+    bool recording = (flags.isRecord || flags.exportMode) && m_records->isOpen();
     const quint16 stamp = dmx::recordStamp(m_core.time, sw.fps);
     const bool needsReply = family == dmx::Family::ArtNet || family == dmx::Family::Kupa;
     if (needsReply && sw.udp)
@@ -262,7 +269,7 @@ void LedOutput::sendUniverses(const Switches& sw, const FrameFlags& flags, Frame
             const std::array<char, 10>& tag = devicefamilies::deviceTag(m_core, m_plan.deviceType);
             std::memcpy(p.deviceType, tag.data(), sizeof p.deviceType);
             if (recording)
-                record(reinterpret_cast<const char*>(&p), pelk::kOrnHeaderSize + length, stamp, flags, out);
+                record(reinterpret_cast<const char*>(&p), pelk::kOrnHeaderSize + length, stamp, flags, out, recording);
             break;
         }
         case dmx::Family::Tivan: {
@@ -270,7 +277,7 @@ void LedOutput::sendUniverses(const Switches& sw, const FrameFlags& flags, Frame
             setLength(p, length);
             const qint64 bytes = pelk::kArtDmxHeaderSize + length;
             if (recording)
-                record(reinterpret_cast<const char*>(&p), bytes, stamp, flags, out);
+                record(reinterpret_cast<const char*>(&p), bytes, stamp, flags, out, recording);
             if (!flags.exportMode && sw.udp)
                 send(reinterpret_cast<const char*>(&p), bytes, u, out);
             break;

@@ -50,6 +50,9 @@ public:
         bool simulate = false;           // simulateColours is filled (simulation view on)
         QVector<QColor> simulateColours; // one per LED, in wiring order
         qint64 recordedBytes = 0;        // export mode: packet bytes written (time stamps not counted)
+        // A record could not be written: the record sink was stopped (the file closed)
+        // and no later record of this pass was tried; the text says why.
+        QString recordError;
         int datagramsSent = 0;
         int sendFailures = 0;
         int recordFailures = 0;
@@ -90,8 +93,10 @@ private:
     bool isFresh(quint32 ipv4) const;
     // Samples each universe's LEDs (from `sampled` on) before it builds its packet.
     void sendUniverses(const Switches& sw, const FrameFlags& flags, FrameResult& out, int& sampled);
-    // Appends the packet to the record sink; an export counts the bytes.
-    void record(const char* packet, qint64 bytes, quint16 stamp, const FrameFlags& flags, FrameResult& out);
+    // Appends the packet to the record sink; an export counts the bytes written. A
+    // failure stops the sink and clears `recording`.
+    void record(const char* packet, qint64 bytes, quint16 stamp, const FrameFlags& flags, FrameResult& out,
+                bool& recording);
     // Hands the datagram to the sending thread, or counts a failure for a universe
     // without a valid node address.
     void send(const char* data, qint64 size, const dmx::UniversePlan& u, FrameResult& out);

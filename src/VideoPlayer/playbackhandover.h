@@ -29,6 +29,12 @@ struct BlockValues {
     bool whiteChannelState = false;
 };
 
+class VideoBlockWindow;
+
+// The block's playback values, read whole from its atomics; any thread. Defined with
+// the block's widget, so that the playback engine needs no widget header.
+BlockValues playbackValues(const VideoBlockWindow& block);
+
 // One render order: scene `scene` is to be rendered for frame `generation`.
 struct RenderRequest {
     int scene = 0;
@@ -75,6 +81,9 @@ struct OutputResult {
     qint64 bytesWritten = 0; // bytes of records written for this frame
     // LED colours in wiring order for the patch simulation view; empty: none this frame.
     QVector<QColor> simulationColours;
+    // Not empty when a record could not be written: the recording file was closed, and
+    // the text says why (for the user).
+    QString recordError;
 };
 
 // Called by the playback thread once per frame, after pacing, with the frame's scenes.

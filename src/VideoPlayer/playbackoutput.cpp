@@ -41,6 +41,7 @@ FrameOutput makeLedFrameOutput(LedOutput& output, PelkCore& core)
         OutputResult result;
         result.patchImage = s.result.image;
         result.bytesWritten = s.result.recordedBytes;
+        result.recordError = s.result.recordError;
         if (s.result.simulate)
             result.simulationColours = s.result.simulateColours;
         return result;

@@ -46,6 +46,11 @@ void VideoBlockWindow::setVideo(QString title, QString path, QIcon newIcon, doub
     endTime = duration;
 }
 
+BlockValues playbackValues(const VideoBlockWindow& block)
+{
+    return block.values();
+}
+
 BlockValues VideoBlockWindow::values() const
 {
     BlockValues v;

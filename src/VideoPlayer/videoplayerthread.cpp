@@ -1,13 +1,9 @@
 #include "VideoPlayer/videoplayerthread.h"
 
-#include "Patch/graphviewpatch.h"
-#include "VideoPlayer/videoblockwindow.h"
 #include "pelkcore.h"
 
-#include <QColor>
-#include <QPixmap>
-
 #include <algorithm>
+#include <utility>
 
 using namespace std::chrono_literals;
 
@@ -19,10 +15,9 @@ VideoPlayerThread::VideoPlayerThread(PelkCore* core, QObject* parent)
       }()),
       m_clock(&WaitClock::steady())
 {
-    // This object lives on the GUI thread: these slots show the loop's images there.
-    connect(this, &VideoPlayerThread::patchFrameReady, this, &VideoPlayerThread::onPatchFrameReady,
+    // This object lives on the GUI thread: the loop's hand-overs are taken there.
+    connect(this, &VideoPlayerThread::handOverPending, this, &VideoPlayerThread::deliverHandOver,
             Qt::QueuedConnection);
-    connect(this, &VideoPlayerThread::pauseEntered, this, &VideoPlayerThread::onPauseEntered, Qt::QueuedConnection);
 }
 
 VideoPlayerThread::~VideoPlayerThread()
@@ -87,8 +82,12 @@ void VideoPlayerThread::stopAndWait()
 
 void VideoPlayerThread::start(QThread::Priority priority)
 {
-    if (isRunning())
-        return;
+    if (isRunning()) {
+        if (!stop)
+            return;
+        wait(); // the loop is ending after a Stop(): this start begins a new one
+    }
+    stop = false;
     {
         std::lock_guard<std::mutex> lock(m_stateMutex);
         m_runEnded = false;
@@ -98,16 +97,14 @@ void VideoPlayerThread::start(QThread::Priority priority)
 
 bool VideoPlayerThread::pauseAndWait(std::chrono::milliseconds bound)
 {
-    pelkCore->videoPlay.PlayPause = false;
+    pelkCore->videoPlay.PlayPause = false; // wakes the frame's waits
     std::unique_lock<std::mutex> lock(m_stateMutex);
     return m_stateChanged.wait_for(lock, bound, [this] { return m_idleInPause || m_runEnded; });
 }
 
 void VideoPlayerThread::resumePlayback()
 {
-    pelkCore->videoPlay.PlayPause = true;
-    std::lock_guard<std::mutex> lock(m_stateMutex);
-    m_stateChanged.notify_all();
+    pelkCore->videoPlay.PlayPause = true; // wakes the pause wait
 }
 
 bool VideoPlayerThread::isIdleInPause() const
@@ -122,11 +119,8 @@ void VideoPlayerThread::startExport(int seconds)
     currDataSize = 0;
     extractLenght = seconds;
     videoExtractionMode = true;
-    {
-        // An export runs without the pause check, also out of a pause in progress.
-        std::lock_guard<std::mutex> lock(m_stateMutex);
-        m_stateChanged.notify_all();
-    }
+    // An export runs without the pause check, also out of a pause in progress.
+    pelkCore->showGate.wake();
     start(QThread::InheritPriority);
 }
 
@@ -189,10 +183,8 @@ void VideoPlayerThread::run()
         pelkCore->showGate.endFrame();
         if (outcome == FrameOutcome::Stopped)
             break;
-        if (outcome == FrameOutcome::GivenUp) {
+        if (outcome == FrameOutcome::GivenUp)
             ++droppedFrames;
-            continue;
-        }
         if (!exporting)
             CHECK_PauseState();
     }
@@ -210,6 +202,9 @@ VideoPlayerThread::FrameOutcome VideoPlayerThread::runFrame(std::uint64_t genera
     PelkCore& core = *pelkCore;
     ShowListGate& gate = core.showGate;
     const bool exporting = videoExtractionMode;
+    // A frame started while paused (the loop started paused) is still shown, as the
+    // picture the pause then keeps; a pause requested during a frame gives it up.
+    const bool pausable = !exporting && core.videoPlay.PlayPause.load();
 
     // Copy the active blocks of every scene and open the frame's generation.
     QVector<RenderRequest> requests;
@@ -224,7 +219,7 @@ VideoPlayerThread::FrameOutcome VideoPlayerThread::runFrame(std::uint64_t genera
             for (const PelkCore::VideoEditItem& layer : std::as_const(core.videoEditItems)) {
                 const int index = layer.selectedWindowIndex.value(d, -1);
                 if (index >= 0 && index < layer.blockWindows.size() && layer.blockWindows[index])
-                    request.blocks.append(layer.blockWindows[index]->values());
+                    request.blocks.append(playbackValues(*layer.blockWindows[index]));
             }
             DisplayParams_S& scene = displayParams[d];
             scene.blocks = request.blocks;
@@ -241,8 +236,8 @@ VideoPlayerThread::FrameOutcome VideoPlayerThread::runFrame(std::uint64_t genera
     }
 
     const auto rendered = gate.waitInFrame(
-        [this, &core] {
-            if (stop)
+        [this, &core, pausable] {
+            if (stop || (pausable && userPaused(false)))
                 return true;
             std::lock_guard<std::mutex> lock(core.framesMutex);
             return allScenesRendered();
@@ -250,7 +245,9 @@ VideoPlayerThread::FrameOutcome VideoPlayerThread::runFrame(std::uint64_t genera
         renderStart + m_renderTimeout, *m_clock);
     if (stop)
         return FrameOutcome::Stopped;
-    if (rendered == ShowListGate::WaitResult::Paused)
+    // A user pause gives the frame up like a list pause: the pause is acknowledged
+    // within this frame, whatever a renderer does.
+    if (rendered == ShowListGate::WaitResult::Paused || (pausable && userPaused(false)))
         return FrameOutcome::GivenUp;
 
     int slowest = 0;
@@ -274,11 +271,11 @@ VideoPlayerThread::FrameOutcome VideoPlayerThread::runFrame(std::uint64_t genera
 
     const int delay = core.videoDelay;
     if (!exporting && slowest < delay) {
-        const auto paced = gate.waitInFrame([this] { return stop.load(); },
+        const auto paced = gate.waitInFrame([this, pausable] { return stop || (pausable && userPaused(false)); },
                                             m_clock->now() + std::chrono::milliseconds(delay - slowest), *m_clock);
         if (stop)
             return FrameOutcome::Stopped;
-        if (paced == ShowListGate::WaitResult::Paused)
+        if (paced == ShowListGate::WaitResult::Paused || (pausable && userPaused(false)))
             return FrameOutcome::GivenUp;
     }
 
@@ -305,13 +302,36 @@ void VideoPlayerThread::SET_PATCHFrame(const PlaybackFrame& frame, const FrameOu
     OutputResult result;
     if (output)
         result = output(frame);
-    if (!result.simulationColours.isEmpty())
-        emit simulateScene(result.simulationColours);
-    if (frame.exportMode) {
-        countExportFrame(result.bytesWritten);
-        result.patchImage = QImage(); // not shown during an export
+    if (!result.recordError.isEmpty()) {
+        // The file is closed: neither the recording nor the export goes on.
+        isRecord = false;
+        const bool exporting = videoExtractionMode.exchange(false);
+        emit recordingFailed(result.recordError);
+        if (frame.exportMode && exporting) {
+            currDataSize += result.bytesWritten;
+            ++currFrameNumb;
+        }
+        handOver(result, true);
+        return;
     }
-    emit patchFrameReady(result.patchImage);
+    if (frame.exportMode)
+        countExportFrame(result.bytesWritten);
+    handOver(result, frame.exportMode);
+}
+
+void VideoPlayerThread::handOver(const OutputResult& result, bool exporting)
+{
+    std::lock_guard<std::mutex> lock(m_handOverMutex);
+    m_pendingImage = exporting ? QImage() : result.patchImage; // not shown during an export
+    m_imagePending = true;
+    if (!result.simulationColours.isEmpty()) {
+        m_pendingColours = result.simulationColours;
+        m_coloursPending = true;
+    }
+    if (!m_deliveryQueued) {
+        m_deliveryQueued = true;
+        emit handOverPending();
+    }
 }
 
 void VideoPlayerThread::countExportFrame(qint64 bytes)
@@ -329,64 +349,48 @@ void VideoPlayerThread::countExportFrame(qint64 bytes)
         emit ExtractEnd();
 }
 
+bool VideoPlayerThread::userPaused(bool exporting) const
+{
+    return !exporting && !videoExtractionMode && !pelkCore->videoPlay.PlayPause.load();
+}
+
 void VideoPlayerThread::CHECK_PauseState()
 {
-    if (pelkCore->videoPlay.PlayPause || stop)
+    if (pelkCore->videoPlay.PlayPause.load() || stop)
         return;
-    std::unique_lock<std::mutex> lock(m_stateMutex);
-    m_idleInPause = true;
-    m_stateChanged.notify_all();
-    lock.unlock();
+    {
+        std::lock_guard<std::mutex> lock(m_stateMutex);
+        m_idleInPause = true;
+        m_stateChanged.notify_all();
+    }
     emit pauseEntered();
-    lock.lock();
-    // Woken by resumePlayback(), startExport() and Stop(); the short period also catches
-    // a play flag set directly on the model.
-    while (!pelkCore->videoPlay.PlayPause && !stop && !videoExtractionMode)
-        m_stateChanged.wait_for(lock, 50ms);
+    // Woken through the gate by every store of the play flag, by startExport() and Stop().
+    pelkCore->showGate.waitOutsideFrame(
+        [this] { return pelkCore->videoPlay.PlayPause.load() || stop || videoExtractionMode; });
+    std::lock_guard<std::mutex> lock(m_stateMutex);
     m_idleInPause = false;
 }
 
 // ---- GUI thread ----
 
-namespace {
-bool panelShows(const GraphViewPatch* panel)
+void VideoPlayerThread::deliverHandOver()
 {
-    return panel && !panel->pressed && !panel->isHidden();
-}
-} // namespace
-
-void VideoPlayerThread::onPatchFrameReady(QImage image)
-{
-    GraphViewPatch* panel = pelkCore->patchInfo.patch;
-    if (!panel)
-        return;
-    const bool usable = !image.isNull() && image.depth() > 0 && image.format() != QImage::Format_ARGB32_Premultiplied;
-    QImage shown;
-    QImage current;
-    if (panelShows(panel) && usable) {
-        const QSize design = pelkCore->patchInfo.def_Size;
-        const double scale = pelkCore->videoScale;
-        double s = 0.0;
-        if (design.width() > 0 && design.height() > 0 && scale > 0.0)
-            s = std::max(panel->width() / scale / design.width(), panel->height() / scale / design.height());
-        const bool smooth = pelkCore->patchInfo.def_PointSpacing * s <= 2.0;
-        shown = image.scaled(panel->size(), Qt::IgnoreAspectRatio,
-                             smooth ? Qt::SmoothTransformation : Qt::FastTransformation);
-        current = image;
-    } else {
-        shown = imgDef.scaled(panel->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
-        current = shown;
+    QImage image;
+    QVector<QColor> colours;
+    bool hasImage = false;
+    bool hasColours = false;
+    {
+        std::lock_guard<std::mutex> lock(m_handOverMutex);
+        m_deliveryQueued = false;
+        hasImage = std::exchange(m_imagePending, false);
+        hasColours = std::exchange(m_coloursPending, false);
+        image = std::move(m_pendingImage);
+        colours = std::move(m_pendingColours);
+        m_pendingImage = QImage();
+        m_pendingColours.clear();
     }
-    panel->setImage(shown);
-    std::lock_guard<std::mutex> lock(pelkCore->patchImageMutex);
-    pelkCore->currPatchImage = current;
-}
-
-void VideoPlayerThread::onPauseEntered()
-{
-    GraphViewPatch* panel = pelkCore->patchInfo.patch;
-    if (!panel || !isIdleInPause())
-        return;
-    panel->setImage(pelkCore->patchInfo.defn_Pixmap.toImage().scaled(panel->size(), Qt::IgnoreAspectRatio,
-                                                                       Qt::FastTransformation));
+    if (hasColours)
+        emit simulateScene(colours);
+    if (hasImage)
+        emit patchImageReady(image);
 }

@@ -13,13 +13,16 @@
 //   the current generation, so a late renderer never overwrites a newer frame.
 // - Renderers are started from this thread (SceneRenderer), never through the GUI.
 // - Every wait is on a condition variable with a deadline on the injected clock, and a
-//   stop or pause request ends it at once.
+//   stop, a list pause or a user pause (the play flag cleared) ends it at once.
+// - Nothing here touches a widget: the LED image, the simulation colours and the pause
+//   reach the GUI by queued signals (PatchPanelFeed shows them on the patch panel), at
+//   most one hand-over pending at a time, so an unpaced export never floods the GUI.
 
 #include "VideoPlayer/playbackhandover.h"
 #include "VideoPlayer/videodecoder.h"
 #include "showlistgate.h"
 
-#include <QFile>
+#include <QColor>
 #include <QImage>
 #include <QThread>
 #include <QVector>
@@ -36,7 +39,6 @@
 #include <vector>
 
 class PelkCore;
-class LabelVideoPlayer;
 
 class VideoPlayerThread : public QThread {
     Q_OBJECT
@@ -83,14 +85,12 @@ public:
     std::atomic<bool> isRecord{false};
     std::atomic<bool> loopEnable{false};
     std::atomic<bool> videoExtractionMode{false};
-    // Opened and closed by the GUI and written by the output, both under PelkCore::outputMutex.
-    QFile recordingFile;
+    // The picture the patch panel shows when there is no LED image (transparent).
     const QImage imgDef;
     // The camera shared by all camera clips; renderers use it under capMutex.
     cv::VideoCapture cap;
     std::mutex capMutex;
     QVector<DisplayParams_S> displayParams;
-    LabelVideoPlayer* lblVideoPlayer = nullptr; // GUI thread only
     // Interactive-spectrum hand-over (renderers), under heightsMutex.
     std::atomic<bool> getCallBack{false};
     std::vector<float> heights;
@@ -110,7 +110,9 @@ public:
     bool publishFrame(int scene, std::uint64_t generation, cv::Mat frame, int elapsedMs);
 
     // ---- control (GUI thread) ----
-    // QThread::start, and the acknowledgements below count from here.
+    // QThread::start, and the acknowledgements below count from here. Clears stop, so a
+    // player stopped with Stop() or stopAndWait() plays again; a loop still ending after
+    // a Stop() is waited for first.
     void start(QThread::Priority priority = QThread::InheritPriority);
     // Sets stop; the loop ends within the current frame (every wait is interrupted).
     void Stop();
@@ -139,18 +141,25 @@ public:
 signals:
     void SetExtractDataSize(QString text);
     void ExtractEnd();
+    // Emitted on the GUI thread with the newest frame's colours; colours of frames the
+    // GUI had no time to show are skipped.
     void simulateScene(QVector<QColor> colours);
-    // Internal: patch image of a frame, shown on the GUI thread.
-    void patchFrameReady(QImage image);
-    // Internal: the loop entered its pause wait.
+    // Emitted on the GUI thread with the newest frame's LED image (null: nothing to
+    // show, e.g. during an export); older images not yet shown are skipped.
+    void patchImageReady(QImage image);
+    // Playback thread (connect queued): the loop entered its pause wait.
     void pauseEntered();
+    // Playback thread (connect queued): writing the recording or export file failed;
+    // recording and export mode are off and the file is closed.
+    void recordingFailed(QString message);
+    // Internal: a hand-over is waiting for deliverHandOver().
+    void handOverPending();
 
 protected:
     void run() override;
 
 private slots:
-    void onPatchFrameReady(QImage image);
-    void onPauseEntered();
+    void deliverHandOver();
 
 private:
     enum class FrameOutcome { Shown, GivenUp, Stopped };
@@ -158,6 +167,8 @@ private:
     void SET_PATCHFrame(const PlaybackFrame& frame, const FrameOutput& output);
     void CHECK_PauseState();
     void countExportFrame(qint64 bytes);
+    void handOver(const OutputResult& result, bool exporting);
+    bool userPaused(bool exporting) const;
     bool allScenesRendered() const; // under framesMutex
     void wakeWaits();
 
@@ -173,4 +184,12 @@ private:
     std::condition_variable m_stateChanged;
     bool m_idleInPause = false;
     bool m_runEnded = true;
+
+    // The newest LED image and colours not yet taken by the GUI thread.
+    std::mutex m_handOverMutex;
+    QImage m_pendingImage;
+    QVector<QColor> m_pendingColours;
+    bool m_imagePending = false;
+    bool m_coloursPending = false;
+    bool m_deliveryQueued = false;
 };

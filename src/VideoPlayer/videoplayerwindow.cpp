@@ -6,7 +6,9 @@
 #include "labelvideodisplaylayer.h"
 #include "labelvideoplayer.h"
 #include "pelkcore.h"
+#include "patchpanelfeed.h"
 #include "stagegeometry.h"
+#include "videoplayerthread.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -44,10 +46,22 @@ VideoPlayerWindow::VideoPlayerWindow(PelkCore* core, VideoPlayerThread* player, 
     connect(lbl_videoPlayer, &LabelVideoPlayer::ScaleChanged, this, &VideoPlayerWindow::onScaleChanged);
     connect(lbl_videoPlayer, &LabelVideoPlayer::updateScrollBarsMaximum, this, [this] { updateScrollBarsMaximum(); });
     connect(lbl_videoPlayer, &LabelVideoPlayer::stageChanged, this, &VideoPlayerWindow::publishStage);
+    // The loop's LED images reach the patch panel through a child: it goes with the stage.
+    if (player)
+        new PatchPanelFeed(pelkCore, player, this);
 }
 
 VideoPlayerWindow::~VideoPlayerWindow()
 {
+    // The panels are deleted with this window: the model forgets them first, inside a
+    // pause, so no render is handing one a frame and none starts with a stale pointer.
+    {
+        ShowListGate::PauseScope pause(pelkCore->showGate);
+        pelkCore->lbl_Displays.clear();
+        if (pelkCore->patchInfo.patch == pelkCore->patch)
+            pelkCore->patchInfo.patch = nullptr;
+        pelkCore->patch = nullptr;
+    }
     delete ui;
 }
 
@@ -64,8 +78,11 @@ void VideoPlayerWindow::on_btn_StartStop_clicked()
 {
     if (ui->btn_StartStop->text() == PlayText) {
         ui->btn_StartStop->setText(PauseText);
-        pelkCore->videoPlay.PlayPause = true;
         pelkCore->videoPlay.command = PelkCore::Empty;
+        if (videoPlayer_th)
+            videoPlayer_th->resumePlayback();
+        else
+            pelkCore->videoPlay.PlayPause = true;
         emit startPlayback();
     } else {
         pauseBranch(ui->btn_StartStop);
@@ -81,7 +98,12 @@ void VideoPlayerWindow::pauseBranch(QPushButton* button)
 {
     if (button)
         button->setText(PlayText);
-    pelkCore->videoPlay.PlayPause = false;
+    // Returns once the loop is idle (at most one frame), so no later frame overwrites
+    // the default pictures below.
+    if (videoPlayer_th)
+        videoPlayer_th->pauseAndWait();
+    else
+        pelkCore->videoPlay.PlayPause = false;
     const QImage def = defaultSceneImage();
     for (GraphViewPatch* panel : pelkCore->lbl_Displays) {
         if (panel->size().isEmpty())

@@ -1,8 +1,7 @@
 #include "VideoPlayer/videorendererthread.h"
 
 #include "Animations/animationpause.h"
-#include "Patch/graphviewpatch.h"
-#include "VideoPlayer/videoblockwindow.h"
+#include "Patch/imagepanel.h"
 #include "pelkcore.h"
 
 #include <QDebug>
@@ -234,14 +233,14 @@ cv::Mat VideoRendererThread::composeScene(const RenderRequest& request)
         const bool usable = !image.isNull() && image.depth() >= 1
                             && image.format() != QImage::Format_ARGB32_Premultiplied;
         if (usable && core.hideVideoBackground) {
-            QImage cleared = panel->image();
+            QImage cleared = imagepanel::image(panel);
             if (!cleared.isNull()) {
                 cleared.detach();
                 std::memset(cleared.bits(), 0, size_t(cleared.sizeInBytes()));
-                panel->setImage(cleared);
+                imagepanel::setImage(panel, cleared);
             }
         } else if (usable) {
-            panel->setImage(image);
+            imagepanel::setImage(panel, image);
         }
     }
     return frame;
@@ -387,7 +386,9 @@ void VideoRendererThread::moveLayerOn(captures* capture, int scene, bool colourO
         return;
     const QVector<VideoBlockWindow*>& blocks = std::as_const(core.videoEditItems)[layerIndex].blockWindows;
     const int current = std::as_const(core.videoEditItems)[layerIndex].selectedWindowIndex.value(scene, -1);
-    auto holdsMedia = [&blocks](int i) { return blocks[i] && blocks[i]->Path.load() != QLatin1String(kEmptyPath); };
+    auto holdsMedia = [&blocks](int i) {
+        return blocks[i] && playbackValues(*blocks[i]).path != QLatin1String(kEmptyPath);
+    };
     int next = -1;
     for (int i = current + 1; i < blocks.size() && next < 0; ++i) {
         if (holdsMedia(i))
@@ -410,7 +411,7 @@ void VideoRendererThread::moveLayerOn(captures* capture, int scene, bool colourO
     if (VideoPlayerThread::DisplayParams_S* state = sceneState(scene); state && layerIndex < state->windowsIndex.size())
         state->windowsIndex[layerIndex] = next;
 
-    const BlockValues values = blocks[next]->values();
+    const BlockValues values = playbackValues(*blocks[next]);
     if (capture->capture)
         capture->capture->release();
     *capture = buildRecord(values);

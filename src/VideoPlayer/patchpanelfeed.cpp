@@ -1,0 +1,59 @@
+#include "VideoPlayer/patchpanelfeed.h"
+
+#include "Patch/graphviewpatch.h"
+#include "VideoPlayer/videoplayerthread.h"
+#include "pelkcore.h"
+
+#include <QPixmap>
+
+#include <algorithm>
+
+namespace {
+bool panelShows(const GraphViewPatch* panel)
+{
+    return panel && !panel->pressed && !panel->isHidden();
+}
+} // namespace
+
+PatchPanelFeed::PatchPanelFeed(PelkCore* core, VideoPlayerThread* player, QObject* parent)
+    : QObject(parent), m_core(core), m_player(player)
+{
+    connect(player, &VideoPlayerThread::patchImageReady, this, &PatchPanelFeed::showLedImage);
+    connect(player, &VideoPlayerThread::pauseEntered, this, &PatchPanelFeed::showPatchPicture, Qt::QueuedConnection);
+}
+
+void PatchPanelFeed::showLedImage(QImage image)
+{
+    GraphViewPatch* panel = m_core->patchInfo.patch;
+    if (!panel)
+        return;
+    const bool usable = !image.isNull() && image.depth() > 0 && image.format() != QImage::Format_ARGB32_Premultiplied;
+    QImage shown;
+    QImage current;
+    if (panelShows(panel) && usable) {
+        const QSize design = m_core->patchInfo.def_Size;
+        const double scale = m_core->videoScale;
+        double s = 0.0;
+        if (design.width() > 0 && design.height() > 0 && scale > 0.0)
+            s = std::max(panel->width() / scale / design.width(), panel->height() / scale / design.height());
+        const bool smooth = m_core->patchInfo.def_PointSpacing * s <= 2.0;
+        shown = image.scaled(panel->size(), Qt::IgnoreAspectRatio,
+                             smooth ? Qt::SmoothTransformation : Qt::FastTransformation);
+        current = image;
+    } else {
+        shown = m_player->imgDef.scaled(panel->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        current = shown;
+    }
+    panel->setImage(shown);
+    std::lock_guard<std::mutex> lock(m_core->patchImageMutex);
+    m_core->currPatchImage = current;
+}
+
+void PatchPanelFeed::showPatchPicture()
+{
+    GraphViewPatch* panel = m_core->patchInfo.patch;
+    if (!panel || !m_player->isIdleInPause())
+        return;
+    panel->setImage(m_core->patchInfo.defn_Pixmap.toImage().scaled(panel->size(), Qt::IgnoreAspectRatio,
+                                                                    Qt::FastTransformation));
+}

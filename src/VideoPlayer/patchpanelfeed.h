@@ -1,0 +1,28 @@
+#pragma once
+// The GUI side of the playback loop's patch image: shows each frame's LED image on the
+// stage's patch panel (PelkCore::patchInfo.patch), scaled to the panel, and the patch
+// picture while playback is paused; keeps PelkCore::currPatchImage. Lives on the GUI
+// thread; the player's signals reach it queued, and whatever was still queued for it is
+// dropped with it, so a feed that goes with its stage never reads a deleted panel.
+
+#include <QImage>
+#include <QObject>
+
+class PelkCore;
+class VideoPlayerThread;
+
+class PatchPanelFeed : public QObject {
+    Q_OBJECT
+public:
+    PatchPanelFeed(PelkCore* core, VideoPlayerThread* player, QObject* parent = nullptr);
+
+public slots:
+    // A frame's LED image; null or unusable: the panel shows the default picture.
+    void showLedImage(QImage image);
+    // The loop is idle in its pause wait: the panel shows the patch picture.
+    void showPatchPicture();
+
+private:
+    PelkCore* m_core;
+    VideoPlayerThread* m_player;
+};

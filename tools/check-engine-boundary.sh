@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Fails when a file of the playback and output engine includes a Qt Widgets header,
+# directly or through the project's own headers: the engine (sampling, the output
+# plan, packet building, sending, recording, the frame loop and its pacing, the
+# renderers' composition) must run without a window. Run from the repository root.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+engine_files=(
+  src/pelkcore.h
+  src/playflag.h
+  src/showlistgate.h src/showlistgate.cpp
+  src/artnetpackets.h src/artnetpackets.cpp
+  src/outgoingdatagram.h
+  src/patchrecords.h
+  src/guardedvalue.h
+  src/Patch/imagepanel.h
+  src/VideoPlayer/clipstatelocks.h src/VideoPlayer/clipstatelocks.cpp
+  src/VideoPlayer/datagramsender.h src/VideoPlayer/datagramsender.cpp
+  src/VideoPlayer/dmxoutputplan.h src/VideoPlayer/dmxoutputplan.cpp
+  src/VideoPlayer/ledoutput.h src/VideoPlayer/ledoutput.cpp
+  src/VideoPlayer/ledsampler.h src/VideoPlayer/ledsampler.cpp
+  src/VideoPlayer/outputsinks.h src/VideoPlayer/outputsinks.cpp
+  src/VideoPlayer/playbackhandover.h
+  src/VideoPlayer/playbackoutput.h src/VideoPlayer/playbackoutput.cpp
+  src/VideoPlayer/scenerenderers.h src/VideoPlayer/scenerenderers.cpp
+  src/VideoPlayer/stagesnapshot.h
+  src/VideoPlayer/videoplayerthread.h src/VideoPlayer/videoplayerthread.cpp
+  src/VideoPlayer/videorendererthread.h src/VideoPlayer/videorendererthread.cpp
+  src/VideoPlayer/videorendererthread_clips.cpp
+)
+
+# Qt's widget classes that a header of their own name declares (QtWidgets module).
+widget_class='Q(Widget|MainWindow|Dialog|Label|PushButton|AbstractButton|ToolButton|RadioButton|CheckBox|ComboBox|SpinBox|DoubleSpinBox|AbstractSpinBox|LineEdit|TextEdit|PlainTextEdit|Slider|AbstractSlider|ScrollBar|ScrollArea|AbstractScrollArea|Frame|Menu|MenuBar|Action|ActionGroup|ToolBar|StatusBar|GroupBox|TabWidget|TabBar|StackedWidget|Splitter|ListWidget|TreeWidget|TableWidget|ListView|TreeView|TableView|AbstractItemView|HeaderView|GraphicsView|GraphicsScene|GraphicsItem|GraphicsPixmapItem|ProgressBar|MessageBox|FileDialog|ColorDialog|InputDialog|Application|Layout|BoxLayout|HBoxLayout|VBoxLayout|GridLayout|FormLayout|StyleOption|Style|Shortcut|SizePolicy|Rubberband|RubberBand|DockWidget|MdiArea|OpenGLWidget|VideoWidget|CommonStyle|ToolTip|WhatsThis|SystemTrayIcon|Completer|DateTimeEdit|DateEdit|TimeEdit|Dial|LCDNumber|CalendarWidget|KeySequenceEdit|FontComboBox|ButtonGroup|GestureEvent|Gesture)'
+widget_include="^[[:space:]]*#[[:space:]]*include[[:space:]]*<(QtWidgets/[^>]*|QtOpenGLWidgets/[^>]*|QtMultimediaWidgets/[^>]*|${widget_class})>"
+
+failed=0
+declare -A seen
+
+# check FILE CHAIN: reports widget includes of FILE and follows its quoted includes
+# that resolve to project headers.
+check() {
+  local file=$1 chain=$2
+  [ -n "${seen[$file]:-}" ] && return 0
+  seen[$file]=1
+  local hits
+  hits=$(grep -nE "$widget_include" "$file" || true)
+  if [ -n "$hits" ]; then
+    while IFS= read -r hit; do
+      echo "engine boundary: $chain${chain:+ -> }$file:${hit%%:*} includes a widget header: ${hit#*:}" >&2
+    done <<< "$hits"
+    failed=1
+  fi
+  local dir inc target
+  dir=$(dirname "$file")
+  while IFS= read -r inc; do
+    target=""
+    if [ -f "$dir/$inc" ]; then
+      target="$dir/$inc"
+    elif [ -f "src/$inc" ]; then
+      target="src/$inc"
+    fi
+    [ -n "$target" ] && check "$(realpath --relative-to=. "$target")" "$chain${chain:+ -> }$file"
+  done < <(sed -nE 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]+)".*/\1/p' "$file")
+  return 0
+}
+
+for file in "${engine_files[@]}"; do
+  if [ ! -f "$file" ]; then
+    echo "engine boundary: $file is on the engine's list but does not exist" >&2
+    failed=1
+    continue
+  fi
+  seen=()
+  check "$file" ""
+done
+
+if [ "$failed" -ne 0 ]; then
+  echo "engine boundary: FAILED - engine code must reach panels only through src/Patch/imagepanel.h or queued signals" >&2
+  exit 1
+fi
+echo "engine boundary: ${#engine_files[@]} engine files include no widget header"
