@@ -492,8 +492,9 @@ bool AnimationSettingsJson::read(const QString& fileName, AnimationSettings& set
 {
     QFile file(fileName);
     // A named pipe or device would block the open or never end.
-    if (QFileInfo::exists(fileName) && !safefile::isRegularFile(fileName)) {
-        qCritical() << kDosyaAcilamadi << fileName << QStringLiteral("not a regular file");
+    QString unreadable;
+    if (QFileInfo::exists(fileName) && !safefile::checkRegularFile(fileName, &unreadable)) {
+        qCritical() << kDosyaAcilamadi << fileName << unreadable;
         return false;
     }
     if (!file.open(QIODevice::ReadOnly)) {
@@ -504,10 +505,21 @@ bool AnimationSettingsJson::read(const QString& fileName, AnimationSettings& set
     const QByteArray text = file.read(kMaxFileSize + 1);
     file.close();
     QString error;
-    if (!fromText(text, settings, info, &error)) {
+    AnimationSettings read = settings;
+    FileInfo readInfo;
+    if (!fromText(text, read, &readInfo, &error)) {
         qCritical() << kJsonParseHatasi << error;
         return false;
     }
+    // An image clip naming a pipe or device would block its drawing: refused here.
+    const QString& image = read.imageSetting.imgFilePath;
+    if (!image.isEmpty() && QFileInfo::exists(image) && !safefile::checkRegularFile(image, &unreadable)) {
+        qCritical() << kDosyaAcilamadi << fileName << unreadable;
+        return false;
+    }
+    settings = read;
+    if (info)
+        *info = readInfo;
     return true;
 }
 

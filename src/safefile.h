@@ -13,6 +13,16 @@ namespace safefile {
 // opening: opening a named pipe for reading blocks until a writer comes.
 bool isRegularFile(const QString& fileName);
 
+// The one check every reader of an outside file makes before opening it: true for a
+// regular file (after following links); otherwise false and *error (when given)
+// names what the path is instead (a named pipe, a socket, a device, a folder, or
+// nothing). Only looks at the path: never opens it, so it never blocks.
+bool checkRegularFile(const QString& fileName, QString* error);
+
+// Reads at most maxBytes + 1 bytes of a regular file (checked as above) into *bytes,
+// so that a caller sees a file that is too large without reading all of it.
+bool readLimited(const QString& fileName, qint64 maxBytes, QByteArray* bytes, QString* error);
+
 // Process-wide and idempotent: a write beyond the file-size limit then fails with
 // an error instead of killing the process with SIGXFSZ.
 void ignoreFileSizeSignal();

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include "animationframes.h"
+#include "testenv.h"
 
 #include <QtTest>
 
@@ -35,6 +36,8 @@ private slots:
     void missingFileGivesBlack();
     void greyFrameGetsGreyPicture();
     void followsTheFileOnDisk();
+    void filesThatAreNoPictureGiveBlackUnopened_data();
+    void filesThatAreNoPictureGiveBlackUnopened();
 
 private:
     QTemporaryDir m_dir;
@@ -151,6 +154,35 @@ void TestAnimationImage::followsTheFileOnDisk()
     QVERIFY(QFile::remove(path));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Resim yüklenemedi: .*changing.png"));
     AnimationAlgorithms::openImageFile(s, &frame);
+    QCOMPARE(cv::countNonZero(frame.reshape(1)), 0);
+}
+
+void TestAnimationImage::filesThatAreNoPictureGiveBlackUnopened_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("named pipe") << QStringLiteral("pipe") << QStringLiteral("named pipe");
+    QTest::newRow("folder") << QStringLiteral("folder") << QStringLiteral("folder");
+    QTest::newRow("header claiming 60000 x 60000") << QFINDTESTDATA("data/media/huge60000.png")
+                                                   << QStringLiteral("too large");
+}
+
+void TestAnimationImage::filesThatAreNoPictureGiveBlackUnopened()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, why);
+    QTemporaryDir dir;
+    if (file == QLatin1String("pipe"))
+        file = testenv::makeFifo(dir, QStringLiteral("pipe.png"));
+    else if (file == QLatin1String("folder"))
+        file = dir.path();
+    QVERIFY(!file.isEmpty());
+    AnimationSettings s;
+    s.imageSetting.imgFilePath = file;
+    cv::Mat frame(60, 80, CV_8UC3, cv::Scalar(1, 2, 3));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Resim yüklenemedi: .*") + why));
+    QVERIFY(testenv::returnsWithoutWriter(file, [&] { AnimationAlgorithms::openImageFile(s, &frame); }));
+    QCOMPARE(frame.size(), cv::Size(80, 60));
     QCOMPARE(cv::countNonZero(frame.reshape(1)), 0);
 }
 

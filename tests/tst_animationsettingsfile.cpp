@@ -506,6 +506,7 @@ private slots:
     void savingIsRepeatableAndReplacesLongerFiles();
     void failedSaveKeepsThePreviousFile();
     void namedPipeIsRefusedUnopened();
+    void imageClipNamingAPipeIsRefused();
     void saveToMissingFolderFails();
     void savedKindFollowsTheRecord();
     void roundTripPerKind_data();
@@ -681,6 +682,32 @@ void TestAnimationSettingsFile::namedPipeIsRefusedUnopened()
     }));
     QVERIFY(!read);
     QCOMPARE(core.animationSettings.width, 321);
+}
+
+void TestAnimationSettingsFile::imageClipNamingAPipeIsRefused()
+{
+    QTemporaryDir dir;
+    const QString fifo = testenv::makeFifo(dir, "picture.png");
+    QVERIFY(!fifo.isEmpty());
+    const QString path = dir.filePath("clip.kmxa");
+    AnimationSettings stored;
+    stored.imageSetting.imgFilePath = fifo;
+    QVERIFY(AnimationSettingsJson::save(stored, path, 0));
+    PelkCore core;
+    core.animationSettings.width = 321;
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("^Dosya açılamadı: .*named pipe")));
+    bool read = true;
+    QVERIFY(testenv::returnsWithoutWriter(fifo, [&] {
+        read = core.ReadFromJson(core.animationSettings, path, nullptr, nullptr);
+    }));
+    QVERIFY(!read);
+    QCOMPARE(core.animationSettings.width, 321);
+    QVERIFY(core.animationSettings.imageSetting.imgFilePath.isEmpty());
+    // The same file naming a picture that is there is taken.
+    QVERIFY(QFile::remove(fifo));
+    QVERIFY(QImage(4, 4, QImage::Format_RGB32).save(fifo, "PNG"));
+    QVERIFY(core.ReadFromJson(core.animationSettings, path, nullptr, nullptr));
+    QCOMPARE(core.animationSettings.imageSetting.imgFilePath, fifo);
 }
 
 void TestAnimationSettingsFile::saveToMissingFolderFails()

@@ -1,6 +1,7 @@
 // The patch editor window: its form, the layout on resize, the keys, the canvas
 // lent to the simulation window and taken back, and the background-picture and
 // zoom controls, driven by real mouse and key events on the offscreen window.
+#include "Patch/backgroundpictures.h"
 #include "Patch/datamethodwindow.h"
 #include "Patch/labelpatchstyle.h"
 #include "Patch/graphviewpatch.h"
@@ -15,6 +16,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QDir>
 #include <QScreen>
 #include <QGroupBox>
 #include <QLabel>
@@ -64,6 +66,8 @@ private slots:
     void undoCopyPasteAndCutKeys();
     void simulationBorrowsTheCanvasAndTheEditorTakesItBack();
     void backgroundPictureBrightness();
+    void pictureButtonRefusesWithTheReadersMessage_data();
+    void pictureButtonRefusesWithTheReadersMessage();
     void zoomButtons();
     void everyToolSaysWhatItIs();
     void textsFitTheirWidgets();
@@ -329,6 +333,46 @@ void TestPatchEditorWindow::simulationBorrowsTheCanvasAndTheEditorTakesItBack()
     QTRY_COMPARE(simulation.size(), QSize(450, 315));
     QCOMPARE(canvas->parentWidget(), editorArea->viewport());
     QVERIFY(!simulation.holdsCanvas());
+}
+
+void TestPatchEditorWindow::pictureButtonRefusesWithTheReadersMessage_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("message"); // a part of it
+    QTest::newRow("named pipe") << QStringLiteral("pipe") << QStringLiteral("named pipe");
+    QTest::newRow("folder") << QStringLiteral("folder") << QStringLiteral("folder");
+    QTest::newRow("header claiming 60000 x 60000")
+        << QFINDTESTDATA("data/media/huge60000.png") << bgpictures::tooLargeMessage();
+    QTest::newRow("9000 x 100") << QStringLiteral("wide") << bgpictures::tooLargeMessage();
+    QTest::newRow("no picture") << QStringLiteral("junk") << QString();
+}
+
+void TestPatchEditorWindow::pictureButtonRefusesWithTheReadersMessage()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    if (file == QLatin1String("pipe"))
+        file = testenv::makeFifo(dir, QStringLiteral("pipe.png"));
+    else if (file == QLatin1String("folder"))
+        file = dir.path() + QStringLiteral("/folder.png");
+    else if (file == QLatin1String("wide"))
+        file = pictureFile(dir, QStringLiteral("wide.png"), QColor(1, 2, 3), QSize(9000, 100));
+    else if (file == QLatin1String("junk"))
+        file = testenv::writeFile(dir, QStringLiteral("junk.png"), QByteArray("no picture here"));
+    if (file.endsWith(QLatin1String("folder.png")))
+        QVERIFY(QDir().mkpath(file));
+    QVERIFY(!file.isEmpty());
+    Editor e;
+    e.newPatch(0);
+    e.window->show();
+    m_prompter.fileAnswers << file;
+    // On the GUI thread, as a real click: a pipe must not block it.
+    QTest::mouseClick(e.find<QPushButton>("btn_setWorkspaceSize"), Qt::LeftButton);
+    QCOMPARE(e.canvas().images.size(), 0);
+    QCOMPARE(m_prompter.messages.size(), 1);
+    QVERIFY2(!m_prompter.messages[0].isEmpty() && m_prompter.messages[0].contains(message),
+             qPrintable(m_prompter.messages[0]));
 }
 
 void TestPatchEditorWindow::backgroundPictureBrightness()

@@ -1,6 +1,7 @@
 // The patch folder: the stored layer cipher, the JSON document and its checks,
 // saving and opening through the editor, damaged folders, failed saves and
 // "Save and Close".
+#include "Patch/backgroundpictures.h"
 #include "Patch/devicefamilies.h"
 #include "Patch/graphviewpatch.h"
 #include "Patch/layercipher.h"
@@ -8,7 +9,9 @@
 #include "editorfixture.h"
 #include "recordingprompter.h"
 #include "safefile.h"
+#include "testenv.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -20,6 +23,7 @@
 #include <QtTest>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using editortest::Editor;
@@ -297,8 +301,29 @@ private slots:
         QTest::newRow("ch_Size text") << f + "ch_Size" << QJsonValue("3") << false;
         QTest::newRow("start -1") << u + "subItemVariables/StartAddress" << QJsonValue(-1) << false;
         QTest::newRow("start at the limit") << u + "subItemVariables/StartAddress" << QJsonValue(512) << false;
-        QTest::newRow("start 511") << u + "subItemVariables/StartAddress" << QJsonValue(511) << true;
+        // Two LEDs of three channels: the last start address with room for them.
+        QTest::newRow("start 506") << u + "subItemVariables/StartAddress" << QJsonValue(506) << true;
+        QTest::newRow("start 507 leaves no room") << u + "subItemVariables/StartAddress" << QJsonValue(507) << false;
+        QTest::newRow("start 511 leaves no room") << u + "subItemVariables/StartAddress" << QJsonValue(511) << false;
+        // The universe panel's ranges.
         QTest::newRow("net 256") << u + "subItemVariables/Net" << QJsonValue(256) << false;
+        QTest::newRow("net 255") << u + "subItemVariables/Net" << QJsonValue(255) << false;
+        QTest::newRow("net 128") << u + "subItemVariables/Net" << QJsonValue(128) << false;
+        QTest::newRow("net 127") << u + "subItemVariables/Net" << QJsonValue(127) << true;
+        QTest::newRow("subnet 200") << u + "subItemVariables/Subnet" << QJsonValue(200) << false;
+        QTest::newRow("subnet 16") << u + "subItemVariables/Subnet" << QJsonValue(16) << false;
+        QTest::newRow("subnet 15") << u + "subItemVariables/Subnet" << QJsonValue(15) << true;
+        QTest::newRow("universe 99") << u + "subItemVariables/Universe" << QJsonValue(99) << false;
+        QTest::newRow("universe 16") << u + "subItemVariables/Universe" << QJsonValue(16) << false;
+        QTest::newRow("universe 15") << u + "subItemVariables/Universe" << QJsonValue(15) << true;
+        QTest::newRow("fps 0") << u + "subItemVariables/FPS" << QJsonValue(0) << false;
+        QTest::newRow("fps 1") << u + "subItemVariables/FPS" << QJsonValue(1) << true;
+        QTest::newRow("fps 40") << u + "subItemVariables/FPS" << QJsonValue(40) << true;
+        QTest::newRow("fps 41") << u + "subItemVariables/FPS" << QJsonValue(41) << false;
+        // Display sizes no picture can have.
+        QTest::newRow("defWidth 1000000") << QString("bgImages/0/defWidth") << QJsonValue(1000000) << false;
+        QTest::newRow("defHeight 8193") << QString("bgImages/0/defHeight") << QJsonValue(8193) << false;
+        QTest::newRow("defWidth 8192") << QString("bgImages/0/defWidth") << QJsonValue(8192) << true;
         QTest::newRow("name missing") << u + "subItemVariables/UniverseName" << QJsonValue(QJsonValue::Undefined) << true;
         QTest::newRow("name a number") << u + "subItemVariables/UniverseName" << QJsonValue(4) << false;
         QTest::newRow("colour 7") << f + "rgb_ColorSpace/2" << QJsonValue(7) << false;
@@ -352,6 +377,27 @@ private slots:
         // Channel totals are counted again, never taken from the file.
         QCOMPARE(devices[0].universe[0].TotalChannel_Size, qint64(3) * devices[0].universe[0].fixtures[0].LedPosInU.size());
         QVERIFY(backgrounds[0].embeddedRoi.x + backgrounds[0].embeddedRoi.width <= 100);
+    }
+
+    void devicesOfTwoFamiliesAreRefused()
+    {
+        QJsonObject doc = validDocument();
+        QJsonArray devices = doc["devices"].toArray();
+        QJsonObject second = devices[0].toObject();
+        second["deviceType"] = int(pelk::TIVAN);
+        devices.append(second);
+        doc["devices"] = devices;
+        QVector<pelk::Device> out;
+        QVector<patchfile::Background> bgs;
+        QString why;
+        QVERIFY(!patchfile::fromJson(QJsonDocument(doc).toJson(), cv::Size(100, 50), out, bgs, &why));
+        QVERIFY2(why.contains("family"), qPrintable(why));
+        QVERIFY(out.isEmpty());
+        second["deviceType"] = int(pelk::ArtNet);
+        devices[1] = second;
+        doc["devices"] = devices;
+        QVERIFY(patchfile::fromJson(QJsonDocument(doc).toJson(), cv::Size(100, 50), out, bgs, &why));
+        QCOMPARE(out.size(), 2);
     }
 
     void channelTotalOverTheLimitIsRefused()
@@ -548,6 +594,157 @@ private slots:
         QCOMPARE(prompter.messages.size(), 1);
         QVERIFY2(prompter.messages[0].contains("damaged"), qPrintable(prompter.messages[0]));
         QVERIFY(PatchState::of(e) == before);
+    }
+
+    // Pictures the canvas could not take, or only at a ruinous cost in memory, refuse
+    // the whole open: the editor keeps what it had.
+    void picturesBeyondTheLimitsRefuseTheOpen_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("shownSize"); // defWidth and defHeight stored; 0 keeps them
+        QTest::addColumn<QString>("message");
+        QTest::newRow("9000 x 100") << QSize(9000, 100) << 1 << 0 << bgpictures::tooLargeMessage();
+        QTest::newRow("16 of 5600 x 5600") << QSize(5600, 5600) << 16 << 0 << bgpictures::patchBudgetMessage();
+        QTest::newRow("30 of 12 x 7 shown at 1000000") << QSize(12, 7) << 30 << 1000000 << QString("defWidth");
+    }
+    void picturesBeyondTheLimitsRefuseTheOpen()
+    {
+        QFETCH(QSize, picture);
+        QFETCH(int, count);
+        QFETCH(int, shownSize);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString path = copySaved(dir);
+        QImage image(picture, QImage::Format_Grayscale8);
+        image.fill(90);
+        QByteArray png;
+        QBuffer buffer(&png);
+        QVERIFY(buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG"));
+        QJsonObject doc = QJsonDocument::fromJson(readAll(path)).object();
+        QJsonObject entry = doc["bgImages"].toArray()[0].toObject();
+        if (shownSize) {
+            entry["defWidth"] = shownSize;
+            entry["defHeight"] = shownSize;
+        }
+        QJsonArray entries;
+        for (int n = 0; n < count; ++n) {
+            entry["imgIndex"] = n;
+            entries.append(entry);
+            writeAll(dir.path() + "/p/KImages/backup-" + QString::number(n), png);
+        }
+        doc["bgImages"] = entries;
+        writeAll(path, QJsonDocument(doc).toJson());
+
+        RecordingPrompter prompter;
+        Editor& e = *m_victim;
+        const PatchState before = PatchState::of(e);
+        prompter.answers.enqueue(QMessageBox::Yes);
+        QVERIFY(!e.window->OpenPatchFile(path));
+        QCOMPARE(prompter.messages.size(), 1);
+        QVERIFY2(prompter.messages[0].contains(message), qPrintable(prompter.messages[0]));
+        QVERIFY(PatchState::of(e) == before);
+    }
+
+    // The side limit the program states is the one it applies: beyond the decoder's
+    // default allocation limit (about 5790 x 5790) a picture still opens.
+    void pictureWithinTheStatedLimitOpens()
+    {
+        QTemporaryDir dir;
+        const QString path = copySaved(dir);
+        QImage image(6000, 40, QImage::Format_Grayscale8);
+        image.fill(200);
+        QVERIFY(image.save(dir.path() + "/p/KImages/backup-0", "PNG"));
+        QImage big(6000, 6000, QImage::Format_Grayscale8);
+        big.fill(70);
+        const QString bigPath = dir.path() + "/big.png";
+        QVERIFY(big.save(bigPath, "PNG"));
+        big = QImage();
+        QString why;
+        const QImage read = bgpictures::readPicture(bigPath, &why);
+        QVERIFY2(!read.isNull(), qPrintable(why));
+        QCOMPARE(read.size(), QSize(6000, 6000));
+
+        RecordingPrompter prompter;
+        Editor e;
+        QVERIFY(e.window->OpenPatchFile(path));
+        QCOMPARE(prompter.messages, QStringList());
+        QCOMPARE(e.canvas().images.size(), 1);
+        QCOMPARE(e.canvas().images[0].qimage.size(), QSize(6000, 40));
+        // Its panel's image never holds more pixels than the picture.
+        const QImage shown = e.canvas().images[0].img_Label->image();
+        QVERIFY(shown.width() <= 6000 && shown.height() <= 40);
+    }
+
+    void oversizedKeyIsRefusedUnread()
+    {
+        QTemporaryDir dir;
+        const QString path = copySaved(dir);
+        QFile keyFile(dir.path() + "/p/KPatch/ein.k");
+        QVERIFY(keyFile.open(QIODevice::ReadWrite));
+        QVERIFY(keyFile.resize(200LL * 1024 * 1024)); // sparse: no disk space taken
+        keyFile.close();
+        RecordingPrompter prompter;
+        Editor& e = *m_victim;
+        const PatchState before = PatchState::of(e);
+        prompter.answers.enqueue(QMessageBox::Yes);
+        QVERIFY(!e.window->OpenPatchFile(path));
+        QCOMPARE(prompter.messages.size(), 1);
+        QVERIFY2(prompter.messages[0].contains("ein.k"), qPrintable(prompter.messages[0]));
+        QVERIFY(PatchState::of(e) == before);
+    }
+
+    // Anything but a regular file in the folder is refused with a message, unopened.
+    void nonRegularFilesInTheFolderAreNamed_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("key a pipe") << QString("KPatch/ein.k") << QString("named pipe");
+        QTest::newRow("layer a folder") << QString("KPatch/eil.dat") << QString("folder");
+        QTest::newRow("picture a pipe") << QString("KImages/backup-0") << QString("named pipe");
+        QTest::newRow("patch file a pipe") << QString("p.kpatch") << QString("named pipe");
+    }
+    void nonRegularFilesInTheFolderAreNamed()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString path = copySaved(dir);
+        const QString victim = dir.path() + "/p/" + file;
+        QVERIFY(QFile::remove(victim));
+        if (kind == "folder")
+            QVERIFY(QDir().mkpath(victim));
+        else
+            QCOMPARE(mkfifo(QFile::encodeName(victim).constData(), 0600), 0);
+        RecordingPrompter prompter;
+        Editor& e = *m_victim;
+        const PatchState before = PatchState::of(e);
+        prompter.answers.enqueue(QMessageBox::Yes);
+        bool opened = true;
+        QVERIFY(testenv::returnsWithoutWriter(victim, [&] { opened = e.window->OpenPatchFile(path); }));
+        QVERIFY(!opened);
+        QCOMPARE(prompter.messages.size(), 1);
+        QVERIFY2(prompter.messages[0].contains(kind), qPrintable(prompter.messages[0]));
+        QVERIFY(PatchState::of(e) == before);
+    }
+
+    // What a failed save says is what reached the disk, not what was buffered.
+    void shortWriteReportsTheBytesOnDisk()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.path() + "/ein.k";
+        rlimit old{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
+        rlimit tiny = old;
+        tiny.rlim_cur = 20;
+        safefile::ignoreFileSizeSignal();
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+        QString why;
+        const bool saved = safefile::saveAtomically(path, key(), &why);
+        setrlimit(RLIMIT_FSIZE, &old);
+        QVERIFY(!saved);
+        QVERIFY2(why.startsWith("short write: 20 of 32 bytes stored"), qPrintable(why));
+        QVERIFY(!QFile::exists(path));
     }
 
     void missingLayerIsRefused()

@@ -577,7 +577,7 @@ void TestVideoRenderer::finishWaitsThenClosesVideoFiles()
     f.fill(0, 0, writeTaggedVideo(dir.path(), "a.avi", 3, 25, 40), 0, 100);
     f.select(0, 0);
     QCOMPARE(token(f.render()), QStringLiteral("A0"));
-    const std::shared_ptr<cv::VideoCapture> file = f.player.displayParams[0].videoCaptures.value(0).capture;
+    const std::shared_ptr<VideoDecoder> file = f.player.displayParams[0].videoCaptures.value(0).capture;
     QVERIFY(file && file->isOpened());
 
     VideoRendererThread* renderer = f.renderer();

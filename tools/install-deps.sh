@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6opengl6-dev libgl-dev
   libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev libopencv-videoio-dev
   libfftw3-dev libmpg123-dev libzip-dev libssl-dev
+  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   iproute2 util-linux
   clang-14 libclang-rt-14-dev
 )

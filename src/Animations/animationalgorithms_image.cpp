@@ -2,6 +2,7 @@
 #include "Animations/animationalgorithms.h"
 
 #include "Animations/animationdrawing.h"
+#include "Patch/backgroundpictures.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -136,9 +137,12 @@ void AnimationAlgorithms::openImageFile(AnimationSettings settings, cv::Mat* fra
                 return;
             }
         }
-        const QImage image(path);
+        // The one picture reader: a pipe or device is refused unopened, a picture
+        // beyond the size limit before it is decoded.
+        QString why;
+        const QImage image = bgpictures::readPicture(path, &why);
         if (image.isNull()) {
-            qWarning() << "Resim yüklenemedi:" << path;
+            qWarning() << "Resim yüklenemedi:" << path << why;
             blank();
             return;
         }

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <mutex>
 
 namespace bgpictures {
 
@@ -21,13 +22,35 @@ QString tooLargeMessage()
     return QStringLiteral("The picture is too large: at most %1 x %1 pixels.").arg(MaxPictureSide);
 }
 
+QString patchBudgetMessage()
+{
+    return QStringLiteral("The background pictures of a patch may hold at most %1 million pixels together.")
+        .arg(PicturePixelBudget / 1000000);
+}
+
 bool pictureSizeAllowed(QSize size)
 {
     return size.width() >= 1 && size.height() >= 1 && size.width() <= MaxPictureSide
            && size.height() <= MaxPictureSide;
 }
 
+QString refusalForPictures(const QVector<QSize>& sizes)
+{
+    qint64 pixels = 0;
+    for (const QSize& size : sizes) {
+        if (!pictureSizeAllowed(size))
+            return tooLargeMessage();
+        pixels += qint64(size.width()) * size.height();
+    }
+    return pixels <= PicturePixelBudget ? QString() : patchBudgetMessage();
+}
+
 namespace {
+
+// The decoder may allocate what the largest allowed picture needs at 16 bits a
+// channel; the toolkit's default limit (128 MB) would refuse pictures well within
+// MaxPictureSide.
+constexpr int DecodeLimitMB = int(qint64(MaxPictureSide) * MaxPictureSide * 8 / (1024 * 1024)) + 1;
 
 QImage readChecked(QImageReader& reader, QString* error)
 {
@@ -36,6 +59,9 @@ QImage readChecked(QImageReader& reader, QString* error)
             *error = why;
         return QImage();
     };
+    // The limit is process-wide: set once, to a bounded value, before the first read.
+    static std::once_flag limitSet;
+    std::call_once(limitSet, [] { QImageReader::setAllocationLimit(DecodeLimitMB); });
     // The header's size: known before anything is decoded (invalid when the format
     // does not tell; then the decoded size is checked instead).
     const QSize stated = reader.size();
@@ -54,6 +80,15 @@ QImage readChecked(QImageReader& reader, QString* error)
 
 } // namespace
 
+QSize statedSize(const QByteArray& data)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    return reader.size();
+}
+
 QImage pictureFromData(const QByteArray& data, QString* error)
 {
     QBuffer buffer;
@@ -65,24 +100,27 @@ QImage pictureFromData(const QByteArray& data, QString* error)
 
 QImage readPicture(const QString& fileName, QString* error)
 {
-    if (!safefile::isRegularFile(fileName)) {
-        if (error)
-            *error = QStringLiteral("Not a picture file: %1").arg(fileName);
+    if (!safefile::checkRegularFile(fileName, error))
         return QImage();
-    }
     QImageReader reader(fileName);
     return readChecked(reader, error);
 }
 
-QImage panelImage(const QImage& picture, QSize panel)
+qint64 panelShare(int pictures)
+{
+    return PanelPixelBudget / std::max(1, pictures);
+}
+
+QImage panelImage(const QImage& picture, QSize panel, qint64 budget)
 {
     if (picture.isNull() || panel.width() < 1 || panel.height() < 1)
         return QImage();
+    budget = std::max<qint64>(1, std::min(budget, PanelPixelBudget));
     QSize target = panel;
-    const qint64 area = qint64(panel.width()) * panel.height();
-    if (area > PanelPixelBudget) {
-        const double f = std::sqrt(double(PanelPixelBudget) / double(area));
-        target = QSize(std::max(1, int(panel.width() * f)), std::max(1, int(panel.height() * f)));
+    const qint64 area = qint64(target.width()) * target.height();
+    if (area > budget) {
+        const double f = std::sqrt(double(budget) / double(area));
+        target = QSize(std::max(1, int(target.width() * f)), std::max(1, int(target.height() * f)));
     }
     return picture.scaled(target, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <QVector>
 #include <opencv2/core.hpp>
 
 namespace bgpictures {
@@ -15,27 +16,43 @@ namespace bgpictures {
 // The largest background picture, per side. A larger one is refused: its panel
 // and its baked copy would not fit in memory at the canvas's zoom levels.
 constexpr int MaxPictureSide = 8192;
-// The most pixels a panel's image holds; a larger panel shows a coarser image
-// stretched to its size.
+// The most pixels the panels' images of one patch hold together, shared equally
+// among its pictures; a larger panel shows a coarser image stretched to its size.
 constexpr qint64 PanelPixelBudget = 4096LL * 4096;
+// The most pixels the pictures of one patch hold together: one of the largest size.
+constexpr qint64 PicturePixelBudget = qint64(MaxPictureSide) * MaxPictureSide;
+// So a patch's pictures and panels hold at most this many pixels.
+constexpr qint64 PatchPixelBudget = PicturePixelBudget + PanelPixelBudget;
 
 // The refusal shown for a picture beyond MaxPictureSide.
 QString tooLargeMessage();
+// The refusal shown when the pictures of a patch would exceed PicturePixelBudget.
+QString patchBudgetMessage();
 
 // True when both sides are at least 1 and at most MaxPictureSide.
 bool pictureSizeAllowed(QSize size);
+// Empty when a patch may hold pictures of these sizes together (each allowed, the
+// sum within PicturePixelBudget), otherwise the refusal.
+QString refusalForPictures(const QVector<QSize>& sizes);
+
+// The size a picture file's header states, without decoding a pixel; invalid
+// when the bytes state none.
+QSize statedSize(const QByteArray& data);
 
 // Decodes a picture from a file's bytes in the working format. The size stated in
 // its header is checked before any pixel is decoded. A null picture, and *error
 // (when given), for bytes that are no picture or a picture too large.
 QImage pictureFromData(const QByteArray& data, QString* error);
-// The same from a file; anything but a regular file is refused unopened.
+// The same from a file; anything but a regular file is refused unopened, with its
+// message (safefile::checkRegularFile). Every reader of a picture file goes here.
 QImage readPicture(const QString& fileName, QString* error);
 
+// The share of PanelPixelBudget each panel's image gets when a patch has `pictures`.
+qint64 panelShare(int pictures);
 // The picture scaled for a panel of the given size: the panel's size when that is
-// within PanelPixelBudget, otherwise the largest size of the panel's proportions
-// within it (at least 1 x 1). Null for a null picture or an empty panel.
-QImage panelImage(const QImage& picture, QSize panel);
+// within budget, otherwise the largest size of the panel's proportions within it
+// (at least 1 x 1). Null for a null picture or an empty panel.
+QImage panelImage(const QImage& picture, QSize panel, qint64 budget = PanelPixelBudget);
 
 // Every picture is kept in one of the two 32-bit formats whose pixels can be
 // read and written one by one and baked: ARGB32 when it has an alpha channel,

@@ -59,8 +59,12 @@ void LabelPatchDisplay_optimized::addBackGroundImageOnTable(QImage& qimg)
     const QImage picture = bgpictures::toWorkingFormat(qimg);
     if (picture.isNull())
         return;
-    if (!bgpictures::pictureSizeAllowed(picture.size())) {
-        pelkcore->ADD_MESSAGE(bgpictures::tooLargeMessage());
+    QVector<QSize> sizes{picture.size()};
+    for (const Background_Image& image : std::as_const(images))
+        sizes << image.qimage.size();
+    const QString refusal = bgpictures::refusalForPictures(sizes);
+    if (!refusal.isEmpty()) {
+        pelkcore->ADD_MESSAGE(refusal);
         return;
     }
     const int n = images.size();
@@ -98,7 +102,7 @@ void LabelPatchDisplay_optimized::addBackGroundImageOnTable(QImage& qimg)
     connect(panel, &GraphViewPatch::deleteGraphViewPatch, this, &LabelPatchDisplay_optimized::onDeleteBgImage);
     connect(panel, &GraphViewPatch::MousePressed, this, &LabelPatchDisplay_optimized::onMousePressedGraphViewPatch);
 
-    panel->setImage(bgpictures::panelImage(picture, panel->size()));
+    panel->setImage(bgpictures::panelImage(picture, panel->size(), bgpictures::panelShare(images.size())));
     panel->show();
 }
 
@@ -116,7 +120,8 @@ bool LabelPatchDisplay_optimized::setSelectedBgImageBrightness(int value)
         return false;
     images[index].brightness = value;
     const Background_Image& record = images.at(index);
-    updateSelectedBgImage(bgpictures::panelImage(record.qimage, record.img_Label->size()), index);
+    updateSelectedBgImage(
+        bgpictures::panelImage(record.qimage, record.img_Label->size(), bgpictures::panelShare(images.size())), index);
     return true;
 }
 
@@ -160,7 +165,8 @@ void LabelPatchDisplay_optimized::onGraphViewPatchMoved(QString objName, int /*d
     // picture only while the flag is down.
     panel->pressed = false;
     if (resized)
-        updateSelectedBgImage(bgpictures::panelImage(record.qimage, panel->size()), index);
+        updateSelectedBgImage(bgpictures::panelImage(record.qimage, panel->size(), bgpictures::panelShare(images.size())),
+                              index);
     panel->pressed = true;
 }
 

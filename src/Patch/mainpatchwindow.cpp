@@ -3,6 +3,8 @@
 // The tree operations are in mainpatchwindow_tree.cpp.
 #include "Patch/mainpatchwindow.h"
 
+#include "Patch/backgroundpictures.h"
+
 #include "Patch/labelpatchdisplay_optimized.h"
 #include "Patch/graphviewpatch.h"
 #include "Patch/labelpatternstyle.h"
@@ -315,7 +317,12 @@ void MainPatchWindow::on_btn_setWorkspaceSize_clicked()
                                                               QStringLiteral("Image Files (*.png *.jpg *.jpeg)"));
     if (path.size() <= 4)
         return;
-    QImage image(path);
+    QString error;
+    QImage image = bgpictures::readPicture(path, &error);
+    if (image.isNull()) {
+        pelkcore->ADD_MESSAGE(error);
+        return;
+    }
     lbl_PatchDisplay_optimized->addBackGroundImageOnTable(image);
 }
 

@@ -167,6 +167,15 @@ bool MainPatchWindow::OpenPatchFile(QString path)
             pelkcore->ADD_MESSAGE(outcome.message);
         return false;
     }
+    // The canvas takes every picture the reader passed, or the open is refused whole.
+    QVector<QSize> sizes;
+    for (const patchfile::Background& b : content.backgrounds)
+        sizes << b.image.size();
+    const QString refusal = bgpictures::refusalForPictures(sizes);
+    if (!refusal.isEmpty()) {
+        pelkcore->ADD_MESSAGE(refusal);
+        return false;
+    }
     takeOpenedPatch(QFileInfo(path).absoluteFilePath(), content);
     return true;
 }
@@ -206,7 +215,9 @@ void MainPatchWindow::takeOpenedPatch(const QString& path, const patchfile::Cont
         record.posInTableX = b.posInTableX;
         record.posInTableY = b.posInTableY;
         record.img_Label->setGeometry(b.panel);
-        record.img_Label->setImage(bgpictures::panelImage(record.qimage, record.img_Label->size()));
+        // The panels share one pixel budget: each gets its part of it.
+        record.img_Label->setImage(bgpictures::panelImage(record.qimage, record.img_Label->size(),
+                                                          bgpictures::panelShare(content.backgrounds.size())));
         record.embeddedRoi = b.embeddedRoi;
         record.defWidth = b.defWidth;
         record.defHeight = b.defHeight;

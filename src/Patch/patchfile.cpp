@@ -1,7 +1,9 @@
 #include "Patch/patchfile.h"
 
+#include "Patch/backgroundpictures.h"
 #include "Patch/canvaslayers.h"
 #include "Patch/layercipher.h"
+#include "Patch/universesettings.h"
 #include "safefile.h"
 
 #include <QBuffer>
@@ -150,8 +152,9 @@ Background readBackground(const Reader& r, const QJsonObject& o, const cv::Size&
     b.posInTableX = r.number(o, key::PitX, -Coordinate, Coordinate);
     b.posInTableY = r.number(o, key::PitY, -Coordinate, Coordinate);
     b.brightness = r.number(o, key::Brightness, -255, 255);
-    b.defWidth = r.number(o, key::DefWidth, 0, Coordinate);
-    b.defHeight = r.number(o, key::DefHeight, 0, Coordinate);
+    // The size the picture is shown at on the grid: never beyond the largest picture.
+    b.defWidth = r.number(o, key::DefWidth, 0, bgpictures::MaxPictureSide);
+    b.defHeight = r.number(o, key::DefHeight, 0, bgpictures::MaxPictureSide);
     imgIndex = r.number(o, key::ImgIndex, 0, 99999);
     return b;
 }
@@ -211,11 +214,12 @@ pelk::Universe readUniverse(const Reader& r, const QJsonObject& uo, int limit, c
     if (!name.isUndefined() && !name.isString())
         r.fail(QStringLiteral("\"UniverseName\" is not a text"));
     s.UniverseName = name.toString();
-    s.Universe = quint8(r.number(so, key::UniverseNumber, 0, 255));
-    s.Subnet = quint8(r.number(so, key::Subnet, 0, 255));
-    s.Net = quint8(r.number(so, key::Net, 0, 255));
+    // The ranges of the universe settings panel.
+    s.Universe = quint8(r.number(so, key::UniverseNumber, 0, UniverseSettings::MaxUniverse));
+    s.Subnet = quint8(r.number(so, key::Subnet, 0, UniverseSettings::MaxSubnet));
+    s.Net = quint8(r.number(so, key::Net, 0, UniverseSettings::MaxNet));
     s.cboxIndex = r.number(so, key::CboxIndex, 0, 9999);
-    s.FPS = r.number(so, key::Fps, 0, 1000);
+    s.FPS = r.number(so, key::Fps, UniverseSettings::MinFps, UniverseSettings::MaxFps);
     s.startAddress = r.number(so, key::StartAddress, 0, limit - 1);
 
     const int maxX = (layer.width - 1) / pointSpacing;
@@ -237,6 +241,10 @@ pelk::Universe readUniverse(const Reader& r, const QJsonObject& uo, int limit, c
     }
     if (total > limit)
         r.fail(QStringLiteral("%1 channels exceed the universe's %2").arg(total).arg(limit));
+    if (s.startAddress + total > limit)
+        r.fail(QStringLiteral("the start address %1 leaves no room for the universe's %2 channels")
+                   .arg(s.startAddress + 1)
+                   .arg(total));
     u.TotalChannel_Size = total;
     const QJsonArray ip = r.array(uo, key::IpCode, 4);
     for (int i = 0; i < 4; ++i)
@@ -290,6 +298,8 @@ bool fromJson(const QByteArray& json, const cv::Size& layerSize, QVector<pelk::D
             device.DeviceNo = dr.number(o, key::DeviceNo, 0, IntMax);
             if (d == 0)
                 limit = pelk::familyInfo(device.deviceType).maxChannelSize;
+            else if (device.deviceType != readDevices.first().deviceType)
+                dr.fail(QStringLiteral("the device is of another family than the first"));
             const QJsonArray universes = dr.array(o, key::Universe);
             if (universes.isEmpty())
                 dr.fail(QStringLiteral("the device has no universe"));
@@ -324,11 +334,13 @@ bool fromJson(const QByteArray& json, const cv::Size& layerSize, QVector<pelk::D
 namespace {
 
 // Only regular files are read: a named pipe in a patch folder would block the open.
-QByteArray readWhole(const QString& path, bool* opened)
+// At most maxBytes + 1 bytes are read, enough to see that a file is too long.
+QByteArray readWhole(const QString& path, bool* opened, QString* why = nullptr,
+                     qint64 maxBytes = std::numeric_limits<int>::max() - 1)
 {
-    QFile f(path);
-    *opened = safefile::isRegularFile(path) && f.open(QIODevice::ReadOnly);
-    return *opened ? f.readAll() : QByteArray();
+    QByteArray bytes;
+    *opened = safefile::readLimited(path, maxBytes, &bytes, why);
+    return bytes;
 }
 
 // The files of a patch folder other than the patch file itself, relative to R.
@@ -461,16 +473,20 @@ Outcome load(const QString& patchFilePath, Content& content)
 
     bool opened = false;
     const QString keyPath = keyDir + QLatin1Char('/') + QLatin1String(KeyFile);
-    const QByteArray key = readWhole(keyPath, &opened);
+    QString unreadable;
+    const QByteArray key = readWhole(keyPath, &opened, &unreadable, layercipher::KeySize);
     if (!opened) {
-        qDebug() << "Cannot open the patch key:" << keyPath;
-        return Outcome{false, QString()};
+        qDebug() << "Cannot open the patch key:" << keyPath << unreadable;
+        // A missing key passes without a message; anything else in its place is named.
+        if (!QFileInfo::exists(keyPath))
+            return Outcome{false, QString()};
+        return Outcome{false, unreadable};
     }
     if (key.size() != layercipher::KeySize)
         return Outcome{false, QStringLiteral("The patch key file is damaged: ") + keyPath};
-    const QByteArray json = readWhole(info.absoluteFilePath(), &opened);
+    const QByteArray json = readWhole(info.absoluteFilePath(), &opened, &unreadable);
     if (!opened)
-        return Outcome{false, QStringLiteral("Cannot open file.")};
+        return Outcome{false, QFileInfo::exists(info.absoluteFilePath()) ? unreadable : QStringLiteral("Cannot open file.")};
 
     Content read;
     const cv::Size maxSize(qMax(canvaslayers::MaxBaseWidth, 1), qMax(canvaslayers::MaxBaseHeight, 1));
@@ -478,10 +494,10 @@ Outcome load(const QString& patchFilePath, Content& content)
         {&read.base, BaseLayerFile}, {&read.line, LineLayerFile}, {&read.background, BackgroundLayerFile}};
     for (const auto& [layer, name] : layers) {
         const QString path = keyDir + QLatin1Char('/') + QLatin1String(name);
-        const QByteArray stored = readWhole(path, &opened);
         QString why;
+        const QByteArray stored = readWhole(path, &opened, &why);
         if (!opened)
-            why = QStringLiteral("the file is missing or unreadable");
+            ; // why says it
         else if (!layercipher::decodeLayer(stored, key, maxSize, *layer, &why))
             ; // why says it
         else if (layer->size() != read.base.size())
@@ -495,15 +511,31 @@ Outcome load(const QString& patchFilePath, Content& content)
     QString why;
     if (!fromJson(json, read.base.size(), read.devices, read.backgrounds, &why))
         return Outcome{false, QStringLiteral("The patch file %1 is damaged: %2").arg(info.absoluteFilePath(), why)};
+    // Every picture's stated size is checked, alone and with the others, before
+    // any pixel of any of them is decoded.
+    QVector<QByteArray> pictures;
+    QVector<QSize> sizes;
     for (int n = 0; n < read.backgrounds.size(); ++n) {
         const QString path = imageDir + QLatin1Char('/') + imageFileName(n);
-        bool opened = false;
-        const QByteArray bytes = readWhole(path, &opened);
-        QImage image;
-        if (isWholePng(bytes))
-            image.loadFromData(bytes, "PNG");
-        if (image.isNull())
+        QString unreadablePicture;
+        const QByteArray bytes = readWhole(path, &opened, &unreadablePicture);
+        if (!opened && QFileInfo::exists(path))
+            return Outcome{false, QStringLiteral("The patch image %1 is damaged: %2").arg(path, unreadablePicture)};
+        const QSize stated = bgpictures::statedSize(bytes);
+        if (!isWholePng(bytes) || !stated.isValid())
             return Outcome{false, QStringLiteral("The patch image %1 is missing or damaged.").arg(path)};
+        pictures << bytes;
+        sizes << stated;
+    }
+    const QString refusal = bgpictures::refusalForPictures(sizes);
+    if (!refusal.isEmpty())
+        return Outcome{false, QStringLiteral("The patch images in %1 are refused: %2").arg(imageDir, refusal)};
+    for (int n = 0; n < pictures.size(); ++n) {
+        QString damage;
+        const QImage image = bgpictures::pictureFromData(pictures[n], &damage);
+        if (image.isNull())
+            return Outcome{false, QStringLiteral("The patch image %1 is damaged: %2")
+                                      .arg(imageDir + QLatin1Char('/') + imageFileName(n), damage)};
         read.backgrounds[n].image = image;
     }
     content = read;

@@ -1,5 +1,6 @@
 #include "VideoPlayer/scrollarea_forvideofiles.h"
 
+#include "VideoPlayer/videodecoder.h"
 #include "VideoPlayer/videoprobe.h"
 #include "safefile.h"
 #include "userprompter.h"
@@ -102,6 +103,12 @@ void ScrollArea_forVideoFiles::dropEvent(QDropEvent* event)
         }
         if (info.size() == 0) {
             prompter.showMessage(kEmpty + name);
+            continue;
+        }
+        // A video playback could not decode (or only at a ruinous frame size) is refused here.
+        const QString refusal = VideoDecoder::check(info.filePath());
+        if (!refusal.isEmpty()) {
+            prompter.showMessage(refusal);
             continue;
         }
         // A file that cannot be read has been reported; it is not added.

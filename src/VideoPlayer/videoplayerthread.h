@@ -19,6 +19,7 @@
 //   most one hand-over pending at a time, so an unpaced export never floods the GUI.
 
 #include "VideoPlayer/playbackhandover.h"
+#include "VideoPlayer/videodecoder.h"
 #include "showlistgate.h"
 
 #include <QColor>
@@ -47,9 +48,10 @@ public:
     struct captures {
         double curr_time = 0.0; // milliseconds
         QPoint mpos{0, 0};
-        std::shared_ptr<cv::VideoCapture> capture; // copies share the open file
+        std::shared_ptr<VideoDecoder> capture; // copies share the open file
         std::string path;
         int curr_frameNumb = 0;
+        bool failureLogged = false; // a failing block is logged once
     };
 
     // The hand-over with one scene. The list is a show list: the GUI appends and removes

@@ -192,8 +192,18 @@ cv::Mat VideoRendererThread::composeScene(const RenderRequest& request)
 
     const bool exporting = videoPlayerTh->videoExtractionMode;
     QList<cv::Mat> frames;
-    for (int i = 0; i < request.blocks.size(); ++i)
-        frames << GetFrame(&state->videoCaptures[i], request.blocks[i], scene);
+    for (int i = 0; i < request.blocks.size(); ++i) {
+        captures& record = state->videoCaptures[i];
+        // A failing block is black alone; the other layers keep playing.
+        try {
+            frames << GetFrame(&record, request.blocks[i], scene);
+        } catch (const std::exception& e) {
+            if (!record.failureLogged)
+                qWarning() << "Scene renderer: block" << record.mpos << "failed:" << e.what();
+            record.failureLogged = true;
+            frames << cv::Mat(1, 1, CV_8UC3, cv::Scalar(0, 0, 0));
+        }
+    }
 
     const QPoint viewed = core.viewBlockIndex.load();
     if (!exporting && viewed.x() != -1) {
@@ -236,7 +246,7 @@ cv::Mat VideoRendererThread::composeScene(const RenderRequest& request)
     return frame;
 }
 
-VideoRendererThread::captures VideoRendererThread::buildRecord(const BlockValues& block) const
+VideoRendererThread::captures VideoRendererThread::buildRecord(const BlockValues& block)
 {
     captures record;
     record.mpos = block.mpos;
@@ -244,12 +254,9 @@ VideoRendererThread::captures VideoRendererThread::buildRecord(const BlockValues
     record.curr_time = 1000.0 * block.beginTime;
     record.curr_frameNumb = 0;
     if (!isClipPath(record.path) && record.path != kEmptyPath) {
-        auto capture = std::make_shared<cv::VideoCapture>();
-        if (capture->open(record.path, cv::CAP_FFMPEG)) {
-            capture->set(cv::CAP_PROP_FOURCC, cv::VideoWriter::fourcc('H', '2', '6', '5'));
-            const double fps = capture->get(cv::CAP_PROP_FPS);
-            capture->set(cv::CAP_PROP_POS_FRAMES, frameIndexAt(fps, block.beginTime));
-        }
+        auto capture = std::make_shared<VideoDecoder>();
+        if (capture->open(block.path))
+            capture->seekToFrame(frameIndexAt(capture->fps(), block.beginTime));
         record.capture = std::move(capture);
     }
     return record;
@@ -312,20 +319,23 @@ cv::Mat VideoRendererThread::GetFrame(captures* capture, const BlockValues& bloc
             t = 1000.0 * start;
             return result;
         }
-        cv::VideoCapture& video = *capture->capture;
-        const double fps = video.get(cv::CAP_PROP_FPS);
-        const double count = video.get(cv::CAP_PROP_FRAME_COUNT);
-        const bool ended = capture->curr_frameNumb + 1 > count || end < t / 1000.0;
+        VideoDecoder& video = *capture->capture;
+        // A count the file states ends the block; without one the stream's end does.
+        const int64_t count = video.frameCount();
+        const bool ended = (count >= 0 && capture->curr_frameNumb + 1 > count) || end < t / 1000.0;
         if (!ended) {
             cv::Mat read;
-            if (!video.read(read) || read.empty())
+            if (video.read(read) && !read.empty()) {
+                result = asBgr8(read);
+                if (colourOps)
+                    applyBlockOperations(result, block);
+                ++capture->curr_frameNumb;
+                t += 1000.0 / video.fps();
+                return result;
+            }
+            if (count >= 0)
                 return restartVideo(capture, block, colourOps);
-            result = asBgr8(read);
-            if (colourOps)
-                applyBlockOperations(result, block);
-            ++capture->curr_frameNumb;
-            t += 1000.0 / fps;
-            return result;
+            // The stream has ended: the block has.
         }
         if (videoPlayerTh->loopEnable) {
             moveLayerOn(capture, scene, colourOps, result);
@@ -355,10 +365,9 @@ cv::Mat VideoRendererThread::GetFrame(captures* capture, const BlockValues& bloc
 cv::Mat VideoRendererThread::restartVideo(captures* capture, const BlockValues& block, bool colourOps)
 {
     cv::Mat result(1, 1, CV_8UC3, cv::Scalar(0, 0, 0));
-    cv::VideoCapture& video = *capture->capture;
-    video.set(cv::CAP_PROP_POS_FRAMES, frameIndexAt(video.get(cv::CAP_PROP_FPS), block.beginTime));
+    VideoDecoder& video = *capture->capture;
     cv::Mat read;
-    if (video.read(read) && !read.empty()) {
+    if (video.seekToFrame(frameIndexAt(video.fps(), block.beginTime)) && video.read(read) && !read.empty()) {
         result = asBgr8(read);
         // The first frame of each pass is corrected like the rest.
         if (colourOps)

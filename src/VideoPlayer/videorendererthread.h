@@ -70,6 +70,8 @@ public:
     // Rebuilds the scene's active blocks from the order: closes the old video files,
     // opens and seeks the new ones, every block (re)starting at its start time.
     void UpdateWindowIndexes(const RenderRequest& request);
+    // A new record for the block, its video (if it holds one) opened and at its start time.
+    static captures buildRecord(const BlockValues& block);
     // The next frame of one active block of the scene.
     cv::Mat GetFrame(captures* capture, const BlockValues& block, int scene);
     // The next frame of a clip: `path` is its clip key. Empty when there is nothing
@@ -102,7 +104,6 @@ protected:
 
 private:
     void render(const RenderRequest& request);
-    captures buildRecord(const BlockValues& block) const;
     // Rewinds a video to its start time and reads one frame.
     cv::Mat restartVideo(captures* capture, const BlockValues& block, bool colourOps);
     // Moves the layer of `capture` on to its next block; a video's first frame goes
