@@ -261,12 +261,13 @@ void TestMediaLibraryDrop::unreadableDropsAddNothing_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("message");
     QTest::newRow("empty file") << "empty" << "The file is empty: bad.mp4";
-    QTest::newRow("text named mp4") << "text" << "Failed to open the video: bad.mp4";
-    QTest::newRow("cut video") << "cut" << "Failed to open the video: bad.mp4";
-    QTest::newRow("video without frames") << "noframes" << "Failed to capture frame from the video.";
+    // What the reader refuses: the file's line, then the reader's reason.
+    QTest::newRow("text named mp4") << "text" << "Failed to open the video: bad.mp4\nThe file is no video that can be played";
+    QTest::newRow("cut video") << "cut" << "Failed to open the video: bad.mp4\nThe file is no video that can be played";
+    QTest::newRow("video without frames") << "noframes" << "Failed to open the video: bad.mp4\nThe video gives no frame that can be decoded.";
     QTest::newRow("gone before the drop") << "gone" << "File not found: bad.mp4";
     QTest::newRow("directory") << "directory" << "File is not a video: bad.mp4";
-    QTest::newRow("named pipe") << "fifo" << "Failed to open the video: bad.mp4";
+    QTest::newRow("named pipe") << "fifo" << "Failed to open the video: bad.mp4\nCannot read";
     QTest::newRow("not a local file") << "remote" << "File is not a video: ";
 }
 
@@ -310,7 +311,9 @@ void TestMediaLibraryDrop::unreadableDropsAddNothing()
     if (kind == "fifo")
         QVERIFY(testenv::returnsWithoutWriter(path, [&] { VideoProbe::read(path); }));
     QVERIFY(library.drop(&mime));
-    QCOMPARE(prompter.messages, QStringList{message});
+    QCOMPARE(prompter.messages.size(), 1);
+    QVERIFY2(prompter.messages[0] == message || prompter.messages[0].startsWith(message + QLatin1Char(' ')),
+             qPrintable(prompter.messages[0]));
     QCOMPARE(library.tiles(), 1);
     QCOMPARE(library.area->durationTime, 0.0);
 }

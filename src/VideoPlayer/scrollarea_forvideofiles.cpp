@@ -97,8 +97,9 @@ void ScrollArea_forVideoFiles::dropEvent(QDropEvent* event)
             continue;
         }
         // A named pipe or a device would block the reader.
-        if (!safefile::isRegularFile(info.filePath())) {
-            prompter.showMessage(kNotReadable + name);
+        QString reason;
+        if (!safefile::checkRegularFile(info.filePath(), &reason)) {
+            prompter.showMessage(kNotReadable + name + QStringLiteral("\n") + reason);
             continue;
         }
         if (info.size() == 0) {
@@ -108,7 +109,7 @@ void ScrollArea_forVideoFiles::dropEvent(QDropEvent* event)
         // A video playback could not decode (or only at a ruinous frame size) is refused here.
         const QString refusal = VideoDecoder::check(info.filePath());
         if (!refusal.isEmpty()) {
-            prompter.showMessage(refusal);
+            prompter.showMessage(kNotReadable + name + QStringLiteral("\n") + refusal);
             continue;
         }
         // A file that cannot be read has been reported; it is not added.
