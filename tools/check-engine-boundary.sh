@@ -38,7 +38,8 @@ failed=0
 declare -A seen
 
 # check FILE CHAIN: reports widget includes of FILE and follows its quoted includes
-# that resolve to project headers.
+# that resolve to project headers. Each file is read once: a header several engine
+# files share is reported under the first chain that reaches it.
 check() {
   local file=$1 chain=$2
   [ -n "${seen[$file]:-}" ] && return 0
@@ -52,7 +53,7 @@ check() {
     failed=1
   fi
   local dir inc target
-  dir=$(dirname "$file")
+  dir=${file%/*}
   while IFS= read -r inc; do
     target=""
     if [ -f "$dir/$inc" ]; then
@@ -60,9 +61,23 @@ check() {
     elif [ -f "src/$inc" ]; then
       target="src/$inc"
     fi
-    [ -n "$target" ] && check "$(realpath --relative-to=. "$target")" "$chain${chain:+ -> }$file"
+    [ -n "$target" ] && check "$(normalize "$target")" "$chain${chain:+ -> }$file"
   done < <(sed -nE 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]+)".*/\1/p' "$file")
   return 0
+}
+
+# normalize PATH: removes "." and "dir/.." steps, without starting a process.
+normalize() {
+  local part out=()
+  local IFS=/
+  for part in $1; do
+    case $part in
+      ''|.) ;;
+      ..) [ ${#out[@]} -gt 0 ] && unset 'out[${#out[@]}-1]' ;;
+      *) out+=("$part") ;;
+    esac
+  done
+  echo "${out[*]}"
 }
 
 for file in "${engine_files[@]}"; do
@@ -71,7 +86,6 @@ for file in "${engine_files[@]}"; do
     failed=1
     continue
   fi
-  seen=()
   check "$file" ""
 done
 
