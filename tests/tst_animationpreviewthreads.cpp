@@ -5,6 +5,7 @@
 #include "Animations/previewhandover.h"
 #include "Patch/graphviewpatch.h"
 #include "pelkcore.h"
+#include "testenv.h"
 
 #include <QElapsedTimer>
 #include <opencv2/imgproc.hpp>
@@ -16,19 +17,7 @@
 
 namespace {
 
-// Waits for cond up to a generous failure bound.
-template <class Cond>
-bool waitUntil(Cond cond, int boundMs = 10000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!cond()) {
-        if (timer.elapsed() > boundMs)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+using testenv::waitUntil;
 
 // Test kinds that count their frames and catch two kinds drawing at once or a
 // kind drawing after another was selected.

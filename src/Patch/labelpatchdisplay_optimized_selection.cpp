@@ -143,7 +143,7 @@ void LabelPatchDisplay_optimized::SelectGroup()
 
     updateTable();
     m_bandCells = now;
-    // The band's base rectangle in the form the strips of the spec use; "evaluated" from now on.
+    // The band's base rectangle in the form the incremental strips use; "evaluated" from now on.
     const int l = XPointPosOnBase(band.x()), t = YPointPosOnBase(band.y());
     oldAreaOnBase = QRect(l, t, XPointPosOnBase(band.x() + band.width()) + pointSpacing - l,
                           YPointPosOnBase(band.y() + band.height()) + pointSpacing - t);

@@ -151,6 +151,8 @@ public slots:
     // nothing, even when it shows that universe's place already (the patch under it
     // was replaced: opened, restored by undo, rebuilt after a drop).
     void showCursorUniverse(bool refreshPanel = false);
+    // The tree row of the insertion cursor's universe, or null when the cursor is on none.
+    QTreeWidgetItem* cursorUniverseRow() const;
 
 signals:
     void exportPatch();

@@ -133,16 +133,23 @@ void MainPatchWindow::onUpdate_treeWidgetText()
     showCursorUniverse();
 }
 
-void MainPatchWindow::onUniverseNamChanged()
+QTreeWidgetItem* MainPatchWindow::cursorUniverseRow() const
 {
     const int d = pelkcore->curr_DeviceIndex;
     const int u = pelkcore->curr_UniverseIndex;
     if (d < 0 || d >= treeWidget->topLevelItemCount() || d >= pelkcore->devices.size())
-        return;
+        return nullptr;
     QTreeWidgetItem* deviceRow = treeWidget->topLevelItem(d);
     if (u < 0 || u >= deviceRow->childCount() || u >= pelkcore->devices[d].universe.size())
-        return;
-    deviceRow->child(u)->setText(0, treecaptions::universe(pelkcore->devices[d].universe[u]));
+        return nullptr;
+    return deviceRow->child(u);
+}
+
+void MainPatchWindow::onUniverseNamChanged()
+{
+    if (QTreeWidgetItem* universeRow = cursorUniverseRow())
+        universeRow->setText(0, treecaptions::universe(
+                                    pelkcore->devices[pelkcore->curr_DeviceIndex].universe[pelkcore->curr_UniverseIndex]));
 }
 
 void MainPatchWindow::onUpdate_treeWidgetTextFromTreeWidget()
@@ -203,14 +210,12 @@ void MainPatchWindow::ontreeWidgetitemClicked()
 
 void MainPatchWindow::showCursorUniverse(bool refreshPanel)
 {
+    QTreeWidgetItem* universeRow = cursorUniverseRow();
+    if (!universeRow)
+        return;
     const int d = pelkcore->curr_DeviceIndex;
     const int u = pelkcore->curr_UniverseIndex;
-    if (d < 0 || d >= treeWidget->topLevelItemCount() || d >= pelkcore->devices.size())
-        return;
-    QTreeWidgetItem* deviceRow = treeWidget->topLevelItem(d);
-    if (u < 0 || u >= deviceRow->childCount() || u >= pelkcore->devices[d].universe.size())
-        return;
-    QTreeWidgetItem* universeRow = deviceRow->child(u);
+    QTreeWidgetItem* deviceRow = universeRow->parent();
     const QTreeWidgetItem* current = treeWidget->currentItem();
     const bool rowShowsIt =
         current == universeRow || (current && current->parent() == universeRow) || (current == deviceRow && u == 0);

@@ -6,6 +6,7 @@
 #include "Animations/animationalgorithms.h"
 #include "Animations/animationpreviewthread.h"
 #include "pelkcore.h"
+#include "testenv.h"
 
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
@@ -22,19 +23,7 @@
 
 namespace previewtest {
 
-// Waits for cond, polling, up to a generous failure bound.
-template <class Cond>
-bool waitUntil(Cond cond, int boundMs = 15000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!cond()) {
-        if (timer.elapsed() > boundMs)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+using testenv::waitUntil;
 
 class PreviewRig {
 public:

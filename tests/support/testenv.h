@@ -2,10 +2,13 @@
 // Small helpers shared by the tests.
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QString>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 namespace testenv {
 
@@ -26,5 +29,19 @@ QString makeFifo(const QTemporaryDir& dir, const QString& name);
 // without anyone writing to the named pipe; otherwise a writer is opened and closed
 // so that a reader blocked on the pipe returns, and the result is false.
 bool returnsWithoutWriter(const QString& fifo, const std::function<void()>& call);
+
+// Waits for cond, polling every millisecond, up to a generous failure bound.
+template <class Cond>
+bool waitUntil(Cond cond, int boundMs = 15000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!cond()) {
+        if (timer.elapsed() > boundMs)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
 
 } // namespace testenv
