@@ -62,6 +62,7 @@ void VideoDecoder::release()
 {
     sws_freeContext(m_scaler);
     m_scaler = nullptr;
+    m_padded.release();
     av_frame_free(&m_frame);
     av_packet_free(&m_packet);
     avcodec_free_context(&m_codec);
@@ -240,12 +241,12 @@ bool VideoDecoder::convert(cv::Mat& out)
         return false;
     // Rows padded for the scaler's vector writes; the frame is cut out of them.
     const int stride = FFALIGN(m_size.width() * 3, 64) + 64;
-    cv::Mat padded(m_size.height() + 1, stride, CV_8UC1);
-    uint8_t* dst[4] = {padded.data, nullptr, nullptr, nullptr};
+    m_padded.create(m_size.height() + 1, stride, CV_8UC1);
+    uint8_t* dst[4] = {m_padded.data, nullptr, nullptr, nullptr};
     int dstStride[4] = {stride, 0, 0, 0};
     if (sws_scale(m_scaler, m_frame->data, m_frame->linesize, 0, h, dst, dstStride) <= 0)
         return false;
-    out = cv::Mat(m_size.height(), m_size.width(), CV_8UC3, padded.data, size_t(stride)).clone();
+    out = cv::Mat(m_size.height(), m_size.width(), CV_8UC3, m_padded.data, size_t(stride)).clone();
     return true;
 }
 

@@ -64,6 +64,8 @@ private:
     AVPacket* m_packet = nullptr;
     AVFrame* m_frame = nullptr;
     SwsContext* m_scaler = nullptr;
+    // The scaler's padded output, kept from frame to frame.
+    cv::Mat m_padded;
     int m_stream = -1;
     double m_fps = 25.0;
     int64_t m_frameCount = -1;
