@@ -1,6 +1,7 @@
 #include "Animations/animationalgorithms.h"
 #include "Animations/animationsettingswindow.h"
 #include "Animations/settingswindowfactory.h"
+#include "Animations/standaloneanimationeditor.h"
 #include "Patch/standalonepatcheditor.h"
 #include "VideoPlayer/standaloneplaybackpanels.h"
 #include "pelkcore.h"
@@ -22,6 +23,14 @@ int main(int argc, char* argv[])
     if (app.arguments().contains(QStringLiteral("--patch-editor"))) {
         StandalonePatchEditor editor;
         QObject::connect(&editor, &StandalonePatchEditor::finished, &app, &QCoreApplication::quit,
+                         Qt::QueuedConnection);
+        editor.start();
+        return app.exec();
+    }
+    // The animation editor, likewise, previewing on a small grid patch.
+    if (app.arguments().contains(QStringLiteral("--animation-editor"))) {
+        StandaloneAnimationEditor editor;
+        QObject::connect(&editor, &StandaloneAnimationEditor::finished, &app, &QCoreApplication::quit,
                          Qt::QueuedConnection);
         editor.start();
         return app.exec();
