@@ -59,6 +59,7 @@ private slots:
     void speedSlider();
     void sizeBoxes_data();
     void sizeBoxes();
+    void previewPanelDragSetsSize();
     void direction_data();
     void direction();
     void whiteChannel_data();
@@ -332,6 +333,23 @@ void TstAnimationEditor::sizeBoxes()
     QCOMPARE(rig.editor->previewPanel()->size(), expected);
     // The running preview draws at the new size.
     QTRY_COMPARE_WITH_TIMEOUT(rig.editor->previewPanel()->image().size(), expected, kWaitMs);
+}
+
+void TstAnimationEditor::previewPanelDragSetsSize()
+{
+    Rig rig;
+    rig.open();
+    GraphViewPatch* preview = rig.editor->previewPanel();
+    // A drag with the mouse ends by reporting the panel's size.
+    preview->resize(300, 200);
+    emit preview->MouseReleased(preview->size());
+    QCOMPARE(QSize(rig.core.animationSettings.width, rig.core.animationSettings.height), QSize(300, 200));
+    QCOMPARE(rig.find<QLineEdit>("txt_Width")->text(), QString("300"));
+    QCOMPARE(rig.find<QLineEdit>("txt_Height")->text(), QString("200"));
+    QCOMPARE(rig.find<QScrollArea>("scrArea_AnimPrev")->widget()->size(), QSize(300, 200));
+    // A panel dragged smaller than the size boxes allow gives their lower bound.
+    emit preview->MouseReleased(QSize(20, 9000));
+    QCOMPARE(QSize(rig.core.animationSettings.width, rig.core.animationSettings.height), QSize(50, 8192));
 }
 
 void TstAnimationEditor::direction_data()
