@@ -1,0 +1,65 @@
+#include "AnimationDataSave/animationdatasavewindow.h"
+
+#include "pelkcore.h"
+#include "ui_animationdatasavewindow.h"
+#include "userprompter.h"
+
+#include <QCloseEvent>
+
+#include <algorithm>
+
+AnimationDataSaveWindow::AnimationDataSaveWindow(PelkCore* core, QWidget* parent)
+    : QMainWindow(parent), pelkcore(core), ui(new Ui::AnimationDataSaveWindow)
+{
+    ui->setupUi(this);
+    // A window of its own: it stays on screen while the main window is hidden.
+    setWindowFlag(Qt::Window, true);
+}
+
+AnimationDataSaveWindow::~AnimationDataSaveWindow()
+{
+    delete ui;
+}
+
+void AnimationDataSaveWindow::on_timeEdit_userTimeChanged(const QTime& time)
+{
+    recordLength = time.hour() * 3600 + time.minute() * 60 + time.second();
+    ui->progressBar->setMaximum(recordLength);
+}
+
+void AnimationDataSaveWindow::on_pushButton_2_clicked()
+{
+    if (recordLength > 0)
+        emit Start(recordLength);
+    else
+        UserPrompter::current().showMessage(tr("Please specify the recording duration!"));
+}
+
+void AnimationDataSaveWindow::on_pushButton_clicked()
+{
+    emit Cancel(true);
+    hide();
+}
+
+void AnimationDataSaveWindow::ShowDataSize(QString text)
+{
+    ui->lbl_CurrFileSize->setText(text);
+    ++currFrameNumb;
+    const int seconds = currFrameNumb / std::max(1, pelkcore->FPS.load());
+    if (seconds < ui->progressBar->maximum())
+        ui->progressBar->setValue(seconds);
+}
+
+void AnimationDataSaveWindow::SetDefault()
+{
+    currFrameNumb = 0;
+    ui->progressBar->setValue(0);
+    ui->lbl_CurrFileSize->setText(QStringLiteral("Current File Size: 0000.00Byte "));
+}
+
+void AnimationDataSaveWindow::closeEvent(QCloseEvent* event)
+{
+    if (isVisible())
+        emit Cancel(true);
+    QMainWindow::closeEvent(event);
+}
