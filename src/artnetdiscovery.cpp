@@ -79,6 +79,7 @@ void ArtNetDiscovery::ReadyRead()
     while (m_socket->hasPendingDatagrams()) {
         const QNetworkDatagram datagram = m_socket->receiveDatagram();
         const QByteArray bytes = datagram.data();
+        ++m_read;
         pelk::artnet_reply_t reply;
         if (!pelk::parseArtPollReply(bytes.constData(), bytes.size(), reply)) {
             ++m_dropped;

@@ -63,6 +63,7 @@ public:
     static QString nodeAddressText(const pelk::artnet_reply_t& reply);
 
     int pollsSent() const { return m_pollsSent; }
+    int datagramsRead() const { return m_read; }
     // Datagrams that were no ArtPollReply (our own ArtPoll among them), and replies
     // refused because the list was full.
     int droppedDatagrams() const { return m_dropped; }
@@ -86,4 +87,5 @@ private:
     QString m_bindError;
     int m_pollsSent = 0;
     int m_dropped = 0;
+    int m_read = 0;
 };
