@@ -12,6 +12,8 @@ AnimationDataSaveWindow::AnimationDataSaveWindow(PelkCore* core, QWidget* parent
     : QMainWindow(parent), pelkcore(core), ui(new Ui::AnimationDataSaveWindow)
 {
     ui->setupUi(this);
+    // The form cannot store the current section: the seconds are edited first.
+    ui->timeEdit->setCurrentSection(QDateTimeEdit::SecondSection);
     // A window of its own: it stays on screen while the main window is hidden.
     setWindowFlag(Qt::Window, true);
 }
