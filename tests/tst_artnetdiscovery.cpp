@@ -2,12 +2,8 @@
 // the ArtPoll on the wire, a node of the test's own that answers it, the reply list
 // (matching, refresh, bad datagrams, the cap), every pending datagram read, and the
 // output reaching a node only while its replies are fresh, with playback running.
-#include "VideoPlayer/ledoutput.h"
-#include "VideoPlayer/playbackoutput.h"
-#include "VideoPlayer/videoplayerthread.h"
 #include "artnetdiscovery.h"
-#include "fakeplayback.h"
-#include "ledrig.h"
+#include "showrig.h"
 #include "testenv.h"
 
 #include <QNetworkDatagram>
@@ -266,49 +262,16 @@ void TestArtNetDiscovery::outputReachesOnlyAFreshNodeWhilePlaying()
         }
     });
 
-    ledrig::Rig rig;
-    rig.setPatch(QVector<PelkCore::Universe>{ledrig::universe({ledrig::fixture(4)}, 0, 0, {127, 0, 0, 2})});
-    rig.core.publishStage(rig.stage);
-    rig.output.setDatagramSink(nullptr); // through the discovery's socket
-    rig.output.setClock(nullptr);
-    rig.core.udpTransferOpen = true;
-    ArtNetDiscovery discovery(&rig.core);
+    showrig::Show show(QVector<PelkCore::Universe>{ledrig::universe({ledrig::fixture(4)}, 0, 0, {127, 0, 0, 2})},
+                       pelk::ArtNet);
+    PelkCore& core = show.rig.core;
+    show.rig.output.setDatagramSink(nullptr); // through the discovery's socket
+    core.udpTransferOpen = true;
+    ArtNetDiscovery discovery(&core);
     QVERIFY(discovery.bindSocket());
-
-    // Playback on its own thread, every frame sampled and sent.
-    VideoPlayerThread player(&rig.core);
-    fakeplayback::FakeClock clock;
-    player.setClock(&clock);
-    rig.core.videoEditItems.append(PelkCore::VideoEditItem{});
-    rig.core.videoEditItems[0].selectedWindowIndex = QVector<int>(1, -1);
-    rig.core.curr_Frames.resize(1);
-    player.displayParams.resize(1);
-    const cv::Mat frame = rig.frames.first();
-    std::atomic<int> frames{0};
-    class FixedRenderer : public SceneRenderer {
-    public:
-        FixedRenderer(PelkCore& c, VideoPlayerThread& p, cv::Mat f) : core(c), player(p), frame(f) {}
-        void startRender(const RenderRequest& r) override
-        {
-            if (!core.showGate.beginRender(r.generation))
-                return;
-            player.publishFrame(r.scene, r.generation, frame.clone(), 1);
-            core.showGate.endRender();
-        }
-        void finish() override {}
-        PelkCore& core;
-        VideoPlayerThread& player;
-        cv::Mat frame;
-    } renderer(rig.core, player, frame);
-    player.displayParams[0].renderer = &renderer;
-    FrameOutput output = makeLedFrameOutput(rig.output, rig.core);
-    player.setFrameOutput([&](const PlaybackFrame& f) {
-        ++frames;
-        return output(f);
-    });
-    rig.core.videoDelay = 5;
-    rig.core.videoPlay.PlayPause = true;
-    player.start();
+    core.videoPlay.PlayPause = true;
+    show.player.start();
+    std::atomic<int>& frames = show.frames;
 
     // No reply yet: frames go by, nothing is sent to the node.
     QTRY_VERIFY(frames.load() > 20);
@@ -317,8 +280,8 @@ void TestArtNetDiscovery::outputReachesOnlyAFreshNodeWhilePlaying()
     // The node answers the poll: while playback runs, its entry appears and output reaches it.
     discovery.sendArtNetPoll();
     QTRY_VERIFY(artDmx.load() > 0);
-    QCOMPARE(replies(rig.core).size(), 1);
-    player.stopAndWait();
+    QCOMPARE(replies(core).size(), 1);
+    show.player.stopAndWait();
 }
 
 QTEST_MAIN(TestArtNetDiscovery)
