@@ -151,7 +151,7 @@ void LedOutput::send(const char* data, qint64 size, const dmx::UniversePlan& u, 
         m_sender.push(data, size, &u.address);
     } else {
         ++out.sendFailures;
-        qDebug().noquote() << "Write error:" << QStringLiteral("no valid node address");
+        m_errorLog.report(0, [] { return QStringLiteral("Write error: no valid node address"); });
     }
 }
 
