@@ -5,6 +5,8 @@
 #include "userprompter.h"
 
 #include <QCloseEvent>
+#include <QFocusEvent>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -14,6 +16,7 @@ AnimationDataSaveWindow::AnimationDataSaveWindow(PelkCore* core, QWidget* parent
     ui->setupUi(this);
     // The form cannot store the current section: the seconds are edited first.
     ui->timeEdit->setCurrentSection(QDateTimeEdit::SecondSection);
+    ui->timeEdit->installEventFilter(this);
     // A window of its own: it stays on screen while the main window is hidden.
     setWindowFlag(Qt::Window, true);
 }
@@ -64,4 +67,14 @@ void AnimationDataSaveWindow::closeEvent(QCloseEvent* event)
     if (isVisible())
         emit Cancel(true);
     QMainWindow::closeEvent(event);
+}
+
+bool AnimationDataSaveWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui->timeEdit && event->type() == QEvent::FocusIn
+        && static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason) {
+        // After the time edit's own handling, which selects its first section.
+        QTimer::singleShot(0, ui->timeEdit, [edit = ui->timeEdit] { edit->setSelectedSection(QDateTimeEdit::SecondSection); });
+    }
+    return QMainWindow::eventFilter(watched, event);
 }

@@ -37,6 +37,9 @@ protected:
     // Closing from the title bar cancels: the export would otherwise go on, with the
     // main window hidden and nothing on screen to stop it.
     void closeEvent(QCloseEvent* event) override;
+    // The seconds are edited first: a focus that does not come from a click selects
+    // them (the time edit itself would select the hours).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
     void on_timeEdit_userTimeChanged(const QTime& time);
