@@ -359,6 +359,16 @@ void TestRecordingControl::durationDialog()
     QCOMPARE(part<QProgressBar>(dialog, "progressBar")->value(), 0);
     QCOMPARE(part<QProgressBar>(dialog, "progressBar")->maximum(), 10);
     QCOMPARE(dialog.recordLength, 10);
+
+    // Focus that is no click (the window's activation, Tab) leaves the seconds current.
+    auto* edit = part<QTimeEdit>(dialog, "timeEdit");
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    edit->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(edit->currentSection(), QDateTimeEdit::SecondSection);
+    QTest::keyClick(edit, Qt::Key_Up);
+    QCOMPARE(edit->time(), QTime(0, 0, 1));
+    QCOMPARE(dialog.recordLength, 1);
 }
 
 void TestRecordingControl::failedWriteStopsAndTells()
