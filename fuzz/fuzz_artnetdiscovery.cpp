@@ -5,7 +5,7 @@
 // Contract: the list never holds more than its cap, never two entries with the same
 // node address, Net, Sub-Net and first output universe, and only real replies (id and
 // OpCode); every datagram is either entered, refreshes an entry, or is counted dropped.
-#include "artnetdiscovery.h"
+#include "MainWindow/artnetdiscovery.h"
 #include "pelkcore.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 // the ArtPoll on the wire, a node of the test's own that answers it, the reply list
 // (matching, refresh, bad datagrams, the cap), every pending datagram read, and the
 // output reaching a node only while its replies are fresh, with playback running.
-#include "artnetdiscovery.h"
+#include "MainWindow/artnetdiscovery.h"
 #include "showrig.h"
 #include "testenv.h"
 

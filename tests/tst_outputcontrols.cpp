@@ -3,8 +3,8 @@
 // Art-Net switch with its captions and poll timer, the channel modes and the frame
 // rate written into every universe.
 #include "AnimationDataSave/networkadapterexplorer.h"
-#include "artnetdiscovery.h"
-#include "outputcontrols.h"
+#include "MainWindow/artnetdiscovery.h"
+#include "MainWindow/outputcontrols.h"
 #include "pelkcore.h"
 
 #include <QAction>

@@ -9,8 +9,8 @@
 #include "Patch/subitemclass.h"
 #include "Patch/universetreewidget.h"
 #include "Patch/widgetsimulatorwindow.h"
-#include "artnetdiscovery.h"
-#include "patchcommands.h"
+#include "MainWindow/artnetdiscovery.h"
+#include "MainWindow/patchcommands.h"
 #include "recordingprompter.h"
 #include "showrig.h"
 #include "testenv.h"
@@ -38,11 +38,11 @@ struct Window {
     Window(PelkCore* core, VideoPlayerThread* player) : commands(core, player, &main)
     {
         menu = main.menuBar()->addMenu(QStringLiteral("Patch"));
-        newPatch = menu->addAction(QStringLiteral("New Patch"), &commands, &PatchCommands::on_actionNew_Project_triggered);
-        editor = menu->addAction(QStringLiteral("Patch Editor"), &commands, &PatchCommands::on_actionOpen_Patch_triggered);
+        newPatch = menu->addAction(QStringLiteral("New Patch"), &commands, &PatchCommands::newPatch);
+        editor = menu->addAction(QStringLiteral("Patch Editor"), &commands, &PatchCommands::showPatchEditor);
         simulation = menu->addAction(QStringLiteral("Patch Simulation"), &commands,
-                                     &PatchCommands::on_actionPatch_Simulation_triggered);
-        dataMethod = menu->addAction(QStringLiteral("Data Method"), &commands, &PatchCommands::on_actionData_Method_triggered);
+                                     &PatchCommands::startSimulation);
+        dataMethod = menu->addAction(QStringLiteral("Data Method"), &commands, &PatchCommands::showDataMethod);
         main.resize(800, 600);
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));

@@ -4,7 +4,7 @@
 // N seconds at F frames per second holding exactly N x F frames, cancel, and a write
 // failure reaching the user.
 #include "AnimationDataSave/animationdatasavewindow.h"
-#include "recordingcontrol.h"
+#include "MainWindow/recordingcontrol.h"
 #include "recordingprompter.h"
 #include "showrig.h"
 #include "testenv.h"

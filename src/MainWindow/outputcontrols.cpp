@@ -1,7 +1,7 @@
-#include "outputcontrols.h"
+#include "MainWindow/outputcontrols.h"
 
 #include "AnimationDataSave/networkadapterexplorer.h"
-#include "artnetdiscovery.h"
+#include "MainWindow/artnetdiscovery.h"
 #include "pelkcore.h"
 
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "recordingcontrol.h"
+#include "MainWindow/recordingcontrol.h"
 
 #include "AnimationDataSave/animationdatasavewindow.h"
 #include "VideoPlayer/ledoutput.h"

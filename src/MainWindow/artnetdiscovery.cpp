@@ -1,4 +1,4 @@
-#include "artnetdiscovery.h"
+#include "MainWindow/artnetdiscovery.h"
 
 #include "pelkcore.h"
 
