@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "MainWindow/artnetdiscovery.h"
 #include "MainWindow/medialibraryarea.h"
 #include "MainWindow/outputcommands.h"
 #include "MainWindow/patchcommands.h"
@@ -56,7 +57,6 @@ MainWindow::MainWindow(const PlatformServices& services, QWidget* parent)
     // initial values, so those values reach no handler: the model keeps its defaults.
     ui->setupUi(this);
     m_project = std::make_unique<ProjectCommands>(*this);
-    m_patch = std::make_unique<PatchCommands>(*this);
     m_output = std::make_unique<OutputCommands>(*this);
     m_windows = std::make_unique<WindowCommands>(*this);
     m_media = std::make_unique<MediaLibraryArea>(*this);
@@ -102,27 +102,19 @@ MainWindow::MainWindow(const PlatformServices& services, QWidget* parent)
     // Animation editor: built with the animation editor (mainAnimWindow), given the
     // sampling function of the current videoPlayer_th.
 
-    mainPatchWindow = new MainPatchWindow(pElkcore, this);
-    mainPatchWindow->SetParams();
-    widgetSimulatorWindow = new WidgetSimulatorWindow(mainPatchWindow->lbl_PatchDisplay_optimized, this);
+    // The patch editor, its simulation window and the sampling-method window.
+    m_patch = std::make_unique<PatchCommands>(pElkcore, videoPlayer_th, this);
+    mainPatchWindow = m_patch->editor();
+    widgetSimulatorWindow = m_patch->simulationWindow();
 
     // Network-adapter lister: built with the adapter choice (networkExplorerThread),
     // filling ui->cbox_NetworkAdapter.
 
-    m_socket = new QUdpSocket(this);
-    pElkcore->attachUdpSocket(m_socket);
-    pElkcore->udpSocket = m_socket;
+    // The Art-Net socket with discovery, the adapter lister, the output controls and
+    // the recording and export control.
     pElkcore->sBoxFPS = ui->sBox_FPS;
-    udpSenderTimer = new QTimer(this);
-    const bool bound = m_socket->bind(QHostAddress::AnyIPv4, m_services.artNet->port(),
-                                      QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint);
-    qDebug() << "Bind success?" << bound << "Error:" << m_socket->errorString() << "Error code:"
-             << m_socket->error();
-    if (bound)
-        qDebug() << "Bound to" << m_socket->localAddress() << m_socket->localPort();
-    connect(udpSenderTimer, &QTimer::timeout, this, &MainWindow::sendArtNetPoll);
-    connect(m_socket, &QUdpSocket::readyRead, this, &MainWindow::ReadyRead);
-    udpSenderTimer->start(2000);
+    m_output->setUp();
+    m_socket = m_output->discovery()->socket();
 
     // Media library: the drop area over the form's frame.
     auto* media = new ScrollArea_forVideoFiles(this);
@@ -157,7 +149,7 @@ MainWindow::MainWindow(const PlatformServices& services, QWidget* parent)
         for (int i = 0; i < 5; ++i)
             m_timeline->appendBlock(layer);
 
-    dataMethodWindow = new DataMethodWindow(pElkcore, this);
+    dataMethodWindow = m_patch->dataMethodWindow();
     connectWorkers();
 }
 
@@ -258,11 +250,13 @@ void MainWindow::connectWorkers()
             [this](QMouseEvent* event) { m_media->onMouseClicked(event); });
     connect(media, &ScrollArea_forVideoFiles::doubleMouseClicked, this,
             [this](QMouseEvent* event) { m_media->onMouseDoubleClicked(event); });
-    connect(mainPatchWindow, &MainPatchWindow::exportPatch, this, [this] { m_patch->onExportPatch(); });
-    // Scene export (adataSaveWindow Start/Cancel, videoPlayer_th SetExtractDataSize and
-    // ExtractEnd) and the animation editor's createVideoIcon: wired with those windows.
-    connect(videoPlayer_th, &VideoPlayerThread::simulateScene, mainPatchWindow,
-            [](const QVector<QColor>&) {});
+    m_patch->addPatchToStage = [this](int width, int height, QImage image) { videoDisplay->addPatch(width, height, image); };
+    m_patch->afterPatchOnStage = [this] { lblScrAreaDisplayTag->raise(); };
+    m_patch->pauseStage = [this] { videoDisplay->Pause_Video(); };
+    connect(m_patch.get(), &PatchCommands::editorReplaced, this, [this](MainPatchWindow* editor) { mainPatchWindow = editor; });
+    // Scene export is wired by the recording control; the animation editor's
+    // createVideoIcon: wired with that window.
+    connect(videoPlayer_th, &VideoPlayerThread::simulateScene, m_patch.get(), &PatchCommands::onSimulateScene);
     connect(camWindow, &CameraWindow::createVideoIcon, this, [] {});
 }
 

@@ -2,6 +2,7 @@
 // form's menus, the routing of every command, the stage view controls and the layout
 // at a larger size.
 
+#include "MainWindow/recordingcontrol.h"
 #include "MainWindow/stageviewcontrols.h"
 #include "MainWindow/windowcommands.h"
 #include "Patch/graphviewpatch.h"
@@ -220,23 +221,23 @@ private slots:
             {"btn_NewProject", "actionNew_Porject", notYet("New Project")},
             {"btn_OpenProject", "actionOpen_Project_2", notYet("Open Project")},
             {"btn_SaveProject", "actionSave_Project_2", notYet("Save Project")},
-            {"btn_Patch", "actionOpen_Patch", notYet("Patch Editor")},
-            {"btn_dataModel", "actionData_Method", notYet("Data Method")},
+            {"btn_Patch", "actionOpen_Patch", QStringLiteral("Firstly you need to create a Patch structure!")},
+            {"btn_dataModel", "actionData_Method", QString()},
             {"btn_OpenAnimation", "actionOpen_Animation_Video", notYet("Open Animation")},
-            {"btn_StartRecord", "actionRecord_Animation", notYet("Live Record")},
-            {"actionSave_Animation", nullptr, notYet("Export Scene")},
-            {"actionNew_Project", nullptr, notYet("New Patch")},
+            {"btn_StartRecord", "actionRecord_Animation", RecordingControl::refusalText()},
+            {"actionSave_Animation", nullptr, RecordingControl::refusalText()},
+            {"actionNew_Project", nullptr, QString()},
             {"actionOpen_Project", nullptr, notYet("Open Patch")},
             {"actionSave_Project", nullptr, notYet("Save Patch")},
             {"action3D_Editor", nullptr, notYet("3D Editor")},
-            {"actionPatch_Simulation", nullptr, notYet("Patch Simulation")},
-            {"actionOpen_Transfer", "cBox_Artnet", notYet("Enable Art-Net")},
-            {"actionDisable_Art_Net", nullptr, notYet("Disable Art-Net")},
+            {"actionPatch_Simulation", nullptr, QString()},
+            {"actionOpen_Transfer", "cBox_Artnet", QString()},
+            {"actionDisable_Art_Net", nullptr, QString()},
             {"actionUser_Manual", nullptr, notYet("User Manual Video")},
             {"actionAbout", nullptr, notYet("About")},
             {"actionRelease_Notes", nullptr, notYet("Release Notes")},
-            {"btn_recordLocation", nullptr, notYet("Record Location")},
-            {"btn_refresh", nullptr, notYet("Network adapters")},
+            {"btn_recordLocation", nullptr, QStringLiteral("Project was not found!")},
+            {"btn_refresh", nullptr, QString()},
             {"btn_ImportVideo", nullptr, notYet("Video/Image")},
             {"btn_ExtractVideo", nullptr, notYet("Animation")},
             {"actionEnglish", nullptr, QString()},

@@ -302,6 +302,10 @@ void VideoPlayerThread::SET_PATCHFrame(const PlaybackFrame& frame, const FrameOu
     OutputResult result;
     if (output)
         result = output(frame);
+    if ((result.sendFailures > 0) != m_outputFailing) {
+        m_outputFailing = result.sendFailures > 0;
+        emit outputFailing(m_outputFailing, result.sendFailures);
+    }
     if (!result.recordError.isEmpty()) {
         // The file is closed: neither the recording nor the export goes on.
         isRecord = false;
