@@ -1,6 +1,7 @@
 // The crash test's child. For each line "go" on its standard input it forks a
 // worker that saves one of two projects after the other, for ever, and waits for
-// that worker to end (the test kills it). It writes "pid <n>" when a worker starts,
+// that worker to end (the test kills it). Workers start in turn with the one and
+// the other project. It writes "pid <n>" when a worker starts,
 // "saved" after each complete save and "ended" once the worker is gone. Forking
 // spares the test a program start for every kill.
 //   save_loop project|autosave <folder> <media folder>
@@ -25,9 +26,10 @@ void say(const std::string& line)
     (void)!::write(STDOUT_FILENO, text.data(), text.size());
 }
 
-[[noreturn]] void saveForEver(const QString& mode, const QString& folder, const project::Snapshot (&projects)[2])
+[[noreturn]] void saveForEver(const QString& mode, const QString& folder, const project::Snapshot (&projects)[2],
+                              unsigned first)
 {
-    for (unsigned n = 0;; ++n) {
+    for (unsigned n = first;; ++n) {
         const project::Snapshot& s = projects[n % 2];
         bool ok;
         if (mode == QLatin1String("autosave")) {
@@ -64,6 +66,7 @@ int main(int argc, char** argv)
     const project::Snapshot projects[2] = {projectfixture::sample(QString::fromLocal8Bit(argv[3]), 0),
                                            projectfixture::sample(QString::fromLocal8Bit(argv[3]), 1)};
     char line[64];
+    unsigned workers = 0;
     while (std::fgets(line, sizeof line, stdin)) {
         if (std::strncmp(line, "go", 2) != 0)
             continue;
@@ -71,7 +74,8 @@ int main(int argc, char** argv)
         if (worker < 0)
             return 1;
         if (worker == 0)
-            saveForEver(mode, folder, projects);
+            saveForEver(mode, folder, projects, workers);
+        ++workers;
         say("pid " + std::to_string(worker));
         int status = 0;
         ::waitpid(worker, &status, 0);
