@@ -20,8 +20,7 @@ namespace {
 QByteArray readAll(const QString& path)
 {
     QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QJsonObject kprojOf(const QString& path) { return QJsonDocument::fromJson(readAll(path)).object(); }
