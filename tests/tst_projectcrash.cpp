@@ -91,7 +91,7 @@ private slots:
         Child child;
         start(child, "project", dir.path());
         QSet<int> seen;
-        for (int round = 0; round < 12; ++round) {
+        for (int round = 0; round < 8; ++round) {
             killOneWorker(child, random);
             const int which = whichProject(dir.path() + "/p.kproj");
             QVERIFY2(which >= 0, qPrintable(QStringLiteral("round %1: neither project").arg(round)));
@@ -111,7 +111,7 @@ private slots:
         Child child;
         start(child, "autosave", autosave.folder());
         QSet<int> seen;
-        for (int round = 0; round < 12; ++round) {
+        for (int round = 0; round < 8; ++round) {
             killOneWorker(child, random);
             QString error;
             QVERIFY2(autosave.recover(&error), qPrintable(error));

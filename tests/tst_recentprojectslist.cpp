@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -65,8 +66,14 @@ private slots:
         auto panel = panelFor({entry("a", "/a", "01.02.2025 10:00"), entry("b", "/b", "15.01.2025 09:30"),
                                entry("c", "/c", "01.02.2025 09:59"), entry("undated", "/u", "")});
         QCOMPARE(namesTopDown(*panel), (QStringList{"a", "c", "b", "undated"}));
-        for (int k = 0; k < panel->projectItems().size(); ++k)
-            QCOMPARE(panel->projectItems()[k]->pos(), QPoint(1, k * 62 + 1));
+        for (int k = 0; k < panel->projectItems().size(); ++k) {
+            ProjetItemWindow* row = panel->projectItems()[k];
+            QCOMPARE(row->pos(), QPoint(1, k * 62 + 1));
+            // Inside the list area, not a window of its own.
+            QVERIFY(!row->isWindow());
+            QCOMPARE(row->parentWidget(), m_area.get());
+            QVERIFY(row->isVisible());
+        }
         QCOMPARE(panel->projectItems()[0]->directory(), QString("/a"));
         QCOMPARE(panel->projectItems()[0]->date(), QString("01.02.2025 10:00"));
         QCOMPARE(m_area->widget()->height(), 4 * 62 + 2);
@@ -147,6 +154,22 @@ private slots:
         click(panel->projectItems()[0], "pushButton");
         QVERIFY(panel->projectItems().isEmpty());
         QCOMPARE(fileArray(m_dir.path() + "/recent.json"), QJsonArray());
+    }
+
+    void longTextsAreCutNotLost()
+    {
+        const QString name = "A very long project name that does not fit the row";
+        const QString folder = "/home/operator/Documents/Shows/2026/Winter Market Facade/" + name;
+        auto panel = panelFor({entry(name, folder, "01.02.2025 10:00")});
+        ProjetItemWindow* row = panel->projectItems()[0];
+        auto* label = row->findChild<QLabel*>("lbl_ProjectName");
+        QVERIFY(label->text() != name);
+        QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->width());
+        QCOMPARE(label->toolTip(), name);
+        auto* date = row->findChild<QLabel*>("lbl_Date");
+        QVERIFY(date->fontMetrics().horizontalAdvance(date->text()) <= date->width());
+        QCOMPARE(row->projectName(), name);
+        QCOMPARE(row->directory(), folder);
     }
 
     void chosenFile()

@@ -32,4 +32,8 @@ private slots:
 
 private:
     Ui::ProjetItemWindow* ui;
+    // The texts as given; the labels show them cut to their width.
+    QString m_name;
+    QString m_directory;
+    QString m_date;
 };
