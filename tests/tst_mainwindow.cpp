@@ -3,6 +3,7 @@
 // at a larger size.
 
 #include "MainWindow/recordingcontrol.h"
+#include "AnimationDataSave/vumsettings.h"
 #include "MainWindow/stageviewcontrols.h"
 #include "MainWindow/windowcommands.h"
 #include "Patch/graphviewpatch.h"
@@ -22,6 +23,8 @@
 #include "fakeplatform.h"
 #include "mainwindow.h"
 #include "pelkcore.h"
+#include "projectfolder.h"
+#include "recentprojects.h"
 #include "recordingprompter.h"
 
 #include <QAction>
@@ -69,6 +72,26 @@ QStringList entries(QMenu* menu)
     return texts;
 }
 } // namespace
+
+// Puts a per-user file back as it was, for the tests that run after this one.
+struct KeptFile {
+    QString path;
+    bool existed;
+    QByteArray bytes;
+    explicit KeptFile(const QString& p) : path(p), existed(QFile::exists(p))
+    {
+        QFile f(p);
+        if (f.open(QIODevice::ReadOnly))
+            bytes = f.readAll();
+    }
+    ~KeptFile()
+    {
+        QFile::remove(path);
+        QFile f(path);
+        if (existed && f.open(QIODevice::WriteOnly))
+            f.write(bytes);
+    }
+};
 
 class TestMainWindow : public QObject {
     Q_OBJECT
@@ -218,9 +241,9 @@ private slots:
         const QUrl none;
         // A tool button and its menu twin give the same result.
         const QList<std::tuple<const char*, const char*, QString>> rows = {
-            {"btn_NewProject", "actionNew_Porject", notYet("New Project")},
+            {"btn_NewProject", "actionNew_Porject", QString()}, // asks first; the default No changes nothing
             {"btn_OpenProject", "actionOpen_Project_2", notYet("Open Project")},
-            {"btn_SaveProject", "actionSave_Project_2", notYet("Save Project")},
+            {"btn_SaveProject", "actionSave_Project_2", QString()}, // no folder yet: the cancelled dialog saves nothing
             {"btn_Patch", "actionOpen_Patch", QStringLiteral("Firstly you need to create a Patch structure!")},
             {"btn_dataModel", "actionData_Method", QString()},
             {"btn_OpenAnimation", "actionOpen_Animation_Video", notYet("Open Animation")},
@@ -228,7 +251,7 @@ private slots:
             {"actionSave_Animation", nullptr, RecordingControl::refusalText()},
             {"actionNew_Project", nullptr, QString()},
             {"actionOpen_Project", nullptr, notYet("Open Patch")},
-            {"actionSave_Project", nullptr, notYet("Save Patch")},
+            {"actionSave_Project", nullptr, QStringLiteral("There is no device. First create a project.")},
             {"action3D_Editor", nullptr, notYet("3D Editor")},
             {"actionPatch_Simulation", nullptr, QString()},
             {"actionOpen_Transfer", "cBox_Artnet", QString()},
@@ -291,6 +314,49 @@ private slots:
         part<QAction>(window.get(), "actionClose_Project")->trigger();
         QCOMPARE(calls, 1);
         QVERIFY(m_prompter->messages.isEmpty());
+    }
+
+    void saveProjectWritesTheWorkspace()
+    {
+        const KeptFile recentFile(RecentProjects::defaultPath());
+        auto window = makeWindow();
+        QTemporaryDir dir;
+        window->projDir = dir.path() + "/Show1";
+        window->projName = "Show1";
+        part<QAction>(window.get(), "actionSave_Project_2")->trigger();
+        QVERIFY(m_prompter->messages.isEmpty());
+        const ProjectFolder::Opened opened = ProjectFolder::open(dir.path() + "/Show1/Show1.kproj");
+        QVERIFY2(opened.ok, qPrintable(opened.message));
+        // The start state: two layers of five empty blocks and one scene, no patch.
+        QCOMPARE(opened.snapshot.layers.size(), 2);
+        QCOMPARE(opened.snapshot.layers[1].blocks.size(), 5);
+        QVERIFY(opened.snapshot.layers[1].blocks[4].isEmpty());
+        QCOMPARE(opened.snapshot.scenes.size(), 1);
+        QVERIFY(!opened.snapshot.patchPanel);
+        QString warning;
+        const QJsonArray recent = RecentProjects().readOrdered(&warning);
+        QCOMPARE(recent.last()["fileName"].toString(), QString("Show1"));
+        QCOMPARE(recent.last()["location"].toString(), dir.path() + "/Show1");
+    }
+
+    void newProjectMarksTheNextStartAndRestarts()
+    {
+        const KeptFile settingsFile(VumSettings::defaultPath());
+        auto window = makeWindow();
+        int restarts = 0;
+        window->closeWindow = [&restarts] { ++restarts; };
+        VumSettings settings;
+        QVERIFY(settings.saveAutoStartSetting(true));
+        QVERIFY(settings.saveNewProjectSetting(false));
+        m_prompter->answers.enqueue(QMessageBox::No);
+        part<QAction>(window.get(), "actionNew_Porject")->trigger();
+        QCOMPARE(restarts, 0);
+        QVERIFY(!settings.isNewProject());
+        m_prompter->answers.enqueue(QMessageBox::Yes);
+        part<QAction>(window.get(), "actionNew_Porject")->trigger();
+        QCOMPARE(restarts, 1);
+        QVERIFY(settings.isNewProject());
+        QVERIFY(settings.isAutoStartEnabled());
     }
 
     void theCameraButtonShowsTheCameraChooser()
