@@ -20,6 +20,14 @@ VideoPlayer::VideoPlayer(QWidget* parent)
     audioOutput->setVolume(0.5f);
 }
 
+VideoPlayer::~VideoPlayer()
+{
+    // The media pipeline lets go of the video surface before the widget goes.
+    mediaPlayer->stop();
+    mediaPlayer->setVideoOutput(nullptr);
+    mediaPlayer->setSource(QUrl());
+}
+
 void VideoPlayer::openFile(const QString& fileName)
 {
     mediaPlayer->setSource(QUrl::fromLocalFile(fileName));

@@ -12,6 +12,7 @@ class VideoPlayer : public QWidget {
     Q_OBJECT
 public:
     explicit VideoPlayer(QWidget* parent = nullptr);
+    ~VideoPlayer() override;
 
     // Sets the local file as the source; nothing plays until play().
     void openFile(const QString& fileName);
