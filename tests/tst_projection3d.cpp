@@ -304,20 +304,23 @@ void TestProjection3D::waveStartsOnceAndNoneStops()
     QCOMPARE(list->count(), 2);
     QCOMPARE(list->currentRow(), -1);
     WaveAnimationThread* worker = window.projectionWorker();
-    QSignalSpy started(worker, &QThread::started);
+    // Counted on this thread: started is emitted on the worker's.
+    int starts = 0;
+    QObject counter;
+    connect(worker, &QThread::started, &counter, [&starts] { ++starts; }, Qt::QueuedConnection);
     QVERIFY(!worker->isRunning());
 
     list->setCurrentRow(1);
-    QTRY_COMPARE(started.count(), 1);
+    QTRY_COMPARE(starts, 1);
     QVERIFY(worker->isRunning());
     QMetaObject::invokeMethod(&window, "on_list_3DAnimation_currentRowChanged", Q_ARG(int, 1));
     QTest::qWait(20);
-    QCOMPARE(started.count(), 1); // already running: not started again
+    QCOMPARE(starts, 1); // already running: not started again
 
     list->setCurrentRow(0);
     QVERIFY(worker->isFinished());
     list->setCurrentRow(1);
-    QTRY_COMPARE(started.count(), 2);
+    QTRY_COMPARE(starts, 2);
 
     window.show();
     window.close();
