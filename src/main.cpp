@@ -1,4 +1,6 @@
+#include "3DAnimation/window3dscreen.h"
 #include "Animations/animationalgorithms.h"
+#include "HelpMenu/usermanuelwindow.h"
 #include "Animations/animationsettingswindow.h"
 #include "Animations/settingswindowfactory.h"
 #include "Patch/standalonepatcheditor.h"
@@ -30,6 +32,19 @@ int main(int argc, char* argv[])
     if (app.arguments().contains(QStringLiteral("--playback-panels"))) {
         StandalonePlaybackPanels panels;
         panels.show();
+        return app.exec();
+    }
+
+    // Until the main window exists, the tutorial window and the 3-D window likewise.
+    if (app.arguments().contains(QStringLiteral("--user-manual"))) {
+        UserManuelWindow manual;
+        manual.showWindow();
+        return app.exec();
+    }
+    if (app.arguments().contains(QStringLiteral("--3d-view"))) {
+        PelkCore core;
+        Window3DScreen view(&core);
+        view.show();
         return app.exec();
     }
 
