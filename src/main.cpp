@@ -1,15 +1,17 @@
 #include "3DAnimation/window3dscreen.h"
+#include "AnimationDataSave/openwindow.h"
 #include "Animations/animationalgorithms.h"
 #include "HelpMenu/usermanuelwindow.h"
 #include "Animations/animationsettingswindow.h"
 #include "Animations/settingswindowfactory.h"
 #include "Patch/standalonepatcheditor.h"
+#include "Platform/console.h"
+#include "Platform/platformservices.h"
 #include "VideoPlayer/standaloneplaybackpanels.h"
 #include "pelkcore.h"
 #include "safefile.h"
 
 #include <QApplication>
-#include <QMainWindow>
 #include <QStringList>
 
 #include <memory>
@@ -18,6 +20,8 @@ int main(int argc, char* argv[])
 {
     // A save past the file-size limit fails and is reported instead of ending the program.
     safefile::ignoreFileSizeSignal();
+    const PlatformServices services = PlatformServices::system();
+    services.console->detach();
     QApplication app(argc, argv);
 
     // Until the main window exists, the patch editor can be tried on its own.
@@ -35,7 +39,7 @@ int main(int argc, char* argv[])
         return app.exec();
     }
 
-    // Until the main window exists, the tutorial window and the 3-D window likewise.
+    // The tutorial window and the 3-D window can be tried on their own too.
     if (app.arguments().contains(QStringLiteral("--user-manual"))) {
         UserManuelWindow manual;
         manual.showWindow();
@@ -69,9 +73,8 @@ int main(int argc, char* argv[])
         return app.exec();
     }
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Talumox VUM"));
-    window.resize(1280, 800);
-    window.show();
+    QApplication::setStyle(QStringLiteral("windows"));
+    OpenWindow start(services);
+    start.show();
     return app.exec();
 }
