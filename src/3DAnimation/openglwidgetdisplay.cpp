@@ -1,5 +1,6 @@
 #include "3DAnimation/openglwidgetdisplay.h"
 
+#include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QOpenGLContext>
@@ -21,6 +22,19 @@ QSurfaceFormat OpenGLWidgetDisplay::requiredFormat()
     format.setVersion(2, 1);
     format.setProfile(QSurfaceFormat::CompatibilityProfile);
     return format;
+}
+
+bool OpenGLWidgetDisplay::isSupported()
+{
+    static const bool supported = [] {
+        const QString platform = QGuiApplication::platformName();
+        if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+            return false;
+        QOpenGLContext context;
+        context.setFormat(requiredFormat());
+        return context.create();
+    }();
+    return supported;
 }
 
 void OpenGLWidgetDisplay::mousePressEvent(QMouseEvent* event)

@@ -16,6 +16,9 @@ public:
     // The fixed-function drawing needs a compatibility profile; set before the
     // first context is made.
     static QSurfaceFormat requiredFormat();
+    // GUI thread: whether the platform can show an OpenGL widget at all (the
+    // offscreen and minimal platforms cannot, and showing one there crashes).
+    static bool isSupported();
 
     const AxesNavigation& navigation() const { return m_navigation; }
     // False when the context offers no fixed-function pipeline: the view then

@@ -8,14 +8,24 @@
 #include "ui_window3dscreen.h"
 
 #include <QCloseEvent>
+#include <QLabel>
 
 Window3DScreen::Window3DScreen(PelkCore* pelkcore, QWidget* parent)
     : QMainWindow(parent), ui(new Ui::Window3DScreen), pelkcore(pelkcore)
 {
     ui->setupUi(this);
-    openglWidgetDisplay = new OpenGLWidgetDisplay(ui->scr_Area3DDisplay);
-    openglWidgetDisplay->resize(ui->scr_Area3DDisplay->size());
-    openglWidgetDisplay->show();
+    if (OpenGLWidgetDisplay::isSupported()) {
+        openglWidgetDisplay = new OpenGLWidgetDisplay(ui->scr_Area3DDisplay);
+        openglWidgetDisplay->resize(ui->scr_Area3DDisplay->size());
+        openglWidgetDisplay->show();
+    } else {
+        auto* notice = new QLabel(QStringLiteral("The 3-D view needs OpenGL, which is not available here."),
+                                  ui->scr_Area3DDisplay);
+        notice->setStyleSheet(QStringLiteral("color: rgb(255, 255, 255);"));
+        notice->setAlignment(Qt::AlignCenter);
+        notice->resize(ui->scr_Area3DDisplay->size());
+        notice->show();
+    }
     delete ui->lbl_AxisMap;
     ui->lbl_AxisMap = nullptr;
 

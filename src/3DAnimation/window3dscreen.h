@@ -25,6 +25,7 @@ public:
     Window3DScreen(PelkCore* pelkcore, QWidget* parent = nullptr);
     ~Window3DScreen() override;
 
+    // Null when the platform cannot show OpenGL widgets (a notice stands there instead).
     OpenGLWidgetDisplay* axesView() const { return openglWidgetDisplay; }
     WaveAnimationThread* projectionWorker() const { return waveAnimationTh; }
     _3DDisplayView* projectionView() const { return m_projectionView; }
@@ -49,7 +50,7 @@ private:
     static void fieldEntered(QLineEdit* field, QSlider* slider);
 
     AxisMap* lblAxisMap = nullptr;
-    OpenGLWidgetDisplay* openglWidgetDisplay;
+    OpenGLWidgetDisplay* openglWidgetDisplay = nullptr;
     WaveAnimationThread* waveAnimationTh;
     Ui::Window3DScreen* ui;
     PelkCore* pelkcore;

@@ -58,7 +58,7 @@ QList<Downloader::Video> tutorialVideos(const QUrl& base)
 
 } // namespace
 
-UserManuelWindow::UserManuelWindow(QWidget* parent, const QUrl& downloadBase)
+UserManuelWindow::UserManuelWindow(QWidget* parent, const QUrl& downloadBase, const QString& folder)
     : QMainWindow(parent), ui(new Ui::UserManuelWindow), videoUrls(tutorialVideos(downloadBase))
 {
     ui->setupUi(this);
@@ -71,9 +71,8 @@ UserManuelWindow::UserManuelWindow(QWidget* parent, const QUrl& downloadBase)
     connect(txt_No, &QLineEdit::textEdited, this, &UserManuelWindow::on_txtNo_textChanged);
 
     downloader = new Downloader(videoUrls, ui->listWidget, txt_No, this);
-    const QString folder = tutorialFolder();
-    QDir().mkpath(folder);
-    downloader->savePath = folder;
+    downloader->savePath = folder.isEmpty() ? tutorialFolder() : folder;
+    QDir().mkpath(downloader->savePath);
     connect(downloader, &Downloader::fileDownloadedSuccessfully, this, &UserManuelWindow::onFileDownloadedSuccessfully);
 
     videoPlayer = new VideoPlayer(this);

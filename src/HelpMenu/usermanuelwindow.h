@@ -22,13 +22,15 @@ class UserManuelWindow : public QMainWindow {
     Q_OBJECT
 public:
     // downloadBase: the download server's address (scheme, host, port); the
-    // tutorials lie under its path "/UpdateFiles/vumusermanuel/".
-    explicit UserManuelWindow(QWidget* parent = nullptr, const QUrl& downloadBase = defaultDownloadBase());
+    // tutorials lie under its path "/UpdateFiles/vumusermanuel/". folder: where they
+    // are stored (empty: tutorialFolder()); made when missing.
+    explicit UserManuelWindow(QWidget* parent = nullptr, const QUrl& downloadBase = defaultDownloadBase(),
+                              const QString& folder = QString());
     ~UserManuelWindow() override;
 
     static QUrl defaultDownloadBase();
     static constexpr int kTutorialCount = 20;
-    // The folder the tutorials are stored in.
+    // The default folder of the tutorials: <Documents>/TalumoxDoc/UserManual.
     static QString tutorialFolder();
 
     Downloader* tutorialDownloader() const { return downloader; }
@@ -45,7 +47,6 @@ private slots:
     void on_btn_Next_clicked();
     void on_btn_Previous_clicked();
     void on_sld_soudLevel_valueChanged(int value);
-    void on_txtNo_textChanged(const QString& text);
     void onFileDownloadedSuccessfully();
     void handleError(QMediaPlayer::Error error);
     void updateSlider(qint64 position);
@@ -56,6 +57,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Connected to the page field's textEdited (typed text only). Not a slot, so the
+    // form's connection by name does not look for a "txtNo" object.
+    void on_txtNo_textChanged(const QString& text);
     // Counts the tutorials present from 1 up to the first gap, marks their rows
     // and sets the downloader's next entry. A running download is left alone.
     int scanDownloaded();
