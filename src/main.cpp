@@ -1,5 +1,7 @@
+#include "3DAnimation/window3dscreen.h"
 #include "AnimationDataSave/openwindow.h"
 #include "Animations/animationalgorithms.h"
+#include "HelpMenu/usermanuelwindow.h"
 #include "Animations/animationsettingswindow.h"
 #include "Animations/settingswindowfactory.h"
 #include "Animations/standaloneanimationeditor.h"
@@ -43,6 +45,19 @@ int main(int argc, char* argv[])
     if (app.arguments().contains(QStringLiteral("--playback-panels"))) {
         StandalonePlaybackPanels panels;
         panels.show();
+        return app.exec();
+    }
+
+    // The tutorial window and the 3-D window can be tried on their own too.
+    if (app.arguments().contains(QStringLiteral("--user-manual"))) {
+        UserManuelWindow manual;
+        manual.showWindow();
+        return app.exec();
+    }
+    if (app.arguments().contains(QStringLiteral("--3d-view"))) {
+        PelkCore core;
+        Window3DScreen view(&core);
+        view.show();
         return app.exec();
     }
 

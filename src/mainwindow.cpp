@@ -1,5 +1,7 @@
 #include "mainwindow.h"
 
+#include "3DAnimation/window3dscreen.h"
+#include "HelpMenu/usermanuelwindow.h"
 #include "MainWindow/artnetdiscovery.h"
 #include "MainWindow/medialibraryarea.h"
 #include "MainWindow/outputcommands.h"
@@ -75,8 +77,9 @@ MainWindow::MainWindow(const PlatformServices& services, QWidget* parent)
     }
     setWindowIcon(QIcon(QStringLiteral(":/icons/logo.png")));
 
-    // About box and tutorial window: built with the help windows (aboutWindow,
-    // userManuelWindow).
+    // About box: built with the help windows (aboutWindow).
+    userManuelWindow = new UserManuelWindow(this, UserManuelWindow::defaultDownloadBase(),
+                                            m_services.documents->talumoxDocFile(QStringLiteral("UserManual")));
 
     m_core = std::make_unique<PelkCore>();
     pElkcore = m_core.get();
@@ -139,7 +142,7 @@ MainWindow::MainWindow(const PlatformServices& services, QWidget* parent)
     buildStage();
     buildLayersPanel();
 
-    // 3-D view window: built with the 3-D view (_3dScreenWindow).
+    _3dScreenWindow = new Window3DScreen(pElkcore, this);
     camWindow = new CameraWindow(pElkcore, this);
 
     // The timeline starts with two layers of five empty blocks.

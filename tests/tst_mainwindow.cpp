@@ -2,8 +2,11 @@
 // form's menus, the routing of every command, the stage view controls and the layout
 // at a larger size.
 
-#include "MainWindow/recordingcontrol.h"
+#include "3DAnimation/window3dscreen.h"
 #include "AnimationDataSave/vumsettings.h"
+#include "HelpMenu/text_no.h"
+#include "HelpMenu/usermanuelwindow.h"
+#include "MainWindow/recordingcontrol.h"
 #include "MainWindow/stageviewcontrols.h"
 #include "MainWindow/windowcommands.h"
 #include "Patch/graphviewpatch.h"
@@ -252,11 +255,11 @@ private slots:
             {"actionNew_Project", nullptr, QString()},
             {"actionOpen_Project", nullptr, notYet("Open Patch")},
             {"actionSave_Project", nullptr, QStringLiteral("There is no device. First create a project.")},
-            {"action3D_Editor", nullptr, notYet("3D Editor")},
+            {"action3D_Editor", nullptr, QString()},
             {"actionPatch_Simulation", nullptr, QString()},
             {"actionOpen_Transfer", "cBox_Artnet", QString()},
             {"actionDisable_Art_Net", nullptr, QString()},
-            {"actionUser_Manual", nullptr, notYet("User Manual Video")},
+            {"actionUser_Manual", nullptr, QString()},
             {"actionAbout", nullptr, notYet("About")},
             {"actionRelease_Notes", nullptr, notYet("Release Notes")},
             {"btn_recordLocation", nullptr, QStringLiteral("Project was not found!")},
@@ -292,6 +295,25 @@ private slots:
         }
         QCOMPARE(m_prompter->messages, message.isEmpty() ? QStringList() : QStringList({message}));
         QCOMPARE(m_platform->urls->urls, url.isEmpty() ? QList<QUrl>() : QList<QUrl>({url}));
+    }
+
+    void userManualAndHidden3DEditorShowTheirWindows()
+    {
+        auto window = makeWindow();
+        QVERIFY(window->userManuelWindow && !window->userManuelWindow->isVisible());
+        QVERIFY(window->_3dScreenWindow && !window->_3dScreenWindow->isVisible());
+        // Not painted: the media library never frees the backing store of a video
+        // surface painted on this platform.
+        window->userManuelWindow->setAttribute(Qt::WA_DontShowOnScreen);
+        QAction* editor = part<QAction>(window.get(), "action3D_Editor");
+        QVERIFY(!editor->isVisible());
+        editor->trigger();
+        QVERIFY(window->_3dScreenWindow->isVisible());
+        part<QAction>(window.get(), "actionUser_Manual")->trigger();
+        QVERIFY(window->userManuelWindow->isVisible());
+        QCOMPARE(window->userManuelWindow->pageField()->text(), QStringLiteral("0/0"));
+        window->_3dScreenWindow->close();
+        window->userManuelWindow->close();
     }
 
     void aPageThatCannotOpenIsReported()

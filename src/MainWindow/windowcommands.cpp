@@ -1,5 +1,7 @@
 #include "MainWindow/windowcommands.h"
 
+#include "3DAnimation/window3dscreen.h"
+#include "HelpMenu/usermanuelwindow.h"
 #include "Platform/urlopener.h"
 #include "VideoPlayer/camerawindow.h"
 #include "mainwindow.h"
@@ -39,12 +41,14 @@ void WindowCommands::openAnimationFile()
 
 void WindowCommands::show3DView()
 {
-    m_window.notAvailableYet(QStringLiteral("3D Editor"));
+    m_window._3dScreenWindow->show();
+    m_window._3dScreenWindow->raise();
 }
 
 void WindowCommands::showUserManual()
 {
-    m_window.notAvailableYet(QStringLiteral("User Manual Video"));
+    m_window.userManuelWindow->showWindow();
+    m_window.userManuelWindow->raise();
 }
 
 void WindowCommands::showAbout()
