@@ -11,6 +11,7 @@
 // state, so a running animation preview never sees it change.
 
 #include "animationeditorlink.h"
+#include "animationdynamicparams.h"
 #include "animationsettings.h"
 
 #include <QImage>
