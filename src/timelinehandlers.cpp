@@ -1,10 +1,10 @@
 #include "timelinehandlers.h"
 
+#include "VideoPlayer/videoblockwindow.h"
 #include "VideoPlayer/blocksettingwindow.h"
 #include "VideoPlayer/pbutton_addblock.h"
 #include "VideoPlayer/scrollarea_videoeditbase.h"
 #include "VideoPlayer/timelineedits.h"
-#include "VideoPlayer/videoblockwindow.h"
 #include "VideoPlayer/videoiconclass.h"
 #include "VideoPlayer/videoplayerthread.h"
 #include "VideoPlayer/videosettingwindow.h"
