@@ -2,23 +2,24 @@
 // video block and a procedural clip into an 800 x 600 panel, at 25, 30 and 40 frames
 // per second, through the stage, the timeline and the scene handlers the main window
 // uses. Per case: the achieved frame period against the requested one, its standard
-// deviation, the longest period, the GUI thread's busy time per second of play, and
+// deviation, the longest period, the GUI thread's CPU time per second of play, and
 // the process's CPU time while the show is paused. Run a release tree:
 //   build/release/tests/bench_show
 // Nothing is asserted.
 #include "composerfixture.h"
 #include "renderfixture.h"
 
-#include <QAbstractEventDispatcher>
 #include <QDir>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
 #include <opencv2/core/utils/logger.hpp>
 #include <opencv2/videoio.hpp>
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <chrono>
 #include <cmath>
@@ -36,39 +37,19 @@ double cpuSeconds()
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// Time the GUI thread spends outside its event wait.
-struct GuiBusy {
-    Clock::time_point awake = Clock::now();
-    double busy = 0.0; // seconds
-    bool inside = true;
-    QMetaObject::Connection a, b;
-    GuiBusy()
-    {
-        auto* d = QAbstractEventDispatcher::instance();
-        a = QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, [this] {
-            if (inside)
-                busy += std::chrono::duration<double>(Clock::now() - awake).count();
-            inside = false;
-        });
-        b = QObject::connect(d, &QAbstractEventDispatcher::awake, [this] {
-            if (!inside)
-                awake = Clock::now();
-            inside = true;
-        });
-    }
-    ~GuiBusy()
-    {
-        QObject::disconnect(a);
-        QObject::disconnect(b);
-    }
-};
+// CPU time of the calling thread, in seconds.
+double threadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec / 1e9;
+}
 
 void runEvents(int ms)
 {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 struct Result {
@@ -114,12 +95,9 @@ Result play(const QString& video, int scenes, int fps, int seconds)
         std::lock_guard<std::mutex> lock(mutex);
         stamps.clear();
     }
-    double busy = 0;
-    {
-        GuiBusy gui;
-        runEvents(seconds * 1000);
-        busy = gui.busy;
-    }
+    const double gui0 = threadCpuSeconds();
+    runEvents(seconds * 1000);
+    const double busy = threadCpuSeconds() - gui0;
     std::vector<Clock::time_point> taken;
     {
         std::lock_guard<std::mutex> lock(mutex);

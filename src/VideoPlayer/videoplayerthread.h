@@ -179,6 +179,10 @@ private:
     // Under PelkCore::framesMutex.
     std::uint64_t m_generation = 0;
 
+    // The pacing schedule: when the last frame was due. Playback thread only.
+    WaitClock::time_point m_lastPace{};
+    bool m_paced = false;
+
     // The pause wait and its acknowledgement.
     mutable std::mutex m_stateMutex;
     std::condition_variable m_stateChanged;
