@@ -275,14 +275,18 @@ VideoPlayerThread::FrameOutcome VideoPlayerThread::runFrame(std::uint64_t genera
         m_paced = false;
     } else {
         // Frames are paced to a schedule one delay apart, so the time the loop spends
-        // outside the waits does not add up into a longer period. A frame later than
-        // a whole period starts a new schedule, waiting the delay less the slowest
-        // render; late frames are never caught up in a burst.
+        // outside the waits does not add up into a longer period. The first frame
+        // waits the delay less the slowest render; a frame later than a whole period
+        // goes out at once and starts a new schedule: late frames are never caught up
+        // in a burst.
         const auto period = std::chrono::milliseconds(delay);
         const auto now = m_clock->now();
-        auto due = (m_paced ? m_lastPace : renderStart) + period;
-        if (!m_paced || now > due + period)
-            due = now + std::chrono::milliseconds(std::max(0, delay - slowest));
+        auto due = now + std::chrono::milliseconds(std::max(0, delay - slowest));
+        if (m_paced) {
+            due = m_lastPace + period;
+            if (now > due + period)
+                due = now;
+        }
         m_lastPace = due;
         m_paced = true;
         if (due > now) {
