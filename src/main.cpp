@@ -1,13 +1,15 @@
+#include "AnimationDataSave/openwindow.h"
 #include "Animations/animationalgorithms.h"
 #include "Animations/animationsettingswindow.h"
 #include "Animations/settingswindowfactory.h"
 #include "Patch/standalonepatcheditor.h"
+#include "Platform/console.h"
+#include "Platform/platformservices.h"
 #include "VideoPlayer/standaloneplaybackpanels.h"
 #include "pelkcore.h"
 #include "safefile.h"
 
 #include <QApplication>
-#include <QMainWindow>
 #include <QStringList>
 
 #include <memory>
@@ -16,6 +18,8 @@ int main(int argc, char* argv[])
 {
     // A save past the file-size limit fails and is reported instead of ending the program.
     safefile::ignoreFileSizeSignal();
+    const PlatformServices services = PlatformServices::system();
+    services.console->detach();
     QApplication app(argc, argv);
 
     // Until the main window exists, the patch editor can be tried on its own.
@@ -54,9 +58,8 @@ int main(int argc, char* argv[])
         return app.exec();
     }
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Talumox VUM"));
-    window.resize(1280, 800);
-    window.show();
+    QApplication::setStyle(QStringLiteral("windows"));
+    OpenWindow start(services);
+    start.show();
     return app.exec();
 }

@@ -1,0 +1,74 @@
+#include "MainWindow/windowcommands.h"
+
+#include "Platform/urlopener.h"
+#include "VideoPlayer/camerawindow.h"
+#include "mainwindow.h"
+#include "userprompter.h"
+
+namespace {
+// The maker's site; the pages are below it.
+const QString SiteBase = QStringLiteral("https://talumox.example");
+} // namespace
+
+QUrl WindowCommands::contactPage()
+{
+    return QUrl(SiteBase + QStringLiteral("/contact"));
+}
+
+QUrl WindowCommands::aboutPage()
+{
+    return QUrl(SiteBase + QStringLiteral("/about-us"));
+}
+
+void WindowCommands::showCamera()
+{
+    m_window.camWindow->FindDevices();
+    m_window.camWindow->show();
+    m_window.camWindow->raise();
+}
+
+void WindowCommands::showAnimationEditor()
+{
+    m_window.notAvailableYet(QStringLiteral("Animation"));
+}
+
+void WindowCommands::openAnimationFile()
+{
+    m_window.notAvailableYet(QStringLiteral("Open Animation"));
+}
+
+void WindowCommands::show3DView()
+{
+    m_window.notAvailableYet(QStringLiteral("3D Editor"));
+}
+
+void WindowCommands::showUserManual()
+{
+    m_window.notAvailableYet(QStringLiteral("User Manual Video"));
+}
+
+void WindowCommands::showAbout()
+{
+    m_window.notAvailableYet(QStringLiteral("About"));
+}
+
+void WindowCommands::showReleaseNotes()
+{
+    m_window.notAvailableYet(QStringLiteral("Release Notes"));
+}
+
+void WindowCommands::openContactPage()
+{
+    openPage(contactPage());
+}
+
+void WindowCommands::openAboutPage()
+{
+    openPage(aboutPage());
+}
+
+void WindowCommands::openPage(const QUrl& url)
+{
+    if (!m_window.platform().urls->openUrl(url))
+        UserPrompter::current().showMessage(QStringLiteral("The page %1 could not be opened.").arg(url.toString()));
+}
