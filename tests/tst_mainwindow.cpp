@@ -237,7 +237,7 @@ private slots:
             {"actionRelease_Notes", nullptr, notYet("Release Notes")},
             {"btn_recordLocation", nullptr, notYet("Record Location")},
             {"btn_refresh", nullptr, notYet("Network adapters")},
-            {"btn_ImportVideo", nullptr, notYet("Video/Image")},
+            {"btn_ImportVideo", nullptr, QString()}, // the file dialog, cancelled
             {"btn_ExtractVideo", nullptr, notYet("Animation")},
             {"actionEnglish", nullptr, QString()},
             {"actionUser_Manual_Web", nullptr, QString()},

@@ -18,9 +18,9 @@ class QWidget;
 class VideoPlayerThread;
 class VideoPlayerWindow;
 
-class WindowCommands {
+class WindowCommandHandlers {
 public:
-    WindowCommands(PelkCore* core, VideoPlayerWindow* stage, VideoPlayerThread* player, CameraWindow* camera,
+    WindowCommandHandlers(PelkCore* core, VideoPlayerWindow* stage, VideoPlayerThread* player, CameraWindow* camera,
                    AnimationEditorLink editor);
 
     // Windows shown by the commands (each may be left empty).

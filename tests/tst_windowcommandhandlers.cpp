@@ -4,7 +4,7 @@
 // plays; the web pages go to the desktop's URL handler.
 #include "composerfixture.h"
 #include "recordingprompter.h"
-#include "windowcommands.h"
+#include "windowcommandhandlers.h"
 
 #include "VideoPlayer/camerawindow.h"
 
@@ -21,7 +21,7 @@ public slots:
     void open(const QUrl& url) { urls << url; }
 };
 
-class TestWindowCommands : public QObject {
+class TestWindowCommandHandlers : public QObject {
     Q_OBJECT
 private slots:
     void animationEditorNeedsPatch();
@@ -54,13 +54,13 @@ void startShow(ComposerFixture& f, std::atomic<int>& frames)
 }
 } // namespace
 
-void TestWindowCommands::animationEditorNeedsPatch()
+void TestWindowCommandHandlers::animationEditorNeedsPatch()
 {
     RecordingPrompter prompter;
     ComposerFixture f;
     std::atomic<int> frames{0};
     startShow(f, frames);
-    WindowCommands commands(&f.core, f.stage, &f.player, nullptr, editorOf(f));
+    WindowCommandHandlers commands(&f.core, f.stage, &f.player, nullptr, editorOf(f));
     commands.openAnimationEditor();
     QCOMPARE(prompter.messages, QStringList{"First create a patch!"});
     QVERIFY(f.editorCalls.isEmpty());
@@ -68,7 +68,7 @@ void TestWindowCommands::animationEditorNeedsPatch()
     QTRY_VERIFY(frames.load() > 2);
 }
 
-void TestWindowCommands::animationEditorPausesShow()
+void TestWindowCommandHandlers::animationEditorPausesShow()
 {
     RecordingPrompter prompter;
     ComposerFixture f;
@@ -76,7 +76,7 @@ void TestWindowCommands::animationEditorPausesShow()
     f.core.patchInfo.def_pikselsPos = {QPoint(1, 1), QPoint(2, 1)};
     startShow(f, frames);
     QTRY_VERIFY(frames.load() > 2);
-    WindowCommands commands(&f.core, f.stage, &f.player, nullptr, editorOf(f));
+    WindowCommandHandlers commands(&f.core, f.stage, &f.player, nullptr, editorOf(f));
     commands.openAnimationEditor();
     QVERIFY(prompter.messages.isEmpty());
     QVERIFY(!f.core.videoPlay.PlayPause.load());
@@ -84,11 +84,11 @@ void TestWindowCommands::animationEditorPausesShow()
     QCOMPARE(f.editorCalls, (QStringList{"target 1", "setLabel", "show"}));
 }
 
-void TestWindowCommands::openAnimationFile()
+void TestWindowCommandHandlers::openAnimationFile()
 {
     RecordingPrompter prompter;
     ComposerFixture f;
-    WindowCommands commands(&f.core, f.stage, &f.player, nullptr, editorOf(f));
+    WindowCommandHandlers commands(&f.core, f.stage, &f.player, nullptr, editorOf(f));
     QStringList opened;
     commands.openAnimation = [&opened](const QString& path) { opened << path; };
     commands.openAnimationFile();
@@ -101,7 +101,7 @@ void TestWindowCommands::openAnimationFile()
     QCOMPARE(prompter.messages.size(), 1);
 }
 
-void TestWindowCommands::cameraWindow()
+void TestWindowCommandHandlers::cameraWindow()
 {
     cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_SILENT);
     ComposerFixture f;
@@ -111,7 +111,7 @@ void TestWindowCommands::cameraWindow()
         ++listed;
         return QStringList{"Cam A", "Cam B"};
     };
-    WindowCommands commands(&f.core, f.stage, &f.player, &camera, editorOf(f));
+    WindowCommandHandlers commands(&f.core, f.stage, &f.player, &camera, editorOf(f));
     // Paused: the window is refreshed and shown, nothing else changes.
     commands.openCameraWindow();
     QCOMPARE(listed, 1);
@@ -134,17 +134,17 @@ void TestWindowCommands::cameraWindow()
     camera.hide();
 }
 
-void TestWindowCommands::webPages_data()
+void TestWindowCommandHandlers::webPages_data()
 {
     QTest::addColumn<bool>("feedback");
     QTest::addColumn<QString>("base");
     QTest::addColumn<QString>("url");
     QTest::newRow("feedback") << true << "https://web.test" << "https://web.test/contact";
     QTest::newRow("website") << false << "https://web.test/" << "https://web.test/about-us";
-    QTest::newRow("built-in site") << false << "" << (WindowCommands::webSiteBase() + "/about-us");
+    QTest::newRow("built-in site") << false << "" << (WindowCommandHandlers::webSiteBase() + "/about-us");
 }
 
-void TestWindowCommands::webPages()
+void TestWindowCommandHandlers::webPages()
 {
     QFETCH(bool, feedback);
     QFETCH(QString, base);
@@ -156,7 +156,7 @@ void TestWindowCommands::webPages()
     UrlRecorder recorder;
     QDesktopServices::setUrlHandler("https", &recorder, "open");
     PelkCore core;
-    WindowCommands commands(&core, nullptr, nullptr, nullptr, {});
+    WindowCommandHandlers commands(&core, nullptr, nullptr, nullptr, {});
     if (feedback)
         commands.openFeedback();
     else
@@ -166,7 +166,7 @@ void TestWindowCommands::webPages()
     QCOMPARE(recorder.urls, QList<QUrl>{QUrl(url)});
 }
 
-void TestWindowCommands::showsBringUpOpenWindows()
+void TestWindowCommandHandlers::showsBringUpOpenWindows()
 {
     QWidget about;
     about.resize(200, 100);
@@ -175,11 +175,11 @@ void TestWindowCommands::showsBringUpOpenWindows()
     other->show();
     QVERIFY(QTest::qWaitForWindowExposed(other));
     PelkCore core;
-    WindowCommands commands(&core, nullptr, nullptr, nullptr, {});
+    WindowCommandHandlers commands(&core, nullptr, nullptr, nullptr, {});
     int shown = 0;
     commands.showAbout = [&about, &shown] {
         ++shown;
-        WindowCommands::bringUp(&about);
+        WindowCommandHandlers::bringUp(&about);
     };
     commands.openAbout();
     commands.openAbout();
@@ -195,5 +195,5 @@ void TestWindowCommands::showsBringUpOpenWindows()
     delete other;
 }
 
-QTEST_MAIN(TestWindowCommands)
-#include "tst_windowcommands.moc"
+QTEST_MAIN(TestWindowCommandHandlers)
+#include "tst_windowcommandhandlers.moc"

@@ -1,4 +1,4 @@
-#include "windowcommands.h"
+#include "windowcommandhandlers.h"
 
 #include "Patch/graphviewpatch.h"
 #include "VideoPlayer/camerawindow.h"
@@ -10,20 +10,20 @@
 #include <QDesktopServices>
 #include <QWidget>
 
-WindowCommands::WindowCommands(PelkCore* core, VideoPlayerWindow* stage, VideoPlayerThread* player,
+WindowCommandHandlers::WindowCommandHandlers(PelkCore* core, VideoPlayerWindow* stage, VideoPlayerThread* player,
                                CameraWindow* camera, AnimationEditorLink editor)
     : m_core(core), m_stage(stage), m_player(player), m_camera(camera), m_editor(std::move(editor))
 {
     openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
 }
 
-QString WindowCommands::webSiteBase()
+QString WindowCommandHandlers::webSiteBase()
 {
     const QString configured = qEnvironmentVariable("TALUMOX_WEB_BASE");
     return configured.isEmpty() ? QStringLiteral("https://www.talumox.com") : configured;
 }
 
-QUrl WindowCommands::pageUrl(const QString& path)
+QUrl WindowCommandHandlers::pageUrl(const QString& path)
 {
     QString base = webSiteBase();
     while (base.endsWith(QLatin1Char('/')))
@@ -31,7 +31,7 @@ QUrl WindowCommands::pageUrl(const QString& path)
     return QUrl(base + path);
 }
 
-void WindowCommands::bringUp(QWidget* window)
+void WindowCommandHandlers::bringUp(QWidget* window)
 {
     if (!window)
         return;
@@ -43,7 +43,7 @@ void WindowCommands::bringUp(QWidget* window)
     window->activateWindow();
 }
 
-void WindowCommands::openAnimationEditor()
+void WindowCommandHandlers::openAnimationEditor()
 {
     if (m_core->patchInfo.def_pikselsPos.isEmpty()) {
         m_core->ADD_MESSAGE(QStringLiteral("First create a patch!"));
@@ -65,7 +65,7 @@ void WindowCommands::openAnimationEditor()
         m_editor.show();
 }
 
-void WindowCommands::openAnimationFile()
+void WindowCommandHandlers::openAnimationFile()
 {
     const QString path = UserPrompter::current().openFileName(nullptr, QStringLiteral("Open Talumox Animation File"),
                                                               QString(), QStringLiteral("kmxa Dosyası (*.kmxa)"));
@@ -77,7 +77,7 @@ void WindowCommands::openAnimationFile()
         openAnimation(path);
 }
 
-void WindowCommands::openCameraWindow()
+void WindowCommandHandlers::openCameraWindow()
 {
     if (m_player && m_player->isRunning() && m_core->videoPlay.PlayPause.load()) {
         if (m_stage)
@@ -93,37 +93,37 @@ void WindowCommands::openCameraWindow()
     bringUp(m_camera);
 }
 
-void WindowCommands::open3DEditor()
+void WindowCommandHandlers::open3DEditor()
 {
     if (show3DEditor)
         show3DEditor();
 }
 
-void WindowCommands::openAbout()
+void WindowCommandHandlers::openAbout()
 {
     if (showAbout)
         showAbout();
 }
 
-void WindowCommands::openUserManual()
+void WindowCommandHandlers::openUserManual()
 {
     if (showUserManual)
         showUserManual();
 }
 
-void WindowCommands::openReleaseNotes()
+void WindowCommandHandlers::openReleaseNotes()
 {
     if (showReleaseNotes)
         showReleaseNotes();
 }
 
-void WindowCommands::openFeedback()
+void WindowCommandHandlers::openFeedback()
 {
     if (openUrl)
         openUrl(pageUrl(QStringLiteral("/contact")));
 }
 
-void WindowCommands::openWebsite()
+void WindowCommandHandlers::openWebsite()
 {
     if (openUrl)
         openUrl(pageUrl(QStringLiteral("/about-us")));
