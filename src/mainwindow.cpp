@@ -1,5 +1,12 @@
 #include "mainwindow.h"
 
+#include "clipstore.h"
+#include "mainwindowlayout.h"
+#include "medialibraryhandlers.h"
+#include "scenehandlers.h"
+#include "timelinehandlers.h"
+#include "windowcommandhandlers.h"
+
 #include "3DAnimation/window3dscreen.h"
 #include "HelpMenu/usermanuelwindow.h"
 #include "MainWindow/artnetdiscovery.h"
@@ -17,6 +24,7 @@
 #include "Patch/widgetsimulatorwindow.h"
 #include "Platform/artnetendpoint.h"
 #include "Platform/documentsfolder.h"
+#include "Platform/urlopener.h"
 #include "VideoPlayer/blocksettingwindow.h"
 #include "VideoPlayer/camerawindow.h"
 #include "VideoPlayer/labelscrvideobar.h"
@@ -153,7 +161,56 @@ MainWindow::MainWindow(const PlatformServices& services, QWidget* parent)
             m_timeline->appendBlock(layer);
 
     dataMethodWindow = m_patch->dataMethodWindow();
+    buildComposingHandlers();
     connectWorkers();
+}
+
+void MainWindow::buildComposingHandlers()
+{
+    m_timelineHandlers = std::make_unique<TimelineHandlers>(pElkcore, blockSettingWindow, videoSettingWindow,
+                                                            videoPlayer_th);
+    m_timelineHandlers->addLayerButton = btnAddLayer;
+    m_sceneHandlers = std::make_unique<SceneHandlers>(pElkcore, videoDisplay, m_renderers.get(),
+                                                      m_timelineHandlers.get(), blockSettingWindow);
+    m_sceneHandlers->layersTitle = lblScrAreaDisplayTag;
+    m_timelineHandlers->addScene = [this] { m_sceneHandlers->onBtnAddDisplayClicked(true); };
+    // The animation editor fills this in once it exists.
+    const AnimationEditorLink editor;
+    m_clipStore = std::make_unique<ClipStore>(pElkcore, videoDisplay, editor);
+    m_mediaHandlers = std::make_unique<MediaLibraryHandlers>(pElkcore, this, videoDisplay, m_timelineHandlers.get(),
+                                                             m_clipStore.get(), editor);
+    m_windowHandlers =
+        std::make_unique<WindowCommandHandlers>(pElkcore, videoDisplay, videoPlayer_th, camWindow, editor);
+    const PlatformServices services = m_services;
+    m_windowHandlers->openUrl = [services](const QUrl& url) { services.urls->openUrl(url); };
+
+    m_layout = std::make_unique<MainWindowLayout>();
+    m_layout->window = this;
+    m_layout->layersPanel = ui->scrAreaVideoDisplayLayer;
+    m_layout->layersBar = lblScrVideoBar;
+    m_layout->stageHolder = scrAreaVideoPlayer;
+    m_layout->stage = videoDisplay;
+    m_layout->layers = m_layers;
+    connect(lblScrVideoBar->btnShow, &QPushButton::clicked, m_layout.get(),
+            &MainWindowLayout::onBtnLblScrVideoClicked);
+}
+
+void MainWindow::mouseMoveEvent(QMouseEvent* event)
+{
+    m_mediaHandlers->mouseMoveEvent(event);
+    QMainWindow::mouseMoveEvent(event);
+}
+
+void MainWindow::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_mediaHandlers->mouseReleaseEvent(event);
+    QMainWindow::mouseReleaseEvent(event);
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event)
+{
+    m_mediaHandlers->keyPressEvent(event);
+    QMainWindow::keyPressEvent(event);
 }
 
 void MainWindow::buildTimeline()

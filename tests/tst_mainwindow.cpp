@@ -264,7 +264,7 @@ private slots:
             {"actionRelease_Notes", nullptr, notYet("Release Notes")},
             {"btn_recordLocation", nullptr, QStringLiteral("Project was not found!")},
             {"btn_refresh", nullptr, QString()},
-            {"btn_ImportVideo", nullptr, notYet("Video/Image")},
+            {"btn_ImportVideo", nullptr, QString()}, // the file dialog, cancelled
             {"btn_ExtractVideo", nullptr, notYet("Animation")},
             {"actionEnglish", nullptr, QString()},
             {"actionUser_Manual_Web", nullptr, QString()},

@@ -6,6 +6,7 @@
 #include "VideoPlayer/camerawindow.h"
 #include "mainwindow.h"
 #include "userprompter.h"
+#include "windowcommandhandlers.h"
 
 namespace {
 // The maker's site; the pages are below it.
@@ -24,9 +25,8 @@ QUrl WindowCommands::aboutPage()
 
 void WindowCommands::showCamera()
 {
-    m_window.camWindow->FindDevices();
-    m_window.camWindow->show();
-    m_window.camWindow->raise();
+    // Pauses a playing show and frees playback's camera before the chooser opens.
+    m_window.windowHandlers().openCameraWindow();
 }
 
 void WindowCommands::showAnimationEditor()

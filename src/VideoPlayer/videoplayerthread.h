@@ -184,6 +184,10 @@ private:
     // Playback thread only: whether the last frame failed to send.
     bool m_outputFailing = false;
 
+    // The pacing schedule: when the last frame was due. Playback thread only.
+    WaitClock::time_point m_lastPace{};
+    bool m_paced = false;
+
     // The pause wait and its acknowledgement.
     mutable std::mutex m_stateMutex;
     std::condition_variable m_stateChanged;
