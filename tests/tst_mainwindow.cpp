@@ -50,6 +50,14 @@
 
 #include <memory>
 
+// The tutorial window's video widget keeps a backing store that the media library
+// never frees (tests/lsan.supp names it); its allocation is several frames deep in
+// that library, so the leak checker needs whole stacks to see it.
+extern "C" const char* __asan_default_options()
+{
+    return "fast_unwind_on_malloc=0";
+}
+
 namespace {
 // A child of the form, by its object name.
 template <class T>
@@ -302,9 +310,6 @@ private slots:
         auto window = makeWindow();
         QVERIFY(window->userManuelWindow && !window->userManuelWindow->isVisible());
         QVERIFY(window->_3dScreenWindow && !window->_3dScreenWindow->isVisible());
-        // Not painted: the media library never frees the backing store of a video
-        // surface painted on this platform.
-        window->userManuelWindow->setAttribute(Qt::WA_DontShowOnScreen);
         QAction* editor = part<QAction>(window.get(), "action3D_Editor");
         QVERIFY(!editor->isVisible());
         editor->trigger();
