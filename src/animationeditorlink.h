@@ -21,6 +21,10 @@ struct AnimationEditorLink {
     std::function<void(int model, int row)> changeCurrentAnimation; // MainAnimationWindow::ChangeCurrentAnimation
     std::function<void()> setLabel;                              // MainAnimationWindow::SetLabel
     std::function<void()> show;                                  // shows and raises the editor
+    // MainAnimationWindow::openClip(clip, list mode, row): when set, reopening a clip
+    // goes through it alone, so the editor replaces its record and hands its colour
+    // picker the new record's colours in one step.
+    std::function<void(int vectorIndex, int mode, int row)> openClip;
 
     State current() const { return state ? state() : State(); }
 };

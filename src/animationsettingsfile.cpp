@@ -2,6 +2,7 @@
 #include "pelkcore.h"
 
 #include "animationsettingsjson.h"
+#include "Animations/animationalgorithms.h"
 #include "VideoPlayer/videoiconclass.h"
 
 #include <QListWidget>
@@ -9,8 +10,9 @@
 namespace {
 
 // The kind of the settings being saved: the editor's current kind for the
-// record it edits, the tile's kind for a clip of the media library, and -1
-// (not stored) for any other record.
+// record it edits, the kind named by the clip's tile path for a clip of the media
+// library (the tile's animType is the editor's list mode, not a kind), and -1 (not
+// stored) for any other record.
 int kindOf(const PelkCore& core, const PelkCore::AnimationSettings& settings)
 {
     if (&settings == &core.animationSettings)
@@ -19,8 +21,8 @@ int kindOf(const PelkCore& core, const PelkCore::AnimationSettings& settings)
     if (&settings >= first && &settings < first + core.animations.size()) {
         const int index = int(&settings - first);
         for (const PelkCore::VideoFile& file : core.videoFiles)
-            if (file.fileClass && file.fileClass->animationVectorIndex == index)
-                return file.fileClass->animType;
+            if (file.fileClass && file.fileClass->isAnimation && file.fileClass->animationVectorIndex == index)
+                return AnimationAlgorithms::kindFromKey(file.fileClass->VideoPath.section(QLatin1Char(':'), 0, 0));
     }
     return -1;
 }

@@ -8,6 +8,8 @@
 #include "windowcommandhandlers.h"
 
 #include "3DAnimation/window3dscreen.h"
+#include "Animations/mainanimationwindow.h"
+#include "Animations/previewsampling.h"
 #include "HelpMenu/usermanuelwindow.h"
 #include "MainWindow/artnetdiscovery.h"
 #include "MainWindow/medialibraryarea.h"
@@ -110,11 +112,13 @@ MainWindow::MainWindow(const PlatformServices& services, QWidget* parent)
     scrAreaVideoPlayer->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     // Export-duration dialog: built with scene export (adataSaveWindow).
-    // Animation editor: built with the animation editor (mainAnimWindow), given the
-    // sampling function of the current videoPlayer_th.
+    // The animation editor samples its previews through playback's own output pass;
+    // it is a child, so the destructor deletes it while m_ledOutput still exists.
+    mainAnimWindow = new MainAnimationWindow(pElkcore, previewSamplingFunction(*m_ledOutput), this);
 
     // The patch editor, its simulation window and the sampling-method window.
     m_patch = std::make_unique<PatchCommands>(pElkcore, videoPlayer_th, this);
+    m_patch->stopPreviews = [this] { mainAnimWindow->closeThreads(); };
     mainPatchWindow = m_patch->editor();
     widgetSimulatorWindow = m_patch->simulationWindow();
 
@@ -174,13 +178,15 @@ void MainWindow::buildComposingHandlers()
                                                       m_timelineHandlers.get(), blockSettingWindow);
     m_sceneHandlers->layersTitle = lblScrAreaDisplayTag;
     m_timelineHandlers->addScene = [this] { m_sceneHandlers->onBtnAddDisplayClicked(true); };
-    // The animation editor fills this in once it exists.
-    const AnimationEditorLink editor;
+    const AnimationEditorLink editor = animationEditorLink();
     m_clipStore = std::make_unique<ClipStore>(pElkcore, videoDisplay, editor);
     m_mediaHandlers = std::make_unique<MediaLibraryHandlers>(pElkcore, this, videoDisplay, m_timelineHandlers.get(),
                                                              m_clipStore.get(), editor);
     m_windowHandlers =
         std::make_unique<WindowCommandHandlers>(pElkcore, videoDisplay, videoPlayer_th, camWindow, editor);
+    m_windowHandlers->openAnimation = [this](const QString& path) { OpenAnimation(path); };
+    // The clip store, not the camera window's slot: that one adds its own clip.
+    connect(mainAnimWindow, &MainAnimationWindow::createVideoIcon, this, [this] { m_clipStore->onCreateVideoIcon(); });
     const PlatformServices services = m_services;
     m_windowHandlers->openUrl = [services](const QUrl& url) { services.urls->openUrl(url); };
 
@@ -193,6 +199,44 @@ void MainWindow::buildComposingHandlers()
     m_layout->layers = m_layers;
     connect(lblScrVideoBar->btnShow, &QPushButton::clicked, m_layout.get(),
             &MainWindowLayout::onBtnLblScrVideoClicked);
+}
+
+AnimationEditorLink MainWindow::animationEditorLink()
+{
+    MainAnimationWindow* editor = mainAnimWindow;
+    AnimationEditorLink link;
+    link.state = [editor] {
+        AnimationEditorLink::State s;
+        s.isNewAnimation = editor->isNewAnimation;
+        s.animationVectorIndex = editor->animationVectorIndex;
+        s.animationListIndex = editor->animationListIndex;
+        s.animModel = int(editor->animModel);
+        return s;
+    };
+    link.setEditTarget = [editor](bool isNew, int vectorIndex) {
+        editor->isNewAnimation = isNew;
+        if (!isNew)
+            editor->animationVectorIndex = vectorIndex;
+    };
+    link.updateValues = [editor] { editor->UpdateValues(); };
+    link.changeCurrentAnimation = [editor](int model, int row) { editor->ChangeCurrentAnimation(model, row); };
+    link.setLabel = [editor] { editor->SetLabel(); };
+    link.show = [editor] { WindowCommandHandlers::bringUp(editor); };
+    link.openClip = [editor](int vectorIndex, int mode, int row) { editor->openClip(vectorIndex, mode, row); };
+    return link;
+}
+
+int MainWindow::OpenAnimation(const QString& path)
+{
+    // The editor refuses a damaged file with a message and keeps its record.
+    if (!mainAnimWindow->openAnimationFile(path))
+        return -1;
+    mainAnimWindow->isNewAnimation = true;
+    const int clip = m_clipStore->onCreateVideoIcon();
+    // Reading the file selected its kind and started the hidden editor's preview.
+    if (!mainAnimWindow->isVisible())
+        mainAnimWindow->closeThreads();
+    return clip;
 }
 
 void MainWindow::mouseMoveEvent(QMouseEvent* event)

@@ -6,6 +6,7 @@
 // have a marked place in the constructor.
 
 #include "Platform/platformservices.h"
+#include "animationeditorlink.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -122,6 +123,9 @@ public:
 
     // Tells the user that a command has no handler yet (modal box through the prompter).
     void notAvailableYet(const QString& command);
+    // Reads a kmxa file into the editor's settings and adds it as a new clip: its
+    // index, or -1 when the file was refused (with a message; nothing changes).
+    int OpenAnimation(const QString& path);
 
     // Greys or enables a widget and all its children; line edits get their own look.
     static void setStyleSheetRecursively(QWidget* widget, const QString& styleSheet, bool enableState);
@@ -199,6 +203,7 @@ private:
     void buildLayersPanel();
     void connectWorkers();
     void buildComposingHandlers();
+    AnimationEditorLink animationEditorLink();
 
     PlatformServices m_services;
     std::unique_ptr<PelkCore> m_core;

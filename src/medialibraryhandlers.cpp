@@ -163,6 +163,12 @@ void MediaLibraryHandlers::onClickedIcon(int animationVectorIndex, int animation
     pauseStage();
     if (animationVectorIndex < 0 || animationVectorIndex >= m_core->animations.size())
         return;
+    if (m_editor.openClip) {
+        m_editor.openClip(animationVectorIndex, animType, animationListIndex);
+        if (m_editor.show)
+            m_editor.show();
+        return;
+    }
     if (m_editor.setEditTarget)
         m_editor.setEditTarget(false, animationVectorIndex);
     const pelk::AnimationSettings stored = m_core->animations.at(animationVectorIndex);

@@ -257,7 +257,7 @@ private slots:
             {"btn_SaveProject", "actionSave_Project_2", QString()}, // no folder yet: the cancelled dialog saves nothing
             {"btn_Patch", "actionOpen_Patch", QStringLiteral("Firstly you need to create a Patch structure!")},
             {"btn_dataModel", "actionData_Method", QString()},
-            {"btn_OpenAnimation", "actionOpen_Animation_Video", notYet("Open Animation")},
+            {"btn_OpenAnimation", "actionOpen_Animation_Video", QStringLiteral("Undefinded File Name.")}, // cancelled
             {"btn_StartRecord", "actionRecord_Animation", RecordingControl::refusalText()},
             {"actionSave_Animation", nullptr, RecordingControl::refusalText()},
             {"actionNew_Project", nullptr, QString()},
@@ -273,7 +273,7 @@ private slots:
             {"btn_recordLocation", nullptr, QStringLiteral("Project was not found!")},
             {"btn_refresh", nullptr, QString()},
             {"btn_ImportVideo", nullptr, QString()}, // the file dialog, cancelled
-            {"btn_ExtractVideo", nullptr, notYet("Animation")},
+            {"btn_ExtractVideo", nullptr, QStringLiteral("First create a patch!")},
             {"actionEnglish", nullptr, QString()},
             {"actionUser_Manual_Web", nullptr, QString()},
         };

@@ -31,12 +31,12 @@ void WindowCommands::showCamera()
 
 void WindowCommands::showAnimationEditor()
 {
-    m_window.notAvailableYet(QStringLiteral("Animation"));
+    m_window.windowHandlers().openAnimationEditor();
 }
 
 void WindowCommands::openAnimationFile()
 {
-    m_window.notAvailableYet(QStringLiteral("Open Animation"));
+    m_window.windowHandlers().openAnimationFile();
 }
 
 void WindowCommands::show3DView()

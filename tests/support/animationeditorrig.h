@@ -20,6 +20,31 @@
 
 namespace animationeditortest {
 
+// columns x rows LEDs 10 pixels apart, one per cell, in one universe.
+inline void placeGridPatch(PelkCore& core, int columns, int rows, QSize design = QSize())
+{
+    PelkCore::Device device;
+    PelkCore::Universe universe;
+    PelkCore::Fixture fixture;
+    QVector<QPoint> cells;
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < columns; ++x) {
+            fixture.LedPosInU << QPoint(x, y);
+            cells << QPoint(x, y);
+        }
+    universe.fixtures = {fixture};
+    universe.TotalChannel_Size = cells.size() * 3;
+    device.universe = {universe};
+    core.devices = {device};
+    core.patchInfo.def_pikselsPos = cells;
+    core.patchInfo.def_PointSpacing = 10;
+    core.patchInfo.def_Size = design.isValid() ? design : QSize(columns * 10, rows * 10);
+    QPixmap picture(core.patchInfo.def_Size);
+    picture.fill(Qt::darkGray);
+    core.patchInfo.defn_Pixmap = picture;
+    core.publishPatch();
+}
+
 struct Rig {
     PelkCore core;
     LedOutput output{core};
@@ -43,29 +68,7 @@ struct Rig {
         editor.reset();
     }
 
-    void setPatch(int columns, int rows, QSize design)
-    {
-        PelkCore::Device device;
-        PelkCore::Universe universe;
-        PelkCore::Fixture fixture;
-        QVector<QPoint> cells;
-        for (int y = 0; y < rows; ++y)
-            for (int x = 0; x < columns; ++x) {
-                fixture.LedPosInU << QPoint(x, y);
-                cells << QPoint(x, y);
-            }
-        universe.fixtures = {fixture};
-        universe.TotalChannel_Size = cells.size() * 3;
-        device.universe = {universe};
-        core.devices = {device};
-        core.patchInfo.def_pikselsPos = cells;
-        core.patchInfo.def_PointSpacing = 10;
-        core.patchInfo.def_Size = design.isValid() ? design : QSize(columns * 10, rows * 10);
-        QPixmap picture(core.patchInfo.def_Size);
-        picture.fill(Qt::darkGray);
-        core.patchInfo.defn_Pixmap = picture;
-        core.publishPatch();
-    }
+    void setPatch(int columns, int rows, QSize design) { placeGridPatch(core, columns, rows, design); }
 
     template <class T>
     T* find(const char* name) const

@@ -1,0 +1,274 @@
+// The animation editor inside the main window: the "Animation" command opens it for a
+// new clip, "Add and Close" puts the clip in the media library and on the timeline,
+// a tile reopens its clip for editing, "Open Animation" adds a kmxa file as a clip,
+// and the patch editor stops the editor's previews before it opens.
+
+#include "Animations/animationpreviewthreads.h"
+#include "Animations/mainanimationwindow.h"
+#include "Animations/ColorSettings/rgbtabwindow.h"
+#include "VideoPlayer/videoblockwindow.h"
+#include "VideoPlayer/videoiconclass.h"
+#include "VideoPlayer/videoplayerthread.h"
+#include "VideoPlayer/videoplayerwindow.h"
+#include "animationeditorrig.h"
+#include "fakeplatform.h"
+#include "mainwindow.h"
+#include "pelkcore.h"
+#include "recordingprompter.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+constexpr int kWaitMs = 15000;
+}
+
+class TestMainWindowAnimation : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<FakePlatform> m_platform;
+    std::unique_ptr<RecordingPrompter> m_prompter;
+
+    // A shown main window with a small grid patch and small animation frames.
+    std::unique_ptr<MainWindow> makeWindow()
+    {
+        auto window = std::make_unique<MainWindow>(m_platform->services());
+        PelkCore& core = *window->pElkcore;
+        animationeditortest::placeGridPatch(core, 8, 6);
+        core.editAnimationSettings([](pelk::AnimationSettings& s) {
+            s.width = 120;
+            s.height = 90;
+        });
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            qWarning("main window not exposed");
+        return window;
+    }
+
+    static void click(QWidget* parent, const char* name)
+    {
+        auto* button = parent->findChild<QPushButton*>(QString::fromLatin1(name));
+        QVERIFY2(button, name);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    // The "Animation" command, then a real click on row of list mode in the editor.
+    static void openEditorOn(MainWindow& window, int mode, int row)
+    {
+        click(&window, "btn_ExtractVideo");
+        MainAnimationWindow* editor = window.mainAnimWindow;
+        QVERIFY(editor->isVisible());
+        QVERIFY(editor->isNewAnimation);
+        editor->ChangeCurrentAnimation(mode, row);
+        QListWidget* list = editor->findChild<QListWidget*>(QStringLiteral("list_Animation"));
+        QListWidgetItem* item = list->item(row);
+        QVERIFY(item);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(item).center());
+        QCOMPARE(list->currentRow(), row);
+    }
+
+    static int running(const MainAnimationWindow& editor)
+    {
+        return editor.previewThreads() ? editor.previewThreads()->runningCount() : 0;
+    }
+
+    // Picks colour for the picker's role at roleRow.
+    static void pickColour(MainAnimationWindow& editor, int roleRow, QColor colour)
+    {
+        auto* roles = editor.rgbTabWindow->findChild<QListWidget*>(QStringLiteral("list_AnimationParamList"));
+        QVERIFY(roles && roleRow < roles->count());
+        roles->setCurrentRow(roleRow);
+        editor.rgbTabWindow->setSelectedColor(colour);
+    }
+
+    // Scene 0's centre pixel (blue, green, red), or -1s.
+    static cv::Vec3i sceneCentre(PelkCore& core)
+    {
+        std::lock_guard<std::mutex> lock(core.framesMutex);
+        if (core.curr_Frames.isEmpty() || core.curr_Frames[0].empty())
+            return {-1, -1, -1};
+        const cv::Mat& frame = core.curr_Frames[0];
+        const cv::Point centre(frame.cols / 2, frame.rows / 2);
+        if (frame.channels() == 4) {
+            const cv::Vec4b p = frame.at<cv::Vec4b>(centre);
+            return {p[0], p[1], p[2]};
+        }
+        const cv::Vec3b p = frame.at<cv::Vec3b>(centre);
+        return {p[0], p[1], p[2]};
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_platform = std::make_unique<FakePlatform>(m_dir.path());
+        m_prompter = std::make_unique<RecordingPrompter>();
+    }
+    void cleanupTestCase() { m_prompter.reset(); }
+    void init()
+    {
+        m_prompter->messages.clear();
+        m_prompter->fileAnswers.clear();
+    }
+
+    void addAndCloseAddsAClipThatPlaysOnABlock()
+    {
+        auto window = makeWindow();
+        PelkCore& core = *window->pElkcore;
+        MainAnimationWindow* editor = window->mainAnimWindow;
+        const int tilesBefore = core.videoFiles.size();
+        openEditorOn(*window, 0, 2); // Simple Color
+        QCOMPARE(core.animationType.load(), pelk::SimpleColor);
+        QTRY_COMPARE_WITH_TIMEOUT(running(*editor), 1, kWaitMs);
+        editor->rgbTabWindow->setSelectedColor(QColor(10, 200, 30));
+
+        click(editor, "btn_Save");
+        QVERIFY(!editor->isVisible());
+        QCOMPARE(running(*editor), 0);
+        QCOMPARE(core.animations.size(), 1);
+        QCOMPARE(core.animations[0].simpleSettings.color, QColor(10, 200, 30));
+        QCOMPARE(core.videoFiles.size(), tilesBefore + 1);
+        VideoIconClass* tile = core.videoFiles.last().fileClass;
+        QCOMPARE(tile->VideoPath, QStringLiteral("SimpleColor:0TalumoxAnim"));
+        QVERIFY(tile->isAnimation);
+        QCOMPARE(tile->animationVectorIndex, 0);
+        QCOMPARE(tile->animationListIndex, 2);
+        QCOMPARE(tile->animType, 0); // the list mode the clip reopens in
+        QVERIFY(m_prompter->messages.isEmpty());
+
+        // On block (0, 0), selected, played: the scene shows the clip's colour.
+        core.draggedItem = tile;
+        VideoBlockWindow* block = core.videoEditItems[0].blockWindows[0];
+        emit block->droppedItem(QPoint(0, 0), nullptr);
+        emit block->MouseClicked(QPoint(0, 0));
+        auto* play = window->videoDisplay->findChild<QPushButton*>(QStringLiteral("btn_StartStop"));
+        QVERIFY(play);
+        QTest::mouseClick(play, Qt::LeftButton);
+        QVERIFY(window->videoPlayer_th->isRunning());
+        QTRY_COMPARE_WITH_TIMEOUT(sceneCentre(core), cv::Vec3i(30, 200, 10), kWaitMs);
+    }
+
+    void aReopenedClipIsReplacedAndItsColoursAreTheEditors()
+    {
+        auto window = makeWindow();
+        PelkCore& core = *window->pElkcore;
+        MainAnimationWindow* editor = window->mainAnimWindow;
+        openEditorOn(*window, 0, 4); // Scan Line: its line colours are a list
+        pickColour(*editor, 3, QColor(1, 2, 3)); // "Line Color 1"
+        click(editor, "btn_Save");
+        QCOMPARE(core.animations.size(), 1);
+        QCOMPARE(core.animations[0].sLineSettings.linesColor.value(0), QColor(1, 2, 3));
+        const int tiles = core.videoFiles.size();
+        VideoIconClass* tile = core.videoFiles.last().fileClass;
+
+        // Another kind in between, so the reopened clip replaces the record.
+        openEditorOn(*window, 0, 2);
+        click(editor, "btn_Save");
+        QCOMPARE(core.animations.size(), 2);
+
+        // A double click on the first tile's picture reopens clip 0.
+        QVERIFY(core.onClickedItem);
+        core.onClickedItem(tile->animationVectorIndex, tile->animationListIndex, tile->animType);
+        QVERIFY(editor->isVisible());
+        QVERIFY(!editor->isNewAnimation);
+        QCOMPARE(editor->animationVectorIndex, 0);
+        QCOMPARE(core.animationType.load(), pelk::ScanLine);
+        QCOMPARE(editor->findChild<QListWidget*>(QStringLiteral("list_Animation"))->currentRow(), 4);
+
+        // The picker writes into the editor's record, not into the replaced one nor
+        // into the stored clip.
+        pickColour(*editor, 3, QColor(4, 5, 6));
+        QCOMPARE(core.animationSettings.sLineSettings.linesColor.value(0), QColor(4, 5, 6));
+        QCOMPARE(core.animations[0].sLineSettings.linesColor.value(0), QColor(1, 2, 3));
+
+        click(editor, "btn_Save");
+        QCOMPARE(core.animations.size(), 2);
+        QCOMPARE(core.videoFiles.size(), tiles + 1);
+        QCOMPARE(core.animations[0].sLineSettings.linesColor.value(0), QColor(4, 5, 6));
+        QCOMPARE(tile->VideoPath, QStringLiteral("ScanLine:0TalumoxAnim"));
+    }
+
+    void openAnimationAddsASavedFileAsAClip()
+    {
+        auto window = makeWindow();
+        PelkCore& core = *window->pElkcore;
+        MainAnimationWindow* editor = window->mainAnimWindow;
+        // A kind of the second list, saved by the editor.
+        openEditorOn(*window, 1, 1); // Wave
+        QCOMPARE(core.animationType.load(), pelk::Wave);
+        const QString path = m_dir.filePath(QStringLiteral("wave.kmxa"));
+        QVERIFY(editor->saveAnimationFile(path));
+        editor->close();
+        const int tiles = core.videoFiles.size();
+
+        m_prompter->fileAnswers.enqueue(path);
+        click(window.get(), "btn_OpenAnimation");
+        QCOMPARE(m_prompter->dialogCaptions.last(), QStringLiteral("Open Talumox Animation File"));
+        QVERIFY2(m_prompter->messages.isEmpty(), qPrintable(m_prompter->messages.join('\n')));
+        QCOMPARE(core.videoFiles.size(), tiles + 1);
+        VideoIconClass* tile = core.videoFiles.last().fileClass;
+        QCOMPARE(tile->VideoPath, QStringLiteral("Wave:0TalumoxAnim"));
+        QCOMPARE(tile->animType, 1);
+        QCOMPARE(running(*editor), 0);
+
+        // Saving the clip's settings keeps its kind, not the tile's list mode.
+        const QString again = m_dir.filePath(QStringLiteral("again.kmxa"));
+        QVERIFY(core.SaveToJSON(core.animations[0], again, tile->animationListIndex));
+        QFile file(again);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QJsonDocument::fromJson(file.readAll()).object().value("animationType").toInt(), int(pelk::Wave));
+    }
+
+    void aDamagedAnimationFileIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("not json") << QByteArray("\x89PNG\r\n\x1a\n garbage");
+        QTest::newRow("cut short") << QByteArray("{\"ColorBreathColor\": [1, 2");
+        QTest::newRow("an array") << QByteArray("[1, 2, 3]");
+    }
+    void aDamagedAnimationFileIsRefused()
+    {
+        QFETCH(QByteArray, bytes);
+        auto window = makeWindow();
+        PelkCore& core = *window->pElkcore;
+        const QString path = m_dir.filePath(QStringLiteral("damaged.kmxa"));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(bytes);
+        }
+        const pelk::AnimationSettings before = core.animationSettingsCopy();
+        const int tiles = core.videoFiles.size();
+        m_prompter->fileAnswers.enqueue(path);
+        window->findChild<QAction*>(QStringLiteral("actionOpen_Animation_Video"))->trigger();
+        QCOMPARE(m_prompter->messages.size(), 1);
+        QVERIFY(m_prompter->messages.first().contains(QStringLiteral("damaged.kmxa")));
+        QCOMPARE(core.videoFiles.size(), tiles);
+        QVERIFY(core.animations.isEmpty());
+        QCOMPARE(core.animationSettings.width, before.width);
+        QCOMPARE(core.animationSettings.simpleSettings.color, before.simpleSettings.color);
+    }
+
+    void thePatchEditorStopsThePreviewsFirst()
+    {
+        auto window = makeWindow();
+        MainAnimationWindow* editor = window->mainAnimWindow;
+        openEditorOn(*window, 0, 2);
+        QTRY_COMPARE_WITH_TIMEOUT(running(*editor), 1, kWaitMs);
+        window->findChild<QAction*>(QStringLiteral("actionOpen_Patch"))->trigger();
+        QCOMPARE(running(*editor), 0);
+    }
+};
+
+QTEST_MAIN(TestMainWindowAnimation)
+#include "tst_mainwindowanimation.moc"
