@@ -29,6 +29,7 @@
 #include "VideoPlayer/videoplayerwindow.h"
 #include "VideoPlayer/videorendererthread.h"
 #include "VideoPlayer/videosettingwindow.h"
+#include "captionfit.h"
 #include "pelkcore.h"
 #include "ui_mainwindow.h"
 #include "userprompter.h"
@@ -159,6 +160,9 @@ MainWindow::MainWindow(const PlatformServices& services, QWidget* parent)
 
     dataMethodWindow = new DataMethodWindow(pElkcore, this);
     connectWorkers();
+    CaptionFit::shrinkToFit(ui->centralwidget);
+    CaptionFit::shrinkToFit(pElkcore->scrArea_VideoEditBase);
+    CaptionFit::shrinkToFit(videoDisplay);
 }
 
 void MainWindow::buildTimeline()

@@ -2,6 +2,7 @@
 
 #include "AnimationDataSave/newprojectlayout.h"
 #include "AnimationDataSave/programrestart.h"
+#include "captionfit.h"
 #include "ui_openwindow.h"
 #include "userprompter.h"
 
@@ -30,6 +31,7 @@ OpenWindow::OpenWindow(const PlatformServices& services, QWidget* parent)
     ui->lblGif->setScaledContents(true);
     logo->start();
 
+    CaptionFit::shrinkToFit(ui->centralwidget);
     HideNewProjectMenu();
     ui->lbl_projects->hide();
     ui->scrAreaProjects->setWidget(new QWidget);
