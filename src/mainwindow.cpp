@@ -39,6 +39,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
+#include <QNetworkProxy>
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -111,6 +113,8 @@ MainWindow::MainWindow(const PlatformServices& services, QWidget* parent)
     // filling ui->cbox_NetworkAdapter.
 
     m_socket = new QUdpSocket(this);
+    // Art-Net lives on the local network: never through a proxy.
+    m_socket->setProxy(QNetworkProxy::NoProxy);
     pElkcore->attachUdpSocket(m_socket);
     pElkcore->udpSocket = m_socket;
     pElkcore->sBoxFPS = ui->sBox_FPS;
@@ -276,9 +280,11 @@ MainWindow::~MainWindow()
     // every window, all while the model they point into still exists.
     videoPlayer_th->stopAndWait();
     m_renderers.reset();
+    // The window's own layout stays: the children's removal is reported through it.
     QList<QPointer<QObject>> children;
     for (QObject* child : this->children())
-        children << child;
+        if (!qobject_cast<QLayout*>(child))
+            children << child;
     for (const QPointer<QObject>& child : children)
         delete child.data();
     delete ui;
