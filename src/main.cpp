@@ -1,7 +1,10 @@
+#include "3DAnimation/window3dscreen.h"
 #include "AnimationDataSave/openwindow.h"
 #include "Animations/animationalgorithms.h"
+#include "HelpMenu/usermanuelwindow.h"
 #include "Animations/animationsettingswindow.h"
 #include "Animations/settingswindowfactory.h"
+#include "Animations/standaloneanimationeditor.h"
 #include "Patch/standalonepatcheditor.h"
 #include "Platform/console.h"
 #include "Platform/platformservices.h"
@@ -30,10 +33,31 @@ int main(int argc, char* argv[])
         editor.start();
         return app.exec();
     }
+    // The animation editor, likewise, previewing on a small grid patch.
+    if (app.arguments().contains(QStringLiteral("--animation-editor"))) {
+        StandaloneAnimationEditor editor;
+        QObject::connect(&editor, &StandaloneAnimationEditor::finished, &app, &QCoreApplication::quit,
+                         Qt::QueuedConnection);
+        editor.start();
+        return app.exec();
+    }
     // The media drop area, the block panels and the camera window, likewise.
     if (app.arguments().contains(QStringLiteral("--playback-panels"))) {
         StandalonePlaybackPanels panels;
         panels.show();
+        return app.exec();
+    }
+
+    // The tutorial window and the 3-D window can be tried on their own too.
+    if (app.arguments().contains(QStringLiteral("--user-manual"))) {
+        UserManuelWindow manual;
+        manual.showWindow();
+        return app.exec();
+    }
+    if (app.arguments().contains(QStringLiteral("--3d-view"))) {
+        PelkCore core;
+        Window3DScreen view(&core);
+        view.show();
         return app.exec();
     }
 

@@ -1,5 +1,15 @@
 #include "mainwindow.h"
 
+#include "clipstore.h"
+#include "mainwindowlayout.h"
+#include "medialibraryhandlers.h"
+#include "scenehandlers.h"
+#include "timelinehandlers.h"
+#include "windowcommandhandlers.h"
+
+#include "3DAnimation/window3dscreen.h"
+#include "HelpMenu/usermanuelwindow.h"
+#include "MainWindow/artnetdiscovery.h"
 #include "MainWindow/medialibraryarea.h"
 #include "MainWindow/outputcommands.h"
 #include "MainWindow/patchcommands.h"
@@ -14,6 +24,7 @@
 #include "Patch/widgetsimulatorwindow.h"
 #include "Platform/artnetendpoint.h"
 #include "Platform/documentsfolder.h"
+#include "Platform/urlopener.h"
 #include "VideoPlayer/blocksettingwindow.h"
 #include "VideoPlayer/camerawindow.h"
 #include "VideoPlayer/labelscrvideobar.h"
@@ -40,7 +51,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QLayout>
-#include <QNetworkProxy>
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -59,7 +69,6 @@ MainWindow::MainWindow(const PlatformServices& services, QWidget* parent)
     // initial values, so those values reach no handler: the model keeps its defaults.
     ui->setupUi(this);
     m_project = std::make_unique<ProjectCommands>(*this);
-    m_patch = std::make_unique<PatchCommands>(*this);
     m_output = std::make_unique<OutputCommands>(*this);
     m_windows = std::make_unique<WindowCommands>(*this);
     m_media = std::make_unique<MediaLibraryArea>(*this);
@@ -78,8 +87,9 @@ MainWindow::MainWindow(const PlatformServices& services, QWidget* parent)
     }
     setWindowIcon(QIcon(QStringLiteral(":/icons/logo.png")));
 
-    // About box and tutorial window: built with the help windows (aboutWindow,
-    // userManuelWindow).
+    // About box: built with the help windows (aboutWindow).
+    userManuelWindow = new UserManuelWindow(this, UserManuelWindow::defaultDownloadBase(),
+                                            m_services.documents->talumoxDocFile(QStringLiteral("UserManual")));
 
     m_core = std::make_unique<PelkCore>();
     pElkcore = m_core.get();
@@ -105,29 +115,19 @@ MainWindow::MainWindow(const PlatformServices& services, QWidget* parent)
     // Animation editor: built with the animation editor (mainAnimWindow), given the
     // sampling function of the current videoPlayer_th.
 
-    mainPatchWindow = new MainPatchWindow(pElkcore, this);
-    mainPatchWindow->SetParams();
-    widgetSimulatorWindow = new WidgetSimulatorWindow(mainPatchWindow->lbl_PatchDisplay_optimized, this);
+    // The patch editor, its simulation window and the sampling-method window.
+    m_patch = std::make_unique<PatchCommands>(pElkcore, videoPlayer_th, this);
+    mainPatchWindow = m_patch->editor();
+    widgetSimulatorWindow = m_patch->simulationWindow();
 
     // Network-adapter lister: built with the adapter choice (networkExplorerThread),
     // filling ui->cbox_NetworkAdapter.
 
-    m_socket = new QUdpSocket(this);
-    // Art-Net lives on the local network: never through a proxy.
-    m_socket->setProxy(QNetworkProxy::NoProxy);
-    pElkcore->attachUdpSocket(m_socket);
-    pElkcore->udpSocket = m_socket;
+    // The Art-Net socket with discovery, the adapter lister, the output controls and
+    // the recording and export control.
     pElkcore->sBoxFPS = ui->sBox_FPS;
-    udpSenderTimer = new QTimer(this);
-    const bool bound = m_socket->bind(QHostAddress::AnyIPv4, m_services.artNet->port(),
-                                      QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint);
-    qDebug() << "Bind success?" << bound << "Error:" << m_socket->errorString() << "Error code:"
-             << m_socket->error();
-    if (bound)
-        qDebug() << "Bound to" << m_socket->localAddress() << m_socket->localPort();
-    connect(udpSenderTimer, &QTimer::timeout, this, &MainWindow::sendArtNetPoll);
-    connect(m_socket, &QUdpSocket::readyRead, this, &MainWindow::ReadyRead);
-    udpSenderTimer->start(2000);
+    m_output->setUp();
+    m_socket = m_output->discovery()->socket();
 
     // Media library: the drop area over the form's frame.
     auto* media = new ScrollArea_forVideoFiles(this);
@@ -152,7 +152,7 @@ MainWindow::MainWindow(const PlatformServices& services, QWidget* parent)
     buildStage();
     buildLayersPanel();
 
-    // 3-D view window: built with the 3-D view (_3dScreenWindow).
+    _3dScreenWindow = new Window3DScreen(pElkcore, this);
     camWindow = new CameraWindow(pElkcore, this);
 
     // The timeline starts with two layers of five empty blocks.
@@ -162,11 +162,60 @@ MainWindow::MainWindow(const PlatformServices& services, QWidget* parent)
         for (int i = 0; i < 5; ++i)
             m_timeline->appendBlock(layer);
 
-    dataMethodWindow = new DataMethodWindow(pElkcore, this);
+    dataMethodWindow = m_patch->dataMethodWindow();
+    buildComposingHandlers();
     connectWorkers();
     CaptionFit::shrinkToFit(ui->centralwidget);
     CaptionFit::shrinkToFit(pElkcore->scrArea_VideoEditBase);
     CaptionFit::shrinkToFit(videoDisplay);
+}
+
+void MainWindow::buildComposingHandlers()
+{
+    m_timelineHandlers = std::make_unique<TimelineHandlers>(pElkcore, blockSettingWindow, videoSettingWindow,
+                                                            videoPlayer_th);
+    m_timelineHandlers->addLayerButton = btnAddLayer;
+    m_sceneHandlers = std::make_unique<SceneHandlers>(pElkcore, videoDisplay, m_renderers.get(),
+                                                      m_timelineHandlers.get(), blockSettingWindow);
+    m_sceneHandlers->layersTitle = lblScrAreaDisplayTag;
+    m_timelineHandlers->addScene = [this] { m_sceneHandlers->onBtnAddDisplayClicked(true); };
+    // The animation editor fills this in once it exists.
+    const AnimationEditorLink editor;
+    m_clipStore = std::make_unique<ClipStore>(pElkcore, videoDisplay, editor);
+    m_mediaHandlers = std::make_unique<MediaLibraryHandlers>(pElkcore, this, videoDisplay, m_timelineHandlers.get(),
+                                                             m_clipStore.get(), editor);
+    m_windowHandlers =
+        std::make_unique<WindowCommandHandlers>(pElkcore, videoDisplay, videoPlayer_th, camWindow, editor);
+    const PlatformServices services = m_services;
+    m_windowHandlers->openUrl = [services](const QUrl& url) { services.urls->openUrl(url); };
+
+    m_layout = std::make_unique<MainWindowLayout>();
+    m_layout->window = this;
+    m_layout->layersPanel = ui->scrAreaVideoDisplayLayer;
+    m_layout->layersBar = lblScrVideoBar;
+    m_layout->stageHolder = scrAreaVideoPlayer;
+    m_layout->stage = videoDisplay;
+    m_layout->layers = m_layers;
+    connect(lblScrVideoBar->btnShow, &QPushButton::clicked, m_layout.get(),
+            &MainWindowLayout::onBtnLblScrVideoClicked);
+}
+
+void MainWindow::mouseMoveEvent(QMouseEvent* event)
+{
+    m_mediaHandlers->mouseMoveEvent(event);
+    QMainWindow::mouseMoveEvent(event);
+}
+
+void MainWindow::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_mediaHandlers->mouseReleaseEvent(event);
+    QMainWindow::mouseReleaseEvent(event);
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event)
+{
+    m_mediaHandlers->keyPressEvent(event);
+    QMainWindow::keyPressEvent(event);
 }
 
 void MainWindow::buildTimeline()
@@ -266,11 +315,13 @@ void MainWindow::connectWorkers()
             [this](QMouseEvent* event) { m_media->onMouseClicked(event); });
     connect(media, &ScrollArea_forVideoFiles::doubleMouseClicked, this,
             [this](QMouseEvent* event) { m_media->onMouseDoubleClicked(event); });
-    connect(mainPatchWindow, &MainPatchWindow::exportPatch, this, [this] { m_patch->onExportPatch(); });
-    // Scene export (adataSaveWindow Start/Cancel, videoPlayer_th SetExtractDataSize and
-    // ExtractEnd) and the animation editor's createVideoIcon: wired with those windows.
-    connect(videoPlayer_th, &VideoPlayerThread::simulateScene, mainPatchWindow,
-            [](const QVector<QColor>&) {});
+    m_patch->addPatchToStage = [this](int width, int height, QImage image) { videoDisplay->addPatch(width, height, image); };
+    m_patch->afterPatchOnStage = [this] { lblScrAreaDisplayTag->raise(); };
+    m_patch->pauseStage = [this] { videoDisplay->Pause_Video(); };
+    connect(m_patch.get(), &PatchCommands::editorReplaced, this, [this](MainPatchWindow* editor) { mainPatchWindow = editor; });
+    // Scene export is wired by the recording control; the animation editor's
+    // createVideoIcon: wired with that window.
+    connect(videoPlayer_th, &VideoPlayerThread::simulateScene, m_patch.get(), &PatchCommands::onSimulateScene);
     connect(camWindow, &CameraWindow::createVideoIcon, this, [] {});
 }
 

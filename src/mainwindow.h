@@ -14,6 +14,12 @@
 #include <memory>
 
 class AboutWindow;
+class ClipStore;
+class MainWindowLayout;
+class MediaLibraryHandlers;
+class SceneHandlers;
+class TimelineHandlers;
+class WindowCommandHandlers;
 class AnimationDataSaveWindow;
 class BlockSettingWindow;
 class CameraWindow;
@@ -107,6 +113,12 @@ public:
     TimelineArea& timeline() const { return *m_timeline; }
     SceneCommands& sceneCommands() const { return *m_scenes; }
     StageViewControls& stageView() const { return *m_stageView; }
+    // The handlers that compose a show, which the area commands reach.
+    MediaLibraryHandlers& mediaHandlers() const { return *m_mediaHandlers; }
+    SceneHandlers& sceneHandlers() const { return *m_sceneHandlers; }
+    TimelineHandlers& timelineHandlers() const { return *m_timelineHandlers; }
+    WindowCommandHandlers& windowHandlers() const { return *m_windowHandlers; }
+    ClipStore& clipStore() const { return *m_clipStore; }
 
     // Tells the user that a command has no handler yet (modal box through the prompter).
     void notAvailableYet(const QString& command);
@@ -176,12 +188,17 @@ private slots:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // A second way to drag a media tile, its end, and Delete for the selected tile.
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildStage();
     void buildTimeline();
     void buildLayersPanel();
     void connectWorkers();
+    void buildComposingHandlers();
 
     PlatformServices m_services;
     std::unique_ptr<PelkCore> m_core;
@@ -197,4 +214,11 @@ private:
     std::unique_ptr<TimelineArea> m_timeline;
     std::unique_ptr<SceneCommands> m_scenes;
     std::unique_ptr<StageViewControls> m_stageView;
+    // After the model: they are destroyed first.
+    std::unique_ptr<TimelineHandlers> m_timelineHandlers;
+    std::unique_ptr<SceneHandlers> m_sceneHandlers;
+    std::unique_ptr<ClipStore> m_clipStore;
+    std::unique_ptr<MediaLibraryHandlers> m_mediaHandlers;
+    std::unique_ptr<WindowCommandHandlers> m_windowHandlers;
+    std::unique_ptr<MainWindowLayout> m_layout;
 };

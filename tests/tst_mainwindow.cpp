@@ -2,6 +2,11 @@
 // form's menus, the routing of every command, the stage view controls and the layout
 // at a larger size.
 
+#include "3DAnimation/window3dscreen.h"
+#include "AnimationDataSave/vumsettings.h"
+#include "HelpMenu/text_no.h"
+#include "HelpMenu/usermanuelwindow.h"
+#include "MainWindow/recordingcontrol.h"
 #include "MainWindow/stageviewcontrols.h"
 #include "MainWindow/windowcommands.h"
 #include "Patch/graphviewpatch.h"
@@ -22,6 +27,8 @@
 #include "fakeplatform.h"
 #include "mainwindow.h"
 #include "pelkcore.h"
+#include "projectfolder.h"
+#include "recentprojects.h"
 #include "recordingprompter.h"
 
 #include <QAction>
@@ -71,6 +78,26 @@ QStringList entries(QMenu* menu)
     return texts;
 }
 } // namespace
+
+// Puts a per-user file back as it was, for the tests that run after this one.
+struct KeptFile {
+    QString path;
+    bool existed;
+    QByteArray bytes;
+    explicit KeptFile(const QString& p) : path(p), existed(QFile::exists(p))
+    {
+        QFile f(p);
+        if (f.open(QIODevice::ReadOnly))
+            bytes = f.readAll();
+    }
+    ~KeptFile()
+    {
+        QFile::remove(path);
+        QFile f(path);
+        if (existed && f.open(QIODevice::WriteOnly))
+            f.write(bytes);
+    }
+};
 
 class TestMainWindow : public QObject {
     Q_OBJECT
@@ -220,27 +247,27 @@ private slots:
         const QUrl none;
         // A tool button and its menu twin give the same result.
         const QList<std::tuple<const char*, const char*, QString>> rows = {
-            {"btn_NewProject", "actionNew_Porject", notYet("New Project")},
+            {"btn_NewProject", "actionNew_Porject", QString()}, // asks first; the default No changes nothing
             {"btn_OpenProject", "actionOpen_Project_2", notYet("Open Project")},
-            {"btn_SaveProject", "actionSave_Project_2", notYet("Save Project")},
-            {"btn_Patch", "actionOpen_Patch", notYet("Patch Editor")},
-            {"btn_dataModel", "actionData_Method", notYet("Data Method")},
+            {"btn_SaveProject", "actionSave_Project_2", QString()}, // no folder yet: the cancelled dialog saves nothing
+            {"btn_Patch", "actionOpen_Patch", QStringLiteral("Firstly you need to create a Patch structure!")},
+            {"btn_dataModel", "actionData_Method", QString()},
             {"btn_OpenAnimation", "actionOpen_Animation_Video", notYet("Open Animation")},
-            {"btn_StartRecord", "actionRecord_Animation", notYet("Live Record")},
-            {"actionSave_Animation", nullptr, notYet("Export Scene")},
-            {"actionNew_Project", nullptr, notYet("New Patch")},
+            {"btn_StartRecord", "actionRecord_Animation", RecordingControl::refusalText()},
+            {"actionSave_Animation", nullptr, RecordingControl::refusalText()},
+            {"actionNew_Project", nullptr, QString()},
             {"actionOpen_Project", nullptr, notYet("Open Patch")},
-            {"actionSave_Project", nullptr, notYet("Save Patch")},
-            {"action3D_Editor", nullptr, notYet("3D Editor")},
-            {"actionPatch_Simulation", nullptr, notYet("Patch Simulation")},
-            {"actionOpen_Transfer", "cBox_Artnet", notYet("Enable Art-Net")},
-            {"actionDisable_Art_Net", nullptr, notYet("Disable Art-Net")},
-            {"actionUser_Manual", nullptr, notYet("User Manual Video")},
+            {"actionSave_Project", nullptr, QStringLiteral("There is no device. First create a project.")},
+            {"action3D_Editor", nullptr, QString()},
+            {"actionPatch_Simulation", nullptr, QString()},
+            {"actionOpen_Transfer", "cBox_Artnet", QString()},
+            {"actionDisable_Art_Net", nullptr, QString()},
+            {"actionUser_Manual", nullptr, QString()},
             {"actionAbout", nullptr, notYet("About")},
             {"actionRelease_Notes", nullptr, notYet("Release Notes")},
-            {"btn_recordLocation", nullptr, notYet("Record Location")},
-            {"btn_refresh", nullptr, notYet("Network adapters")},
-            {"btn_ImportVideo", nullptr, notYet("Video/Image")},
+            {"btn_recordLocation", nullptr, QStringLiteral("Project was not found!")},
+            {"btn_refresh", nullptr, QString()},
+            {"btn_ImportVideo", nullptr, QString()}, // the file dialog, cancelled
             {"btn_ExtractVideo", nullptr, notYet("Animation")},
             {"actionEnglish", nullptr, QString()},
             {"actionUser_Manual_Web", nullptr, QString()},
@@ -273,6 +300,25 @@ private slots:
         QCOMPARE(m_platform->urls->urls, url.isEmpty() ? QList<QUrl>() : QList<QUrl>({url}));
     }
 
+    void userManualAndHidden3DEditorShowTheirWindows()
+    {
+        auto window = makeWindow();
+        QVERIFY(window->userManuelWindow && !window->userManuelWindow->isVisible());
+        QVERIFY(window->_3dScreenWindow && !window->_3dScreenWindow->isVisible());
+        // Not painted: the media library never frees the backing store of a video
+        // surface painted on this platform.
+        window->userManuelWindow->setAttribute(Qt::WA_DontShowOnScreen);
+        QAction* editor = part<QAction>(window.get(), "action3D_Editor");
+        QVERIFY(!editor->isVisible());
+        editor->trigger();
+        QVERIFY(window->_3dScreenWindow->isVisible());
+        part<QAction>(window.get(), "actionUser_Manual")->trigger();
+        QVERIFY(window->userManuelWindow->isVisible());
+        QCOMPARE(window->userManuelWindow->pageField()->text(), QStringLiteral("0/0"));
+        window->_3dScreenWindow->close();
+        window->userManuelWindow->close();
+    }
+
     void aPageThatCannotOpenIsReported()
     {
         if (!m_shared)
@@ -296,6 +342,49 @@ private slots:
         window->closeWindow = nullptr;
         QCOMPARE(calls, 1);
         QVERIFY(m_prompter->messages.isEmpty());
+    }
+
+    void saveProjectWritesTheWorkspace()
+    {
+        const KeptFile recentFile(RecentProjects::defaultPath());
+        auto window = makeWindow();
+        QTemporaryDir dir;
+        window->projDir = dir.path() + "/Show1";
+        window->projName = "Show1";
+        part<QAction>(window.get(), "actionSave_Project_2")->trigger();
+        QVERIFY(m_prompter->messages.isEmpty());
+        const ProjectFolder::Opened opened = ProjectFolder::open(dir.path() + "/Show1/Show1.kproj");
+        QVERIFY2(opened.ok, qPrintable(opened.message));
+        // The start state: two layers of five empty blocks and one scene, no patch.
+        QCOMPARE(opened.snapshot.layers.size(), 2);
+        QCOMPARE(opened.snapshot.layers[1].blocks.size(), 5);
+        QVERIFY(opened.snapshot.layers[1].blocks[4].isEmpty());
+        QCOMPARE(opened.snapshot.scenes.size(), 1);
+        QVERIFY(!opened.snapshot.patchPanel);
+        QString warning;
+        const QJsonArray recent = RecentProjects().readOrdered(&warning);
+        QCOMPARE(recent.last()["fileName"].toString(), QString("Show1"));
+        QCOMPARE(recent.last()["location"].toString(), dir.path() + "/Show1");
+    }
+
+    void newProjectMarksTheNextStartAndRestarts()
+    {
+        const KeptFile settingsFile(VumSettings::defaultPath());
+        auto window = makeWindow();
+        int restarts = 0;
+        window->closeWindow = [&restarts] { ++restarts; };
+        VumSettings settings;
+        QVERIFY(settings.saveAutoStartSetting(true));
+        QVERIFY(settings.saveNewProjectSetting(false));
+        m_prompter->answers.enqueue(QMessageBox::No);
+        part<QAction>(window.get(), "actionNew_Porject")->trigger();
+        QCOMPARE(restarts, 0);
+        QVERIFY(!settings.isNewProject());
+        m_prompter->answers.enqueue(QMessageBox::Yes);
+        part<QAction>(window.get(), "actionNew_Porject")->trigger();
+        QCOMPARE(restarts, 1);
+        QVERIFY(settings.isNewProject());
+        QVERIFY(settings.isAutoStartEnabled());
     }
 
     void theCameraButtonShowsTheCameraChooser()

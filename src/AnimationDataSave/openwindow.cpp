@@ -2,6 +2,8 @@
 
 #include "AnimationDataSave/newprojectlayout.h"
 #include "AnimationDataSave/programrestart.h"
+#include "AnimationDataSave/vumsettings.h"
+#include "Platform/autostartbackend.h"
 #include "captionfit.h"
 #include "ui_openwindow.h"
 #include "userprompter.h"
@@ -181,14 +183,31 @@ void OpenWindow::enterMainWindow()
     hide();
 }
 
+bool OpenWindow::isAutoStartEnabled() { return VumSettings().isAutoStartEnabled(); }
+
+bool OpenWindow::isNewProject() { return VumSettings().isNewProject(); }
+
 void OpenWindow::on_actionEnable_Auto_Start_triggered()
 {
-    UserPrompter::current().showMessage(QStringLiteral("Auto start is not available yet."));
+    if (ui->actionEnable_Auto_Start->text() == QStringLiteral("✔ Enable Auto Start"))
+        return;
+    QString message;
+    // The switch shows on only when the log-on entry was really made.
+    if (!VumSettings().switchAutoStart(true, QCoreApplication::applicationFilePath(), AutoStartBackend::current(),
+                                       &message))
+        UserPrompter::current().showMessage(message);
+    initializeMenuState();
 }
 
 void OpenWindow::on_actionDisable_Auto_Start_triggered()
 {
-    UserPrompter::current().showMessage(QStringLiteral("Auto start is not available yet."));
+    if (ui->actionDisable_Auto_Start->text() == QStringLiteral("✔ Disable Auto Start"))
+        return;
+    QString message;
+    if (!VumSettings().switchAutoStart(false, QCoreApplication::applicationFilePath(), AutoStartBackend::current(),
+                                       &message))
+        UserPrompter::current().showMessage(message);
+    initializeMenuState();
 }
 
 void OpenWindow::updateScrollProjectsBarValue(int value)

@@ -51,10 +51,9 @@ public:
 
     ProgramRestart& restart() const { return *m_restart; }
 
-    // The auto-start setting and the pending new project of the per-user settings
-    // file; both off until that file is read.
-    static bool isAutoStartEnabled() { return false; }
-    static bool isNewProject() { return false; }
+    // The auto-start setting and the pending new project of the per-user settings file.
+    static bool isAutoStartEnabled();
+    static bool isNewProject();
 
 public slots:
     void updateScrollProjectsBarValue(int value);

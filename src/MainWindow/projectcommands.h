@@ -1,7 +1,9 @@
 #pragma once
 // The main window's project commands: new, open, save and close a project, open and
-// save the patch file. Until the project files are handled, every one but Close
-// Project tells the user it is not available yet.
+// save the patch file. Opening a project and a patch file is not handled yet and
+// says so.
+
+#include <QString>
 
 class MainWindow;
 
@@ -16,6 +18,9 @@ public:
     void closeProject();
     void openPatchFile();
     void savePatchFile();
+    // Writes the workspace as the project name in folder and records it among the
+    // recent projects; a failure is shown and false returned.
+    bool saveInto(const QString& folder, const QString& name);
 
 private:
     MainWindow& m_window;

@@ -1,15 +1,19 @@
 #include "MainWindow/scenecommands.h"
 
 #include "mainwindow.h"
+#include "scenehandlers.h"
 
 void SceneCommands::addScene()
 {
-    m_window.notAvailableYet(QStringLiteral("Add Scene"));
+    m_window.sceneHandlers().onBtnAddDisplayClicked(true);
 }
 
 void SceneCommands::removeScene()
 {
-    m_window.notAvailableYet(QStringLiteral("Remove Scene"));
+    m_window.sceneHandlers().onBtnRemoveDisplayClicked(true);
 }
 
-void SceneCommands::onCurrentSceneChanged(int) {}
+void SceneCommands::onCurrentSceneChanged(int index)
+{
+    m_window.sceneHandlers().oncboxDisplayCurrentIndexChanged(index);
+}

@@ -1,9 +1,12 @@
 #include "MainWindow/windowcommands.h"
 
+#include "3DAnimation/window3dscreen.h"
+#include "HelpMenu/usermanuelwindow.h"
 #include "Platform/urlopener.h"
 #include "VideoPlayer/camerawindow.h"
 #include "mainwindow.h"
 #include "userprompter.h"
+#include "windowcommandhandlers.h"
 
 namespace {
 // The maker's site; the pages are below it.
@@ -22,9 +25,8 @@ QUrl WindowCommands::aboutPage()
 
 void WindowCommands::showCamera()
 {
-    m_window.camWindow->FindDevices();
-    m_window.camWindow->show();
-    m_window.camWindow->raise();
+    // Pauses a playing show and frees playback's camera before the chooser opens.
+    m_window.windowHandlers().openCameraWindow();
 }
 
 void WindowCommands::showAnimationEditor()
@@ -39,12 +41,14 @@ void WindowCommands::openAnimationFile()
 
 void WindowCommands::show3DView()
 {
-    m_window.notAvailableYet(QStringLiteral("3D Editor"));
+    m_window._3dScreenWindow->show();
+    m_window._3dScreenWindow->raise();
 }
 
 void WindowCommands::showUserManual()
 {
-    m_window.notAvailableYet(QStringLiteral("User Manual Video"));
+    m_window.userManuelWindow->showWindow();
+    m_window.userManuelWindow->raise();
 }
 
 void WindowCommands::showAbout()
