@@ -40,6 +40,7 @@
 #include "VideoPlayer/videoplayerwindow.h"
 #include "VideoPlayer/videorendererthread.h"
 #include "VideoPlayer/videosettingwindow.h"
+#include "captionfit.h"
 #include "pelkcore.h"
 #include "ui_mainwindow.h"
 #include "userprompter.h"
@@ -49,6 +50,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -163,6 +165,9 @@ MainWindow::MainWindow(const PlatformServices& services, QWidget* parent)
     dataMethodWindow = m_patch->dataMethodWindow();
     buildComposingHandlers();
     connectWorkers();
+    CaptionFit::shrinkToFit(ui->centralwidget);
+    CaptionFit::shrinkToFit(pElkcore->scrArea_VideoEditBase);
+    CaptionFit::shrinkToFit(videoDisplay);
 }
 
 void MainWindow::buildComposingHandlers()
@@ -326,9 +331,11 @@ MainWindow::~MainWindow()
     // every window, all while the model they point into still exists.
     videoPlayer_th->stopAndWait();
     m_renderers.reset();
+    // The window's own layout stays: the children's removal is reported through it.
     QList<QPointer<QObject>> children;
     for (QObject* child : this->children())
-        children << child;
+        if (!qobject_cast<QLayout*>(child))
+            children << child;
     for (const QPointer<QObject>& child : children)
         delete child.data();
     delete ui;

@@ -4,6 +4,7 @@
 #include "AnimationDataSave/programrestart.h"
 #include "AnimationDataSave/vumsettings.h"
 #include "Platform/autostartbackend.h"
+#include "captionfit.h"
 #include "ui_openwindow.h"
 #include "userprompter.h"
 
@@ -32,6 +33,7 @@ OpenWindow::OpenWindow(const PlatformServices& services, QWidget* parent)
     ui->lblGif->setScaledContents(true);
     logo->start();
 
+    CaptionFit::shrinkToFit(ui->centralwidget);
     HideNewProjectMenu();
     ui->lbl_projects->hide();
     ui->scrAreaProjects->setWidget(new QWidget);
