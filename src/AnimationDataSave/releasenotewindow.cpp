@@ -35,7 +35,6 @@ QString ReleaseNoteWindow::notesPath()
 void ReleaseNoteWindow::showReleaseNotes()
 {
     show();
-    raise();
     QByteArray bytes;
     if (!safefile::readLimited(notesPath(), kMaxNotesBytes, &bytes, nullptr))
         bytes.clear();
