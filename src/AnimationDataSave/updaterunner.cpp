@@ -34,6 +34,7 @@ bool UpdateRunner::isInternetAvailable()
     QEventLoop loop;
     QTimer limit;
     limit.setSingleShot(true);
+    limit.setTimerType(Qt::PreciseTimer);
     connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
     connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
     limit.start(kConnectivityLimitMs);

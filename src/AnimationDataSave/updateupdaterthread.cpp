@@ -105,6 +105,7 @@ std::optional<QByteArray> UpdateUpdaterThread::download(const QUrl& url, qint64 
     QEventLoop loop;
     QTimer limit;
     limit.setSingleShot(true);
+    limit.setTimerType(Qt::PreciseTimer);
     connect(raw, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     connect(&limit, &QTimer::timeout, raw, &QNetworkReply::abort);
     limit.start(m_settings.downloadTimeLimitMs);
@@ -158,7 +159,7 @@ bool UpdateUpdaterThread::downloadAndExtractZip(const QUrl& url, const QString& 
         *error = QStringLiteral("The update is not signed by the maker. Nothing was installed.");
         return false;
     }
-    if (!UpdaterArchive::extract(*archive, outputDir, UpdaterArchive::Limits(), &reason)) {
+    if (!UpdaterArchive::extract(*archive, outputDir, m_settings.limits, &reason)) {
         *error = QStringLiteral("The update archive cannot be unpacked: %1").arg(reason);
         return false;
     }

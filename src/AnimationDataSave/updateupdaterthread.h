@@ -9,6 +9,7 @@
 // thread never touches a widget. The object must outlive the thread's run: the
 // destructor cancels a running download and waits.
 
+#include "AnimationDataSave/updaterarchive.h"
 #include "Platform/serverconfig.h"
 
 #include <QByteArray>
@@ -38,6 +39,7 @@ public:
         QByteArray publicKey;   // the release key (tests: their own)
         int downloadTimeLimitMs = 10 * 60 * 1000; // the whole download
         int stallTimeoutMs = 30000;               // no bytes for this long
+        UpdaterArchive::Limits limits;
     };
     // The program's own: ServerConfig::load(), the real folders, the release key.
     static Settings defaultSettings();
