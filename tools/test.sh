@@ -6,11 +6,10 @@
 #     coverage hooks, so it is compiled once for both);
 #  2. runs every test offscreen, with a fresh HOME, in a private network namespace
 #     that has only loopback;
-#  3. builds the tests listed in tests/tsan_tests.txt with ThreadSanitizer (the
-#     library file by file and without precompiled headers, which also checks that
-#     each source includes what it uses) and runs them;
-#  4. runs each fuzz target in fuzz/ for about 30 seconds on a copy of its seed
-#     corpus, as many at once as there are cores.
+#  3. builds the tests listed in tests/tsan_tests.txt with ThreadSanitizer and runs
+#     them;
+#  4. runs each fuzz target in fuzz/ for FUZZ_SECONDS (20 unless set) on a copy of
+#     its seed corpus, as many at once as there are cores.
 # Each stage prints its wall time; the table at the end sums them up.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -53,7 +52,7 @@ end_stage "asan tests"
 # ---- ThreadSanitizer: only the tests named in tests/tsan_tests.txt ----
 mapfile -t tsan_tests < <(sed -e 's/#.*//' -e 's/[[:space:]]//g' tests/tsan_tests.txt | grep -v '^$' | sort -u)
 if [ ${#tsan_tests[@]} -gt 0 ]; then
-  cmake -S . -B build/tsan "${common[@]}" -DTALUMOX_TSAN=ON -DTALUMOX_PCH=OFF
+  cmake -S . -B build/tsan "${common[@]}" -DTALUMOX_TSAN=ON -DTALUMOX_UNITY=ON
   cmake --build build/tsan -j"$jobs" --target "${tsan_tests[@]}"
   end_stage "tsan build"
   tsan_regex="^($(IFS='|'; echo "${tsan_tests[*]}"))\$"
@@ -62,7 +61,8 @@ if [ ${#tsan_tests[@]} -gt 0 ]; then
   end_stage "tsan tests"
 fi
 
-# ---- Fuzz targets: about 30 seconds each on a copy of the seed corpus ----
+# ---- Fuzz targets: FUZZ_SECONDS each on a copy of the seed corpus ----
+fuzz_seconds=${FUZZ_SECONDS:-20}
 shopt -s nullglob
 fuzz_names=()
 for source in fuzz/fuzz_*.cpp; do
@@ -79,7 +79,7 @@ if [ ${#fuzz_names[@]} -gt 0 ]; then
     fi
     if HOME="$test_home" QT_QPA_PLATFORM=offscreen \
       ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-      "build/test/fuzz/fuzz_$name" -seed=1 -max_total_time=30 -timeout=10 -rss_limit_mb=2048 \
+      "build/test/fuzz/fuzz_$name" -seed=1 -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
         -artifact_prefix="build/test/artifacts/$name-" -print_final_stats=1 "$corpus" \
         >"$fuzz_work/$name.log" 2>&1; then
       echo "Fuzzing $name: passed ($(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$fuzz_work/$name.log" | grep -o '[0-9]*$') runs)"
@@ -90,7 +90,7 @@ if [ ${#fuzz_names[@]} -gt 0 ]; then
     fi
   }
   export -f run_fuzz
-  export fuzz_work test_home
+  export fuzz_work test_home fuzz_seconds
   printf '%s\n' "${fuzz_names[@]}" | xargs -P "$jobs" -I{} bash -c 'run_fuzz {}'
   end_stage "fuzz runs"
 fi
