@@ -41,6 +41,8 @@ private slots:
     void givesUpAfterTheTimeLimit();
     void noServerSendsNothing();
     void updateQuestion();
+    void questionOnlyForNewerWithoutAutoStart_data();
+    void questionOnlyForNewerWithoutAutoStart();
 };
 
 void TestVersionCheck::sendsTwoExactQueries()
@@ -164,6 +166,34 @@ void TestVersionCheck::updateQuestion()
     QVERIFY(VersionCheck::askToUpdate());
     QCOMPARE(prompter.questions,
              QStringList(2, QStringLiteral("Talumox Vum Update|There is a new available version! Do you want to update?")));
+}
+
+void TestVersionCheck::questionOnlyForNewerWithoutAutoStart_data()
+{
+    QTest::addColumn<QByteArray>("release");
+    QTest::addColumn<bool>("autoStart");
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("newer, auto start off") << QByteArray("r0.1.3") << false << true;
+    QTest::newRow("newer, auto start on") << QByteArray("r0.1.3") << true << false;
+    QTest::newRow("same, auto start off") << QByteArray("r0.1.2") << false << false;
+    QTest::newRow("older, auto start off") << QByteArray("r0.0.9") << false << false;
+}
+
+void TestVersionCheck::questionOnlyForNewerWithoutAutoStart()
+{
+    QFETCH(QByteArray, release);
+    QFETCH(bool, autoStart);
+    QFETCH(bool, asked);
+    HttpTestServer server;
+    QVERIFY(server.listen());
+    server.enqueueResponse("/talumox.php", answer("1.3.0"));
+    server.enqueueResponse("/talumox.php", answer(release));
+    RecordingPrompter prompter;
+    prompter.answers.enqueue(QMessageBox::Yes);
+    VersionCheck check(configFor(server), QString::fromLatin1(VersionCheck::kInstalledLabel));
+    QCOMPARE(check.checkAndAsk(autoStart), asked);
+    QCOMPARE(prompter.questions.size(), asked ? 1 : 0);
+    QCOMPARE(server.requestCount(), 2); // both queries, also with auto start on
 }
 
 QTEST_MAIN(TestVersionCheck)

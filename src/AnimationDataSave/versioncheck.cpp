@@ -178,3 +178,8 @@ bool VersionCheck::askToUpdate()
                                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         == QMessageBox::Yes;
 }
+
+bool VersionCheck::checkAndAsk(bool autoStartEnabled)
+{
+    return check() == Outcome::NewerAvailable && !autoStartEnabled && askToUpdate();
+}

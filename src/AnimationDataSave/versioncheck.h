@@ -53,6 +53,9 @@ public:
     // The update question ("Talumox Vum Update", Yes and No, default No) through the
     // prompter. True on Yes.
     static bool askToUpdate();
+    // The start-up step: check(), and only when a newer version is available and auto
+    // start is off, the question. True when the user answered Yes (then run the updater).
+    bool checkAndAsk(bool autoStartEnabled);
 
     // Pure helpers, also for the fuzz target.
     static Installed parseLabel(const QString& label);
