@@ -44,6 +44,9 @@ void TestHelpWindows::aboutBox()
     QCOMPARE(about.findChild<QPushButton*>("pushButton")->text(), QStringLiteral("Open Web Page"));
     QVERIFY(!about.findChild<QLabel*>("logo")->pixmap().isNull());
     QVERIFY(!about.windowIcon().isNull());
+    for (QLabel* label : about.findChildren<QLabel*>())
+        if (!label->text().isEmpty())
+            QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->objectName()));
 }
 
 void TestHelpWindows::aboutBoxOpensTheWebSite_data()

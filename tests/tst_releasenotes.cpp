@@ -147,7 +147,9 @@ void TestReleaseNotes::windowShowsPlainText()
     RecordingPrompter prompter;
     ReleaseNoteWindow window;
     QCOMPARE(window.windowTitle(), QStringLiteral("Release Notes"));
-    QCOMPARE(window.findChild<QLabel*>("label")->text(), QStringLiteral("Release Notes: v1.3.0-rv012"));
+    QLabel* heading = window.findChild<QLabel*>("label");
+    QCOMPARE(heading->text(), QStringLiteral("Release Notes: v1.3.0-rv012"));
+    QVERIFY(heading->width() >= heading->sizeHint().width()); // not cut off
     QCOMPARE(window.textBrowser->geometry(), QRect(10, 51, 631, 300));
 
     window.showReleaseNotes(); // no file
