@@ -3,30 +3,34 @@
 #include "loadingwindow.h"
 
 LoadingThread::LoadingThread(QObject* parent)
-    : QThread(parent)
+    : QObject(parent)
     , loadingWindow(new LoadingWindow)
 {
-    connect(this, &QThread::finished, loadingWindow, &QWidget::hide);
+    connect(this, &LoadingThread::finished, loadingWindow, &QWidget::hide, Qt::QueuedConnection);
 }
 
 LoadingThread::~LoadingThread()
 {
     Stop();
-    wait();
+    if (m_thread.joinable())
+        m_thread.join();
     delete loadingWindow;
 }
 
 void LoadingThread::startLoading()
 {
-    if (isRunning())
+    if (m_running.load())
         return;
+    if (m_thread.joinable())
+        m_thread.join();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         stop = false;
     }
+    m_running = true;
     loadingWindow->show();
     loadingWindow->raise();
-    start();
+    m_thread = std::thread([this] { run(); });
 }
 
 void LoadingThread::Stop()
@@ -40,8 +44,10 @@ void LoadingThread::run()
 {
     if (m_work) {
         m_work();
-        return;
+    } else {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_wake.wait(lock, [this] { return stop; });
     }
-    std::unique_lock<std::mutex> lock(m_mutex);
-    m_wake.wait(lock, [this] { return stop; });
+    m_running = false;
+    emit finished();
 }

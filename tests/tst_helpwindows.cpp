@@ -12,7 +12,6 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QtTest>
 
 #include <atomic>
@@ -94,9 +93,8 @@ void TestHelpWindows::loadingWindowFollowsItsWork()
     QVERIFY(loading.loadingWindow->isVisible());
     QVERIFY(loading.loadingWindow->windowFlags() & Qt::FramelessWindowHint);
     QCOMPARE(loading.loadingWindow->subText(), QStringLiteral("Opening project..."));
-    QSignalSpy finished(&loading, &QThread::finished);
     release = true;
-    QVERIFY(finished.wait(15000));
+    QTRY_VERIFY_WITH_TIMEOUT(!loading.isRunning(), 15000);
     QVERIFY(ran.load());
     QTRY_VERIFY(!loading.loadingWindow->isVisible());
 }
@@ -107,9 +105,8 @@ void TestHelpWindows::loadingWindowWaitsForStop()
     loading.startLoading();
     QVERIFY(loading.isRunning());
     QVERIFY(loading.loadingWindow->isVisible());
-    QSignalSpy finished(&loading, &QThread::finished);
     loading.Stop();
-    QVERIFY(finished.wait(15000));
+    QTRY_VERIFY_WITH_TIMEOUT(!loading.isRunning(), 15000);
     QTRY_VERIFY(!loading.loadingWindow->isVisible());
     // Again after a stop; the destructor stops a thread still waiting.
     loading.startLoading();

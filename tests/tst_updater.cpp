@@ -171,21 +171,45 @@ void TestUpdater::serve(const QByteArray& archive, SignatureMode mode)
 
 Outcome TestUpdater::runThread(const UpdateUpdaterThread::Settings& s)
 {
-    Outcome out;
+    // The thread's reports are taken on its own thread under a lock of ours, so the
+    // hand-over is visible to ThreadSanitizer (Qt's own locking is not).
+    struct Reports {
+        std::mutex mutex;
+        Outcome out;
+        bool done = false;
+    } reports;
     UpdateUpdaterThread thread(s);
-    QSignalSpy failed(&thread, &UpdateUpdaterThread::failed);
-    QSignalSpy started(&thread, &UpdateUpdaterThread::updaterStarted);
-    QSignalSpy progress(&thread, &UpdateUpdaterThread::progressChanged);
-    QSignalSpy finished(&thread, &QThread::finished);
+    QObject::connect(thread.reports(), &UpdateReports::progressChanged, thread.reports(), [&](int percent) {
+        std::lock_guard<std::mutex> lock(reports.mutex);
+        reports.out.progress << percent;
+    }, Qt::DirectConnection);
+    QObject::connect(thread.reports(), &UpdateReports::failed, thread.reports(), [&](const QString& message) {
+        std::lock_guard<std::mutex> lock(reports.mutex);
+        reports.out.failure = message;
+        reports.done = true;
+    }, Qt::DirectConnection);
+    QObject::connect(thread.reports(), &UpdateReports::updaterStarted, thread.reports(), [&] {
+        std::lock_guard<std::mutex> lock(reports.mutex);
+        reports.out.started = true;
+        reports.done = true;
+    }, Qt::DirectConnection);
     thread.start();
-    if (!finished.wait(30000))
-        return out;
-    QCoreApplication::processEvents(); // the queued reports
-    out.started = started.count() == 1;
-    out.failure = failed.isEmpty() ? QString() : failed.first().first().toString();
-    for (const auto& args : progress)
-        out.progress << args.first().toInt();
-    return out;
+    // The loopback server answers on this thread, so its events are processed while waiting.
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lock(reports.mutex);
+            if (reports.done)
+                break;
+        }
+        if (timer.elapsed() > 30000)
+            break;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    thread.wait();
+    std::lock_guard<std::mutex> lock(reports.mutex);
+    return reports.out;
 }
 
 void TestUpdater::hostileArchivesInstallNothing_data()
@@ -340,7 +364,6 @@ void TestUpdater::downloadTimeLimitAndCancel()
     // Destroying the thread object cancels a running download and waits for the run.
     s.downloadTimeLimitMs = 600000;
     auto thread = std::make_unique<UpdateUpdaterThread>(s);
-    QSignalSpy failed(thread.get(), &UpdateUpdaterThread::failed);
     const int before = m_server->requestCount();
     thread->start();
     QVERIFY(m_server->waitForRequests(before + 1));

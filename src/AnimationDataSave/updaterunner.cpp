@@ -74,9 +74,9 @@ bool UpdateRunner::runUpdater()
     }
     emit updateStarted();
     m_thread = new UpdateUpdaterThread(m_settings);
-    connect(m_thread, &UpdateUpdaterThread::progressChanged, this, &UpdateRunner::progressChanged);
-    connect(m_thread, &UpdateUpdaterThread::failed, this, &UpdateRunner::onFailed);
-    connect(m_thread, &UpdateUpdaterThread::updaterStarted, this, &UpdateRunner::onUpdaterStarted);
+    connect(m_thread->reports(), &UpdateReports::progressChanged, this, &UpdateRunner::progressChanged);
+    connect(m_thread->reports(), &UpdateReports::failed, this, &UpdateRunner::onFailed);
+    connect(m_thread->reports(), &UpdateReports::updaterStarted, this, &UpdateRunner::onUpdaterStarted);
     m_thread->start();
     return true;
 }

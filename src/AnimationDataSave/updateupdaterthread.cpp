@@ -66,14 +66,14 @@ UpdateUpdaterThread::~UpdateUpdaterThread()
 {
     cancel();
     wait();
+    std::lock_guard<std::mutex> lock(m_endMutex);
 }
 
 void UpdateUpdaterThread::cancel()
 {
-    QMutexLocker lock(&m_replyMutex);
     m_cancelled = true;
-    if (m_reply)
-        QMetaObject::invokeMethod(m_reply.data(), &QNetworkReply::abort, Qt::QueuedConnection);
+    // Ends the download's event loop on its own thread; the run then sees the flag.
+    quit();
 }
 
 std::optional<QByteArray> UpdateUpdaterThread::download(const QUrl& url, qint64 maxBytes, bool reportProgress,
@@ -84,14 +84,6 @@ std::optional<QByteArray> UpdateUpdaterThread::download(const QUrl& url, qint64 
     request.setTransferTimeout(m_settings.stallTimeoutMs);
     std::unique_ptr<QNetworkReply> reply(manager.get(request));
     QNetworkReply* raw = reply.get();
-    {
-        QMutexLocker lock(&m_replyMutex);
-        if (m_cancelled) {
-            *error = QStringLiteral("cancelled");
-            return std::nullopt;
-        }
-        m_reply = raw;
-    }
     bool tooLarge = false;
     connect(raw, &QNetworkReply::downloadProgress, raw, [&, raw](qint64 received, qint64 total) {
         if (received > maxBytes || total > maxBytes) {
@@ -100,7 +92,7 @@ std::optional<QByteArray> UpdateUpdaterThread::download(const QUrl& url, qint64 
             return;
         }
         if (reportProgress && total > 0)
-            emit progressChanged(int(40.0 * (100.0 * double(received) / double(total)) / 100.0));
+            emit m_reports.progressChanged(int(40.0 * (100.0 * double(received) / double(total)) / 100.0));
     });
     QEventLoop loop;
     QTimer limit;
@@ -109,11 +101,12 @@ std::optional<QByteArray> UpdateUpdaterThread::download(const QUrl& url, qint64 
     connect(raw, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     connect(&limit, &QTimer::timeout, raw, &QNetworkReply::abort);
     limit.start(m_settings.downloadTimeLimitMs);
-    if (!raw->isFinished())
+    if (!raw->isFinished() && !m_cancelled)
         loop.exec();
-    {
-        QMutexLocker lock(&m_replyMutex);
-        m_reply.clear();
+    if (!raw->isFinished() || m_cancelled) {
+        raw->abort();
+        *error = QStringLiteral("cancelled");
+        return std::nullopt;
     }
     if (tooLarge) {
         *error = QStringLiteral("the file is larger than %1 bytes").arg(maxBytes);
@@ -213,11 +206,17 @@ bool UpdateUpdaterThread::moveOrReplaceFolder(const QString& sourceFolder, const
 
 void UpdateUpdaterThread::run()
 {
-    emit progressChanged(0);
+    runSteps();
+    std::lock_guard<std::mutex> lock(m_endMutex);
+}
+
+void UpdateUpdaterThread::runSteps()
+{
+    emit m_reports.progressChanged(0);
     QString error;
     auto stop = [&](const QString& message) {
         qWarning("%s", qPrintable(message));
-        emit failed(message);
+        emit m_reports.failed(message);
     };
     if (!m_settings.config.hasDownloadServer())
         return stop(QStringLiteral("No download server is configured."));
@@ -236,15 +235,15 @@ void UpdateUpdaterThread::run()
     if (!executable.isFile() || executable.isSymLink() || !executable.isExecutable())
         return stop(QStringLiteral("The update archive holds no runnable %1/%2.")
                         .arg(QString::fromLatin1(kUpdaterFolder), UpdaterLauncher::executableName()));
-    emit progressChanged(75);
+    emit m_reports.progressChanged(75);
 
     if (!moveOrReplaceFolder(source, m_settings.programFolder, &error))
         return stop(error);
-    emit progressChanged(100);
+    emit m_reports.progressChanged(100);
 
     // The next start fetches the new version's notes.
     const QString notes = QDir(m_settings.docFolder).filePath(QStringLiteral("releaseNotes.txt"));
     if (QFileInfo::exists(notes) && !QFile::remove(notes))
         QFile::remove(notes);
-    emit updaterStarted();
+    emit m_reports.updaterStarted();
 }

@@ -10,21 +10,18 @@
 // destructor cancels a running download and waits.
 
 #include "AnimationDataSave/updaterarchive.h"
+#include "AnimationDataSave/updatereports.h"
 #include "Platform/serverconfig.h"
 
 #include <QByteArray>
-#include <QMutex>
-#include <QPointer>
 #include <QString>
 #include <QThread>
 
+#include <atomic>
+#include <mutex>
 #include <optional>
 
-class QNetworkReply;
-
 class UpdateUpdaterThread : public QThread {
-    Q_OBJECT
-
 public:
     static constexpr const char* kArchivePath = "/UpdateFiles/vum/last_versionFiles/TalumoxVUMUpdater/updater.zip";
     static constexpr const char* kUpdaterFolder = "TalumoxVumUpdater";
@@ -50,21 +47,22 @@ public:
     // Any thread: ends a running download at once (the run then fails).
     void cancel();
 
-signals:
-    void progressChanged(int percent);   // 0..40 while downloading, 75, 100
-    void failed(const QString& message); // the run stopped; nothing was installed
-    void updaterStarted();               // the new updater runs; the program may quit
+    // Progress, failure and success; connect before start().
+    UpdateReports* reports() { return &m_reports; }
 
 protected:
     void run() override;
 
 private:
+    void runSteps();
     bool downloadAndExtractZip(const QUrl& url, const QString& outputDir, QString* error);
     bool moveOrReplaceFolder(const QString& sourceFolder, const QString& installDir, QString* error);
     std::optional<QByteArray> download(const QUrl& url, qint64 maxBytes, bool reportProgress, QString* error);
 
     const Settings m_settings;
-    QMutex m_replyMutex;
-    QPointer<QNetworkReply> m_reply; // the running download, under m_replyMutex
-    bool m_cancelled = false;        // under m_replyMutex
+    std::atomic<bool> m_cancelled{false};
+    UpdateReports m_reports;
+    // run() ends by taking it and the destructor takes it after wait(), so what the
+    // run did is visible to a checker that cannot see inside the toolkit's wait().
+    std::mutex m_endMutex;
 };
