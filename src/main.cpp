@@ -1,13 +1,18 @@
+#include "3DAnimation/window3dscreen.h"
+#include "AnimationDataSave/openwindow.h"
 #include "Animations/animationalgorithms.h"
+#include "HelpMenu/usermanuelwindow.h"
 #include "Animations/animationsettingswindow.h"
 #include "Animations/settingswindowfactory.h"
+#include "Animations/standaloneanimationeditor.h"
 #include "Patch/standalonepatcheditor.h"
+#include "Platform/console.h"
+#include "Platform/platformservices.h"
 #include "VideoPlayer/standaloneplaybackpanels.h"
 #include "pelkcore.h"
 #include "safefile.h"
 
 #include <QApplication>
-#include <QMainWindow>
 #include <QStringList>
 
 #include <memory>
@@ -16,6 +21,8 @@ int main(int argc, char* argv[])
 {
     // A save past the file-size limit fails and is reported instead of ending the program.
     safefile::ignoreFileSizeSignal();
+    const PlatformServices services = PlatformServices::system();
+    services.console->detach();
     QApplication app(argc, argv);
 
     // Until the main window exists, the patch editor can be tried on its own.
@@ -26,10 +33,31 @@ int main(int argc, char* argv[])
         editor.start();
         return app.exec();
     }
+    // The animation editor, likewise, previewing on a small grid patch.
+    if (app.arguments().contains(QStringLiteral("--animation-editor"))) {
+        StandaloneAnimationEditor editor;
+        QObject::connect(&editor, &StandaloneAnimationEditor::finished, &app, &QCoreApplication::quit,
+                         Qt::QueuedConnection);
+        editor.start();
+        return app.exec();
+    }
     // The media drop area, the block panels and the camera window, likewise.
     if (app.arguments().contains(QStringLiteral("--playback-panels"))) {
         StandalonePlaybackPanels panels;
         panels.show();
+        return app.exec();
+    }
+
+    // The tutorial window and the 3-D window can be tried on their own too.
+    if (app.arguments().contains(QStringLiteral("--user-manual"))) {
+        UserManuelWindow manual;
+        manual.showWindow();
+        return app.exec();
+    }
+    if (app.arguments().contains(QStringLiteral("--3d-view"))) {
+        PelkCore core;
+        Window3DScreen view(&core);
+        view.show();
         return app.exec();
     }
 
@@ -54,9 +82,8 @@ int main(int argc, char* argv[])
         return app.exec();
     }
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Talumox VUM"));
-    window.resize(1280, 800);
-    window.show();
+    QApplication::setStyle(QStringLiteral("windows"));
+    OpenWindow start(services);
+    start.show();
     return app.exec();
 }

@@ -195,14 +195,21 @@ int main(int argc, char* argv[])
     cv::randu(frame, cv::Scalar::all(0), cv::Scalar::all(256));
     const QVector<cv::Mat> frames{frame};
 
+    // 100 known nodes, the one the universes send to last: the freshness lookup of
+    // every universe runs against the whole list.
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    constexpr int kNodes = 100;
     {
-        PelkCore::ArtPollReplyPackage reply;
-        reply.ArtPollReply.ip[0] = 127;
-        reply.ArtPollReply.ip[3] = 1;
-        reply.curr_DateTime = QDateTime::fromMSecsSinceEpoch(now);
         std::lock_guard<std::mutex> lock(core.artPollMutex);
-        core.ArtPollReplyVec << reply;
+        for (int n = 0; n < kNodes; ++n) {
+            PelkCore::ArtPollReplyPackage reply;
+            const bool target = n == kNodes - 1;
+            reply.ArtPollReply.ip[0] = target ? 127 : 10;
+            reply.ArtPollReply.ip[2] = target ? 0 : quint8(n / 250);
+            reply.ArtPollReply.ip[3] = target ? 1 : quint8(1 + n % 250);
+            reply.curr_DateTime = QDateTime::fromMSecsSinceEpoch(now);
+            core.ArtPollReplyVec << reply;
+        }
     }
 
     QUdpSocket sender;
@@ -315,6 +322,7 @@ int main(int argc, char* argv[])
     ::close(rx);
     drain.join();
 
+    out << "known nodes (fresh ArtPollReplies): " << kNodes << "\n";
     out << "LEDs: " << k << " in " << kUniverses << " universes, " << datagrams << " datagrams of "
         << (copySink.packets.empty() ? 0 : copySink.packets[0].size()) << " bytes per frame, frame 1920x1080\n";
     out << "floor (bare sendto of the prepared datagrams): median " << median(floorMs) << " ms, mean "

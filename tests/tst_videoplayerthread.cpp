@@ -29,6 +29,7 @@ struct Rig {
     QList<WaitClock::time_point> outputTimes;
     int stopAfter = -1; // frames; -1: never
     qint64 bytesPerFrame = 0;
+    int outputMs = 0; // clock time each output takes, outside the loop's waits
 
     explicit Rig(int scenes, bool fakeTime = true)
     {
@@ -43,6 +44,8 @@ struct Rig {
             std::lock_guard<std::mutex> lock(outMutex);
             frames.append(frame);
             outputTimes.append(clock.now());
+            if (outputMs > 0)
+                clock.advanceTo(clock.now() + std::chrono::milliseconds(outputMs));
             if (stopAfter > 0 && frames.size() >= stopAfter)
                 player.Stop();
             return OutputResult{QImage(), bytesPerFrame};
@@ -126,6 +129,8 @@ private slots:
     void noLayerReturnsAtOnce();
     void pacing_data();
     void pacing();
+    void pacingKeepsSchedule_data();
+    void pacingKeepsSchedule();
     void frameCarriesActiveBlockCopies();
     void timedOutSceneIsBlackAndLateFrameIsRefused();
     void publishedFrameIsTakenOrCopied_data();
@@ -207,6 +212,44 @@ void TestVideoPlayerThread::pacing()
     }
 }
 
+void TestVideoPlayerThread::pacingKeepsSchedule_data()
+{
+    QTest::addColumn<int>("delay");
+    QTest::addColumn<int>("renderMs");
+    QTest::addColumn<int>("outputMs");
+    QTest::addColumn<int>("period");
+    QTest::addColumn<QList<int>>("waits");
+
+    // The output's time comes off the next frame's wait instead of adding to the period.
+    QTest::newRow("work shorter than the delay") << 30 << 10 << 7 << 30 << QList<int>{20, 13, 13, 13, 13, 13, 13, 13};
+    // Render and output together longer than the delay: a steady period of their sum,
+    // no catch-up burst and no extra wait when the schedule starts anew.
+    QTest::newRow("work longer than the delay") << 30 << 10 << 25 << 35 << QList<int>{20};
+}
+
+void TestVideoPlayerThread::pacingKeepsSchedule()
+{
+    QFETCH(int, delay);
+    QFETCH(int, renderMs);
+    QFETCH(int, outputMs);
+    QFETCH(int, period);
+    QFETCH(QList<int>, waits);
+
+    Rig rig(2);
+    rig.core.videoDelay = delay;
+    rig.instant(0, renderMs);
+    rig.instant(1, renderMs / 2);
+    rig.outputMs = outputMs;
+    rig.stopAfter = 8;
+    rig.player.start();
+    QVERIFY(rig.runToEnd());
+
+    QCOMPARE(rig.outputTimes.size(), 8);
+    for (int i = 1; i < rig.outputTimes.size(); ++i)
+        QCOMPARE(FakeClock::ms(rig.outputTimes[i] - rig.outputTimes[i - 1]), period);
+    QCOMPARE(rig.clock.waits(), waits);
+}
+
 void TestVideoPlayerThread::frameCarriesActiveBlockCopies()
 {
     // Layer 0 shows block 1 in scene 0 and nothing in scene 1; layer 1 shows block 0 in both.
@@ -279,8 +322,9 @@ void TestVideoPlayerThread::timedOutSceneIsBlackAndLateFrameIsRefused()
         QCOMPARE(frame.frames[1].rows, 30);
     }
     QVERIFY(isBlack(rig.sceneFrame(1)));
-    // Each frame waited the whole timeout for the missing scene (then 30 - 5 ms of pacing).
-    QCOMPARE(rig.clock.waits(), (QList<int>{2995, 25, 2995, 25, 2995, 25}));
+    // Each frame waited the whole timeout for the missing scene; the first then paced
+    // 30 - 5 ms, the later ones, far behind their schedule, went out at once.
+    QCOMPARE(rig.clock.waits(), (QList<int>{2995, 25, 2995, 2995}));
     QCOMPARE(rig.core.animationDynamicParams.currRow, 7);
 }
 

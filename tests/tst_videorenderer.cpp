@@ -98,6 +98,7 @@ class TestVideoRenderer : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void orderWhileRenderingIsRenderedNext();
     void composesLayersOfVideoImageAndClip();
     void blackScenes_data();
     void blackScenes();
@@ -649,6 +650,33 @@ void TestVideoRenderer::lateRenderIsRefusedAndEditorStateUntouched()
         QCOMPARE(tokens.value(0), QStringLiteral("_")); // never a late frame
     QCOMPARE(f.core.animationDynamicParams.currMsec, 1234.0);
     QCOMPARE(f.core.animationDynamicParams.brightness, 7);
+}
+
+void TestVideoRenderer::orderWhileRenderingIsRenderedNext()
+{
+    RenderFixture f(1, 1);
+    f.addClip(pelk::AnimationSettings());
+    f.fill(0, 0, clipKey("Plasma", 0), 0, 100);
+    f.select(0, 0);
+    VideoRendererThread* renderer = f.renderer();
+    ShowListGate& gate = f.core.showGate;
+
+    // The first order's render waits on its clip, which the test holds.
+    std::unique_lock<std::mutex> clip(f.core.clipStateLocks.forClip(0));
+    RenderRequest first = f.request();
+    first.generation = gate.beginFrame([] { return true; });
+    renderer->startRender(first);
+    QTRY_COMPARE(gate.rendersInProgress(), 1);
+    gate.endFrame();
+    // The next frame's order comes while the renderer is still busy.
+    RenderRequest second = f.request();
+    second.generation = gate.beginFrame([] { return true; });
+    renderer->startRender(second);
+    clip.unlock();
+    // Both are rendered (the player is not playing, so it refuses both frames).
+    QTRY_COMPARE(renderer->refusedFrames.load(), 2);
+    QTRY_COMPARE(gate.rendersInProgress(), 0);
+    gate.endFrame();
 }
 
 QTEST_MAIN(TestVideoRenderer)

@@ -18,6 +18,7 @@ engine_files=(
   src/VideoPlayer/clipstatelocks.h src/VideoPlayer/clipstatelocks.cpp
   src/VideoPlayer/datagramsender.h src/VideoPlayer/datagramsender.cpp
   src/VideoPlayer/dmxoutputplan.h src/VideoPlayer/dmxoutputplan.cpp
+  src/VideoPlayer/errorlogthrottle.h src/VideoPlayer/errorlogthrottle.cpp
   src/VideoPlayer/ledoutput.h src/VideoPlayer/ledoutput.cpp
   src/VideoPlayer/ledsampler.h src/VideoPlayer/ledsampler.cpp
   src/VideoPlayer/outputsinks.h src/VideoPlayer/outputsinks.cpp

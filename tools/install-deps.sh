@@ -8,6 +8,8 @@ packages=(
   libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev libopencv-videoio-dev
   libfftw3-dev libmpg123-dev libzip-dev libssl-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
+  xvfb libgl1-mesa-dri
   iproute2 util-linux
   clang-14 libclang-rt-14-dev
 )

@@ -37,6 +37,7 @@ public:
         if (watched == m_panel) {
             switch (event->type()) {
             case QEvent::Resize:
+            case QEvent::Move:
             case QEvent::Show:
             case QEvent::Hide:
             case QEvent::ShowToParent:
@@ -53,7 +54,7 @@ public:
 private:
     void record()
     {
-        const PanelGeometry::State s{m_panel->size(), m_panel->isHidden()};
+        const PanelGeometry::State s{m_panel->size(), m_panel->isHidden(), m_panel->pos()};
         std::lock_guard<std::mutex> lock(g_mutex);
         records().insert(m_panel, s);
     }

@@ -81,6 +81,8 @@ public:
     // file was written; otherwise the message has been shown, the previous folder is
     // as it was and filePath is unchanged.
     bool SavePatchFile();
+    // What a save writes: the model's devices, the canvas layers and background pictures.
+    patchfile::Content patchContent() const;
     // The patch differs from what was last saved, opened or started.
     bool hasUnsavedChanges() const;
     // What the patch holds now counts as unchanged (a patch just started).
@@ -190,8 +192,6 @@ private:
     // The JSON text of the devices and of the background records, as a save writes them.
     static QByteArray devicesDocument(const QVector<pelk::Device>& devices);
     QByteArray backgroundsDocument() const;
-    // What a save writes: the model's devices, the canvas layers and background pictures.
-    patchfile::Content patchContent() const;
     // Puts an opened, fully checked patch in place of the current one.
     void takeOpenedPatch(const QString& path, const patchfile::Content& content);
     // Removes the pixel under the last press and the group selected before it.

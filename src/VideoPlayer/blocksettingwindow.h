@@ -6,13 +6,14 @@
 // playback copies once per frame. It holds the block as a QPointer and unbinds
 // when the block is destroyed, so a deleted block is never written.
 
+#include "VideoPlayer/videoblockwindow.h"
+
 #include <QMainWindow>
 #include <QMetaObject>
 #include <QPointer>
 #include <QTime>
 
 class QTimeEdit;
-class VideoBlockWindow;
 
 namespace Ui {
 class BlockSettingWindow;

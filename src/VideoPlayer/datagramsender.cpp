@@ -32,7 +32,7 @@ void DatagramSender::push(const char* data, qint64 size, const QHostAddress* to)
 {
     if (size < 0 || size > kMaxDatagram || !to) {
         ++m_refused;
-        qDebug().noquote() << "Write error: datagram of" << size << "bytes not sent";
+        m_errorLog.report(-1, [size] { return QStringLiteral("Write error: datagram of %1 bytes not sent").arg(size); });
         return;
     }
     if (!m_thread.joinable()) {
@@ -129,7 +129,8 @@ void DatagramSender::run()
             for (int k = 0; k < n; ++k) {
                 if (sent[size_t(k)] < 0) {
                     ++counts.failures;
-                    qDebug().noquote() << "Write error:" << qt_error_string(errors[size_t(k)]);
+                    const int code = errors[size_t(k)];
+                    m_errorLog.report(code, [code] { return QStringLiteral("Write error: ") + qt_error_string(code); });
                 } else {
                     ++counts.sent;
                 }

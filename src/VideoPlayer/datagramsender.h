@@ -10,6 +10,7 @@
 // belong to the sending thread; finishFrame() returns only when every datagram has
 // been through the sink, so after it the producer may read and change them again.
 
+#include "VideoPlayer/errorlogthrottle.h"
 #include "VideoPlayer/outputsinks.h"
 
 #include <QHostAddress>
@@ -83,5 +84,7 @@ private:
     DatagramSink* m_sink = nullptr;
     quint16 m_port = 0;
     Counts m_counts;
+    // Send failures repeat every frame while a node is unreachable: logged once a second.
+    ErrorLogThrottle m_errorLog;
     std::thread m_thread;
 };

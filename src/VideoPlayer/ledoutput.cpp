@@ -120,15 +120,16 @@ void LedOutput::collectFreshNodes()
         if (age < 0 || age >= (kReplyFreshSeconds + 1) * 1000)
             continue;
         const quint8* ip = reply.ArtPollReply.ip;
-        const quint32 node = quint32(ip[0]) << 24 | quint32(ip[1]) << 16 | quint32(ip[2]) << 8 | ip[3];
-        if (std::find(m_freshNodes.begin(), m_freshNodes.end(), node) == m_freshNodes.end())
-            m_freshNodes.push_back(node);
+        m_freshNodes.push_back(quint32(ip[0]) << 24 | quint32(ip[1]) << 16 | quint32(ip[2]) << 8 | ip[3]);
     }
+    // Sorted once per frame, so each universe's lookup is a binary search.
+    std::sort(m_freshNodes.begin(), m_freshNodes.end());
+    m_freshNodes.erase(std::unique(m_freshNodes.begin(), m_freshNodes.end()), m_freshNodes.end());
 }
 
 bool LedOutput::isFresh(quint32 ipv4) const
 {
-    return std::find(m_freshNodes.begin(), m_freshNodes.end(), ipv4) != m_freshNodes.end();
+    return std::binary_search(m_freshNodes.begin(), m_freshNodes.end(), ipv4);
 }
 
 void LedOutput::record(const char* packet, qint64 bytes, quint16 stamp, const FrameFlags& flags, FrameResult& out,
@@ -151,7 +152,7 @@ void LedOutput::send(const char* data, qint64 size, const dmx::UniversePlan& u, 
         m_sender.push(data, size, &u.address);
     } else {
         ++out.sendFailures;
-        qDebug().noquote() << "Write error:" << QStringLiteral("no valid node address");
+        m_errorLog.report(0, [] { return QStringLiteral("Write error: no valid node address"); });
     }
 }
 

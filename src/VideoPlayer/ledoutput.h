@@ -10,6 +10,7 @@
 
 #include "VideoPlayer/datagramsender.h"
 #include "VideoPlayer/dmxoutputplan.h"
+#include "VideoPlayer/errorlogthrottle.h"
 #include "VideoPlayer/ledsampler.h"
 #include "VideoPlayer/outputsinks.h"
 #include "VideoPlayer/stagesnapshot.h"
@@ -115,6 +116,7 @@ private:
     std::vector<quint32> m_freshNodes;
     std::vector<std::pair<qint64, qint64>> m_replyTimes; // per reply: local time key, UTC ms
     std::array<QImage, 3> m_images; // the GUI may still show the last one or two
+    ErrorLogThrottle m_errorLog;    // a universe without an address fails every frame
     // Last: it reads the plan's addresses until finishFrame(), and stops first.
     DatagramSender m_sender;
 };

@@ -1,5 +1,6 @@
 #include "VideoPlayer/medialibraryedits.h"
 
+#include "VideoPlayer/videoiconclass.h"
 #include "pelkcore.h"
 
 #include <QPixmap>
@@ -33,5 +34,6 @@ int MediaLibraryEdits::addCameraClip(PelkCore& core)
     const QString title = QStringLiteral("%1 %2").arg(kind).arg(core.videoFiles.size());
     const QString key = QStringLiteral("%1:%2TalumoxAnim").arg(kind).arg(index);
     core.ADD_VIDEOFILE(title, key, QIcon(black), ClipSeconds, index, 0, 0);
+    core.videoFiles.last().fileClass->isAnimation = true;
     return index;
 }

@@ -81,6 +81,8 @@ struct OutputResult {
     qint64 bytesWritten = 0; // bytes of records written for this frame
     // LED colours in wiring order for the patch simulation view; empty: none this frame.
     QVector<QColor> simulationColours;
+    // Datagrams of this frame that could not be sent (no route, no node address).
+    int sendFailures = 0;
     // Not empty when a record could not be written: the recording file was closed, and
     // the text says why (for the user).
     QString recordError;

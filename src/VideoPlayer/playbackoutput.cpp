@@ -42,6 +42,7 @@ FrameOutput makeLedFrameOutput(LedOutput& output, PelkCore& core)
         result.patchImage = s.result.image;
         result.bytesWritten = s.result.recordedBytes;
         result.recordError = s.result.recordError;
+        result.sendFailures = s.result.sendFailures;
         if (s.result.simulate)
             result.simulationColours = s.result.simulateColours;
         return result;

@@ -169,6 +169,7 @@ bool VideoPlayerThread::allScenesRendered() const
 void VideoPlayerThread::run()
 {
     bool first = true;
+    m_paced = false;
     while (!stop) {
         const std::uint64_t generation = pelkCore->showGate.beginFrame([this] { return !stop; });
         if (generation == 0)
@@ -270,13 +271,34 @@ VideoPlayerThread::FrameOutcome VideoPlayerThread::runFrame(std::uint64_t genera
     fpsTime = slowest;
 
     const int delay = core.videoDelay;
-    if (!exporting && slowest < delay) {
-        const auto paced = gate.waitInFrame([this, pausable] { return stop || (pausable && userPaused(false)); },
-                                            m_clock->now() + std::chrono::milliseconds(delay - slowest), *m_clock);
-        if (stop)
-            return FrameOutcome::Stopped;
-        if (paced == ShowListGate::WaitResult::Paused || (pausable && userPaused(false)))
-            return FrameOutcome::GivenUp;
+    if (exporting) {
+        m_paced = false;
+    } else {
+        // Frames are paced to a schedule one delay apart, so the time the loop spends
+        // outside the waits does not add up into a longer period. The first frame
+        // waits the delay less the slowest render; a frame later than a whole period
+        // goes out at once and starts a new schedule: late frames are never caught up
+        // in a burst.
+        const auto period = std::chrono::milliseconds(delay);
+        const auto now = m_clock->now();
+        auto due = now + std::chrono::milliseconds(std::max(0, delay - slowest));
+        if (m_paced) {
+            due = m_lastPace + period;
+            if (now > due + period)
+                due = now;
+        }
+        m_lastPace = due;
+        m_paced = true;
+        if (due > now) {
+            const auto paced =
+                gate.waitInFrame([this, pausable] { return stop || (pausable && userPaused(false)); }, due, *m_clock);
+            if (stop)
+                return FrameOutcome::Stopped;
+            if (paced == ShowListGate::WaitResult::Paused || (pausable && userPaused(false))) {
+                m_paced = false;
+                return FrameOutcome::GivenUp;
+            }
+        }
     }
 
     PlaybackFrame frame;
@@ -302,6 +324,10 @@ void VideoPlayerThread::SET_PATCHFrame(const PlaybackFrame& frame, const FrameOu
     OutputResult result;
     if (output)
         result = output(frame);
+    if ((result.sendFailures > 0) != m_outputFailing) {
+        m_outputFailing = result.sendFailures > 0;
+        emit outputFailing(m_outputFailing, result.sendFailures);
+    }
     if (!result.recordError.isEmpty()) {
         // The file is closed: neither the recording nor the export goes on.
         isRecord = false;

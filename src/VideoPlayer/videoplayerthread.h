@@ -152,6 +152,9 @@ signals:
     // Playback thread (connect queued): writing the recording or export file failed;
     // recording and export mode are off and the file is closed.
     void recordingFailed(QString message);
+    // Playback thread (connect queued): frames began to fail sending datagrams (failing,
+    // with the failures of the frame that changed it), or sent all of them again.
+    void outputFailing(bool failing, int failures);
     // Internal: a hand-over is waiting for deliverHandOver().
     void handOverPending();
 
@@ -178,6 +181,12 @@ private:
 
     // Under PelkCore::framesMutex.
     std::uint64_t m_generation = 0;
+    // Playback thread only: whether the last frame failed to send.
+    bool m_outputFailing = false;
+
+    // The pacing schedule: when the last frame was due. Playback thread only.
+    WaitClock::time_point m_lastPace{};
+    bool m_paced = false;
 
     // The pause wait and its acknowledgement.
     mutable std::mutex m_stateMutex;

@@ -69,8 +69,11 @@ VideoRendererThread::~VideoRendererThread()
 void VideoRendererThread::startRender(const RenderRequest& request)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_quit || m_busy)
+    if (m_quit)
         return;
+    // An order that comes while the previous one is still rendering (its frame handed
+    // over, the render not yet ended) is kept, the newest only, and rendered next:
+    // dropping it would leave its scene to the render timeout.
     m_pending = request;
     m_hasRequest = true;
     m_wake.notify_all();

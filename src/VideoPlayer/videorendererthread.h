@@ -50,7 +50,7 @@ public:
 
     // ---- SceneRenderer ----
     // Playback thread: queues the order and returns. An order that comes while a frame
-    // is being rendered is skipped (its scene times out for that frame).
+    // is being rendered replaces any order still waiting and is rendered next.
     void startRender(const RenderRequest& request) override;
     // GUI thread: ends the thread (a pause inside a drawing ends at once), waits for
     // it, then closes the scene's video files. No render runs afterwards.

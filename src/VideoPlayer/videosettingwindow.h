@@ -8,6 +8,8 @@
 // a QPointer and unbinds when the block is destroyed, so a deleted block is never
 // written.
 
+#include "VideoPlayer/videoblockwindow.h"
+
 #include <QMainWindow>
 #include <QMetaObject>
 #include <QPointer>
@@ -16,7 +18,6 @@
 
 class QLineEdit;
 class QSlider;
-class VideoBlockWindow;
 
 namespace Ui {
 class VideoSettingWindow;

@@ -20,15 +20,17 @@ QMessageBox::StandardButton RecordingPrompter::question(QWidget*, const QString&
     return answers.isEmpty() ? defaultButton : answers.dequeue();
 }
 
-QString RecordingPrompter::openFileName(QWidget*, const QString& caption, const QString&, const QString&)
+QString RecordingPrompter::openFileName(QWidget*, const QString& caption, const QString&, const QString& filter)
 {
     dialogCaptions << caption;
+    dialogFilters << filter;
     return fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
 }
 
-QString RecordingPrompter::saveFileName(QWidget*, const QString& caption, const QString&, const QString&)
+QString RecordingPrompter::saveFileName(QWidget*, const QString& caption, const QString&, const QString& filter)
 {
     dialogCaptions << caption;
+    dialogFilters << filter;
     return fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
 }
 

@@ -25,6 +25,7 @@ public:
     QStringList messages;         // texts of showMessage, in order
     QStringList questions;        // "title|text" of each question
     QStringList dialogCaptions;   // captions of the file dialogs shown
+    QStringList dialogFilters;    // filters of the open and save dialogs, in order
     QQueue<QMessageBox::StandardButton> answers; // empty: the default button
     QQueue<QString> fileAnswers;                 // empty: cancelled
 

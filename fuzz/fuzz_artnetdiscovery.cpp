@@ -1,0 +1,71 @@
+// A burst of datagrams on the Art-Net port, taken as the discovery takes them: each
+// is read as an ArtPollReply and, when it is one, entered into the reply list. The
+// input is a series of datagrams, each a 16-bit length (big-endian) and its bytes.
+//
+// Contract: the list never holds more than its cap, never two entries with the same
+// node address, Net, Sub-Net and first output universe, and only real replies (id and
+// OpCode); every datagram is either entered, refreshes an entry, or is counted dropped.
+#include "MainWindow/artnetdiscovery.h"
+#include "pelkcore.h"
+
+#include <QCoreApplication>
+
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <tuple>
+
+namespace {
+void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
+constexpr int kCap = 8;
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static int argc = 1;
+    static char name[] = "fuzz_artnetdiscovery";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* app = [] {
+        qInstallMessageHandler(quiet);
+        return new QCoreApplication(argc, argv);
+    }();
+    (void)app;
+    static PelkCore* core = new PelkCore;
+    ArtNetDiscovery::Options options;
+    options.maxReplies = kCap;
+    ArtNetDiscovery discovery(core, options);
+    {
+        std::lock_guard<std::mutex> lock(core->artPollMutex);
+        core->ArtPollReplyVec.clear();
+    }
+
+    int datagrams = 0, accepted = 0;
+    size_t at = 0;
+    while (at + 2 <= size) {
+        const size_t length = std::min<size_t>(size_t(data[at]) << 8 | data[at + 1], size - at - 2);
+        const char* bytes = reinterpret_cast<const char*>(data + at + 2);
+        at += 2 + length;
+        ++datagrams;
+        pelk::artnet_reply_t reply;
+        if (pelk::parseArtPollReply(bytes, qint64(length), reply))
+            accepted += discovery.processArtNetReply(reply) ? 1 : 0;
+    }
+
+    std::lock_guard<std::mutex> lock(core->artPollMutex);
+    const auto& list = core->ArtPollReplyVec;
+    if (list.size() > kCap || list.size() > accepted)
+        std::abort();
+    if (accepted + discovery.droppedDatagrams() > datagrams)
+        std::abort();
+    std::set<std::tuple<quint32, int, int, int>> keys;
+    for (const auto& entry : list) {
+        const pelk::artnet_reply_t& r = entry.ArtPollReply;
+        if (std::memcmp(r.id, "Art-Net\0", 8) != 0 || qFromLittleEndian(r.opCode) != pelk::kOpPollReply)
+            std::abort();
+        quint32 ip;
+        std::memcpy(&ip, r.ip, 4);
+        if (!keys.insert({ip, r.subH, r.sub, r.swout[0]}).second)
+            std::abort();
+    }
+    return 0;
+}

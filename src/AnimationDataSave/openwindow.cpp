@@ -1,0 +1,225 @@
+#include "AnimationDataSave/openwindow.h"
+
+#include "AnimationDataSave/newprojectlayout.h"
+#include "AnimationDataSave/programrestart.h"
+#include "AnimationDataSave/vumsettings.h"
+#include "Platform/autostartbackend.h"
+#include "ui_openwindow.h"
+#include "userprompter.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMovie>
+#include <QScrollBar>
+
+OpenWindow::OpenWindow(const PlatformServices& services, QWidget* parent)
+    : QMainWindow(parent), mw(services), m_services(services)
+{
+    ui = new Ui::OpenWindow;
+    ui->setupUi(this);
+    ui->pushButton_4->hide();
+    // The update steps (version check, update question, release notes) and their veil.
+    ui->pBar_processState->hide();
+    ui->label->hide();
+    ui->lbl_Panel->hide();
+
+    m_restart = new ProgramRestart(m_services.launcher, this);
+    mw.closeWindow = [this] { onCloseProject(); };
+
+    auto* logo = new QMovie(QStringLiteral(":/icons/talumox-logo.gif"), QByteArray(), this);
+    ui->lblGif->setMovie(logo);
+    ui->lblGif->setScaledContents(true);
+    logo->start();
+
+    HideNewProjectMenu();
+    ui->lbl_projects->hide();
+    ui->scrAreaProjects->setWidget(new QWidget);
+    ui->scrAreaProjects->hide();
+    connect(ui->scrAreaProjects->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &OpenWindow::updateScrollProjectsBarValue);
+}
+
+OpenWindow::~OpenWindow()
+{
+    delete ui;
+}
+
+QList<QWidget*> OpenWindow::panelWidgets() const
+{
+    return {ui->lbl_ProjectName, ui->txt_ProjectName, ui->lbl_Kproj, ui->lbl_Directory,
+            ui->txt_Directory,   ui->toolButton,      ui->btn_Create};
+}
+
+QList<QWidget*> OpenWindow::lowerWidgets() const
+{
+    return {ui->pushButton, ui->pushButton_2, ui->pushButton_3, ui->lbl_New, ui->lbl_Open, ui->lbl_Recent, ui->lbl_Logo};
+}
+
+void OpenWindow::movePanel(bool show)
+{
+    const int dy = show ? PanelHeight : -PanelHeight;
+    for (QWidget* w : panelWidgets())
+        w->setVisible(show);
+    for (QWidget* w : lowerWidgets())
+        w->move(w->x(), w->y() + dy);
+    ui->scrAreaProjects->resize(ui->scrAreaProjects->width(), ui->scrAreaProjects->height() + dy);
+    resize(width(), height() + dy);
+}
+
+void OpenWindow::HideNewProjectMenu()
+{
+    movePanel(false);
+}
+
+void OpenWindow::ShowNewProjectMenu()
+{
+    movePanel(true);
+}
+
+void OpenWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    initializeMenuState();
+}
+
+void OpenWindow::initializeMenuState()
+{
+    const bool autoStart = isAutoStartEnabled();
+    ui->actionEnable_Auto_Start->setText(autoStart ? QStringLiteral("✔ Enable Auto Start")
+                                                   : QStringLiteral("Enable Auto Start"));
+    ui->actionDisable_Auto_Start->setText(autoStart ? QStringLiteral("Disable Auto Start")
+                                                    : QStringLiteral("✔ Disable Auto Start"));
+    // The auto start runs on the first show only: restoring the minimised window must
+    // not open the autosave behind the user's back.
+    if (m_menuStateApplied)
+        return;
+    m_menuStateApplied = true;
+    // Auto start of the autosave project: comes with the per-user settings file.
+}
+
+void OpenWindow::on_pushButton_clicked()
+{
+    if (ui->lbl_Directory->isHidden())
+        ShowNewProjectMenu();
+}
+
+void OpenWindow::on_pushButton_2_clicked()
+{
+    UserPrompter::current().showMessage(QStringLiteral("Open is not available yet."));
+}
+
+void OpenWindow::on_pushButton_3_clicked()
+{
+    UserPrompter::current().showMessage(QStringLiteral("Recent is not available yet."));
+}
+
+void OpenWindow::on_toolButton_clicked()
+{
+    const QString path = UserPrompter::current().existingDirectory(nullptr, QStringLiteral("Project Directory"), QString());
+    // A cancelled dialog leaves the field as it was; a drive root is never a project's home.
+    if (path.isEmpty() || !QFileInfo(path).isDir() || QDir(path).isRoot())
+        return;
+    ui->txt_Directory->setText(path);
+    if (ui->txt_Directory->styleSheet() == errorFieldStyle())
+        ui->txt_Directory->setStyleSheet(normalFieldStyle());
+}
+
+void OpenWindow::on_txt_ProjectName_textEdited(const QString&)
+{
+    if (ui->txt_ProjectName->styleSheet() == errorFieldStyle())
+        ui->txt_ProjectName->setStyleSheet(normalFieldStyle());
+}
+
+void OpenWindow::on_txt_Directory_textEdited(const QString&)
+{
+    if (ui->txt_Directory->styleSheet() == errorFieldStyle())
+        ui->txt_Directory->setStyleSheet(normalFieldStyle());
+}
+
+void OpenWindow::showError(QLineEdit* field, const QString& text)
+{
+    field->setStyleSheet(errorFieldStyle());
+    field->setText(text);
+}
+
+void OpenWindow::on_btn_Create_clicked()
+{
+    const QString name = ui->txt_ProjectName->text();
+    NewProjectLayout layout;
+    switch (layout.create(name, ui->txt_Directory->text())) {
+    case NewProjectLayout::Outcome::EmptyName:
+        showError(ui->txt_ProjectName, QStringLiteral("Empty Project Name!"));
+        return;
+    case NewProjectLayout::Outcome::InvalidName:
+        showError(ui->txt_ProjectName, QStringLiteral("Invalid Project Name!"));
+        return;
+    case NewProjectLayout::Outcome::EmptyDirectory:
+        showError(ui->txt_Directory, QStringLiteral("Empty Directory!"));
+        return;
+    case NewProjectLayout::Outcome::DirectoryNotFound:
+        showError(ui->txt_Directory, QStringLiteral("Directory is not found!"));
+        return;
+    case NewProjectLayout::Outcome::ProjectExists:
+        showError(ui->txt_ProjectName, QStringLiteral("Project already exists!"));
+        return;
+    case NewProjectLayout::Outcome::CreateFailed:
+        UserPrompter::current().showMessage(layout.error());
+        return;
+    case NewProjectLayout::Outcome::Created:
+        break;
+    }
+    mw.isNewProject = true;
+    mw.projName = name;
+    mw.projDir = layout.projectFolder();
+    enterMainWindow();
+}
+
+void OpenWindow::enterMainWindow()
+{
+    mw.show();
+    hide();
+}
+
+bool OpenWindow::isAutoStartEnabled() { return VumSettings().isAutoStartEnabled(); }
+
+bool OpenWindow::isNewProject() { return VumSettings().isNewProject(); }
+
+void OpenWindow::on_actionEnable_Auto_Start_triggered()
+{
+    if (ui->actionEnable_Auto_Start->text() == QStringLiteral("✔ Enable Auto Start"))
+        return;
+    QString message;
+    // The switch shows on only when the log-on entry was really made.
+    if (!VumSettings().switchAutoStart(true, QCoreApplication::applicationFilePath(), AutoStartBackend::current(),
+                                       &message))
+        UserPrompter::current().showMessage(message);
+    initializeMenuState();
+}
+
+void OpenWindow::on_actionDisable_Auto_Start_triggered()
+{
+    if (ui->actionDisable_Auto_Start->text() == QStringLiteral("✔ Disable Auto Start"))
+        return;
+    QString message;
+    if (!VumSettings().switchAutoStart(false, QCoreApplication::applicationFilePath(), AutoStartBackend::current(),
+                                       &message))
+        UserPrompter::current().showMessage(message);
+    initializeMenuState();
+}
+
+void OpenWindow::updateScrollProjectsBarValue(int value)
+{
+    verticalLayerBarValue = value;
+}
+
+void OpenWindow::onOpenSelectedProject(QString, QString) {}
+
+void OpenWindow::onDeleteProjectItem(ProjetItemWindow*) {}
+
+void OpenWindow::onCloseProject()
+{
+    mw.closeProjectState = true;
+    m_restart->arm();
+    QCoreApplication::quit();
+}

@@ -1,0 +1,91 @@
+#pragma once
+// The start window: logo, product name and version, the New / Open / Recent buttons,
+// the new-project panel and the Settings menu. It holds the main window, shows it
+// once a project is created (or opened) and hides itself for the rest of the run.
+// Closing a project restarts the program through it.
+
+#include "mainwindow.h"
+
+#include <QJsonArray>
+#include <QList>
+#include <QMainWindow>
+
+class ProgramRestart;
+class ProjetItemWindow;
+class QLineEdit;
+class updateUpdaterThread;
+
+namespace Ui {
+class OpenWindow;
+}
+
+class OpenWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit OpenWindow(const PlatformServices& services, QWidget* parent = nullptr);
+    ~OpenWindow() override;
+
+    MainWindow mw;
+    updateUpdaterThread* updateupdaterTh = nullptr;
+    int verticalLayerBarValue = 0;
+    QList<ProjetItemWindow*> projectItems;
+    QJsonArray projects;
+    Ui::OpenWindow* ui = nullptr;
+
+    // Field looks of the new-project panel.
+    static QString normalFieldStyle()
+    {
+        return QStringLiteral("background-color: rgb(59, 76, 93); color: rgb(255, 255, 255);");
+    }
+    static QString errorFieldStyle()
+    {
+        return QStringLiteral("background-color: rgb(59, 76, 93); color: rgba(255, 0, 0, 150);");
+    }
+    // Height the new-project panel takes when shown.
+    static constexpr int PanelHeight = 60;
+
+    void ShowNewProjectMenu();
+    void HideNewProjectMenu();
+    // Sets the Settings menu texts; on the first show also runs the auto start.
+    void initializeMenuState();
+
+    ProgramRestart& restart() const { return *m_restart; }
+
+    // The auto-start setting and the pending new project of the per-user settings file.
+    static bool isAutoStartEnabled();
+    static bool isNewProject();
+
+public slots:
+    void updateScrollProjectsBarValue(int value);
+    void onOpenSelectedProject(QString fileName, QString directory);
+    void onDeleteProjectItem(ProjetItemWindow* w);
+    // Restarts the program: the main window closes without the save question, and
+    // a copy starts once this one has ended.
+    void onCloseProject();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private slots:
+    void on_pushButton_clicked();
+    void on_pushButton_2_clicked();
+    void on_pushButton_3_clicked();
+    void on_toolButton_clicked();
+    void on_txt_ProjectName_textEdited(const QString& text);
+    void on_txt_Directory_textEdited(const QString& text);
+    void on_btn_Create_clicked();
+    void on_actionEnable_Auto_Start_triggered();
+    void on_actionDisable_Auto_Start_triggered();
+
+private:
+    QList<QWidget*> panelWidgets() const;
+    QList<QWidget*> lowerWidgets() const;
+    void movePanel(bool show);
+    void showError(QLineEdit* field, const QString& text);
+    // Hands the project to the main window and switches to it.
+    void enterMainWindow();
+
+    PlatformServices m_services;
+    ProgramRestart* m_restart = nullptr;
+    bool m_menuStateApplied = false;
+};

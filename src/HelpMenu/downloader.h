@@ -1,0 +1,63 @@
+#pragma once
+// Fetches the tutorial videos one after another and stores each as "<k>.mp4" in
+// savePath. Progress, success and failure are written into the tutorial's row of
+// the window's list. One download runs at a time and keeps its own tutorial
+// number, whatever the window's scans do to currentIndex meanwhile.
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+class QListWidget;
+class QNetworkAccessManager;
+class QNetworkReply;
+class Text_No;
+
+class Downloader : public QObject {
+    Q_OBJECT
+public:
+    struct Video {
+        QUrl url;      // the remote file
+        QString size;  // the size in MB as the progress shows it
+    };
+
+    Downloader(QList<Video> urls, QListWidget* listWidget, Text_No* txtno, QObject* parent = nullptr);
+
+    // The remote address of tutorial k (1 to 20) under the download server's base.
+    static QUrl tutorialUrl(const QUrl& downloadBase, int k);
+
+    // Row texts of a tutorial being downloaded.
+    static QString startText(const QString& row);
+    static QString progressText(const QString& row, qint64 bytesReceived, const QString& size);
+    static QString successText(const QString& row);
+    static QString failureText(const QString& row);
+    // Bytes as megabytes, two decimals, six characters filled with zeros: 003.50.
+    static QString megabytesText(qint64 bytes);
+
+    // Starts entry currentIndex, unless a download runs already.
+    void startDownload();
+    bool isDownloading() const { return currentDownload != nullptr; }
+
+    QString savePath;
+    int currentIndex = 0; // the next entry to start
+
+signals:
+    void fileDownloadedSuccessfully();
+
+private slots:
+    void updateDownloadProgress(qint64 bytesReceived, qint64 bytesTotal);
+    void fileDownloaded(QNetworkReply* reply);
+
+private:
+    void setRowText(int row, const QString& text);
+    QString rowText(int row) const;
+    void fail(const QString& message);
+
+    QNetworkAccessManager* manager;
+    QNetworkReply* currentDownload = nullptr;
+    int m_runningIndex = -1; // the entry currentDownload fetches
+    QList<Video> urls;
+    QListWidget* lw_Videos;
+    Text_No* txt_no;
+};

@@ -1,0 +1,127 @@
+#include "MainWindow/artnetdiscovery.h"
+
+#include "pelkcore.h"
+
+#include <QDebug>
+#include <QNetworkDatagram>
+#include <QUdpSocket>
+
+#include <algorithm>
+#include <cstring>
+
+ArtNetDiscovery::ArtNetDiscovery(PelkCore* core, const Options& options, QObject* parent)
+    : QObject(parent), m_core(core), m_options(options), m_socket(new QUdpSocket(this)),
+      m_now([] { return QDateTime::currentDateTime(); })
+{
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &ArtNetDiscovery::sendArtNetPoll);
+    connect(m_socket, &QUdpSocket::readyRead, this, &ArtNetDiscovery::ReadyRead);
+    m_core->attachUdpSocket(m_socket);
+}
+
+ArtNetDiscovery::ArtNetDiscovery(PelkCore* core, QObject* parent) : ArtNetDiscovery(core, Options{}, parent) {}
+
+ArtNetDiscovery::~ArtNetDiscovery()
+{
+    if (m_core->udpSocket == m_socket)
+        m_core->attachUdpSocket(nullptr);
+}
+
+bool ArtNetDiscovery::bindSocket()
+{
+    if (m_socket->state() != QAbstractSocket::UnconnectedState)
+        m_socket->close();
+    const bool ok = m_socket->bind(QHostAddress::AnyIPv4, m_options.port,
+                                   QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint);
+    m_bindError = ok ? QString() : m_socket->errorString();
+    qDebug() << "Bind success?" << ok << "Error:" << m_socket->errorString() << "Error code:" << m_socket->error();
+    if (ok)
+        qDebug() << "Bound to" << m_socket->localAddress() << m_socket->localPort();
+    else
+        m_socket->close();
+    return ok;
+}
+
+bool ArtNetDiscovery::isBound() const
+{
+    return m_socket->state() == QAbstractSocket::BoundState;
+}
+
+void ArtNetDiscovery::start()
+{
+    m_timer.start(m_options.firstPollMs);
+}
+
+void ArtNetDiscovery::restartPolling()
+{
+    m_timer.start(m_options.pollIntervalMs);
+}
+
+void ArtNetDiscovery::setNow(Now now)
+{
+    m_now = now ? std::move(now) : Now([] { return QDateTime::currentDateTime(); });
+}
+
+void ArtNetDiscovery::sendArtNetPoll()
+{
+    // While unbound (a failed bind) the poll cannot go out; the next one is tried anyway.
+    if (isBound()) {
+        m_socket->writeDatagram(reinterpret_cast<const char*>(&m_core->ArtnetPoll), qint64(sizeof(pelk::artnet_poll_t)),
+                                m_options.pollTarget, m_options.port);
+        ++m_pollsSent;
+    }
+    m_timer.start(m_options.pollIntervalMs);
+}
+
+void ArtNetDiscovery::ReadyRead()
+{
+    // The socket does not signal again for datagrams that were already waiting.
+    while (m_socket->hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = m_socket->receiveDatagram();
+        const QByteArray bytes = datagram.data();
+        ++m_read;
+        pelk::artnet_reply_t reply;
+        if (!pelk::parseArtPollReply(bytes.constData(), bytes.size(), reply)) {
+            ++m_dropped;
+            continue;
+        }
+        processArtNetReply(reply);
+    }
+}
+
+QString ArtNetDiscovery::nodeAddressText(const pelk::artnet_reply_t& reply)
+{
+    return QStringLiteral("%1.%2.%3.%4").arg(reply.ip[0]).arg(reply.ip[1]).arg(reply.ip[2]).arg(reply.ip[3]);
+}
+
+bool ArtNetDiscovery::processArtNetReply(const pelk::artnet_reply_t& reply)
+{
+    const QDateTime now = m_now();
+    bool kept = true;
+    {
+        std::lock_guard<std::mutex> lock(m_core->artPollMutex);
+        QVector<PelkCore::ArtPollReplyPackage>& list = m_core->ArtPollReplyVec;
+        auto known = std::find_if(list.begin(), list.end(), [&](const PelkCore::ArtPollReplyPackage& entry) {
+            const pelk::artnet_reply_t& r = entry.ArtPollReply;
+            return std::memcmp(r.ip, reply.ip, sizeof reply.ip) == 0 && r.subH == reply.subH && r.sub == reply.sub
+                && r.swout[0] == reply.swout[0];
+        });
+        if (known != list.end()) {
+            // The entry keeps the bytes of its first reply; only its time moves on.
+            known->curr_DateTime = now;
+        } else if (list.size() >= m_options.maxReplies) {
+            kept = false;
+        } else {
+            PelkCore::ArtPollReplyPackage entry;
+            entry.ArtPollReply = reply;
+            entry.curr_DateTime = now;
+            list.append(entry);
+        }
+    }
+    if (!kept) {
+        ++m_dropped;
+        return false;
+    }
+    emit nodeAddressFound(nodeAddressText(reply));
+    return true;
+}

@@ -1,0 +1,96 @@
+#include "MainWindow/outputcommands.h"
+
+#include "AnimationDataSave/animationdatasavewindow.h"
+#include "AnimationDataSave/networkadapterexplorer.h"
+#include "MainWindow/artnetdiscovery.h"
+#include "MainWindow/outputcontrols.h"
+#include "MainWindow/patchcommands.h"
+#include "MainWindow/recordingcontrol.h"
+#include "Platform/artnetendpoint.h"
+#include "mainwindow.h"
+#include "pelkcore.h"
+#include "ui_mainwindow.h"
+
+void OutputCommands::setUp()
+{
+    MainWindow& w = m_window;
+    ArtNetDiscovery::Options options;
+    options.port = w.platform().artNet->port();
+    options.pollTarget = w.platform().artNet->pollAddress();
+    m_discovery = new ArtNetDiscovery(w.pElkcore, options, &w);
+    m_discovery->bindSocket();
+    m_discovery->start();
+    w.udpSenderTimer = &m_discovery->pollTimer();
+    QObject::connect(m_discovery, &ArtNetDiscovery::nodeAddressFound, &w,
+                     [&w](const QString& address) { w.patchCommands().offerNodeAddress(address); });
+
+    m_explorer = new NetworkAdapterExplorer(w.ui->cbox_NetworkAdapter, nullptr, &w);
+    w.networkExplorerThread = m_explorer;
+    m_controls = new OutputControls(w.pElkcore, m_discovery, m_explorer,
+                                    OutputControls::Widgets{w.ui->actionOpen_Transfer, w.ui->actionDisable_Art_Net,
+                                                            w.ui->cBox_Artnet},
+                                    &w);
+    m_controls->clearDiscoveredAddresses = [&w] { w.patchCommands().clearDiscoveredAddresses(); };
+
+    w.adataSaveWindow = new AnimationDataSaveWindow(w.pElkcore, &w);
+    m_recording = new RecordingControl(w.pElkcore, w.videoPlayer_th, &w.ledOutput(), w.adataSaveWindow,
+                                       RecordingControl::Widgets{w.ui->btn_StartRecord, w.ui->txt_RecordLocation, &w},
+                                       &w);
+    m_explorer->refresh();
+}
+
+void OutputCommands::setArtNetOutput(bool on)
+{
+    if (on)
+        m_controls->enableArtNet();
+    else
+        m_controls->disableArtNet();
+}
+
+void OutputCommands::setFrameRate(int fps)
+{
+    // The box holds 1 to 40; playback and recording read the model's rate.
+    if (fps >= 1 && fps <= 40 && m_controls)
+        m_controls->frameRateChanged(fps);
+}
+
+void OutputCommands::setChannelMode(int index)
+{
+    m_controls->channelModeChanged(index);
+}
+
+void OutputCommands::chooseAdapter(int index)
+{
+    if (m_controls)
+        m_controls->adapterChanged(index);
+}
+
+void OutputCommands::refreshAdapters()
+{
+    m_explorer->refresh();
+}
+
+void OutputCommands::startStopRecording()
+{
+    m_recording->on_btn_StartRecord_clicked();
+}
+
+void OutputCommands::chooseRecordLocation()
+{
+    m_recording->on_btn_recordLocation_clicked();
+}
+
+void OutputCommands::exportScene()
+{
+    m_recording->on_actionSave_Animation_triggered();
+}
+
+void OutputCommands::sendPoll()
+{
+    m_discovery->sendArtNetPoll();
+}
+
+void OutputCommands::readReplies()
+{
+    m_discovery->ReadyRead();
+}

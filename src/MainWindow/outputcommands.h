@@ -1,0 +1,46 @@
+#pragma once
+// The main window's output commands: Art-Net on and off, frame rate, channel mode,
+// network adapter, live recording, scene export and the Art-Net discovery on the
+// socket. They forward to the objects that do the work, which setUp() builds once the
+// model, the playback thread and the LED output exist.
+
+class AnimationDataSaveWindow;
+class ArtNetDiscovery;
+class MainWindow;
+class NetworkAdapterExplorer;
+class OutputControls;
+class RecordingControl;
+
+class OutputCommands {
+public:
+    explicit OutputCommands(MainWindow& window) : m_window(window) {}
+
+    // GUI thread, once: the discovery socket (bound, polling from 2000 ms on), the
+    // adapter lister (started), the output controls, the recording control and the
+    // export dialog; their children of the window.
+    void setUp();
+
+    void setArtNetOutput(bool on);
+    void setFrameRate(int fps);
+    void setChannelMode(int index);
+    void chooseAdapter(int index);
+    void refreshAdapters();
+    void startStopRecording();
+    void chooseRecordLocation();
+    void exportScene();
+    // The poll timer fired.
+    void sendPoll();
+    // Datagrams arrived on the Art-Net socket.
+    void readReplies();
+
+    ArtNetDiscovery* discovery() const { return m_discovery; }
+    OutputControls* controls() const { return m_controls; }
+    RecordingControl* recording() const { return m_recording; }
+
+private:
+    MainWindow& m_window;
+    ArtNetDiscovery* m_discovery = nullptr;
+    NetworkAdapterExplorer* m_explorer = nullptr;
+    OutputControls* m_controls = nullptr;
+    RecordingControl* m_recording = nullptr;
+};

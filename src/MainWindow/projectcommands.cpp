@@ -1,0 +1,105 @@
+#include "MainWindow/projectcommands.h"
+
+#include "AnimationDataSave/vumsettings.h"
+#include "Patch/graphviewpatch.h"
+#include "Patch/mainpatchwindow.h"
+#include "VideoPlayer/videoplayerwindow.h"
+#include "mainwindow.h"
+#include "pelkcore.h"
+#include "projectcapture.h"
+#include "projectfolder.h"
+#include "recentprojects.h"
+#include "userprompter.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+
+void ProjectCommands::newProject()
+{
+    const QMessageBox::StandardButton answer = UserPrompter::current().question(
+        &m_window, QString(),
+        QStringLiteral("There is an active project. Do you want to continue? (Current project will be removed!)"),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer != QMessageBox::Yes)
+        return;
+    // The auto-start switch is kept; the next start skips the auto start once.
+    VumSettings settings;
+    if (!settings.saveNewProjectSetting(true)) {
+        UserPrompter::current().showMessage(
+            QStringLiteral("The new project could not be prepared: %1").arg(settings.lastError()));
+        return;
+    }
+    // The start window's hook restarts the program once this copy has closed.
+    if (m_window.closeWindow) {
+        m_window.closeWindow();
+        return;
+    }
+    QCoreApplication::quit();
+}
+
+void ProjectCommands::openProject()
+{
+    m_window.notAvailableYet(QStringLiteral("Open Project"));
+}
+
+void ProjectCommands::saveProject()
+{
+    QString folder = m_window.projDir;
+    QString name = m_window.projName;
+    if (folder.isEmpty() || name.isEmpty()) {
+        const QString chosen =
+            UserPrompter::current().saveFileName(nullptr, QStringLiteral("Saving Project"), QString(), QString());
+        if (chosen.isEmpty())
+            return;
+        const QFileInfo info(chosen);
+        folder = info.absoluteFilePath();
+        name = info.fileName();
+    }
+    saveInto(folder, name);
+}
+
+bool ProjectCommands::saveInto(const QString& folder, const QString& name)
+{
+    PelkCore& core = *m_window.pElkcore;
+    project::Snapshot snapshot = ProjectCapture::fromCore(core);
+    ProjectCapture::addStage(snapshot, *m_window.videoDisplay->lbl_videoPlayer, core.patch,
+                             !core.patchInfo.def_pikselsPos.isEmpty());
+    if (snapshot.patchPanel)
+        snapshot.patch = m_window.mainPatchWindow->patchContent();
+    const ProjectFolder::Outcome saved = ProjectFolder::save(folder, name, snapshot);
+    if (!saved.ok) {
+        UserPrompter::current().showMessage(saved.message);
+        return false;
+    }
+    // Only a project that was written whole is offered on the start screen.
+    QString why;
+    if (!RecentProjects().record(name, folder, QDateTime::currentDateTime(), &why))
+        qWarning().noquote() << "recent.json:" << why;
+    // Save Patch then writes the project's own patch file.
+    if (snapshot.patch)
+        m_window.mainPatchWindow->filePath = QDir(folder).filePath(name + QStringLiteral(".kpatch"));
+    return true;
+}
+
+void ProjectCommands::closeProject()
+{
+    if (m_window.closeWindow)
+        m_window.closeWindow();
+}
+
+void ProjectCommands::openPatchFile()
+{
+    m_window.notAvailableYet(QStringLiteral("Open Patch"));
+}
+
+void ProjectCommands::savePatchFile()
+{
+    if (m_window.pElkcore->devices.isEmpty()) {
+        UserPrompter::current().showMessage(QStringLiteral("There is no device. First create a project."));
+        return;
+    }
+    m_window.mainPatchWindow->SavePatchFile();
+}

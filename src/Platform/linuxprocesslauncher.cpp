@@ -1,0 +1,8 @@
+#include "Platform/linuxprocesslauncher.h"
+
+#include <QProcess>
+
+bool LinuxProcessLauncher::startDetached(const QString& program, const QStringList& arguments)
+{
+    return QProcess::startDetached(program, arguments);
+}

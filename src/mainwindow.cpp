@@ -1,0 +1,620 @@
+#include "mainwindow.h"
+
+#include "clipstore.h"
+#include "mainwindowlayout.h"
+#include "medialibraryhandlers.h"
+#include "scenehandlers.h"
+#include "timelinehandlers.h"
+#include "windowcommandhandlers.h"
+
+#include "3DAnimation/window3dscreen.h"
+#include "HelpMenu/usermanuelwindow.h"
+#include "MainWindow/artnetdiscovery.h"
+#include "MainWindow/medialibraryarea.h"
+#include "MainWindow/outputcommands.h"
+#include "MainWindow/patchcommands.h"
+#include "MainWindow/projectcommands.h"
+#include "MainWindow/scenecommands.h"
+#include "MainWindow/stageviewcontrols.h"
+#include "MainWindow/timelinearea.h"
+#include "MainWindow/windowcommands.h"
+#include "Patch/datamethodwindow.h"
+#include "Patch/graphviewpatch.h"
+#include "Patch/mainpatchwindow.h"
+#include "Patch/widgetsimulatorwindow.h"
+#include "Platform/artnetendpoint.h"
+#include "Platform/documentsfolder.h"
+#include "Platform/urlopener.h"
+#include "VideoPlayer/blocksettingwindow.h"
+#include "VideoPlayer/camerawindow.h"
+#include "VideoPlayer/labelscrvideobar.h"
+#include "VideoPlayer/labelvideoplayer.h"
+#include "VideoPlayer/layerspanel.h"
+#include "VideoPlayer/ledoutput.h"
+#include "VideoPlayer/playbackoutput.h"
+#include "VideoPlayer/scenerenderers.h"
+#include "VideoPlayer/scrollarea_forvideofiles.h"
+#include "VideoPlayer/scrollarea_videoeditbase.h"
+#include "VideoPlayer/videoblockwindow.h"
+#include "VideoPlayer/videoplayerthread.h"
+#include "VideoPlayer/videoplayerwindow.h"
+#include "VideoPlayer/videorendererthread.h"
+#include "VideoPlayer/videosettingwindow.h"
+#include "pelkcore.h"
+#include "ui_mainwindow.h"
+#include "userprompter.h"
+
+#include <QComboBox>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QTimer>
+#include <QUdpSocket>
+
+namespace {
+const QString HeaderStyle = QStringLiteral("background-color:rgb(75,85,95); color:rgb(255,255,255);");
+} // namespace
+
+MainWindow::MainWindow(const PlatformServices& services, QWidget* parent)
+    : QMainWindow(parent), ui(new Ui::MainWindow), m_services(services)
+{
+    // The form's commands are connected by name at the end of its set-up, after its
+    // initial values, so those values reach no handler: the model keeps its defaults.
+    ui->setupUi(this);
+    m_project = std::make_unique<ProjectCommands>(*this);
+    m_output = std::make_unique<OutputCommands>(*this);
+    m_windows = std::make_unique<WindowCommands>(*this);
+    m_media = std::make_unique<MediaLibraryArea>(*this);
+    m_timeline = std::make_unique<TimelineArea>(*this);
+    m_scenes = std::make_unique<SceneCommands>(*this);
+    m_stageView = std::make_unique<StageViewControls>(*this);
+
+    // Release-notes window: built with the help windows (releaseNoteWindow).
+
+    // The per-user folder, and the patch editor's stale action files in it.
+    const QString doc = m_services.documents->talumoxDocPath();
+    if (!doc.isEmpty()) {
+        QDir().mkdir(doc);
+        QFile::remove(QDir(doc).filePath(QStringLiteral("LPatchActions.asf")));
+        QFile::remove(QDir(doc).filePath(QStringLiteral("PatchActions.asf")));
+    }
+    setWindowIcon(QIcon(QStringLiteral(":/icons/logo.png")));
+
+    // About box: built with the help windows (aboutWindow).
+    userManuelWindow = new UserManuelWindow(this, UserManuelWindow::defaultDownloadBase(),
+                                            m_services.documents->talumoxDocFile(QStringLiteral("UserManual")));
+
+    m_core = std::make_unique<PelkCore>();
+    pElkcore = m_core.get();
+    pElkcore->onClickedItem = [this](int vectorIndex, int listIndex, int kind) {
+        m_media->onClickedIcon(vectorIndex, listIndex, kind);
+    };
+
+    videoPlayer_th = new VideoPlayerThread(pElkcore, this);
+    m_ledOutput = std::make_unique<LedOutput>(*pElkcore);
+    m_ledOutput->setArtNetPort(m_services.artNet->port());
+    videoPlayer_th->setFrameOutput(makeLedFrameOutput(*m_ledOutput, *pElkcore));
+
+    scrAreaVideoPlayer = new ScrollArea_VideoEditBase(this);
+    scrAreaVideoPlayer->setGeometry(320, 70, 921, 491);
+    if (QWidget* content = scrAreaVideoPlayer->widget()) {
+        content->setFixedHeight(491);
+        content->setFixedWidth(921);
+    }
+    scrAreaVideoPlayer->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scrAreaVideoPlayer->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    // Export-duration dialog: built with scene export (adataSaveWindow).
+    // Animation editor: built with the animation editor (mainAnimWindow), given the
+    // sampling function of the current videoPlayer_th.
+
+    // The patch editor, its simulation window and the sampling-method window.
+    m_patch = std::make_unique<PatchCommands>(pElkcore, videoPlayer_th, this);
+    mainPatchWindow = m_patch->editor();
+    widgetSimulatorWindow = m_patch->simulationWindow();
+
+    // Network-adapter lister: built with the adapter choice (networkExplorerThread),
+    // filling ui->cbox_NetworkAdapter.
+
+    // The Art-Net socket with discovery, the adapter lister, the output controls and
+    // the recording and export control.
+    pElkcore->sBoxFPS = ui->sBox_FPS;
+    m_output->setUp();
+    m_socket = m_output->discovery()->socket();
+
+    // Media library: the drop area over the form's frame.
+    auto* media = new ScrollArea_forVideoFiles(this);
+    media->setAcceptDrops(true);
+    media->setGeometry(10, 85, 291, 331);
+    media->setWidgetResizable(true);
+    media->setMaximumSize(16777215, 16777215);
+    media->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 0);"));
+    media->contentWidget = new QWidget;
+    media->setWidget(media->contentWidget);
+    pElkcore->scrArea_VideoFiles = media;
+    pElkcore->scrArea_VideoFilesBase = ui->scrArea_VideoFilesBase;
+
+    buildTimeline();
+
+    blockSettingWindow = new BlockSettingWindow;
+    blockSettingWindow->setParent(ui->scrArea_BlockSettings);
+    videoSettingWindow = new VideoSettingWindow(&pElkcore->enableMultipleOperations);
+    videoSettingWindow->setParent(ui->scrArea_BlockSettings);
+    videoSettingWindow->hide();
+
+    buildStage();
+    buildLayersPanel();
+
+    _3dScreenWindow = new Window3DScreen(pElkcore, this);
+    camWindow = new CameraWindow(pElkcore, this);
+
+    // The timeline starts with two layers of five empty blocks.
+    m_timeline->addLayer();
+    m_timeline->addLayer();
+    for (int layer = 0; layer < pElkcore->videoEditItems.size(); ++layer)
+        for (int i = 0; i < 5; ++i)
+            m_timeline->appendBlock(layer);
+
+    dataMethodWindow = m_patch->dataMethodWindow();
+    buildComposingHandlers();
+    connectWorkers();
+}
+
+void MainWindow::buildComposingHandlers()
+{
+    m_timelineHandlers = std::make_unique<TimelineHandlers>(pElkcore, blockSettingWindow, videoSettingWindow,
+                                                            videoPlayer_th);
+    m_timelineHandlers->addLayerButton = btnAddLayer;
+    m_sceneHandlers = std::make_unique<SceneHandlers>(pElkcore, videoDisplay, m_renderers.get(),
+                                                      m_timelineHandlers.get(), blockSettingWindow);
+    m_sceneHandlers->layersTitle = lblScrAreaDisplayTag;
+    m_timelineHandlers->addScene = [this] { m_sceneHandlers->onBtnAddDisplayClicked(true); };
+    // The animation editor fills this in once it exists.
+    const AnimationEditorLink editor;
+    m_clipStore = std::make_unique<ClipStore>(pElkcore, videoDisplay, editor);
+    m_mediaHandlers = std::make_unique<MediaLibraryHandlers>(pElkcore, this, videoDisplay, m_timelineHandlers.get(),
+                                                             m_clipStore.get(), editor);
+    m_windowHandlers =
+        std::make_unique<WindowCommandHandlers>(pElkcore, videoDisplay, videoPlayer_th, camWindow, editor);
+    const PlatformServices services = m_services;
+    m_windowHandlers->openUrl = [services](const QUrl& url) { services.urls->openUrl(url); };
+
+    m_layout = std::make_unique<MainWindowLayout>();
+    m_layout->window = this;
+    m_layout->layersPanel = ui->scrAreaVideoDisplayLayer;
+    m_layout->layersBar = lblScrVideoBar;
+    m_layout->stageHolder = scrAreaVideoPlayer;
+    m_layout->stage = videoDisplay;
+    m_layout->layers = m_layers;
+    connect(lblScrVideoBar->btnShow, &QPushButton::clicked, m_layout.get(),
+            &MainWindowLayout::onBtnLblScrVideoClicked);
+}
+
+void MainWindow::mouseMoveEvent(QMouseEvent* event)
+{
+    m_mediaHandlers->mouseMoveEvent(event);
+    QMainWindow::mouseMoveEvent(event);
+}
+
+void MainWindow::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_mediaHandlers->mouseReleaseEvent(event);
+    QMainWindow::mouseReleaseEvent(event);
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event)
+{
+    m_mediaHandlers->keyPressEvent(event);
+    QMainWindow::keyPressEvent(event);
+}
+
+void MainWindow::buildTimeline()
+{
+    auto* strip = new ScrollArea_VideoEditBase(this);
+    strip->setGeometry(10, 570, 1231, 151);
+    pElkcore->scrArea_VideoEditBase = strip;
+
+    auto* scenes = new QComboBox(strip);
+    scenes->setGeometry(2, 3, 91, 24);
+    scenes->setStyleSheet(HeaderStyle);
+    scenes->addItem(QStringLiteral("Scene 1"));
+    pElkcore->cbox_Display = scenes;
+    auto makeButton = [&](const QString& text, int y) {
+        auto* button = new QPushButton(text, strip);
+        button->setGeometry(2, y, 91, 24);
+        button->setStyleSheet(HeaderStyle);
+        return button;
+    };
+    pElkcore->btnAddDisplay = makeButton(QStringLiteral("Add Scene"), 27);
+    pElkcore->btnRemoveDisplay = makeButton(QStringLiteral("Remove Scene"), 52);
+    pElkcore->btnRestart = makeButton(QStringLiteral("Enable Loop"), 77);
+    connect(scenes, &QComboBox::currentIndexChanged, this, [this](int i) { m_scenes->onCurrentSceneChanged(i); });
+    connect(pElkcore->btnAddDisplay, &QPushButton::clicked, this, [this] { m_scenes->addScene(); });
+    connect(pElkcore->btnRemoveDisplay, &QPushButton::clicked, this, [this] { m_scenes->removeScene(); });
+    connect(pElkcore->btnRestart, &QPushButton::clicked, this, [this] { m_timeline->toggleLoop(); });
+
+    btnAddLayer = makeButton(QStringLiteral("Add Layer"), 102);
+    QFont font(QStringLiteral("Calibri"), 9);
+    font.setBold(true);
+    btnAddLayer->setFont(font);
+    connect(btnAddLayer, &QPushButton::clicked, this, &MainWindow::on_btn_AddLayer_clicked);
+}
+
+void MainWindow::buildStage()
+{
+    videoDisplay = new VideoPlayerWindow(pElkcore, videoPlayer_th);
+    connect(videoDisplay, &VideoPlayerWindow::ScaleChanged, this, &MainWindow::onScaleChanged);
+    connect(videoDisplay->lbl_videoPlayer, &LabelVideoPlayer::areaSelectedOk, this,
+            &MainWindow::ZoomToTargetZoomRect);
+    connect(videoDisplay, &VideoPlayerWindow::startPlayback, this, [this] { videoPlayer_th->start(); });
+    videoDisplay->setParent(scrAreaVideoPlayer);
+    videoDisplay->Set_Params();
+}
+
+void MainWindow::buildLayersPanel()
+{
+    QScrollArea* area = ui->scrAreaVideoDisplayLayer;
+    m_layers = new LayersPanel(pElkcore, videoDisplay, area, this);
+    connect(videoDisplay, &VideoPlayerWindow::addItemToVideoLayerArea, m_layers,
+            &LayersPanel::onAddItemToVideoLayerArea);
+    connect(videoDisplay->lbl_videoPlayer, &LabelVideoPlayer::onLabelScannerClicked, m_layers,
+            &LayersPanel::onLabelScannerClicked);
+
+    auto* backdrop = new QPushButton(area);
+    backdrop->setStyleSheet(QStringLiteral("background-color:rgba(0,0,0,0);"));
+    backdrop->setGeometry(0, 0, area->width(), area->height());
+    connect(backdrop, &QPushButton::clicked, m_layers, &LayersPanel::onBtnScrAreaDisplayLayerClicked);
+
+    // The first scene: its stage panel (whose row joins the layers panel), its
+    // hand-over record and its renderer, in one pause.
+    m_renderers = std::make_unique<SceneRenderers>(pElkcore, videoPlayer_th);
+    {
+        ShowListGate::PauseScope pause(pElkcore->showGate);
+        videoDisplay->CreateDisplay(QString());
+        VideoRendererThread* renderer = m_renderers->addScene();
+        connect(renderer, &VideoRendererThread::setCurrTime, blockSettingWindow, &BlockSettingWindow::setCurrTime);
+        connect(renderer, &VideoRendererThread::ChangeVideoBlock, this,
+                [this](QPoint mpos) { m_timeline->selectBlock(mpos); });
+    }
+
+    lblScrVideoBar = new LabelScrVideoBar(area);
+    lblScrVideoBar->setSize(QSize(24, area->height()));
+    area->setFrameShape(QFrame::NoFrame);
+    lblScrAreaDisplayTag = new QLabel(area);
+    lblScrAreaDisplayTag->setGeometry(13, 0, area->width() - 13, 14);
+    lblScrAreaDisplayTag->setStyleSheet(QStringLiteral("background-color:rgb(73,87,102); color:rgb(255,255,255);"));
+    lblScrAreaDisplayTag->setText(QStringLiteral("Layers"));
+    connect(area->verticalScrollBar(), &QScrollBar::valueChanged, m_layers, &LayersPanel::updateScrollVideoLayerBarValue);
+    area->setWidget(new QWidget);
+}
+
+void MainWindow::connectWorkers()
+{
+    ScrollArea_forVideoFiles* media = pElkcore->scrArea_VideoFiles;
+    connect(media->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) { m_media->onScroll(v); });
+    ScrollArea_VideoEditBase* strip = pElkcore->scrArea_VideoEditBase;
+    connect(strip->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this](int v) { m_timeline->onVerticalScroll(v); });
+    connect(strip->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+            [this](int v) { m_timeline->onHorizontalScroll(v); });
+    connect(media, &ScrollArea_forVideoFiles::Add_VideoFile, this,
+            [this](QString name, QString path, QIcon icon, double seconds) {
+                m_media->addVideoFile(name, path, icon, seconds);
+            });
+    connect(media, &ScrollArea_forVideoFiles::MouseClicked, this,
+            [this](QMouseEvent* event) { m_media->onMouseClicked(event); });
+    connect(media, &ScrollArea_forVideoFiles::doubleMouseClicked, this,
+            [this](QMouseEvent* event) { m_media->onMouseDoubleClicked(event); });
+    m_patch->addPatchToStage = [this](int width, int height, QImage image) { videoDisplay->addPatch(width, height, image); };
+    m_patch->afterPatchOnStage = [this] { lblScrAreaDisplayTag->raise(); };
+    m_patch->pauseStage = [this] { videoDisplay->Pause_Video(); };
+    connect(m_patch.get(), &PatchCommands::editorReplaced, this, [this](MainPatchWindow* editor) { mainPatchWindow = editor; });
+    // Scene export is wired by the recording control; the animation editor's
+    // createVideoIcon: wired with that window.
+    connect(videoPlayer_th, &VideoPlayerThread::simulateScene, m_patch.get(), &PatchCommands::onSimulateScene);
+    connect(camWindow, &CameraWindow::createVideoIcon, this, [] {});
+}
+
+MainWindow::~MainWindow()
+{
+    // Playback first (it finishes the renderers' renders), then the renderers, then
+    // every window, all while the model they point into still exists.
+    videoPlayer_th->stopAndWait();
+    m_renderers.reset();
+    QList<QPointer<QObject>> children;
+    for (QObject* child : this->children())
+        children << child;
+    for (const QPointer<QObject>& child : children)
+        delete child.data();
+    delete ui;
+}
+
+void MainWindow::notAvailableYet(const QString& command)
+{
+    UserPrompter::current().showMessage(QStringLiteral("%1 is not available yet.").arg(command));
+}
+
+void MainWindow::setStyleSheetRecursively(QWidget* widget, const QString& styleSheet, bool enableState)
+{
+    if (!widget)
+        return;
+    if (qobject_cast<QLineEdit*>(widget))
+        widget->setStyleSheet(enableState ? QStringLiteral("background-color: rgb(255, 255, 255); color:rgb(0,0,0);")
+                                          : QStringLiteral("background-color: rgb(120, 120, 120); color:rgb(0,0,0);"));
+    else
+        widget->setStyleSheet(styleSheet);
+    widget->setEnabled(enableState);
+    for (QObject* child : widget->children())
+        if (auto* childWidget = qobject_cast<QWidget*>(child))
+            setStyleSheetRecursively(childWidget, styleSheet, enableState);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    const int w = event->size().width();
+    const int h = event->size().height();
+    ui->gbox_menubar->resize(w - 21, ui->gbox_menubar->height());
+    ui->gbox_subMenuBar->resize(w - 321, ui->gbox_subMenuBar->height());
+    ui->scrArea_VideoFilesBase->resize(ui->scrArea_VideoFilesBase->width(), h - 411);
+    if (pElkcore && pElkcore->scrArea_VideoFiles)
+        pElkcore->scrArea_VideoFiles->resize(pElkcore->scrArea_VideoFiles->width(), h - 411);
+    ui->scrArea_BlockSettings->move(ui->scrArea_BlockSettings->x(), ui->scrArea_VideoFilesBase->geometry().bottom() + 11);
+    if (pElkcore && pElkcore->scrArea_VideoEditBase) {
+        ScrollArea_VideoEditBase* strip = pElkcore->scrArea_VideoEditBase;
+        strip->setGeometry(strip->x(), h - 172, w - 21, strip->height());
+    }
+    QScrollArea* layers = ui->scrAreaVideoDisplayLayer;
+    layers->setGeometry(w - layers->width() - 12, layers->y(), layers->width(), h - 251);
+    if (lblScrVideoBar)
+        lblScrVideoBar->setSize(QSize(lblScrVideoBar->width(), layers->height()));
+    if (scrAreaVideoPlayer) {
+        scrAreaVideoPlayer->resize(layers->x() - scrAreaVideoPlayer->x(), h - 251);
+        if (videoDisplay) {
+            videoDisplay->resize(scrAreaVideoPlayer->width(), h - 251);
+            videoDisplay->ResizeItems();
+        }
+    }
+}
+
+// ---- Commands: each button and its menu twin reach one handler ----
+
+void MainWindow::on_actionNew_Porject_triggered()
+{
+    on_btn_NewProject_clicked();
+}
+
+void MainWindow::on_btn_NewProject_clicked()
+{
+    m_project->newProject();
+}
+
+void MainWindow::on_actionOpen_Project_2_triggered()
+{
+    on_btn_OpenProject_clicked();
+}
+
+void MainWindow::on_btn_OpenProject_clicked()
+{
+    m_project->openProject();
+}
+
+void MainWindow::on_actionSave_Project_2_triggered()
+{
+    m_project->saveProject();
+}
+
+void MainWindow::on_btn_SaveProject_clicked()
+{
+    on_actionSave_Project_2_triggered();
+}
+
+void MainWindow::on_actionSave_Animation_triggered()
+{
+    m_output->exportScene();
+}
+
+void MainWindow::on_actionRecord_Animation_triggered()
+{
+    on_btn_StartRecord_clicked();
+}
+
+void MainWindow::on_btn_StartRecord_clicked()
+{
+    m_output->startStopRecording();
+}
+
+void MainWindow::on_btn_recordLocation_clicked()
+{
+    m_output->chooseRecordLocation();
+}
+
+void MainWindow::on_actionOpen_Animation_Video_triggered()
+{
+    on_btn_OpenAnimation_clicked();
+}
+
+void MainWindow::on_btn_OpenAnimation_clicked()
+{
+    m_windows->openAnimationFile();
+}
+
+void MainWindow::on_actionClose_Project_triggered()
+{
+    m_project->closeProject();
+}
+
+void MainWindow::on_actionNew_Project_triggered()
+{
+    m_patch->newPatch();
+}
+
+void MainWindow::on_actionOpen_Project_triggered()
+{
+    m_project->openPatchFile();
+}
+
+void MainWindow::on_actionSave_Project_triggered()
+{
+    m_project->savePatchFile();
+}
+
+void MainWindow::on_actionOpen_Patch_triggered()
+{
+    m_patch->showPatchEditor();
+}
+
+void MainWindow::on_btn_Patch_clicked()
+{
+    on_actionOpen_Patch_triggered();
+}
+
+void MainWindow::on_action3D_Editor_triggered()
+{
+    m_windows->show3DView();
+}
+
+void MainWindow::on_actionData_Method_triggered()
+{
+    m_patch->showDataMethod();
+}
+
+void MainWindow::on_btn_dataModel_clicked()
+{
+    on_actionData_Method_triggered();
+}
+
+void MainWindow::on_actionPatch_Simulation_triggered()
+{
+    m_patch->startSimulation();
+}
+
+void MainWindow::on_actionOpen_Transfer_triggered()
+{
+    m_output->setArtNetOutput(true);
+}
+
+void MainWindow::on_actionDisable_Art_Net_triggered()
+{
+    m_output->setArtNetOutput(false);
+}
+
+void MainWindow::on_cBox_Artnet_clicked(bool checked)
+{
+    m_output->setArtNetOutput(checked);
+}
+
+void MainWindow::on_sBox_FPS_valueChanged(int value)
+{
+    m_output->setFrameRate(value);
+}
+
+void MainWindow::on_comboBox_currentIndexChanged(int index)
+{
+    m_output->setChannelMode(index);
+}
+
+void MainWindow::on_cbox_NetworkAdapter_currentIndexChanged(int index)
+{
+    m_output->chooseAdapter(index);
+}
+
+void MainWindow::on_btn_refresh_clicked()
+{
+    m_output->refreshAdapters();
+}
+
+void MainWindow::on_actionUser_Manual_triggered()
+{
+    m_windows->showUserManual();
+}
+
+void MainWindow::on_actionFeedBack_triggered()
+{
+    m_windows->openContactPage();
+}
+
+void MainWindow::on_actionWebsite_triggered()
+{
+    m_windows->openAboutPage();
+}
+
+void MainWindow::on_actionAbout_triggered()
+{
+    m_windows->showAbout();
+}
+
+void MainWindow::on_actionRelease_Notes_triggered()
+{
+    m_windows->showReleaseNotes();
+}
+
+void MainWindow::on_btn_ZoomRect_clicked()
+{
+    m_stageView->toggleZoomRect();
+}
+
+void MainWindow::on_btn_ZoomIn_clicked()
+{
+    m_stageView->zoomIn();
+}
+
+void MainWindow::on_btn_ZoomOut_clicked()
+{
+    m_stageView->zoomOut();
+}
+
+void MainWindow::on_btn_FitToWindow_clicked()
+{
+    m_stageView->fitToWindow();
+}
+
+void MainWindow::on_horizontalSlider_valueChanged(int value)
+{
+    m_stageView->setSpeed(value);
+}
+
+void MainWindow::onScaleChanged()
+{
+    m_stageView->showScale();
+}
+
+void MainWindow::ZoomToTargetZoomRect(QRect rect)
+{
+    m_stageView->zoomToRect(rect);
+}
+
+void MainWindow::on_btn_ImportVideo_clicked()
+{
+    m_media->importMedia();
+}
+
+void MainWindow::on_btn_CamRecord_clicked()
+{
+    m_windows->showCamera();
+}
+
+void MainWindow::on_btn_ExtractVideo_clicked()
+{
+    m_windows->showAnimationEditor();
+}
+
+void MainWindow::on_btn_AddLayer_clicked(bool)
+{
+    m_timeline->addLayer();
+}
+
+void MainWindow::sendArtNetPoll()
+{
+    m_output->sendPoll();
+}
+
+void MainWindow::ReadyRead()
+{
+    m_output->readReplies();
+}

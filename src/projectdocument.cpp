@@ -1,0 +1,373 @@
+#include "projectdocument.h"
+
+#include "animationsettingsjson.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const QLatin1String kClipMarker("TalumoxAnim");
+
+// Reads members of one object with the file's rules; the first wrong type is
+// remembered and ends the read.
+class Reader {
+public:
+    QString error;
+
+    bool ok() const { return error.isEmpty(); }
+
+    int integer(const QJsonObject& o, const char* key, int fallback = 0)
+    {
+        const QJsonValue v = o.value(QLatin1String(key));
+        if (v.isUndefined())
+            return fallback;
+        if (!v.isDouble() || !std::isfinite(v.toDouble())) {
+            wrongType(key, "a number");
+            return fallback;
+        }
+        // Stored numbers are truncated, and held to the range of an int.
+        const double d = std::trunc(v.toDouble());
+        if (d >= double(std::numeric_limits<int>::max()))
+            return std::numeric_limits<int>::max();
+        if (d <= double(std::numeric_limits<int>::min()))
+            return std::numeric_limits<int>::min();
+        return int(d);
+    }
+    double number(const QJsonObject& o, const char* key, double fallback = 0)
+    {
+        const QJsonValue v = o.value(QLatin1String(key));
+        if (v.isUndefined())
+            return fallback;
+        if (!v.isDouble() || !std::isfinite(v.toDouble())) {
+            wrongType(key, "a number");
+            return fallback;
+        }
+        return v.toDouble();
+    }
+    bool boolean(const QJsonObject& o, const char* key)
+    {
+        const QJsonValue v = o.value(QLatin1String(key));
+        if (v.isUndefined())
+            return false;
+        if (!v.isBool()) {
+            wrongType(key, "true or false");
+            return false;
+        }
+        return v.toBool();
+    }
+    QString string(const QJsonObject& o, const char* key, const QString& fallback = QString())
+    {
+        const QJsonValue v = o.value(QLatin1String(key));
+        if (v.isUndefined())
+            return fallback;
+        if (!v.isString()) {
+            wrongType(key, "a text");
+            return fallback;
+        }
+        return v.toString();
+    }
+    QJsonArray array(const QJsonObject& o, const char* key)
+    {
+        const QJsonValue v = o.value(QLatin1String(key));
+        if (v.isUndefined())
+            return {};
+        if (!v.isArray()) {
+            wrongType(key, "a list");
+            return {};
+        }
+        return v.toArray();
+    }
+    QJsonObject object(const QJsonObject& o, const char* key)
+    {
+        const QJsonValue v = o.value(QLatin1String(key));
+        if (v.isUndefined())
+            return {};
+        if (!v.isObject()) {
+            wrongType(key, "an object");
+            return {};
+        }
+        return v.toObject();
+    }
+    QJsonObject element(const QJsonValue& v, const char* list)
+    {
+        if (!v.isObject()) {
+            if (ok())
+                error = QStringLiteral("an entry of \"%1\" is not an object").arg(QLatin1String(list));
+            return {};
+        }
+        return v.toObject();
+    }
+
+private:
+    void wrongType(const char* key, const char* what)
+    {
+        if (ok())
+            error = QStringLiteral("\"%1\" is not %2").arg(QLatin1String(key), QLatin1String(what));
+    }
+};
+
+QJsonObject blockToJson(const project::Block& b)
+{
+    QJsonObject o;
+    o.insert("duration", b.duration);
+    o.insert("appR", b.appR);
+    o.insert("appG", b.appG);
+    o.insert("appB", b.appB);
+    o.insert("appW", b.appW);
+    o.insert("wcs", b.wcs);
+    o.insert("Contrast", b.contrast);
+    o.insert("Path", b.path);
+    o.insert("Title", b.title);
+    o.insert("beginTime", b.beginTime);
+    o.insert("endTime", b.endTime);
+    o.insert("speed", b.speed);
+    o.insert("mposX", b.mpos.x());
+    o.insert("mposY", b.mpos.y());
+    return o;
+}
+
+project::Block blockFromJson(Reader& r, const QJsonObject& o)
+{
+    project::Block b;
+    b.path = r.string(o, "Path", QStringLiteral("-1"));
+    b.title = r.string(o, "Title");
+    b.duration = r.number(o, "duration");
+    b.appR = r.integer(o, "appR");
+    b.appG = r.integer(o, "appG");
+    b.appB = r.integer(o, "appB");
+    b.appW = r.integer(o, "appW");
+    b.wcs = r.boolean(o, "wcs");
+    b.contrast = r.integer(o, "Contrast");
+    b.beginTime = r.number(o, "beginTime");
+    b.endTime = r.number(o, "endTime", -1);
+    b.speed = r.number(o, "speed", 1);
+    b.mpos = QPoint(r.integer(o, "mposX"), r.integer(o, "mposY"));
+    return b;
+}
+
+int channel(int v) { return qBound(0, v, 255); }
+
+} // namespace
+
+QByteArray ProjectDocument::toText(const project::Snapshot& s)
+{
+    QJsonObject patchVar;
+    if (s.patchPanel) {
+        patchVar.insert("patchGeometryX", s.patchPanel->x());
+        patchVar.insert("patchGeometryY", s.patchPanel->y());
+        patchVar.insert("patchGeometryW", s.patchPanel->width());
+        patchVar.insert("patchGeometryH", s.patchPanel->height());
+    }
+
+    QJsonArray videoVar;
+    for (int n = 0; n < s.library.size(); ++n) {
+        const project::LibraryItem& item = s.library[n];
+        QJsonObject o;
+        o.insert("fileName", item.fileName);
+        o.insert("filePath", item.filePath);
+        o.insert("videoNumb", n);
+        o.insert("vectorIndex", item.vectorIndex);
+        o.insert("listIndex", item.listIndex);
+        o.insert("animTytpe", item.animType);
+        videoVar.append(o);
+    }
+
+    QJsonArray blockVar;
+    for (const project::Layer& layer : s.layers) {
+        QJsonArray windows;
+        for (const project::Block& b : layer.blocks)
+            windows.append(blockToJson(b));
+        QJsonArray selected;
+        for (int index : layer.selectedWindowIndex)
+            selected.append(QJsonObject{{"index", index}});
+        QJsonObject o;
+        o.insert("windowArr", windows);
+        o.insert("currDisplayIndex", layer.currDisplayIndex);
+        o.insert("selectedWindowIndex", selected);
+        blockVar.append(o);
+    }
+
+    QJsonArray scenes;
+    for (const project::Scene& sc : s.scenes) {
+        QJsonObject o;
+        o.insert("objName", sc.objName);
+        o.insert("lblText", sc.lblText);
+        o.insert("lblObjName", sc.lblObjName);
+        o.insert("btnObjectName", sc.btnObjectName);
+        o.insert("posX", sc.geometry.x());
+        o.insert("posY", sc.geometry.y());
+        o.insert("width", sc.geometry.width());
+        o.insert("height", sc.geometry.height());
+        scenes.append(o);
+    }
+    QJsonObject sceneVar;
+    sceneVar.insert("Scale", s.scale);
+    sceneVar.insert("sceneArr", scenes);
+
+    QJsonArray items;
+    for (const project::StageItem& item : s.stageItems) {
+        QJsonObject o;
+        o.insert("objectName", item.objectName);
+        o.insert("defX", item.defX);
+        o.insert("defY", item.defY);
+        o.insert("defWidth", item.defWidth);
+        o.insert("defHeight", item.defHeight);
+        items.append(o);
+    }
+
+    QJsonArray swatches;
+    for (const QColor& c : s.swatches)
+        swatches.append(QJsonObject{{"BlockR", c.red()}, {"BlockG", c.green()}, {"BlockB", c.blue()}});
+
+    QJsonObject root;
+    root.insert("patchVar", patchVar);
+    root.insert("VideoVar", videoVar);
+    root.insert("BlockVar", blockVar);
+    root.insert("sceneVar", sceneVar);
+    root.insert("dispInterFaceVar", QJsonObject{{"dispInterFaceParams", items}});
+    root.insert("colorBlocksVar", QJsonObject{{"colorBlocksParams", swatches}});
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+bool ProjectDocument::fromText(const QByteArray& text, project::Snapshot& snapshot, QString* error)
+{
+    auto refuse = [&](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (text.size() > kMaxFileSize)
+        return refuse(QStringLiteral("the file is larger than %1 MB").arg(kMaxFileSize / (1024 * 1024)));
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(text, &parseError);
+    if (doc.isNull())
+        return refuse(QStringLiteral("it is not JSON (%1)").arg(parseError.errorString()));
+    if (!doc.isObject())
+        return refuse(QStringLiteral("it is not a JSON object"));
+    const QJsonObject root = doc.object();
+
+    Reader r;
+    project::Snapshot s;
+
+    const QJsonObject patchVar = r.object(root, "patchVar");
+    if (!patchVar.isEmpty())
+        s.patchPanel = QRect(r.integer(patchVar, "patchGeometryX"), r.integer(patchVar, "patchGeometryY"),
+                             r.integer(patchVar, "patchGeometryW"), r.integer(patchVar, "patchGeometryH"));
+
+    for (const QJsonValue& v : r.array(root, "VideoVar")) {
+        const QJsonObject o = r.element(v, "VideoVar");
+        project::LibraryItem item;
+        item.fileName = r.string(o, "fileName");
+        item.filePath = r.string(o, "filePath");
+        item.vectorIndex = r.integer(o, "vectorIndex");
+        item.listIndex = r.integer(o, "listIndex");
+        item.animType = r.integer(o, "animTytpe");
+        // "videoNumb" is the item's position; the writer numbers items afresh.
+        r.integer(o, "videoNumb");
+        s.library.append(item);
+        if (!r.ok())
+            break;
+    }
+
+    for (const QJsonValue& v : r.array(root, "BlockVar")) {
+        const QJsonObject o = r.element(v, "BlockVar");
+        project::Layer layer;
+        for (const QJsonValue& w : r.array(o, "windowArr")) {
+            layer.blocks.append(blockFromJson(r, r.element(w, "windowArr")));
+            if (!r.ok())
+                break;
+        }
+        for (const QJsonValue& w : r.array(o, "selectedWindowIndex"))
+            layer.selectedWindowIndex.append(r.integer(r.element(w, "selectedWindowIndex"), "index", -1));
+        layer.currDisplayIndex = r.integer(o, "currDisplayIndex", -1);
+        s.layers.append(layer);
+        if (!r.ok())
+            break;
+    }
+
+    const QJsonObject sceneVar = r.object(root, "sceneVar");
+    const double scale = r.number(sceneVar, "Scale", 1.0);
+    s.scale = scale > 0 ? scale : 1.0;
+    for (const QJsonValue& v : r.array(sceneVar, "sceneArr")) {
+        const QJsonObject o = r.element(v, "sceneArr");
+        project::Scene sc;
+        sc.objName = r.string(o, "objName");
+        sc.lblText = r.string(o, "lblText");
+        sc.lblObjName = r.string(o, "lblObjName");
+        sc.btnObjectName = r.string(o, "btnObjectName");
+        sc.geometry = QRect(r.integer(o, "posX"), r.integer(o, "posY"), r.integer(o, "width"), r.integer(o, "height"));
+        s.scenes.append(sc);
+        if (!r.ok())
+            break;
+    }
+
+    const QJsonObject stage = r.object(root, "dispInterFaceVar");
+    for (const QJsonValue& v : r.array(stage, "dispInterFaceParams")) {
+        const QJsonObject o = r.element(v, "dispInterFaceParams");
+        project::StageItem item;
+        item.objectName = r.string(o, "objectName");
+        item.defX = r.integer(o, "defX");
+        item.defY = r.integer(o, "defY");
+        item.defWidth = r.integer(o, "defWidth");
+        item.defHeight = r.integer(o, "defHeight");
+        s.stageItems.append(item);
+        if (!r.ok())
+            break;
+    }
+
+    const QJsonObject colours = r.object(root, "colorBlocksVar");
+    for (const QJsonValue& v : r.array(colours, "colorBlocksParams")) {
+        // Entries that are not objects are skipped, as the picker always did.
+        if (!v.isObject())
+            continue;
+        const QJsonObject o = v.toObject();
+        s.swatches.append(QColor(channel(r.integer(o, "BlockR")), channel(r.integer(o, "BlockG")),
+                                 channel(r.integer(o, "BlockB"))));
+    }
+
+    if (!r.ok())
+        return refuse(r.error);
+    snapshot = s;
+    return true;
+}
+
+int ProjectDocument::clipIndexOf(const QString& path)
+{
+    static const QRegularExpression clipPath(QStringLiteral("^[^:]*:(-?\\d{1,9})TalumoxAnim$"));
+    const QRegularExpressionMatch m = clipPath.match(path);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+QString ProjectDocument::withClipIndex(const QString& path, int index)
+{
+    const int colon = path.indexOf(QLatin1Char(':'));
+    return path.left(colon + 1) + QString::number(index) + kClipMarker;
+}
+
+bool ProjectDocument::same(const project::Snapshot& a, const project::Snapshot& b)
+{
+    if (toText(a) != toText(b) || a.clips.size() != b.clips.size())
+        return false;
+    for (int i = 0; i < a.clips.size(); ++i)
+        if (a.clips[i].kind != b.clips[i].kind ||
+            AnimationSettingsJson::toText(a.clips[i].settings, 0) != AnimationSettingsJson::toText(b.clips[i].settings, 0))
+            return false;
+    if (a.patch.has_value() != b.patch.has_value())
+        return false;
+    if (a.patch) {
+        auto sameMat = [](const cv::Mat& x, const cv::Mat& y) {
+            return x.size() == y.size() && x.type() == y.type() && (x.empty() || cv::norm(x, y, cv::NORM_INF) == 0);
+        };
+        if (patchfile::toJson(*a.patch) != patchfile::toJson(*b.patch) || !sameMat(a.patch->base, b.patch->base) ||
+            !sameMat(a.patch->line, b.patch->line) || !sameMat(a.patch->background, b.patch->background))
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// recent.json: one JSON array of {"fileName", "location", "lastBuildTime"} objects
+// ("dd.MM.yyyy hh:mm", local time), in the order the projects were first recorded.
+// Every write goes through QSaveFile; content that cannot be read is kept aside as
+// recent.json.damaged before a new list replaces it.
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+
+class RecentProjects {
+public:
+    static constexpr int kMaxEntries = 1000;
+    static constexpr qint64 kMaxFileSize = 16 * 1024 * 1024;
+    static const char* const kTimeFormat; // "dd.MM.yyyy hh:mm"
+
+    // The file at path; the default is TalumoxDoc/recent.json.
+    explicit RecentProjects(QString path = defaultPath());
+    static QString defaultPath();
+    const QString& path() const { return m_path; }
+
+    // Records a saved project: the entry of the same name and folder is replaced in
+    // place, or a new one appended; past kMaxEntries the one with the oldest time
+    // goes (an unreadable time is the oldest; the first of equals). False with
+    // *error when the file could not be written; it is then unchanged.
+    bool record(const QString& fileName, const QString& location, const QDateTime& now, QString* error);
+
+    // The entries ordered by time, oldest first (entries with equal times keep the
+    // file's order; an unreadable time sorts first). A missing or unreadable file
+    // gives an empty list and, for the latter, *warning says why.
+    QJsonArray readOrdered(QString* warning) const;
+
+    // Removes entry from the file (the first equal one) and writes the rest back in
+    // the file's own order. False with *error when it is not there or the write failed.
+    bool remove(const QJsonObject& entry, QString* error);
+
+    // Inserts entry before the first one whose time is later (invalid before valid).
+    static void insertInOrder(QJsonArray& array, const QJsonObject& entry);
+    static QDateTime timeOf(const QJsonObject& entry);
+
+private:
+    enum class Read { Missing, Ok, Damaged, Refused };
+    Read readFile(QJsonArray* array, QByteArray* raw, QString* why) const;
+    bool write(const QJsonArray& array, QString* error) const;
+
+    QString m_path;
+};

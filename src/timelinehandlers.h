@@ -1,0 +1,77 @@
+#pragma once
+// The main window's handling of the timeline strip: layers, blocks, the block chosen
+// for the current scene, tiles dropped on blocks, the block time and colour panels,
+// the loop button and scrolling. The main window owns one and routes the strip's and
+// the blocks' signals here.
+//
+// Threads: GUI thread. Lists that playback walks (a layer's blocks, the selections)
+// change only inside a show-list pause; selections are read inside one too, because a
+// renderer moving a looping layer on writes its scene's entry under framesMutex
+// (ARCHITECTURE.md). No handler here changes the play state.
+
+#include <QObject>
+#include <QPoint>
+
+#include <functional>
+
+class BlockSettingWindow;
+class PelkCore;
+class QDropEvent;
+class QLabel;
+class QWidget;
+class VideoBlockWindow;
+class VideoPlayerThread;
+class VideoSettingWindow;
+
+class TimelineHandlers : public QObject {
+    Q_OBJECT
+public:
+    // Geometry of the strip (strip coordinates at scroll value 0).
+    static constexpr int LayerPitch = 66;
+    static constexpr int FirstButtonX = 95;
+    static constexpr int FirstButtonY = 23;
+    static constexpr int ButtonSize = 64;
+
+    TimelineHandlers(PelkCore* core, BlockSettingWindow* timing, VideoSettingWindow* colours,
+                     VideoPlayerThread* player, QObject* parent = nullptr);
+
+    // A click on a block of a layer that shows no scene adds a scene instead.
+    std::function<void()> addScene;
+    // The "Add Layer" button of the header column, which scrolls sideways with the strip.
+    QWidget* addLayerButton = nullptr;
+
+    // The block at (layer, place), or null.
+    VideoBlockWindow* blockAt(QPoint mpos) const;
+    // The selection of `layer` for `scene` (-1 for none or no such entry).
+    int selectionOf(int layer, int scene) const;
+
+public slots:
+    void ADD_VIDEOEDITLAYER();
+    VideoBlockWindow* ADD_BLOCKONLAYER(int layer);
+    void onAddNextBlock(QPoint mpos);
+    void onAddPreviousBlock(QPoint mpos);
+    void onDeleteWindow(QPoint mpos);
+    void onMouseClickedVideoBlock(QPoint mpos);
+    // A renderer moved a looping layer on (queued from its thread): the mark follows
+    // when the block is the one the current scene plays. Stale positions are ignored.
+    void onChangeVideoBlock(QPoint mpos);
+    void onDroppedItem(QPoint mpos, QDropEvent* event);
+    void onRGBSettingsClicked(QPoint mpos);
+    void onClickedRestartButton(bool checked);
+    void scrArea_VideoEditBaseHorizontalBarValueChanged(int value);
+    void scrArea_VideoEditBaseVerticalBarValueChanged(int value);
+    // Shows each layer's mark on the block the layer selects for `scene` (hidden for none).
+    void showMarks(int scene);
+
+private:
+    VideoBlockWindow* newBlock(QPoint mpos);
+    void insertBlock(QPoint mpos, int at);
+    void connectBlock(VideoBlockWindow* block);
+    void updateContentWidth();
+    QLabel* newMark(QWidget* parent, const QString& style);
+
+    PelkCore* m_core;
+    BlockSettingWindow* m_timing;
+    VideoSettingWindow* m_colours;
+    VideoPlayerThread* m_player;
+};

@@ -1,0 +1,120 @@
+// Prints how long a large project takes to save and to open (100,000 LEDs, 100
+// clips, 4 scenes), the floor for opening (reading and parsing its files alone)
+// and the peak memory. Run by hand; nothing is asserted.
+#include "animationsettingsjson.h"
+#include "projectdocument.h"
+#include "projectfixture.h"
+#include "projectfolder.h"
+#include "safefile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <sys/resource.h>
+
+namespace {
+
+constexpr int kColumns = 400;
+constexpr int kLeds = 100000;
+constexpr int kLedsPerUniverse = 170;
+
+patchfile::Content bigPatch()
+{
+    patchfile::Content c;
+    pelk::Device d;
+    d.deviceType = pelk::ArtNet;
+    for (int first = 0; first < kLeds; first += kLedsPerUniverse) {
+        pelk::Universe u;
+        pelk::Fixture f;
+        for (int i = first; i < qMin(kLeds, first + kLedsPerUniverse); ++i)
+            f.LedPosInU.append(QPoint(i % kColumns, i / kColumns));
+        u.TotalChannel_Size = qint64(f.LedPosInU.size()) * f.ch_Size;
+        u.fixtures.append(f);
+        d.universe.append(u);
+    }
+    d.deviceSize = d.universe.size();
+    c.devices.append(d);
+    const int rows = (kLeds + kColumns - 1) / kColumns;
+    for (cv::Mat* layer : {&c.base, &c.line, &c.background})
+        *layer = cv::Mat::zeros(rows * 10, kColumns * 10, CV_8UC3);
+    return c;
+}
+
+double peakMb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTemporaryDir media;
+    projectfixture::makeMedia(media.path());
+
+    project::Snapshot s = projectfixture::sample(media.path());
+    s.patch = bigPatch();
+    s.library.clear();
+    s.clips.clear();
+    for (int i = 0; i < 100; ++i) {
+        s.library.append(projectfixture::clipItem(QStringLiteral("Clip %1").arg(i), i));
+        project::Clip clip;
+        clip.kind = pelk::SimpleColor;
+        clip.settings.width = 50 + i;
+        s.clips.append(clip);
+    }
+    while (s.scenes.size() < 4) {
+        project::Scene scene = s.scenes.last();
+        scene.objName = QStringLiteral("Display %1").arg(s.scenes.size());
+        s.scenes.append(scene);
+    }
+
+    QTemporaryDir dir;
+    QElapsedTimer timer;
+    timer.start();
+    const ProjectFolder::Outcome saved = ProjectFolder::save(dir.path(), QStringLiteral("big"), s);
+    const qint64 saveMs = timer.elapsed();
+    if (!saved.ok) {
+        out << "save failed: " << saved.message << "\n";
+        return 1;
+    }
+
+    timer.restart();
+    const ProjectFolder::Opened opened = ProjectFolder::open(dir.path() + QStringLiteral("/big.kproj"));
+    const qint64 openMs = timer.elapsed();
+    if (!opened.ok || !ProjectDocument::same(opened.snapshot, s)) {
+        out << "open failed: " << opened.message << "\n";
+        return 1;
+    }
+
+    // The floor: the same files read and parsed, nothing else.
+    timer.restart();
+    QByteArray bytes;
+    project::Snapshot doc;
+    safefile::readLimited(dir.path() + QStringLiteral("/big.kproj"), ProjectDocument::kMaxFileSize, &bytes, nullptr);
+    ProjectDocument::fromText(bytes, doc, nullptr);
+    for (int i = 0; i < 100; ++i) {
+        pelk::AnimationSettings settings;
+        safefile::readLimited(dir.path() + QStringLiteral("/Animations/%1.kmxa").arg(i),
+                              AnimationSettingsJson::kMaxFileSize, &bytes, nullptr);
+        AnimationSettingsJson::fromText(bytes, settings, nullptr, nullptr);
+    }
+    patchfile::Content content;
+    patchfile::load(dir.path() + QStringLiteral("/big.kpatch"), content);
+    const qint64 floorMs = timer.elapsed();
+
+    out << "project with " << kLeds << " LEDs, 100 clips, 4 scenes\n";
+    out << "save:  " << saveMs << " ms\n";
+    out << "open:  " << openMs << " ms\n";
+    out << "floor: " << floorMs << " ms (reading and parsing the files alone)\n";
+    out << "open / floor: " << QString::number(floorMs > 0 ? double(openMs) / floorMs : 0, 'f', 2) << "\n";
+    out << "peak memory: " << QString::number(peakMb(), 'f', 1) << " MB\n";
+    return 0;
+}

@@ -1,0 +1,539 @@
+// The main window as the start window builds it: what exists after construction, the
+// form's menus, the routing of every command, the stage view controls and the layout
+// at a larger size.
+
+#include "3DAnimation/window3dscreen.h"
+#include "AnimationDataSave/vumsettings.h"
+#include "HelpMenu/text_no.h"
+#include "HelpMenu/usermanuelwindow.h"
+#include "MainWindow/recordingcontrol.h"
+#include "MainWindow/stageviewcontrols.h"
+#include "MainWindow/windowcommands.h"
+#include "Patch/graphviewpatch.h"
+#include "VideoPlayer/blocksettingwindow.h"
+#include "VideoPlayer/camerawindow.h"
+#include "VideoPlayer/labelscannerlayer.h"
+#include "VideoPlayer/labelvideoplayer.h"
+#include "VideoPlayer/pbutton_addblock.h"
+#include "VideoPlayer/scenerenderers.h"
+#include "VideoPlayer/scrollarea_forvideofiles.h"
+#include "VideoPlayer/scrollarea_videoeditbase.h"
+#include "VideoPlayer/videoblockwindow.h"
+#include "VideoPlayer/videoplayerthread.h"
+#include "VideoPlayer/videoplayerwindow.h"
+#include "VideoPlayer/videorendererthread.h"
+#include "VideoPlayer/videosettingwindow.h"
+#include "fakeplatform.h"
+#include "mainwindow.h"
+#include "pelkcore.h"
+#include "projectfolder.h"
+#include "recentprojects.h"
+#include "recordingprompter.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QUdpSocket>
+
+#include <memory>
+
+namespace {
+// A child of the form, by its object name.
+template <class T>
+T* part(QObject* window, const char* name)
+{
+    T* child = window->findChild<T*>(QString::fromLatin1(name));
+    if (!child)
+        qFatal("no %s in the form", name);
+    return child;
+}
+QString notYet(const QString& command)
+{
+    return command + QStringLiteral(" is not available yet.");
+}
+
+// The visible entries of a menu, separators as "-".
+QStringList entries(QMenu* menu)
+{
+    QStringList texts;
+    for (QAction* action : menu->actions())
+        if (action->isVisible())
+            texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return texts;
+}
+} // namespace
+
+// Puts a per-user file back as it was, for the tests that run after this one.
+struct KeptFile {
+    QString path;
+    bool existed;
+    QByteArray bytes;
+    explicit KeptFile(const QString& p) : path(p), existed(QFile::exists(p))
+    {
+        QFile f(p);
+        if (f.open(QIODevice::ReadOnly))
+            bytes = f.readAll();
+    }
+    ~KeptFile()
+    {
+        QFile::remove(path);
+        QFile f(path);
+        if (existed && f.open(QIODevice::WriteOnly))
+            f.write(bytes);
+    }
+};
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_documents;
+    std::unique_ptr<FakePlatform> m_platform;
+    std::unique_ptr<RecordingPrompter> m_prompter;
+    // Shared by the command table; the other tests make their own.
+    std::unique_ptr<MainWindow> m_shared;
+
+    std::unique_ptr<MainWindow> makeWindow()
+    {
+        auto window = std::make_unique<MainWindow>(m_platform->services());
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            qWarning("main window not exposed");
+        return window;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_documents.isValid());
+        m_platform = std::make_unique<FakePlatform>(m_documents.path());
+        m_prompter = std::make_unique<RecordingPrompter>();
+    }
+    void cleanupTestCase()
+    {
+        m_shared.reset();
+        m_prompter.reset();
+    }
+    void init()
+    {
+        m_prompter->messages.clear();
+        m_platform->urls->urls.clear();
+    }
+
+    void constructionBuildsTheWholeWorkspace()
+    {
+        // A first run: no per-user folder yet.
+        const QString doc = m_documents.path() + QStringLiteral("/TalumoxDoc");
+        QDir(doc).removeRecursively();
+        auto first = std::make_unique<MainWindow>(m_platform->services());
+        QVERIFY(QFileInfo(doc).isDir());
+        first.reset();
+
+        // Later runs: the two action files go, everything else stays.
+        for (const char* name : {"LPatchActions.asf", "PatchActions.asf", "recent.json"}) {
+            QFile file(doc + QLatin1Char('/') + QLatin1String(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("x");
+        }
+        MainWindow window(m_platform->services());
+        QCOMPARE(QDir(doc).entryList(QDir::Files), QStringList({QStringLiteral("recent.json")}));
+        QVERIFY(!window.isVisible());
+
+        PelkCore& core = *window.pElkcore;
+        // One scene, its chooser entry, its record and its renderer.
+        QCOMPARE(core.lbl_Displays.size(), 1);
+        QCOMPARE(core.cbox_Display->count(), 1);
+        QCOMPARE(core.cbox_Display->itemText(0), QStringLiteral("Scene 1"));
+        QCOMPARE(window.videoPlayer_th->displayParams.size(), 1);
+        QCOMPARE(window.sceneRenderers().count(), 1);
+        QCOMPARE(window.sceneRenderers().at(0)->displayIndex, 0);
+        QCOMPARE(window.videoPlayer_th->displayParams[0].renderer, window.sceneRenderers().at(0));
+        QVERIFY(!window.videoPlayer_th->isRunning());
+        QCOMPARE(core.lbl_DisplayLayerItems.size(), 1);
+
+        // Two layers of five empty blocks, 87 px apart, the add-block buttons after them.
+        QCOMPARE(core.videoEditItems.size(), 2);
+        for (int layer = 0; layer < 2; ++layer) {
+            const PelkCore::VideoEditItem& item = core.videoEditItems[layer];
+            QCOMPARE(item.blockWindows.size(), 5);
+            QCOMPARE(item.selectedWindowIndex, QVector<int>({-1}));
+            for (int i = 0; i < 5; ++i) {
+                QCOMPARE(item.blockWindows[i]->Path.load(), QStringLiteral("-1"));
+                QCOMPARE(item.blockWindows[i]->mpos, QPoint(layer, i));
+                QCOMPARE(item.blockWindows[i]->pos(), QPoint(95 + 87 * i, 23 + 66 * layer));
+            }
+            QCOMPARE(item.blockButton->pos(), QPoint(530, 23 + 66 * layer));
+            QCOMPARE(item.blockButton->index, layer);
+        }
+        QCOMPARE(core.scrArea_VideoEditBase->contentWidget->size(), QSize(620, 157));
+
+        // The socket is bound to the Art-Net port and the poll timer armed.
+        QVERIFY(core.udpSocket);
+        QCOMPARE(core.udpSocket->state(), QAbstractSocket::BoundState);
+        QCOMPARE(core.udpSocket->localPort(), m_platform->artNet->port());
+        QVERIFY(window.udpSenderTimer->isActive());
+        QCOMPARE(window.udpSenderTimer->interval(), 2000);
+
+        // The form's initial values reached no handler.
+        QCOMPARE(part<QSpinBox>(&window, "sBox_FPS")->value(), 25);
+        QCOMPARE(core.FPS.load(), 30);
+        QCOMPARE(part<QSlider>(&window, "horizontalSlider")->value(), 50);
+        QCOMPARE(core.videoDelay.load(), 30);
+        QCOMPARE(part<QLineEdit>(&window, "txt_ScaleFactor")->text(), QStringLiteral("1.0"));
+        QVERIFY(part<QLineEdit>(&window, "txt_ScaleFactor")->isReadOnly());
+        QCOMPARE(core.sBoxFPS, part<QSpinBox>(&window, "sBox_FPS"));
+        QVERIFY(!part<QLabel>(&window, "label_8")->isEnabled());
+        // The time panel shows in the block-settings area, the colour panel is hidden.
+        QVERIFY(!window.videoSettingWindow->isVisibleTo(&window));
+        QVERIFY(window.blockSettingWindow->isVisibleTo(&window));
+    }
+
+    void aTakenPortStillBuildsTheWindow()
+    {
+        QUdpSocket holder;
+        QVERIFY(holder.bind(QHostAddress::AnyIPv4, m_platform->artNet->port()));
+        MainWindow window(m_platform->services());
+        QCOMPARE(window.pElkcore->udpSocket->state(), QAbstractSocket::UnconnectedState);
+        QCOMPARE(window.sceneRenderers().count(), 1);
+        QVERIFY(window.udpSenderTimer->isActive());
+    }
+
+    void theMenuBarHoldsSixMenus()
+    {
+        MainWindow window(m_platform->services());
+        QStringList titles;
+        QList<QMenu*> menus;
+        for (QAction* action : part<QMenuBar>(&window, "menubar")->actions()) {
+            titles << action->text();
+            menus << action->menu();
+        }
+        QCOMPARE(titles, QStringList({"Project", "Patch", "Scene", "Output", "Languages", "Help"}));
+        QCOMPARE(entries(menus[0]), QStringList({"New Project", "Open Project", "Save Project", "Export Scene",
+                                                 "Live Record", "Open Animation", "-", "Close Project"}));
+        QCOMPARE(entries(menus[1]), QStringList({"New Patch", "Open Patch", "Save Patch", "Patch Editor"}));
+        QCOMPARE(menus[1]->actions().size(), 5); // the 3-D entry is there, hidden
+        QCOMPARE(entries(menus[2]), QStringList({"Data Method", "Patch Simulation"}));
+        QCOMPARE(entries(menus[3]), QStringList({"Enable Art-Net", "✔ Disable Art-Net"}));
+        QCOMPARE(entries(menus[4]), QStringList({"English"}));
+        QCOMPARE(entries(menus[5]), QStringList({"User Manual Video", "User Manual Web", "FeedBack", "Website",
+                                                 "About", "Release Notes"}));
+        for (QAction* action : window.findChildren<QAction*>()) {
+            QVERIFY2(action->shortcut().isEmpty(), qPrintable(action->objectName()));
+            QVERIFY2(!action->isCheckable(), qPrintable(action->objectName()));
+        }
+    }
+
+    void everyCommandReachesItsHandler_data()
+    {
+        QTest::addColumn<QString>("object");
+        QTest::addColumn<QString>("message"); // empty: no box
+        QTest::addColumn<QUrl>("url");        // empty: no page
+        const QUrl none;
+        // A tool button and its menu twin give the same result.
+        const QList<std::tuple<const char*, const char*, QString>> rows = {
+            {"btn_NewProject", "actionNew_Porject", QString()}, // asks first; the default No changes nothing
+            {"btn_OpenProject", "actionOpen_Project_2", notYet("Open Project")},
+            {"btn_SaveProject", "actionSave_Project_2", QString()}, // no folder yet: the cancelled dialog saves nothing
+            {"btn_Patch", "actionOpen_Patch", QStringLiteral("Firstly you need to create a Patch structure!")},
+            {"btn_dataModel", "actionData_Method", QString()},
+            {"btn_OpenAnimation", "actionOpen_Animation_Video", notYet("Open Animation")},
+            {"btn_StartRecord", "actionRecord_Animation", RecordingControl::refusalText()},
+            {"actionSave_Animation", nullptr, RecordingControl::refusalText()},
+            {"actionNew_Project", nullptr, QString()},
+            {"actionOpen_Project", nullptr, notYet("Open Patch")},
+            {"actionSave_Project", nullptr, QStringLiteral("There is no device. First create a project.")},
+            {"action3D_Editor", nullptr, QString()},
+            {"actionPatch_Simulation", nullptr, QString()},
+            {"actionOpen_Transfer", "cBox_Artnet", QString()},
+            {"actionDisable_Art_Net", nullptr, QString()},
+            {"actionUser_Manual", nullptr, QString()},
+            {"actionAbout", nullptr, notYet("About")},
+            {"actionRelease_Notes", nullptr, notYet("Release Notes")},
+            {"btn_recordLocation", nullptr, QStringLiteral("Project was not found!")},
+            {"btn_refresh", nullptr, QString()},
+            {"btn_ImportVideo", nullptr, QString()}, // the file dialog, cancelled
+            {"btn_ExtractVideo", nullptr, notYet("Animation")},
+            {"actionEnglish", nullptr, QString()},
+            {"actionUser_Manual_Web", nullptr, QString()},
+        };
+        for (const auto& [first, twin, message] : rows) {
+            QTest::newRow(first) << QString::fromLatin1(first) << message << none;
+            if (twin)
+                QTest::newRow(twin) << QString::fromLatin1(twin) << message << none;
+        }
+        QTest::newRow("actionFeedBack") << "actionFeedBack" << QString() << WindowCommands::contactPage();
+        QTest::newRow("actionWebsite") << "actionWebsite" << QString() << WindowCommands::aboutPage();
+    }
+    void everyCommandReachesItsHandler()
+    {
+        QFETCH(QString, object);
+        QFETCH(QString, message);
+        QFETCH(QUrl, url);
+        if (!m_shared)
+            m_shared = makeWindow();
+        QObject* target = m_shared->findChild<QObject*>(object);
+        QVERIFY2(target, qPrintable(object));
+        if (auto* action = qobject_cast<QAction*>(target)) {
+            action->trigger();
+        } else {
+            auto* button = qobject_cast<QAbstractButton*>(target);
+            QVERIFY(button && button->isVisible() && button->isEnabled());
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+        QCOMPARE(m_prompter->messages, message.isEmpty() ? QStringList() : QStringList({message}));
+        QCOMPARE(m_platform->urls->urls, url.isEmpty() ? QList<QUrl>() : QList<QUrl>({url}));
+    }
+
+    void userManualAndHidden3DEditorShowTheirWindows()
+    {
+        auto window = makeWindow();
+        QVERIFY(window->userManuelWindow && !window->userManuelWindow->isVisible());
+        QVERIFY(window->_3dScreenWindow && !window->_3dScreenWindow->isVisible());
+        // Not painted: the media library never frees the backing store of a video
+        // surface painted on this platform.
+        window->userManuelWindow->setAttribute(Qt::WA_DontShowOnScreen);
+        QAction* editor = part<QAction>(window.get(), "action3D_Editor");
+        QVERIFY(!editor->isVisible());
+        editor->trigger();
+        QVERIFY(window->_3dScreenWindow->isVisible());
+        part<QAction>(window.get(), "actionUser_Manual")->trigger();
+        QVERIFY(window->userManuelWindow->isVisible());
+        QCOMPARE(window->userManuelWindow->pageField()->text(), QStringLiteral("0/0"));
+        window->_3dScreenWindow->close();
+        window->userManuelWindow->close();
+    }
+
+    void aPageThatCannotOpenIsReported()
+    {
+        if (!m_shared)
+            m_shared = makeWindow();
+        m_platform->urls->succeed = false;
+        m_shared->findChild<QAction*>(QStringLiteral("actionWebsite"))->trigger();
+        m_platform->urls->succeed = true;
+        QCOMPARE(m_prompter->messages.size(), 1);
+        QVERIFY(m_prompter->messages.first().contains(WindowCommands::aboutPage().toString()));
+    }
+
+    void closeProjectCallsTheStartWindowsHook()
+    {
+        auto window = makeWindow();
+        int calls = 0;
+        part<QAction>(window.get(), "actionClose_Project")->trigger(); // no hook installed: nothing happens
+        window->closeWindow = [&calls] { ++calls; };
+        part<QAction>(window.get(), "actionClose_Project")->trigger();
+        QCOMPARE(calls, 1);
+        QVERIFY(m_prompter->messages.isEmpty());
+    }
+
+    void saveProjectWritesTheWorkspace()
+    {
+        const KeptFile recentFile(RecentProjects::defaultPath());
+        auto window = makeWindow();
+        QTemporaryDir dir;
+        window->projDir = dir.path() + "/Show1";
+        window->projName = "Show1";
+        part<QAction>(window.get(), "actionSave_Project_2")->trigger();
+        QVERIFY(m_prompter->messages.isEmpty());
+        const ProjectFolder::Opened opened = ProjectFolder::open(dir.path() + "/Show1/Show1.kproj");
+        QVERIFY2(opened.ok, qPrintable(opened.message));
+        // The start state: two layers of five empty blocks and one scene, no patch.
+        QCOMPARE(opened.snapshot.layers.size(), 2);
+        QCOMPARE(opened.snapshot.layers[1].blocks.size(), 5);
+        QVERIFY(opened.snapshot.layers[1].blocks[4].isEmpty());
+        QCOMPARE(opened.snapshot.scenes.size(), 1);
+        QVERIFY(!opened.snapshot.patchPanel);
+        QString warning;
+        const QJsonArray recent = RecentProjects().readOrdered(&warning);
+        QCOMPARE(recent.last()["fileName"].toString(), QString("Show1"));
+        QCOMPARE(recent.last()["location"].toString(), dir.path() + "/Show1");
+    }
+
+    void newProjectMarksTheNextStartAndRestarts()
+    {
+        const KeptFile settingsFile(VumSettings::defaultPath());
+        auto window = makeWindow();
+        int restarts = 0;
+        window->closeWindow = [&restarts] { ++restarts; };
+        VumSettings settings;
+        QVERIFY(settings.saveAutoStartSetting(true));
+        QVERIFY(settings.saveNewProjectSetting(false));
+        m_prompter->answers.enqueue(QMessageBox::No);
+        part<QAction>(window.get(), "actionNew_Porject")->trigger();
+        QCOMPARE(restarts, 0);
+        QVERIFY(!settings.isNewProject());
+        m_prompter->answers.enqueue(QMessageBox::Yes);
+        part<QAction>(window.get(), "actionNew_Porject")->trigger();
+        QCOMPARE(restarts, 1);
+        QVERIFY(settings.isNewProject());
+        QVERIFY(settings.isAutoStartEnabled());
+    }
+
+    void theCameraButtonShowsTheCameraChooser()
+    {
+        auto window = makeWindow();
+        QTest::mouseClick(part<QPushButton>(window.get(), "btn_CamRecord"), Qt::LeftButton);
+        QVERIFY(window->camWindow->isVisible());
+        window->camWindow->hide();
+    }
+
+    void theFrameRateBoxSetsTheModel()
+    {
+        auto window = makeWindow();
+        for (int fps : {1, 12, 40}) {
+            part<QSpinBox>(window.get(), "sBox_FPS")->setValue(fps);
+            QCOMPARE(window->pElkcore->FPS.load(), fps);
+        }
+    }
+
+    void theSpeedSliderSetsTheFrameDelay_data()
+    {
+        QTest::addColumn<int>("value");
+        QTest::addColumn<int>("delay");
+        QTest::newRow("slowest") << 0 << 250;
+        QTest::newRow("10") << 10 << 206;
+        QTest::newRow("25") << 25 << 140;
+        QTest::newRow("49") << 49 << 34;
+        QTest::newRow("middle is just under 30") << 50 << 29;
+        QTest::newRow("51") << 51 << 29;
+        QTest::newRow("60") << 60 << 24;
+        QTest::newRow("75") << 75 << 16;
+        QTest::newRow("99") << 99 << 3;
+        QTest::newRow("fastest") << 100 << 3;
+    }
+    void theSpeedSliderSetsTheFrameDelay()
+    {
+        QFETCH(int, value);
+        QFETCH(int, delay);
+        if (!m_shared)
+            m_shared = makeWindow();
+        QSlider* slider = part<QSlider>(m_shared.get(), "horizontalSlider");
+        slider->setValue(value == 50 ? 49 : 50);
+        slider->setValue(value);
+        QCOMPARE(m_shared->pElkcore->videoDelay.load(), delay);
+    }
+
+    void zoomStepsShowTheScale()
+    {
+        auto window = makeWindow();
+        QTest::mouseClick(part<QPushButton>(window.get(), "btn_ZoomIn"), Qt::LeftButton);
+        QCOMPARE(window->pElkcore->videoScale.load(), 1.1);
+        QCOMPARE(part<QLineEdit>(window.get(), "txt_ScaleFactor")->text(), QStringLiteral("1.10"));
+        QTest::mouseClick(part<QPushButton>(window.get(), "btn_ZoomOut"), Qt::LeftButton);
+        QCOMPARE(part<QLineEdit>(window.get(), "txt_ScaleFactor")->text(), QStringLiteral("0.99"));
+        QCOMPARE(window->pElkcore->lbl_Displays[0]->size(), QSize(qRound(350 * 0.99), qRound(220 * 0.99)));
+    }
+
+    void fitToWindowFillsTheCanvas()
+    {
+        auto window = makeWindow();
+        window->videoDisplay->lbl_videoPlayer->resize(700, 880);
+        QTest::mouseClick(part<QPushButton>(window.get(), "btn_FitToWindow"), Qt::LeftButton);
+        QCOMPARE(window->pElkcore->videoScale.load(), 2.0);
+        QCOMPARE(window->pElkcore->lbl_Displays[0]->geometry(), QRect(0, 0, 700, 440));
+        QCOMPARE(part<QLineEdit>(window.get(), "txt_ScaleFactor")->text(), QStringLiteral("2.00"));
+    }
+
+    void theZoomRectangleTool()
+    {
+        auto window = makeWindow();
+        LabelVideoPlayer* canvas = window->videoDisplay->lbl_videoPlayer;
+        canvas->resize(900, 500);
+        QPushButton* tool = part<QPushButton>(window.get(), "btn_ZoomRect");
+
+        // Twice: the overlay comes and goes, nothing zooms.
+        QTest::mouseClick(tool, Qt::LeftButton);
+        QCOMPARE(tool->styleSheet(), StageViewControls::activeToolStyle());
+        QVERIFY(canvas->lbl_Scanner->isVisible());
+        QCOMPARE(canvas->lbl_Scanner->size(), canvas->size());
+        QTest::mouseClick(tool, Qt::LeftButton);
+        QVERIFY(tool->styleSheet().isEmpty());
+        QVERIFY(!canvas->lbl_Scanner->isVisible());
+        QCOMPARE(window->pElkcore->videoScale.load(), 1.0);
+
+        // A 10 x 10 rectangle would give 50; the tool stops at 33.1.
+        QTest::mouseClick(tool, Qt::LeftButton);
+        emit canvas->areaSelectedOk(QRect(0, 0, 10, 10));
+        QCOMPARE(window->pElkcore->videoScale.load(), 33.1);
+        QCOMPARE(part<QLineEdit>(window.get(), "txt_ScaleFactor")->text(), QStringLiteral("33.10"));
+        QVERIFY(tool->styleSheet().isEmpty());
+        QVERIFY(!canvas->lbl_Scanner->isVisible());
+    }
+
+    void aZeroScaleIsNeverDividedBy()
+    {
+        auto window = makeWindow();
+        LabelVideoPlayer* canvas = window->videoDisplay->lbl_videoPlayer;
+        canvas->resize(900, 500);
+        window->pElkcore->videoScale = 0.0;
+        QTest::mouseClick(part<QPushButton>(window.get(), "btn_ZoomRect"), Qt::LeftButton);
+        emit canvas->areaSelectedOk(QRect(0, 0, 100, 100));
+        QCOMPARE(window->pElkcore->videoScale.load(), 0.0);
+        // Fit works from the panels' records alone and brings a usable scale back.
+        QTest::mouseClick(part<QPushButton>(window.get(), "btn_FitToWindow"), Qt::LeftButton);
+        QVERIFY(window->pElkcore->videoScale.load() > 0.0);
+    }
+
+    void greyingAWidgetTree()
+    {
+        QGroupBox box;
+        auto* edit = new QLineEdit(&box);
+        auto* inner = new QWidget(&box);
+        auto* label = new QLabel(inner);
+        const QString grey = QStringLiteral("color: rgb(120, 120, 120);");
+        MainWindow::setStyleSheetRecursively(&box, grey, false);
+        QCOMPARE(edit->styleSheet(), QStringLiteral("background-color: rgb(120, 120, 120); color:rgb(0,0,0);"));
+        for (QWidget* w : {static_cast<QWidget*>(&box), inner, static_cast<QWidget*>(label)})
+            QCOMPARE(w->styleSheet(), grey);
+        for (QWidget* w : {static_cast<QWidget*>(&box), static_cast<QWidget*>(edit), inner, static_cast<QWidget*>(label)})
+            QVERIFY(!w->isEnabled());
+        MainWindow::setStyleSheetRecursively(&box, QString(), true);
+        QCOMPARE(edit->styleSheet(), QStringLiteral("background-color: rgb(255, 255, 255); color:rgb(0,0,0);"));
+        QVERIFY(label->isEnabled() && edit->isEnabled());
+    }
+
+    void theAreasFollowTheWindowSize_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("designed") << QSize(1252, 742);
+        QTest::newRow("larger") << QSize(1700, 1000);
+    }
+    void theAreasFollowTheWindowSize()
+    {
+        QFETCH(QSize, size);
+        auto window = makeWindow();
+        window->resize(size);
+        QTRY_COMPARE(window->size(), size);
+        const int w = size.width();
+        const int h = size.height();
+        PelkCore& core = *window->pElkcore;
+        QCOMPARE(part<QGroupBox>(window.get(), "gbox_menubar")->width(), w - 21);
+        QCOMPARE(part<QScrollArea>(window.get(), "scrArea_VideoFilesBase")->height(), h - 411);
+        QCOMPARE(core.scrArea_VideoFiles->height(), h - 411);
+        QCOMPARE(part<QScrollArea>(window.get(), "scrArea_BlockSettings")->y(), part<QScrollArea>(window.get(), "scrArea_VideoFilesBase")->geometry().bottom() + 11);
+        QCOMPARE(core.scrArea_VideoEditBase->geometry(), QRect(10, h - 172, w - 21, 151));
+        const QRect layers = part<QScrollArea>(window.get(), "scrAreaVideoDisplayLayer")->geometry();
+        QCOMPARE(layers, QRect(w - 212, 48, 200, h - 251));
+        QCOMPARE(window->scrAreaVideoPlayer->geometry(), QRect(320, 70, layers.x() - 320, h - 251));
+        QCOMPARE(window->videoDisplay->size(), window->scrAreaVideoPlayer->size());
+        // Nothing hangs out of the window.
+        for (QWidget* area : {static_cast<QWidget*>(core.scrArea_VideoEditBase), static_cast<QWidget*>(part<QScrollArea>(window.get(), "scrAreaVideoDisplayLayer")),
+                              static_cast<QWidget*>(window->scrAreaVideoPlayer)})
+            QVERIFY(window->rect().contains(area->geometry()));
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

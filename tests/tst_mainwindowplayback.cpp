@@ -1,0 +1,105 @@
+// The main window while playback runs: a video dropped on a timeline block and
+// selected reaches the scene's frame, the timeline and the stage change under running
+// frames, and the window goes away while playing.
+
+#include "MainWindow/timelinearea.h"
+#include "VideoPlayer/labelvideoplayer.h"
+#include "VideoPlayer/medialibraryedits.h"
+#include "VideoPlayer/videoblockwindow.h"
+#include "VideoPlayer/videoiconclass.h"
+#include "VideoPlayer/videoplayerthread.h"
+#include "VideoPlayer/videoplayerwindow.h"
+#include "fakeplatform.h"
+#include "mainwindow.h"
+#include "pelkcore.h"
+#include "recordingprompter.h"
+#include "renderfixture.h"
+#include "testenv.h"
+
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+class TestMainWindowPlayback : public QObject {
+    Q_OBJECT
+
+private:
+    // The centre pixel of scene 0's current frame (blue, green, red), or -1s.
+    static cv::Vec3i sceneCentre(PelkCore& core)
+    {
+        std::lock_guard<std::mutex> lock(core.framesMutex);
+        if (core.curr_Frames.isEmpty() || core.curr_Frames[0].empty())
+            return {-1, -1, -1};
+        const cv::Mat& frame = core.curr_Frames[0];
+        const cv::Point centre(frame.cols / 2, frame.rows / 2);
+        if (frame.channels() == 4) {
+            const cv::Vec4b p = frame.at<cv::Vec4b>(centre);
+            return {p[0], p[1], p[2]};
+        }
+        const cv::Vec3b p = frame.at<cv::Vec3b>(centre);
+        return {p[0], p[1], p[2]};
+    }
+
+    // Puts the library tile on block (layer, place) as a drop does, and selects it.
+    static void dropAndSelect(MainWindow& window, VideoIconClass* tile, QPoint at)
+    {
+        PelkCore& core = *window.pElkcore;
+        core.draggedItem = tile;
+        VideoBlockWindow* block = core.videoEditItems[at.x()].blockWindows[at.y()];
+        emit block->droppedItem(at, nullptr);
+        emit block->MouseClicked(at);
+    }
+
+private slots:
+    void aSelectedPictureIsPlayedAndTheWindowGoesWhilePlaying()
+    {
+        QTemporaryDir dir;
+        RecordingPrompter prompter;
+        FakePlatform platform(dir.path());
+        // Red 240, blue the frame number: a long clip, so it plays throughout.
+        const QString red = renderfixture::writeTaggedVideo(dir.path(), QStringLiteral("red.avi"), 100, 25, 240);
+        QVERIFY(!red.isEmpty());
+
+        auto window = std::make_unique<MainWindow>(platform.services());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        PelkCore& core = *window->pElkcore;
+        QVERIFY(MediaLibraryEdits::addVideoFile(core, QStringLiteral("red.avi"), red, QIcon(), 4));
+        VideoIconClass* tile = core.videoFiles.last().fileClass;
+        dropAndSelect(*window, tile, QPoint(0, 0));
+        QCOMPARE(core.videoEditItems[0].selectedWindowIndex, QVector<int>({0}));
+        QCOMPARE(core.videoEditItems[0].blockWindows[0]->Path.load(), red);
+
+        auto* play = window->videoDisplay->findChild<QPushButton*>(QStringLiteral("btn_StartStop"));
+        QVERIFY(play);
+        QTest::mouseClick(play, Qt::LeftButton);
+        QVERIFY(window->videoPlayer_th->isRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(sceneCentre(core)[2] > 200 && sceneCentre(core)[1] < 30, 15000);
+
+        // Edits under running frames: layers, blocks, selections and the zoom.
+        for (int round = 0; round < 5; ++round) {
+            window->on_btn_AddLayer_clicked(false);
+            const int layer = core.videoEditItems.size() - 1;
+            QVERIFY(window->timeline().appendBlock(layer));
+            dropAndSelect(*window, tile, QPoint(layer, 0));
+            window->videoDisplay->lbl_videoPlayer->ChangeScale(round % 2 ? -1 : 1);
+            // A late report about a block that does not exist changes nothing.
+            window->timeline().selectBlock(QPoint(layer + 5, 9));
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(core.videoEditItems.size(), 7);
+        QTRY_VERIFY_WITH_TIMEOUT(sceneCentre(core)[2] > 200, 15000);
+
+        // Pause is acknowledged; play again; then the window goes while playing.
+        QTest::mouseClick(play, Qt::LeftButton);
+        QVERIFY(window->videoPlayer_th->isIdleInPause());
+        QTest::mouseClick(play, Qt::LeftButton);
+        window.reset();
+        QVERIFY(prompter.messages.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestMainWindowPlayback)
+#include "tst_mainwindowplayback.moc"

@@ -1,0 +1,403 @@
+// The project folder: the project file's layout, save -> open round trips, clip
+// numbering, stale files, refusals of bad files, and saves that fail or were cut off.
+#include "animationsettingsjson.h"
+#include "projectdocument.h"
+#include "projectfixture.h"
+#include "projectfolder.h"
+#include "testenv.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(project::Snapshot)
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QJsonObject kprojOf(const QString& path) { return QJsonDocument::fromJson(readAll(path)).object(); }
+
+// Every file below dir, relative, with its bytes.
+QMap<QString, QByteArray> folderBytes(const QString& dir)
+{
+    QMap<QString, QByteArray> out;
+    QDirIterator it(dir, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        out.insert(QDir(dir).relativeFilePath(path), readAll(path));
+    }
+    return out;
+}
+
+} // namespace
+
+class TestProjectFile : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_media;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_media.isValid());
+        projectfixture::makeMedia(m_media.path());
+    }
+
+    void savedFolderLayout()
+    {
+        QTemporaryDir dir;
+        const project::Snapshot s = projectfixture::sample(m_media.path());
+        const ProjectFolder::Outcome out = ProjectFolder::save(dir.path() + "/Show1", "Show1", s);
+        QVERIFY2(out.ok, qPrintable(out.message));
+
+        QCOMPARE(QDir(dir.path() + "/Show1").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 (QStringList{"Animations", "KImages", "KPatch", "Show1.kpatch", "Show1.kproj"}));
+        // Clip files carry the item's place in the library: media files use numbers too.
+        QCOMPARE(QDir(dir.path() + "/Show1/Animations").entryList(QDir::Files), (QStringList{"1.kmxa", "3.kmxa"}));
+
+        const QJsonObject root = kprojOf(dir.path() + "/Show1/Show1.kproj");
+        QStringList keys = root.keys();
+        QCOMPARE(keys, (QStringList{"BlockVar", "VideoVar", "colorBlocksVar", "dispInterFaceVar", "patchVar", "sceneVar"}));
+        const QJsonArray videos = root["VideoVar"].toArray();
+        QCOMPARE(videos.size(), 4);
+        QCOMPARE(videos[1]["videoNumb"].toInt(), 1);
+        QCOMPARE(videos[3]["videoNumb"].toInt(), 3);
+        QCOMPARE(videos[3]["animTytpe"].toInt(), 0);
+        QCOMPARE(videos[0]["vectorIndex"].toInt(), -1);
+        QCOMPARE(root["patchVar"].toObject(),
+                 (QJsonObject{{"patchGeometryX", 5}, {"patchGeometryY", 6}, {"patchGeometryW", 70}, {"patchGeometryH", 40}}));
+        for (const QJsonValue& scene : root["sceneVar"]["sceneArr"].toArray())
+            QVERIFY(scene["objName"].toString().startsWith("Display"));
+        QCOMPARE(root["dispInterFaceVar"]["dispInterFaceParams"].toArray().last()["objectName"].toString(), QString("patch"));
+        const QJsonObject empty = root["BlockVar"][0]["windowArr"][1].toObject();
+        QCOMPARE(empty["Path"].toString(), QString("-1"));
+        QCOMPARE(empty["endTime"].toDouble(), -1.0);
+        QCOMPARE(empty["speed"].toDouble(), 1.0);
+        // The clip file holds the item's list row.
+        QByteArray clip = readAll(dir.path() + "/Show1/Animations/3.kmxa");
+        pelk::AnimationSettings settings;
+        AnimationSettingsJson::FileInfo info;
+        QVERIFY(AnimationSettingsJson::fromText(clip, settings, &info, nullptr));
+        QCOMPARE(info.storedRow, 18);
+        QCOMPARE(settings.width, 64);
+    }
+
+    void roundTrip_data()
+    {
+        QTest::addColumn<project::Snapshot>("saved");
+        const QString media = m_media.path();
+        QTest::newRow("whole sample") << projectfixture::sample(media);
+        QTest::newRow("another variant") << projectfixture::sample(media, 2);
+        project::Snapshot noPatch = projectfixture::sample(media);
+        noPatch.patchPanel.reset();
+        noPatch.patch.reset();
+        QTest::newRow("no patch") << noPatch;
+        QTest::newRow("empty project") << project::Snapshot();
+        project::Snapshot emptyBlocks;
+        emptyBlocks.layers.resize(2);
+        for (int l = 0; l < 2; ++l)
+            for (int b = 0; b < 5; ++b) {
+                project::Block block;
+                block.mpos = QPoint(l, b);
+                emptyBlocks.layers[l].blocks.append(block);
+            }
+        emptyBlocks.layers[1].blocks.clear(); // a layer with no blocks
+        QTest::newRow("empty blocks and a layer without any") << emptyBlocks;
+        project::Snapshot zoomed = projectfixture::sample(media);
+        zoomed.scale = 0.35;
+        zoomed.swatches.clear();
+        QTest::newRow("zoomed, no swatches") << zoomed;
+        project::Snapshot odd = projectfixture::sample(media);
+        odd.library[1].fileName = QStringLiteral("Ünïcode \"quoted\" / name");
+        odd.layers[0].blocks[0].title = QStringLiteral("tab\there");
+        QTest::newRow("texts with quotes and unicode") << odd;
+    }
+
+    void roundTrip()
+    {
+        QFETCH(project::Snapshot, saved);
+        QTemporaryDir dir;
+        const ProjectFolder::Outcome out = ProjectFolder::save(dir.path() + "/p", "p", saved);
+        QVERIFY2(out.ok, qPrintable(out.message));
+        const ProjectFolder::Opened opened = ProjectFolder::open(dir.path() + "/p/p.kproj");
+        QVERIFY2(opened.ok, qPrintable(opened.message));
+        QCOMPARE(opened.warnings, QStringList());
+        QVERIFY(!opened.newEmpty);
+        QCOMPARE(opened.baseName, QString("p"));
+        QVERIFY(ProjectDocument::same(opened.snapshot, saved));
+        // And once more: what was opened saves to the same files.
+        const QMap<QString, QByteArray> first = folderBytes(dir.path() + "/p");
+        QVERIFY(ProjectFolder::save(dir.path() + "/p", "p", opened.snapshot).ok);
+        QMap<QString, QByteArray> second = folderBytes(dir.path() + "/p");
+        // The patch key and its encrypted layers are made afresh by each save.
+        for (auto* m : {const_cast<QMap<QString, QByteArray>*>(&first), &second})
+            for (const QString& k : m->keys())
+                if (k.startsWith("KPatch/"))
+                    m->remove(k);
+        QCOMPARE(second, first);
+    }
+
+    void staleClipFilesGoAndOldPatchStays()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.path() + "/p";
+        QVERIFY(ProjectFolder::save(folder, "p", projectfixture::sample(m_media.path())).ok);
+        const QByteArray kpatch = readAll(folder + "/p.kpatch");
+        QVERIFY(!kpatch.isEmpty());
+        testenv::writeFile(dir, "p/Animations/notes.txt", "mine");
+
+        // The clip at place 1 is deleted from the library; the patch lost its LEDs.
+        project::Snapshot s = projectfixture::sample(m_media.path());
+        s.library.removeAt(1);
+        s.patchPanel.reset();
+        s.patch.reset();
+        QVERIFY(ProjectFolder::save(folder, "p", s).ok);
+        QCOMPARE(QDir(folder + "/Animations").entryList(QDir::Files), (QStringList{"2.kmxa"}));
+        QCOMPARE(readAll(folder + "/p.kpatch"), kpatch);
+        QCOMPARE(kprojOf(folder + "/p.kproj")["patchVar"].toObject(), QJsonObject());
+        // The remaining clip keeps its index in the list of clips, gap included.
+        QCOMPARE(kprojOf(folder + "/p.kproj")["VideoVar"][2]["vectorIndex"].toInt(), 1);
+    }
+
+    void clipsNumberedAfreshOnOpen()
+    {
+        // Clips stored at indices 5 and 2 (tiles were deleted before the save);
+        // blocks refer to them by those indices.
+        project::Snapshot s;
+        s.clips.resize(6);
+        s.clips[5].settings.width = 65;
+        s.clips[5].kind = pelk::Rainbow;
+        s.clips[2].settings.width = 72;
+        s.clips[2].kind = pelk::Bubbles;
+        s.library = {projectfixture::clipItem("five", 5), projectfixture::clipItem("two", 2)};
+        project::Layer layer;
+        for (int index : {2, 5, 4}) {
+            project::Block b;
+            b.path = QStringLiteral("SimpleColor:%1TalumoxAnim").arg(index);
+            layer.blocks.append(b);
+        }
+        s.layers = {layer};
+        QTemporaryDir dir;
+        QVERIFY(ProjectFolder::save(dir.path(), "c", s).ok);
+        const ProjectFolder::Opened opened = ProjectFolder::open(dir.path() + "/c.kproj");
+        QVERIFY(opened.ok);
+        QCOMPARE(opened.snapshot.clips.size(), 2);
+        QCOMPARE(opened.snapshot.clips[0].settings.width, 65);
+        QCOMPARE(opened.snapshot.clips[0].kind, int(pelk::Rainbow));
+        QCOMPARE(opened.snapshot.clips[1].settings.width, 72);
+        QCOMPARE(opened.snapshot.library[0].vectorIndex, 0);
+        QCOMPARE(opened.snapshot.library[0].filePath, QString("SimpleColor:0TalumoxAnim"));
+        QCOMPARE(opened.snapshot.library[1].vectorIndex, 1);
+        const QVector<project::Block>& blocks = opened.snapshot.layers[0].blocks;
+        QCOMPARE(blocks[0].path, QString("SimpleColor:1TalumoxAnim"));
+        QCOMPARE(blocks[1].path, QString("SimpleColor:0TalumoxAnim"));
+        // A block whose clip is in no tile has nothing to play.
+        QVERIFY(blocks[2].isEmpty());
+    }
+
+    void kindFromRow_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("image") << -1 << int(pelk::Image);
+        QTest::newRow("none") << 0 << int(pelk::None);
+        QTest::newRow("sin cos") << 13 << int(pelk::SinCosGraph);
+        QTest::newRow("cross line") << 14 << int(pelk::CrossLine);
+        QTest::newRow("night sky") << 20 << int(pelk::NightSky);
+        QTest::newRow("test animation") << 21 << int(pelk::TestAnimation);
+        QTest::newRow("past the list") << 22 << 99;
+        QTest::newRow("below") << -2 << 99;
+    }
+    void kindFromRow()
+    {
+        QFETCH(int, row);
+        QFETCH(int, kind);
+        QCOMPARE(ProjectFolder::kindFromRow(row, 99), kind);
+    }
+
+    void missingMediaAndClips()
+    {
+        QTemporaryDir media;
+        projectfixture::makeMedia(media.path());
+        QTemporaryDir dir;
+        project::Snapshot s = projectfixture::sample(media.path());
+        s.library.append(s.library[2]); // the same media file twice
+        QVERIFY(ProjectFolder::save(dir.path(), "m", s).ok);
+        QVERIFY(QFile::remove(media.path() + "/clip.mp4"));
+        QVERIFY(QFile::remove(dir.path() + "/Animations/3.kmxa"));
+
+        const ProjectFolder::Opened opened = ProjectFolder::open(dir.path() + "/m.kproj");
+        QVERIFY(opened.ok);
+        const QString missing = media.path() + "/clip.mp4";
+        QCOMPARE(opened.warnings, (QStringList{"Video path does not exist: " + missing, "File is already appended!",
+                                               "Video path does not exist: " + missing}));
+        QCOMPARE(opened.snapshot.library.size(), 2); // the clip and still.png
+        QCOMPARE(opened.snapshot.library[0].fileName, QString("Simple Color"));
+        QCOMPARE(opened.snapshot.clips.size(), 1);
+        // The media block and the block of the lost clip are empty, in place.
+        QVERIFY(opened.snapshot.layers[0].blocks[0].isEmpty());
+        QCOMPARE(opened.snapshot.layers[0].blocks[0].mpos, QPoint(0, 0));
+        QVERIFY(!opened.snapshot.layers[0].blocks[2].isEmpty());
+        QVERIFY(opened.snapshot.layers[1].blocks[0].isEmpty());
+
+        QVERIFY(QDir(dir.path() + "/Animations").removeRecursively());
+        const ProjectFolder::Opened noClips = ProjectFolder::open(dir.path() + "/m.kproj");
+        QVERIFY(noClips.ok);
+        QCOMPARE(noClips.warnings.count("Animations folder does not exist!"), 1);
+        QVERIFY(noClips.snapshot.clips.isEmpty());
+    }
+
+    void patchThatCannotComeBack()
+    {
+        QTemporaryDir dir;
+        QVERIFY(ProjectFolder::save(dir.path(), "p", projectfixture::sample(m_media.path())).ok);
+        QVERIFY(QFile::remove(dir.path() + "/p.kpatch"));
+        const ProjectFolder::Opened opened = ProjectFolder::open(dir.path() + "/p.kproj");
+        QVERIFY(opened.ok);
+        QCOMPARE(opened.warnings, QStringList{"Patch directory does not exist or crashed!"});
+        // No patch, so no panel that would point at one.
+        QVERIFY(!opened.snapshot.patchPanel);
+        QVERIFY(!opened.snapshot.patch);
+    }
+
+    void scaleRead_data()
+    {
+        QTest::addColumn<QByteArray>("sceneVar");
+        QTest::addColumn<double>("scale");
+        QTest::newRow("missing") << QByteArray("{}") << 1.0;
+        QTest::newRow("zero") << QByteArray("{\"Scale\": 0}") << 1.0;
+        QTest::newRow("negative") << QByteArray("{\"Scale\": -2}") << 1.0;
+        QTest::newRow("stored") << QByteArray("{\"Scale\": 2.5}") << 2.5;
+    }
+    void scaleRead()
+    {
+        QFETCH(QByteArray, sceneVar);
+        QFETCH(double, scale);
+        project::Snapshot s;
+        QVERIFY(ProjectDocument::fromText("{\"sceneVar\": " + sceneVar + "}", s, nullptr));
+        QCOMPARE(s.scale, scale);
+    }
+
+    void refusedFiles_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("not JSON") << QByteArray("{\"VideoVar\": [") << "it is not JSON";
+        QTest::newRow("blank") << QByteArray("  \n") << "it is not JSON";
+        QTest::newRow("array") << QByteArray("[]") << "it is not a JSON object";
+        QTest::newRow("library not a list") << QByteArray("{\"VideoVar\": {}}") << "\"VideoVar\" is not a list";
+        QTest::newRow("scale a text") << QByteArray("{\"sceneVar\": {\"Scale\": \"2\"}}") << "\"Scale\" is not a number";
+        QTest::newRow("block not an object")
+            << QByteArray("{\"BlockVar\": [{\"windowArr\": [3]}]}") << "an entry of \"windowArr\" is not an object";
+        QTest::newRow("path a number")
+            << QByteArray("{\"BlockVar\": [{\"windowArr\": [{\"Path\": 3}]}]}") << "\"Path\" is not a text";
+        QTest::newRow("flag a number")
+            << QByteArray("{\"BlockVar\": [{\"windowArr\": [{\"wcs\": 1}]}]}") << "\"wcs\" is not true or false";
+        QTest::newRow("patch place a list") << QByteArray("{\"patchVar\": []}") << "\"patchVar\" is not an object";
+    }
+
+    void refusedFiles()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString path = testenv::writeFile(dir, "bad.kproj", bytes);
+        const ProjectFolder::Opened opened = ProjectFolder::open(path);
+        QVERIFY(!opened.ok);
+        QVERIFY2(opened.message.contains(reason), qPrintable(opened.message));
+        QVERIFY(opened.message.contains(path));
+        QCOMPARE(readAll(path), bytes);
+    }
+
+    void refusedPaths()
+    {
+        QTemporaryDir dir;
+        const QString fifo = testenv::makeFifo(dir, "pipe.kproj");
+        bool refused = false;
+        QVERIFY(testenv::returnsWithoutWriter(fifo, [&] { refused = !ProjectFolder::open(fifo).ok; }));
+        QVERIFY(refused);
+        QVERIFY(QDir(dir.path()).mkdir("folder.kproj"));
+        QVERIFY(ProjectFolder::open(dir.path() + "/folder.kproj").message.contains("folder"));
+        QVERIFY(ProjectFolder::open(dir.path() + "/missing.kproj").message.contains("does not exist"));
+        QFile big(dir.path() + "/big.kproj");
+        QVERIFY(big.open(QIODevice::WriteOnly) && big.resize(ProjectDocument::kMaxFileSize + 1));
+        big.close();
+        QVERIFY(ProjectFolder::open(big.fileName()).message.contains("larger than"));
+    }
+
+    void newEmptyProjectFile()
+    {
+        QTemporaryDir dir;
+        const ProjectFolder::Opened opened = ProjectFolder::open(testenv::writeFile(dir, "Show1.kproj", ""));
+        QVERIFY(opened.ok);
+        QVERIFY(opened.newEmpty);
+        QCOMPARE(opened.baseName, QString("Show1"));
+        QVERIFY(ProjectDocument::same(opened.snapshot, project::Snapshot()));
+    }
+
+    void failedSaveKeepsProject()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.path() + "/p";
+        QVERIFY(ProjectFolder::save(folder, "p", projectfixture::sample(m_media.path())).ok);
+        const QMap<QString, QByteArray> before = folderBytes(folder);
+
+        // A file where the staging folder must go makes the save fail before it writes.
+        testenv::writeFile(dir, "p/.p.kproj-saving", "in the way");
+        const ProjectFolder::Outcome out = ProjectFolder::save(folder, "p", projectfixture::sample(m_media.path(), 1));
+        QVERIFY(!out.ok);
+        QVERIFY(out.message.startsWith("The project p could not be saved"));
+        QFile::remove(folder + "/.p.kproj-saving");
+        QCOMPARE(folderBytes(folder), before);
+
+        // A clip without settings is refused before anything is swapped.
+        project::Snapshot broken = projectfixture::sample(m_media.path(), 1);
+        broken.clips.removeLast();
+        QVERIFY(!ProjectFolder::save(folder, "p", broken).ok);
+        QCOMPARE(folderBytes(folder), before);
+    }
+
+    void interruptedSaves()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.path() + "/p";
+        const project::Snapshot oldProject = projectfixture::sample(m_media.path(), 0);
+        const project::Snapshot newProject = projectfixture::sample(m_media.path(), 1);
+        QVERIFY(ProjectFolder::save(folder, "p", oldProject).ok);
+
+        // Staged but not complete: undone.
+        QVERIFY(QDir().mkpath(ProjectFolder::stagingFolder(folder, "p") + "/Animations"));
+        testenv::writeFile(dir, "p/.p.kproj-saving/p.kproj", "{}");
+        ProjectFolder::Opened opened = ProjectFolder::open(folder + "/p.kproj");
+        QVERIFY(opened.ok && ProjectDocument::same(opened.snapshot, oldProject));
+        QVERIFY(!QFileInfo::exists(ProjectFolder::stagingFolder(folder, "p")));
+
+        // Complete and half swapped in (Animations moved, the rest not): finished.
+        QTemporaryDir other;
+        QVERIFY(ProjectFolder::save(other.path(), "p", newProject).ok);
+        const QString staging = ProjectFolder::stagingFolder(folder, "p");
+        const QString previous = ProjectFolder::previousFolder(folder, "p");
+        QVERIFY(QDir().mkpath(staging) && QDir().mkpath(previous));
+        QStringList entries{"Animations", "p.kpatch", "KPatch", "KImages", "p.kproj"};
+        for (const QString& e : entries)
+            QVERIFY(QDir().rename(other.path() + "/" + e, staging + "/" + e));
+        testenv::writeFile(dir, "p/.p.kproj-saving/.complete", entries.join('\n').toUtf8());
+        QVERIFY(QDir().rename(folder + "/Animations", previous + "/Animations"));
+        QVERIFY(QDir().rename(staging + "/Animations", folder + "/Animations"));
+        opened = ProjectFolder::open(folder + "/p.kproj");
+        QVERIFY(opened.ok && ProjectDocument::same(opened.snapshot, newProject));
+        QVERIFY(!QFileInfo::exists(staging));
+        QVERIFY(!QFileInfo::exists(previous));
+    }
+};
+
+QTEST_MAIN(TestProjectFile)
+#include "tst_projectfile.moc"

@@ -1,0 +1,302 @@
+// The start window: the new-project panel, Create's checks and the project it lays
+// out on disk, the switch to the main window, the Settings menu and the restart.
+
+#include "AnimationDataSave/newprojectlayout.h"
+#include "AnimationDataSave/openwindow.h"
+#include "AnimationDataSave/programrestart.h"
+#include "fakeplatform.h"
+#include "recordingprompter.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+// A child of the form, by its object name.
+template <class T>
+T* part(QObject* window, const char* name)
+{
+    T* child = window->findChild<T*>(QString::fromLatin1(name));
+    if (!child)
+        qFatal("no %s in the form", name);
+    return child;
+}
+// Every path below the folder, sorted, to see that nothing was made.
+QStringList tree(const QString& root)
+{
+    QStringList paths;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        paths << it.next();
+    paths.sort();
+    return paths;
+}
+} // namespace
+
+class TestStartWindow : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_documents;
+    // The parent folder of the new projects lies inside it, so that a name that
+    // escapes the parent is seen too.
+    QTemporaryDir m_root;
+    QString m_parent;
+    std::unique_ptr<FakePlatform> m_platform;
+    std::unique_ptr<RecordingPrompter> m_prompter;
+    std::unique_ptr<OpenWindow> m_window;
+
+    void openPanel()
+    {
+        QTest::mouseClick(part<QPushButton>(m_window.get(), "pushButton"), Qt::LeftButton);
+    }
+    void type(QLineEdit* field, const QString& text)
+    {
+        field->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(field, Qt::Key_Delete);
+        else
+            QTest::keyClicks(field, text);
+    }
+    void create(const QString& name, const QString& directory)
+    {
+        type(part<QLineEdit>(m_window.get(), "txt_ProjectName"), name);
+        type(part<QLineEdit>(m_window.get(), "txt_Directory"), directory);
+        QTest::mouseClick(part<QPushButton>(m_window.get(), "btn_Create"), Qt::LeftButton);
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_documents.isValid() && m_root.isValid());
+        m_parent = m_root.path() + QStringLiteral("/Projects");
+        QVERIFY(QDir().mkpath(m_parent));
+        m_platform = std::make_unique<FakePlatform>(m_documents.path());
+        m_prompter = std::make_unique<RecordingPrompter>();
+        m_window = std::make_unique<OpenWindow>(m_platform->services());
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+    void cleanup()
+    {
+        m_window.reset();
+        m_prompter.reset();
+        QDir(m_parent).removeRecursively();
+    }
+
+    void opensSmallWithThePanelHiddenAndTheSettingsOfAFirstRun()
+    {
+        QCOMPARE(m_window->size(), QSize(490, 308));
+        QVERIFY(part<QLineEdit>(m_window.get(), "txt_ProjectName")->isHidden());
+        QVERIFY(part<QPushButton>(m_window.get(), "btn_Create")->isHidden());
+        QVERIFY(part<QScrollArea>(m_window.get(), "scrAreaProjects")->isHidden());
+        QVERIFY(!m_window->mw.isVisible());
+        QCOMPARE(part<QAction>(m_window.get(), "actionEnable_Auto_Start")->text(), QStringLiteral("Enable Auto Start"));
+        QCOMPARE(part<QAction>(m_window.get(), "actionDisable_Auto_Start")->text(), QStringLiteral("✔ Disable Auto Start"));
+        QCOMPARE(part<QPushButton>(m_window.get(), "pushButton")->pos(), QPoint(173, 150));
+    }
+
+    void newOpensThePanelOnce()
+    {
+        openPanel();
+        openPanel();
+        QCOMPARE(m_window->size(), QSize(490, 368));
+        QVERIFY(part<QLineEdit>(m_window.get(), "txt_ProjectName")->isVisible());
+        QVERIFY(part<QPushButton>(m_window.get(), "btn_Create")->isVisible());
+        // The lower row moved down by one panel height, not two.
+        QCOMPARE(part<QPushButton>(m_window.get(), "pushButton")->pos(), QPoint(173, 210));
+        QCOMPARE(part<QLabel>(m_window.get(), "lbl_Logo")->pos(), QPoint(10, 320));
+    }
+
+    void createRefusesAndMakesNothing_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("directory"); // "@" stands for the existing parent folder
+        QTest::addColumn<bool>("nameField");
+        QTest::addColumn<QString>("error");
+        const QString empty = QStringLiteral("Empty Project Name!");
+        const QString invalid = QStringLiteral("Invalid Project Name!");
+        QTest::newRow("empty name") << "" << "@" << true << empty;
+        QTest::newRow("one character") << "A" << "@" << true << invalid;
+        QTest::newRow("the error text itself") << empty << "@" << true << empty;
+        QTest::newRow("the other error text") << invalid << "@" << true << invalid;
+        QTest::newRow("parent folder") << "../Escape" << "@" << true << invalid;
+        QTest::newRow("dots only") << ".." << "@" << true << invalid;
+        QTest::newRow("separator") << "a/b" << "@" << true << invalid;
+        QTest::newRow("backslash") << "a\\b" << "@" << true << invalid;
+        QTest::newRow("leading blank") << " Show" << "@" << true << invalid;
+        QTest::newRow("trailing blank") << "Show " << "@" << true << invalid;
+        QTest::newRow("trailing dot") << "Show." << "@" << true << invalid;
+        QTest::newRow("reserved character") << "Show:1" << "@" << true << invalid;
+        QTest::newRow("wildcard") << "Show*" << "@" << true << invalid;
+        QTest::newRow("device name") << "CON" << "@" << true << invalid;
+        QTest::newRow("device name with extension") << "nul.txt" << "@" << true << invalid;
+        QTest::newRow("a bad name hides a bad folder") << "A" << "" << true << invalid;
+        QTest::newRow("empty folder") << "Show1" << "" << false << "Empty Directory!";
+        QTest::newRow("folder field shows its error") << "Show1" << "Empty Directory!" << false << "Empty Directory!";
+        QTest::newRow("missing folder") << "Show1" << "@/nowhere" << false << "Directory is not found!";
+    }
+    void createRefusesAndMakesNothing()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, directory);
+        QFETCH(bool, nameField);
+        QFETCH(QString, error);
+        directory.replace(QLatin1Char('@'), m_parent);
+        const QStringList before = tree(m_parent);
+        const QStringList outside = tree(m_root.path());
+
+        openPanel();
+        create(name, directory);
+
+        QLineEdit* field = nameField ? part<QLineEdit>(m_window.get(), "txt_ProjectName") : part<QLineEdit>(m_window.get(), "txt_Directory");
+        QCOMPARE(field->text(), error);
+        QCOMPARE(field->styleSheet(), OpenWindow::errorFieldStyle());
+        QCOMPARE(tree(m_parent), before);
+        QCOMPARE(tree(m_root.path()), outside);
+        QVERIFY(m_window->isVisible());
+        QVERIFY(!m_window->mw.isVisible());
+        QVERIFY(m_window->mw.projName.isEmpty());
+        QVERIFY(!m_window->mw.isNewProject);
+    }
+
+    void createLaysOutTheProjectAndShowsTheMainWindow_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Show1") << "Show1";
+        QTest::newRow("two characters") << "AB";
+        QTest::newRow("inner blank and dot") << "My show.v2";
+    }
+    void createLaysOutTheProjectAndShowsTheMainWindow()
+    {
+        QFETCH(QString, name);
+        openPanel();
+        create(name, m_parent);
+
+        const QString folder = m_parent + QLatin1Char('/') + name;
+        QStringList expected{folder, folder + QStringLiteral("/Animations"),
+                             folder + QLatin1Char('/') + name + QStringLiteral(".kproj")};
+        expected.sort();
+        QCOMPARE(tree(m_parent), expected);
+        QCOMPARE(QFileInfo(folder + QLatin1Char('/') + name + QStringLiteral(".kproj")).size(), 0);
+        QVERIFY(m_window->mw.isVisible());
+        QVERIFY(m_window->isHidden());
+        QCOMPARE(m_window->mw.projName, name);
+        QCOMPARE(m_window->mw.projDir, folder);
+        QVERIFY(m_window->mw.isNewProject);
+        QVERIFY(m_prompter->messages.isEmpty());
+    }
+
+    void anExistingProjectIsNeverEmptied()
+    {
+        const QString folder = m_parent + QStringLiteral("/Show1");
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/Animations")));
+        QFile project(folder + QStringLiteral("/Show1.kproj"));
+        QVERIFY(project.open(QIODevice::WriteOnly));
+        project.write("{\"VideoVar\": []}");
+        project.close();
+        const QStringList before = tree(m_parent);
+
+        openPanel();
+        create(QStringLiteral("Show1"), m_parent);
+
+        QCOMPARE(part<QLineEdit>(m_window.get(), "txt_ProjectName")->text(), QStringLiteral("Project already exists!"));
+        QCOMPARE(part<QLineEdit>(m_window.get(), "txt_ProjectName")->styleSheet(), OpenWindow::errorFieldStyle());
+        QVERIFY(project.open(QIODevice::ReadOnly));
+        QCOMPARE(project.readAll(), QByteArray("{\"VideoVar\": []}"));
+        QCOMPARE(tree(m_parent), before);
+        QVERIFY(!m_window->mw.isVisible());
+    }
+
+    void aFolderThatCannotBeMadeIsReported()
+    {
+        // A file in the way of the project folder.
+        QFile blocker(m_parent + QStringLiteral("/Show1"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+
+        openPanel();
+        create(QStringLiteral("Show1"), m_parent);
+
+        QCOMPARE(m_prompter->messages.size(), 1);
+        QVERIFY(m_prompter->messages.first().contains(QStringLiteral("Show1")));
+        QVERIFY(QFileInfo(blocker.fileName()).isFile());
+        QVERIFY(!m_window->mw.isVisible());
+        QVERIFY(m_window->isVisible());
+    }
+
+    void typingIntoARedFieldTurnsItWhite()
+    {
+        openPanel();
+        create(QString(), QString());
+        QCOMPARE(part<QLineEdit>(m_window.get(), "txt_ProjectName")->styleSheet(), OpenWindow::errorFieldStyle());
+        part<QLineEdit>(m_window.get(), "txt_ProjectName")->setFocus();
+        QTest::keyClick(part<QLineEdit>(m_window.get(), "txt_ProjectName"), Qt::Key_S);
+        QCOMPARE(part<QLineEdit>(m_window.get(), "txt_ProjectName")->styleSheet(), OpenWindow::normalFieldStyle());
+        // Only the user's own edits count: a refusal's text leaves the other field red.
+        create(QStringLiteral("Show1"), QString());
+        QCOMPARE(part<QLineEdit>(m_window.get(), "txt_Directory")->styleSheet(), OpenWindow::errorFieldStyle());
+        QCOMPARE(part<QLineEdit>(m_window.get(), "txt_ProjectName")->styleSheet(), OpenWindow::normalFieldStyle());
+    }
+
+    void theFolderDialogFillsTheDirectoryField()
+    {
+        openPanel();
+        part<QLineEdit>(m_window.get(), "txt_Directory")->setText(QStringLiteral("before"));
+        m_prompter->fileAnswers.enqueue(QString());
+        m_prompter->fileAnswers.enqueue(QStringLiteral("/"));
+        m_prompter->fileAnswers.enqueue(m_parent);
+        QTest::mouseClick(part<QToolButton>(m_window.get(), "toolButton"), Qt::LeftButton); // cancelled
+        QCOMPARE(part<QLineEdit>(m_window.get(), "txt_Directory")->text(), QStringLiteral("before"));
+        QTest::mouseClick(part<QToolButton>(m_window.get(), "toolButton"), Qt::LeftButton); // the root
+        QCOMPARE(part<QLineEdit>(m_window.get(), "txt_Directory")->text(), QStringLiteral("before"));
+        QTest::mouseClick(part<QToolButton>(m_window.get(), "toolButton"), Qt::LeftButton);
+        QCOMPARE(part<QLineEdit>(m_window.get(), "txt_Directory")->text(), m_parent);
+        QCOMPARE(m_prompter->dialogCaptions, QStringList(3, QStringLiteral("Project Directory")));
+        QCOMPARE(tree(m_parent), QStringList());
+    }
+
+    void closeProjectRestartsOnlyOnceTheProgramHasEnded()
+    {
+        m_window->mw.closeWindow();
+        QVERIFY(m_window->mw.closeProjectState);
+        QVERIFY(m_window->restart().isArmed());
+        // Nothing is started before the application quits.
+        QVERIFY(m_platform->launcher->calls.isEmpty());
+
+        QVERIFY(m_window->restart().launch());
+        QCOMPARE(m_platform->launcher->calls.size(), 1);
+        QCOMPARE(m_platform->launcher->calls[0].program, QCoreApplication::applicationFilePath());
+        // The arguments once, not with the program's path in front again.
+        QCOMPARE(m_platform->launcher->calls[0].arguments, QCoreApplication::arguments().mid(1));
+        QVERIFY(!m_window->restart().launch());
+        QCOMPARE(m_platform->launcher->calls.size(), 1);
+    }
+
+    void aRestartNotArmedStartsNothing()
+    {
+        ProgramRestart restart(m_platform->launcher);
+        QVERIFY(!restart.launch());
+        QVERIFY(m_platform->launcher->calls.isEmpty());
+    }
+
+    void restoringTheWindowKeepsTheMenuTexts()
+    {
+        m_window->showMinimized();
+        m_window->showNormal();
+        QCOMPARE(part<QAction>(m_window.get(), "actionEnable_Auto_Start")->text(), QStringLiteral("Enable Auto Start"));
+        QVERIFY(m_window->isVisible());
+        QVERIFY(!m_window->mw.isVisible());
+    }
+};
+
+QTEST_MAIN(TestStartWindow)
+#include "tst_startwindow.moc"

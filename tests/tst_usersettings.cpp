@@ -1,0 +1,401 @@
+// The per-user files: recent.json (record, order, removal, damaged content),
+// vumsettings.json (each writer keeps the other key), presetParams.json, the
+// autosave folder's swap, and the log-on autostart entry with the menu switch.
+#include "AnimationDataSave/vumsettings.h"
+#include "Platform/autostartbackend.h"
+#include "Platform/xdgautostart.h"
+#include "autosavefolder.h"
+#include "outputpreset.h"
+#include "recentprojects.h"
+#include "testenv.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QJsonValue jsonOf(const QString& path) { return QJsonDocument::fromJson(readAll(path)).object(); }
+
+QJsonObject entry(const QString& name, const QString& location, const QString& time)
+{
+    return {{"fileName", name}, {"location", location}, {"lastBuildTime", time}};
+}
+
+QString writeArray(const QTemporaryDir& dir, const QJsonArray& a)
+{
+    return testenv::writeFile(dir, "recent.json", QJsonDocument(a).toJson());
+}
+
+QStringList timesOf(const QJsonArray& a)
+{
+    QStringList out;
+    for (const QJsonValue& v : a)
+        out << v["lastBuildTime"].toString();
+    return out;
+}
+
+// A backend that answers as told and records what it was asked.
+class FakeAutoStart : public AutoStartBackend {
+public:
+    Result answer = Result::Ok;
+    bool enabled = false;
+    QStringList calls;
+    Result enable(const QString& exe) override
+    {
+        calls << "enable " + exe;
+        if (answer == Result::Ok)
+            enabled = true;
+        return answer;
+    }
+    Result disable() override
+    {
+        calls << "disable";
+        if (answer == Result::Ok)
+            enabled = false;
+        return answer;
+    }
+    bool isEnabled() const override { return enabled; }
+    QString lastError() const override { return "no entry"; }
+};
+
+} // namespace
+
+class TestUserSettings : public QObject {
+    Q_OBJECT
+
+private slots:
+    void recentRecordsInPlace()
+    {
+        QTemporaryDir dir;
+        RecentProjects recent(dir.path() + "/TalumoxDoc/recent.json");
+        const QDateTime t1(QDate(2025, 2, 1), QTime(10, 0));
+        QVERIFY(recent.record("Show", "/p/Show", t1, nullptr));
+        QVERIFY(recent.record("Show", "/q/Show", t1, nullptr)); // same name, other folder
+        QVERIFY(recent.record("Show", "/p/Show", t1.addSecs(3600), nullptr));
+        const QJsonArray a = QJsonDocument::fromJson(readAll(recent.path())).array();
+        QCOMPARE(a.size(), 2);
+        QCOMPARE(a[0].toObject(), entry("Show", "/p/Show", "01.02.2025 11:00"));
+        QCOMPARE(a[1].toObject(), entry("Show", "/q/Show", "01.02.2025 10:00"));
+    }
+
+    void recentLimitDropsOldest_data()
+    {
+        QTest::addColumn<int>("oddOne");   // place of the entry with the oldest or unreadable time
+        QTest::addColumn<QString>("time");
+        QTest::newRow("oldest in the middle") << 500 << "01.01.2001 00:00";
+        QTest::newRow("unreadable time at the end") << 999 << "soon";
+        QTest::newRow("missing time first") << 0 << "";
+    }
+    void recentLimitDropsOldest()
+    {
+        QFETCH(int, oddOne);
+        QFETCH(QString, time);
+        QTemporaryDir dir;
+        QJsonArray a;
+        for (int i = 0; i < RecentProjects::kMaxEntries; ++i)
+            a.append(entry(QString::number(i), "/x", i == oddOne ? time : "05.05.2024 10:00"));
+        RecentProjects recent(writeArray(dir, a));
+        QVERIFY(recent.record("new", "/y", QDateTime(QDate(2025, 1, 1), QTime(9, 0)), nullptr));
+        const QJsonArray after = QJsonDocument::fromJson(readAll(recent.path())).array();
+        QCOMPARE(after.size(), RecentProjects::kMaxEntries);
+        for (const QJsonValue& v : after)
+            QVERIFY(v["fileName"].toString() != QString::number(oddOne));
+        QCOMPARE(after.last()["fileName"].toString(), QString("new"));
+    }
+
+    void recentDamagedIsKeptAside()
+    {
+        QTemporaryDir dir;
+        const QString path = testenv::writeFile(dir, "recent.json", "{ not a list");
+        RecentProjects recent(path);
+        QString warning;
+        QCOMPARE(recent.readOrdered(&warning), QJsonArray());
+        QCOMPARE(warning, QString("Invalid JSON format or not an array."));
+        QVERIFY(recent.record("a", "/a", QDateTime::currentDateTime(), nullptr));
+        QCOMPARE(readAll(path + ".damaged"), QByteArray("{ not a list"));
+        QCOMPARE(QJsonDocument::fromJson(readAll(path)).array().size(), 1);
+
+        // A pipe in its place is neither read nor replaced.
+        QTemporaryDir other;
+        const QString fifo = testenv::makeFifo(other, "recent.json");
+        bool refused = false;
+        QVERIFY(testenv::returnsWithoutWriter(fifo, [&] {
+            refused = !RecentProjects(fifo).record("a", "/a", QDateTime::currentDateTime(), nullptr);
+        }));
+        QVERIFY(refused);
+        QVERIFY(!QFileInfo(fifo).isFile());
+    }
+
+    void recentOrder_data()
+    {
+        QTest::addColumn<QJsonArray>("file");
+        QTest::addColumn<QStringList>("oldestFirst");
+        QTest::newRow("by date, not text")
+            << QJsonArray{entry("a", "/", "01.02.2025 10:00"), entry("b", "/", "15.01.2025 09:30"),
+                          entry("c", "/", "01.02.2025 09:59")}
+            << QStringList{"15.01.2025 09:30", "01.02.2025 09:59", "01.02.2025 10:00"};
+        QTest::newRow("equal times keep file order")
+            << QJsonArray{entry("a", "/", "01.02.2025 10:00"), entry("b", "/", "01.02.2025 10:00")}
+            << QStringList{"01.02.2025 10:00", "01.02.2025 10:00"};
+        QTest::newRow("undated below every dated")
+            << QJsonArray{entry("a", "/", "01.02.2025 10:00"), QJsonObject{{"fileName", "b"}},
+                          entry("c", "/", "yesterday"), QJsonValue(3)}
+            << QStringList{"", "yesterday", "", "01.02.2025 10:00"};
+    }
+    void recentOrder()
+    {
+        QFETCH(QJsonArray, file);
+        QFETCH(QStringList, oldestFirst);
+        QTemporaryDir dir;
+        RecentProjects recent(writeArray(dir, file));
+        QString warning;
+        const QJsonArray ordered = recent.readOrdered(&warning);
+        QCOMPARE(timesOf(ordered), oldestFirst);
+        QVERIFY(warning.isEmpty());
+        if (oldestFirst.size() == 2)
+            QCOMPARE(ordered[0]["fileName"].toString(), QString("a"));
+    }
+
+    void recentRemove()
+    {
+        QTemporaryDir dir;
+        const QJsonObject a = entry("a", "/a", "01.02.2025 10:00");
+        const QJsonObject b = entry("b", "/b", "01.01.2025 10:00");
+        RecentProjects recent(writeArray(dir, {a, b}));
+        QVERIFY(recent.remove(a, nullptr));
+        QCOMPARE(QJsonDocument::fromJson(readAll(recent.path())).array(), QJsonArray{b});
+        QString error;
+        QVERIFY(!recent.remove(a, &error));
+        QVERIFY(recent.remove(b, nullptr));
+        QCOMPARE(QJsonDocument::fromJson(readAll(recent.path())).array(), QJsonArray());
+        QVERIFY(!RecentProjects(dir.path() + "/none.json").remove(a, &error));
+        QCOMPARE(error, QString("recent.json file does not exist."));
+    }
+
+    void settingsFirstRun()
+    {
+        QTemporaryDir dir;
+        VumSettings settings(dir.path() + "/TalumoxDoc/vumsettings.json");
+        QVERIFY(!settings.isAutoStartEnabled());
+        QCOMPARE(jsonOf(settings.path()).toObject(), (QJsonObject{{"autoStart", false}}));
+        QVERIFY(!settings.isNewProject());
+
+        VumSettings fresh(dir.path() + "/other.json");
+        QVERIFY(fresh.isNewProject());
+        QCOMPARE(jsonOf(fresh.path()).toObject(), (QJsonObject{{"newProject", true}}));
+    }
+
+    void settingsWritersKeepOtherKeys()
+    {
+        QTemporaryDir dir;
+        const QString path = testenv::writeFile(dir, "vumsettings.json", "{\"newProject\": true, \"theme\": \"dark\"}");
+        VumSettings settings(path);
+        QVERIFY(settings.saveAutoStartSetting(true));
+        QCOMPARE(jsonOf(path).toObject(), (QJsonObject{{"newProject", true}, {"theme", "dark"}, {"autoStart", true}}));
+        QVERIFY(settings.isNewProject());
+        QVERIFY(settings.saveNewProjectSetting(false));
+        QVERIFY(settings.isAutoStartEnabled());
+        QVERIFY(!settings.isNewProject());
+    }
+
+    void settingsDamaged_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("array") << QByteArray("[true]");
+        QTest::newRow("not JSON") << QByteArray("autoStart=true");
+        QTest::newRow("wrong types") << QByteArray("{\"autoStart\": \"true\", \"newProject\": 1}");
+    }
+    void settingsDamaged()
+    {
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        const QString path = testenv::writeFile(dir, "vumsettings.json", bytes);
+        VumSettings settings(path);
+        QVERIFY(!settings.isAutoStartEnabled());
+        QVERIFY(!settings.isNewProject());
+        QCOMPARE(readAll(path), bytes);
+    }
+
+    void settingsNotAFile()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("vumsettings.json"));
+        VumSettings settings(dir.path() + "/vumsettings.json");
+        QVERIFY(!settings.isAutoStartEnabled());
+        QVERIFY(settings.lastError().contains("folder"));
+        QVERIFY(!settings.saveAutoStartSetting(true));
+        QVERIFY(QFileInfo(settings.path()).isDir());
+    }
+
+    void presetRoundTrip()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.path() + "/AutoSave/presetParams.json";
+        QVERIFY(OutputPreset::write(path, true, false, "eth0", nullptr));
+        QCOMPARE(jsonOf(path).toObject(),
+                 (QJsonObject{{"artnet_state", true}, {"loop_state", false}, {"networkAdapterName", "eth0"}}));
+        OutputPreset p;
+        QVERIFY(OutputPreset::read(path, &p, nullptr));
+        QCOMPARE(p.artnet, std::optional<bool>(true));
+        QCOMPARE(p.loop, std::optional<bool>(false));
+        QCOMPARE(p.adapterName, std::optional<QString>("eth0"));
+
+        QVERIFY(OutputPreset::write(path, false, true, QString(), nullptr));
+        QCOMPARE(jsonOf(path)["networkAdapterName"].toInt(), -1);
+        QVERIFY(OutputPreset::read(path, &p, nullptr));
+        QVERIFY(!p.adapterName);
+    }
+
+    void presetRefusals()
+    {
+        QTemporaryDir dir;
+        OutputPreset p;
+        QString error;
+        QVERIFY(!OutputPreset::read(dir.path() + "/none.json", &p, &error));
+        QVERIFY(error.contains("not found"));
+        QVERIFY(!OutputPreset::read(testenv::writeFile(dir, "a.json", "[]"), &p, &error));
+        QCOMPARE(error, QString("Invalid JSON format."));
+        // Members of another type leave their setting alone.
+        QVERIFY(OutputPreset::read(testenv::writeFile(dir, "b.json", "{\"artnet_state\": 1, \"loop_state\": true}"), &p,
+                                   nullptr));
+        QVERIFY(!p.artnet);
+        QCOMPARE(p.loop, std::optional<bool>(true));
+    }
+
+    void autosaveReplace()
+    {
+        QTemporaryDir dir;
+        AutoSaveFolder autosave(dir.path() + "/TalumoxDoc/AutoSave");
+        auto writing = [](const QByteArray& text) {
+            return [text](const QString& folder, QString*) {
+                QFile f(folder + "/autosave.kproj");
+                return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
+            };
+        };
+        QVERIFY(autosave.replace(writing("one"), nullptr));
+        testenv::writeFile(dir, "TalumoxDoc/AutoSave/other.txt", "someone else's");
+        QVERIFY(autosave.replace(writing("two"), nullptr));
+        QCOMPARE(QDir(autosave.folder()).entryList(QDir::Files), QStringList{"autosave.kproj"});
+        QCOMPARE(readAll(autosave.projectFile()), QByteArray("two"));
+
+        // A failed autosave leaves the previous one.
+        QString error;
+        QVERIFY(!autosave.replace(
+            [](const QString& folder, QString* e) {
+                QFile(folder + "/autosave.kproj").open(QIODevice::WriteOnly);
+                *e = "disk full";
+                return false;
+            },
+            &error));
+        QCOMPARE(error, QString("disk full"));
+        QCOMPARE(readAll(autosave.projectFile()), QByteArray("two"));
+        QVERIFY(!QFileInfo::exists(autosave.folder() + ".new"));
+    }
+
+    void autosaveRecover_data()
+    {
+        QTest::addColumn<QStringList>("present"); // of "AutoSave", "AutoSave.new", "AutoSave.old"
+        QTest::addColumn<QByteArray>("kept");     // what autosave.kproj holds afterwards; empty: no folder
+        QTest::newRow("swap done, leftovers") << QStringList{"AutoSave", "AutoSave.new", "AutoSave.old"} << QByteArray("AutoSave");
+        QTest::newRow("between the renames") << QStringList{"AutoSave.new", "AutoSave.old"} << QByteArray("AutoSave.new");
+        QTest::newRow("new one never complete, old moved back") << QStringList{"AutoSave.old"} << QByteArray("AutoSave.old");
+        QTest::newRow("first autosave cut off") << QStringList{"AutoSave.new"} << QByteArray();
+    }
+    void autosaveRecover()
+    {
+        QFETCH(QStringList, present);
+        QFETCH(QByteArray, kept);
+        QTemporaryDir dir;
+        for (const QString& name : present) {
+            QVERIFY(QDir(dir.path()).mkdir(name));
+            testenv::writeFile(dir, name + "/autosave.kproj", name.toUtf8());
+        }
+        AutoSaveFolder autosave(dir.path() + "/AutoSave");
+        QVERIFY(autosave.recover(nullptr));
+        QCOMPARE(readAll(autosave.projectFile()), kept);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+                 kept.isEmpty() ? QStringList() : QStringList{"AutoSave"});
+    }
+
+    void xdgEntry()
+    {
+        QTemporaryDir dir;
+        qputenv("XDG_CONFIG_HOME", dir.path().toUtf8());
+        XdgAutoStart entry("talumox-vum");
+        QCOMPARE(entry.entryPath(), dir.path() + "/autostart/talumox-vum.desktop");
+        QVERIFY(!entry.isEnabled());
+        QCOMPARE(entry.enable("/opt/Talumox VUM/talumox-vum"), AutoStartBackend::Result::Ok);
+        QVERIFY(entry.isEnabled());
+        QCOMPARE(readAll(entry.entryPath()), QByteArray("[Desktop Entry]\n"
+                                                        "Type=Application\n"
+                                                        "Name=talumox-vum\n"
+                                                        "Exec=\"/opt/Talumox VUM/talumox-vum\"\n"
+                                                        "Terminal=false\n"
+                                                        "X-GNOME-Autostart-enabled=true\n"));
+        QCOMPARE(entry.enable("relative/path"), AutoStartBackend::Result::Failed);
+        QCOMPARE(entry.disable(), AutoStartBackend::Result::Ok);
+        QVERIFY(!QFileInfo::exists(entry.entryPath()));
+        QCOMPARE(entry.disable(), AutoStartBackend::Result::Ok);
+
+        // Without XDG_CONFIG_HOME (or with a relative one) the entry goes to ~/.config.
+        qputenv("XDG_CONFIG_HOME", "relative");
+        QCOMPARE(entry.entryPath(), QDir::homePath() + "/.config/autostart/talumox-vum.desktop");
+        qunsetenv("XDG_CONFIG_HOME");
+        QCOMPARE(entry.entryPath(), QDir::homePath() + "/.config/autostart/talumox-vum.desktop");
+    }
+
+    void execQuoting_data()
+    {
+        QTest::addColumn<QString>("exe");
+        QTest::addColumn<QString>("exec");
+        QTest::newRow("plain") << "/usr/bin/vum" << "\"/usr/bin/vum\"";
+        QTest::newRow("blank") << "/a b/vum" << "\"/a b/vum\"";
+        QTest::newRow("dollar, backtick, quote") << "/a$b`c\"d/vum" << "\"/a\\\\$b\\\\`c\\\\\"d/vum\"";
+        QTest::newRow("backslash") << "/a\\b/vum" << "\"/a\\\\\\\\b/vum\"";
+        QTest::newRow("percent") << "/100%/vum" << "\"/100%%/vum\"";
+        QTest::newRow("newline") << "/a\nb/vum" << "\"/a\\nb/vum\"";
+    }
+    void execQuoting()
+    {
+        QFETCH(QString, exe);
+        QFETCH(QString, exec);
+        QCOMPARE(XdgAutoStart::execArgument(exe), exec);
+    }
+
+    void menuSwitch_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("switched");
+        QTest::newRow("done") << int(AutoStartBackend::Result::Ok) << true;
+        QTest::newRow("declined") << int(AutoStartBackend::Result::Declined) << false;
+        QTest::newRow("failed") << int(AutoStartBackend::Result::Failed) << false;
+    }
+    void menuSwitch()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, switched);
+        QTemporaryDir dir;
+        VumSettings settings(testenv::writeFile(dir, "vumsettings.json", "{\"newProject\": true}"));
+        FakeAutoStart backend;
+        backend.answer = AutoStartBackend::Result(answer);
+        QString message;
+        QCOMPARE(settings.switchAutoStart(true, "/usr/bin/vum", backend, &message), switched);
+        QCOMPARE(backend.calls, QStringList{"enable /usr/bin/vum"});
+        QCOMPARE(settings.isAutoStartEnabled(), switched);
+        QCOMPARE(message.isEmpty(), switched);
+        // The pending new project survives the switch.
+        QVERIFY(settings.isNewProject());
+    }
+};
+
+QTEST_MAIN(TestUserSettings)
+#include "tst_usersettings.moc"

@@ -1,0 +1,199 @@
+// The window and web commands: the animation editor opens only over a finished patch
+// and pauses the show first; an animation file is asked for and handed on; the camera
+// window is refreshed and brought up, releasing playback's camera only when the show
+// plays; the web pages go to the desktop's URL handler.
+#include "composerfixture.h"
+#include "recordingprompter.h"
+#include "windowcommandhandlers.h"
+
+#include "VideoPlayer/camerawindow.h"
+
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QtTest>
+#include <opencv2/core/utils/logger.hpp>
+
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
+
+class TestWindowCommandHandlers : public QObject {
+    Q_OBJECT
+private slots:
+    void animationEditorNeedsPatch();
+    void animationEditorPausesShow();
+    void openAnimationFile();
+    void cameraWindow();
+    void webPages_data();
+    void webPages();
+    void showsBringUpOpenWindows();
+};
+
+namespace {
+AnimationEditorLink editorOf(ComposerFixture& f)
+{
+    AnimationEditorLink link;
+    link.setEditTarget = [&f](bool isNew, int) { f.editorCalls << QStringLiteral("target %1").arg(isNew); };
+    link.setLabel = [&f] { f.editorCalls << QStringLiteral("setLabel"); };
+    link.show = [&f] { f.editorCalls << QStringLiteral("show"); };
+    return link;
+}
+
+void startShow(ComposerFixture& f, std::atomic<int>& frames)
+{
+    f.player.setFrameOutput([&frames](const PlaybackFrame&) {
+        ++frames;
+        return OutputResult{};
+    });
+    f.core.videoDelay = 5;
+    f.stage->btn_startStopClicked();
+}
+} // namespace
+
+void TestWindowCommandHandlers::animationEditorNeedsPatch()
+{
+    RecordingPrompter prompter;
+    ComposerFixture f;
+    std::atomic<int> frames{0};
+    startShow(f, frames);
+    WindowCommandHandlers commands(&f.core, f.stage, &f.player, nullptr, editorOf(f));
+    commands.openAnimationEditor();
+    QCOMPARE(prompter.messages, QStringList{"First create a patch!"});
+    QVERIFY(f.editorCalls.isEmpty());
+    QVERIFY(f.core.videoPlay.PlayPause.load()); // playback untouched
+    QTRY_VERIFY(frames.load() > 2);
+}
+
+void TestWindowCommandHandlers::animationEditorPausesShow()
+{
+    RecordingPrompter prompter;
+    ComposerFixture f;
+    std::atomic<int> frames{0};
+    f.core.patchInfo.def_pikselsPos = {QPoint(1, 1), QPoint(2, 1)};
+    startShow(f, frames);
+    QTRY_VERIFY(frames.load() > 2);
+    WindowCommandHandlers commands(&f.core, f.stage, &f.player, nullptr, editorOf(f));
+    commands.openAnimationEditor();
+    QVERIFY(prompter.messages.isEmpty());
+    QVERIFY(!f.core.videoPlay.PlayPause.load());
+    QVERIFY(f.player.isIdleInPause()); // acknowledged before the editor starts its preview
+    QCOMPARE(f.editorCalls, (QStringList{"target 1", "setLabel", "show"}));
+}
+
+void TestWindowCommandHandlers::openAnimationFile()
+{
+    RecordingPrompter prompter;
+    ComposerFixture f;
+    WindowCommandHandlers commands(&f.core, f.stage, &f.player, nullptr, editorOf(f));
+    QStringList opened;
+    commands.openAnimation = [&opened](const QString& path) { opened << path; };
+    commands.openAnimationFile();
+    QCOMPARE(prompter.dialogCaptions, QStringList{"Open Talumox Animation File"});
+    QCOMPARE(prompter.messages, QStringList{"Undefinded File Name."});
+    QVERIFY(opened.isEmpty());
+    prompter.fileAnswers << "/shows/sky.kmxa";
+    commands.openAnimationFile();
+    QCOMPARE(opened, QStringList{"/shows/sky.kmxa"});
+    QCOMPARE(prompter.messages.size(), 1);
+}
+
+void TestWindowCommandHandlers::cameraWindow()
+{
+    cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_SILENT);
+    ComposerFixture f;
+    CameraWindow camera(&f.core);
+    int listed = 0;
+    camera.deviceLister = [&listed] {
+        ++listed;
+        return QStringList{"Cam A", "Cam B"};
+    };
+    WindowCommandHandlers commands(&f.core, f.stage, &f.player, &camera, editorOf(f));
+    // Paused: the window is refreshed and shown, nothing else changes.
+    commands.openCameraWindow();
+    QCOMPARE(listed, 1);
+    QVERIFY(camera.isVisible());
+    QCOMPARE(camera.findChild<QComboBox*>()->count(), 2);
+    QVERIFY(!f.core.videoPlay.PlayPause.load());
+
+    // Playing: the show pauses (acknowledged) before the window comes up again.
+    std::atomic<int> frames{0};
+    startShow(f, frames);
+    QTRY_VERIFY(frames.load() > 2);
+    commands.openCameraWindow();
+    QCOMPARE(listed, 2);
+    QVERIFY(!f.core.videoPlay.PlayPause.load());
+    QVERIFY(f.player.isIdleInPause());
+    {
+        std::lock_guard<std::mutex> lock(f.player.capMutex);
+        QVERIFY(!f.player.cap.isOpened());
+    }
+    camera.hide();
+}
+
+void TestWindowCommandHandlers::webPages_data()
+{
+    QTest::addColumn<bool>("feedback");
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<QString>("url");
+    QTest::newRow("feedback") << true << "https://web.test" << "https://web.test/contact";
+    QTest::newRow("website") << false << "https://web.test/" << "https://web.test/about-us";
+    QTest::newRow("built-in site") << false << "" << (WindowCommandHandlers::webSiteBase() + "/about-us");
+}
+
+void TestWindowCommandHandlers::webPages()
+{
+    QFETCH(bool, feedback);
+    QFETCH(QString, base);
+    QFETCH(QString, url);
+    if (base.isEmpty())
+        qunsetenv("TALUMOX_WEB_BASE");
+    else
+        qputenv("TALUMOX_WEB_BASE", base.toUtf8());
+    UrlRecorder recorder;
+    QDesktopServices::setUrlHandler("https", &recorder, "open");
+    PelkCore core;
+    WindowCommandHandlers commands(&core, nullptr, nullptr, nullptr, {});
+    if (feedback)
+        commands.openFeedback();
+    else
+        commands.openWebsite();
+    QDesktopServices::unsetUrlHandler("https");
+    qunsetenv("TALUMOX_WEB_BASE");
+    QCOMPARE(recorder.urls, QList<QUrl>{QUrl(url)});
+}
+
+void TestWindowCommandHandlers::showsBringUpOpenWindows()
+{
+    QWidget about;
+    about.resize(200, 100);
+    about.show();
+    auto* other = new QWidget;
+    other->show();
+    QVERIFY(QTest::qWaitForWindowExposed(other));
+    PelkCore core;
+    WindowCommandHandlers commands(&core, nullptr, nullptr, nullptr, {});
+    int shown = 0;
+    commands.showAbout = [&about, &shown] {
+        ++shown;
+        WindowCommandHandlers::bringUp(&about);
+    };
+    commands.openAbout();
+    commands.openAbout();
+    QCOMPARE(shown, 2);
+    QVERIFY(about.isVisible());
+    about.showMinimized();
+    commands.openAbout();
+    QVERIFY(!about.isMinimized());
+    // Commands without a window do nothing.
+    commands.open3DEditor();
+    commands.openUserManual();
+    commands.openReleaseNotes();
+    delete other;
+}
+
+QTEST_MAIN(TestWindowCommandHandlers)
+#include "tst_windowcommandhandlers.moc"
