@@ -8,6 +8,8 @@
 #include "windowcommandhandlers.h"
 
 #include "3DAnimation/window3dscreen.h"
+#include "AnimationDataSave/releasenotewindow.h"
+#include "HelpMenu/aboutwindow.h"
 #include "HelpMenu/usermanuelwindow.h"
 #include "MainWindow/artnetdiscovery.h"
 #include "MainWindow/medialibraryarea.h"
@@ -76,7 +78,7 @@ MainWindow::MainWindow(const PlatformServices& services, QWidget* parent)
     m_scenes = std::make_unique<SceneCommands>(*this);
     m_stageView = std::make_unique<StageViewControls>(*this);
 
-    // Release-notes window: built with the help windows (releaseNoteWindow).
+    releaseNoteWindow = new ReleaseNoteWindow(this);
 
     // The per-user folder, and the patch editor's stale action files in it.
     const QString doc = m_services.documents->talumoxDocPath();
@@ -87,7 +89,7 @@ MainWindow::MainWindow(const PlatformServices& services, QWidget* parent)
     }
     setWindowIcon(QIcon(QStringLiteral(":/icons/logo.png")));
 
-    // About box: built with the help windows (aboutWindow).
+    aboutWindow = new AboutWindow(this);
     userManuelWindow = new UserManuelWindow(this, UserManuelWindow::defaultDownloadBase(),
                                             m_services.documents->talumoxDocFile(QStringLiteral("UserManual")));
 

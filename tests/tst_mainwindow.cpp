@@ -271,8 +271,8 @@ private slots:
             {"actionOpen_Transfer", "cBox_Artnet", QString()},
             {"actionDisable_Art_Net", nullptr, QString()},
             {"actionUser_Manual", nullptr, QString()},
-            {"actionAbout", nullptr, notYet("About")},
-            {"actionRelease_Notes", nullptr, notYet("Release Notes")},
+            {"actionAbout", nullptr, QString()},         // the about box
+            {"actionRelease_Notes", nullptr, QString()}, // the release-notes window, empty without notes
             {"btn_recordLocation", nullptr, QStringLiteral("Project was not found!")},
             {"btn_refresh", nullptr, QString()},
             {"btn_ImportVideo", nullptr, QString()}, // the file dialog, cancelled
