@@ -4,6 +4,7 @@
 #include "AnimationDataSave/newprojectlayout.h"
 #include "AnimationDataSave/openwindow.h"
 #include "AnimationDataSave/programrestart.h"
+#include "captionfit.h"
 #include "fakeplatform.h"
 #include "recordingprompter.h"
 
@@ -11,8 +12,10 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -53,6 +56,8 @@ private:
     std::unique_ptr<FakePlatform> m_platform;
     std::unique_ptr<RecordingPrompter> m_prompter;
     std::unique_ptr<OpenWindow> m_window;
+    // Kept over the rows of the refusal table, which change nothing but the fields.
+    std::unique_ptr<OpenWindow> m_refusing;
 
     void openPanel()
     {
@@ -74,6 +79,10 @@ private:
     }
 
 private slots:
+    void cleanupTestCase()
+    {
+        m_refusing.reset();
+    }
     void init()
     {
         QVERIFY(m_documents.isValid() && m_root.isValid());
@@ -81,12 +90,25 @@ private slots:
         QVERIFY(QDir().mkpath(m_parent));
         m_platform = std::make_unique<FakePlatform>(m_documents.path());
         m_prompter = std::make_unique<RecordingPrompter>();
+        if (QTest::currentTestFunction() == QByteArrayLiteral("createRefusesAndMakesNothing")) {
+            if (!m_refusing) {
+                m_refusing = std::make_unique<OpenWindow>(m_platform->services());
+                m_refusing->show();
+                QVERIFY(QTest::qWaitForWindowExposed(m_refusing.get()));
+                m_refusing->ShowNewProjectMenu();
+            }
+            m_window.reset(m_refusing.release());
+            return;
+        }
         m_window = std::make_unique<OpenWindow>(m_platform->services());
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     }
     void cleanup()
     {
+        if (QTest::currentTestFunction() == QByteArrayLiteral("createRefusesAndMakesNothing") && m_window
+            && !m_window->mw.isVisible())
+            m_refusing.reset(m_window.release());
         m_window.reset();
         m_prompter.reset();
         QDir(m_parent).removeRecursively();
@@ -114,6 +136,14 @@ private slots:
         // The lower row moved down by one panel height, not two.
         QCOMPARE(part<QPushButton>(m_window.get(), "pushButton")->pos(), QPoint(173, 210));
         QCOMPARE(part<QLabel>(m_window.get(), "lbl_Logo")->pos(), QPoint(10, 320));
+    }
+
+    void everyCaptionFitsItsWidget()
+    {
+        openPanel();
+        for (QWidget* widget : m_window->findChildren<QWidget*>())
+            if (widget->isVisible())
+                QVERIFY2(CaptionFit::fits(widget), qPrintable(widget->objectName()));
     }
 
     void createRefusesAndMakesNothing_data()
@@ -154,7 +184,6 @@ private slots:
         const QStringList before = tree(m_parent);
         const QStringList outside = tree(m_root.path());
 
-        openPanel();
         create(name, directory);
 
         QLineEdit* field = nameField ? part<QLineEdit>(m_window.get(), "txt_ProjectName") : part<QLineEdit>(m_window.get(), "txt_Directory");
