@@ -1,5 +1,6 @@
 // The animation-settings file: layout, round trips, reading rules, repairs and refusals.
 #include "animationsettingsjson.h"
+#include "clipstore.h"
 #include "pelkcore.h"
 #include "testenv.h"
 
@@ -724,8 +725,9 @@ void TestAnimationSettingsFile::saveToMissingFolderFails()
 
 void TestAnimationSettingsFile::savedKindFollowsTheRecord()
 {
-    // The editor's record carries the editor's kind; a clip carries its tile's
-    // kind; any other record is saved without a kind.
+    // The editor's record carries the editor's kind; a clip carries the kind its
+    // tile's path names (the tile's animType is the list it reopens in, not a
+    // kind); any other record is saved without a kind.
     QWidget holder;
     PelkCore core;
     core.scrArea_VideoFilesBase = new QScrollArea(&holder);
@@ -733,7 +735,8 @@ void TestAnimationSettingsFile::savedKindFollowsTheRecord()
     core.animations.append(AnimationSettings());
     core.animations.append(AnimationSettings());
     core.ADD_VIDEOFILE("clip.mp4", "/v/clip.mp4", QIcon(), 5, -1, 0, 0);
-    core.ADD_VIDEOFILE("Rain", "x/TalumoxAnim", QIcon(), 120, 1, 9, pelk::RainAnim);
+    core.ADD_VIDEOFILE("Rain", ClipStore::clipPath(pelk::RainAnim, 1), QIcon(), 120, 1, 9, 0);
+    core.videoFiles.last().fileClass->isAnimation = true;
 
     QTemporaryDir dir;
     struct Case {
