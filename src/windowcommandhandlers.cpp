@@ -4,6 +4,7 @@
 #include "VideoPlayer/camerawindow.h"
 #include "VideoPlayer/videoplayerthread.h"
 #include "VideoPlayer/videoplayerwindow.h"
+#include "Platform/serverconfig.h"
 #include "pelkcore.h"
 #include "userprompter.h"
 
@@ -19,8 +20,7 @@ WindowCommandHandlers::WindowCommandHandlers(PelkCore* core, VideoPlayerWindow* 
 
 QString WindowCommandHandlers::webSiteBase()
 {
-    const QString configured = qEnvironmentVariable("TALUMOX_WEB_BASE");
-    return configured.isEmpty() ? QStringLiteral("https://www.talumox.com") : configured;
+    return ServerConfig::load().webSiteBase.toString();
 }
 
 QUrl WindowCommandHandlers::pageUrl(const QString& path)
@@ -119,12 +119,14 @@ void WindowCommandHandlers::openReleaseNotes()
 
 void WindowCommandHandlers::openFeedback()
 {
-    if (openUrl)
+    // With no web site configured there is no page to open.
+    if (openUrl && !webSiteBase().isEmpty())
         openUrl(pageUrl(QStringLiteral("/contact")));
 }
 
 void WindowCommandHandlers::openWebsite()
 {
-    if (openUrl)
+    // With no web site configured there is no page to open.
+    if (openUrl && !webSiteBase().isEmpty())
         openUrl(pageUrl(QStringLiteral("/about-us")));
 }

@@ -130,6 +130,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_documents.isValid());
+        // The web-page commands open pages below the configured site.
+        qputenv("TALUMOX_WEB_BASE", "https://web.test");
         m_platform = std::make_unique<FakePlatform>(m_documents.path());
         m_prompter = std::make_unique<RecordingPrompter>();
     }
@@ -287,6 +289,7 @@ private slots:
         }
         QTest::newRow("actionFeedBack") << "actionFeedBack" << QString() << WindowCommands::contactPage();
         QTest::newRow("actionWebsite") << "actionWebsite" << QString() << WindowCommands::aboutPage();
+        QVERIFY(!WindowCommands::aboutPage().isEmpty());
     }
     void everyCommandReachesItsHandler()
     {
@@ -333,6 +336,18 @@ private slots:
         m_platform->urls->succeed = true;
         QCOMPARE(m_prompter->messages.size(), 1);
         QVERIFY(m_prompter->messages.first().contains(WindowCommands::aboutPage().toString()));
+    }
+
+    void withoutAWebSiteThePageCommandsSaySo()
+    {
+        if (!m_shared)
+            m_shared = makeWindow();
+        qunsetenv("TALUMOX_WEB_BASE");
+        part<QAction>(m_shared.get(), "actionFeedBack")->trigger();
+        part<QAction>(m_shared.get(), "actionWebsite")->trigger();
+        qputenv("TALUMOX_WEB_BASE", "https://web.test");
+        QCOMPARE(m_prompter->messages, QStringList(2, QStringLiteral("No web site is configured.")));
+        QVERIFY(m_platform->urls->urls.isEmpty());
     }
 
     void closeProjectCallsTheStartWindowsHook()

@@ -69,7 +69,11 @@ void TestOutputFailures::playbackReportsFailingAndRecovering()
     SwitchableSink sink;
     show.rig.output.setDatagramSink(&sink);
     show.rig.core.udpTransferOpen = true;
-    QSignalSpy changes(&show.player, &VideoPlayerThread::outputFailing);
+    // Queued into this thread: the playback thread emits, the test reads.
+    QList<QVariantList> changes;
+    QObject receiver; // gone before the list, with any event still pending for it
+    connect(&show.player, &VideoPlayerThread::outputFailing, &receiver,
+            [&changes](bool failing, int count) { changes.append({failing, count}); }, Qt::QueuedConnection);
     show.rig.core.videoPlay.PlayPause = true;
     show.player.start();
 

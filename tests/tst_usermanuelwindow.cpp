@@ -265,6 +265,12 @@ void TestUserManuelWindow::downloadButton()
         QCOMPARE(rig.prompter.messages, QStringList{QStringLiteral("Tutorial already downloaded.")});
         QVERIFY(!rig.window->tutorialDownloader()->isDownloading());
     }
+    {
+        WindowRig rig{QUrl()};
+        rig.button("pushButton")->click();
+        QCOMPARE(rig.prompter.messages, QStringList{QStringLiteral("No download server is configured.")});
+        QVERIFY(!rig.window->tutorialDownloader()->isDownloading());
+    }
     HttpTestServer server;
     QVERIFY(server.listen());
     server.setResponse("/UpdateFiles/vumusermanuel/3.txt", {200, "third", {}, 0, HttpTestServer::Action::Answer, -1});

@@ -141,7 +141,7 @@ void TestWindowCommandHandlers::webPages_data()
     QTest::addColumn<QString>("url");
     QTest::newRow("feedback") << true << "https://web.test" << "https://web.test/contact";
     QTest::newRow("website") << false << "https://web.test/" << "https://web.test/about-us";
-    QTest::newRow("built-in site") << false << "" << (WindowCommandHandlers::webSiteBase() + "/about-us");
+    QTest::newRow("no site configured") << false << "" << QString();
 }
 
 void TestWindowCommandHandlers::webPages()
@@ -163,7 +163,7 @@ void TestWindowCommandHandlers::webPages()
         commands.openWebsite();
     QDesktopServices::unsetUrlHandler("https");
     qunsetenv("TALUMOX_WEB_BASE");
-    QCOMPARE(recorder.urls, QList<QUrl>{QUrl(url)});
+    QCOMPARE(recorder.urls, url.isEmpty() ? QList<QUrl>{} : QList<QUrl>{QUrl(url)});
 }
 
 void TestWindowCommandHandlers::showsBringUpOpenWindows()

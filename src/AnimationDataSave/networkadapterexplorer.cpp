@@ -23,6 +23,9 @@ NetworkAdapterExplorer::NetworkAdapterExplorer(QComboBox* adapters, QComboBox* a
 NetworkAdapterExplorer::~NetworkAdapterExplorer()
 {
     wait();
+    // run() signals under this lock: taking it once more orders its last access to
+    // this object before the delete for checkers that cannot see inside wait().
+    std::lock_guard<std::mutex> lock(m_resultMutex);
 }
 
 QList<NetworkAdapter> NetworkAdapterExplorer::systemAdapters()
@@ -57,11 +60,10 @@ bool NetworkAdapterExplorer::refresh(const QString& preferred)
 void NetworkAdapterExplorer::run()
 {
     QList<NetworkAdapter> list = m_provider();
-    {
-        std::lock_guard<std::mutex> lock(m_resultMutex);
-        m_result = std::move(list);
-    }
-    emit listed();
+    std::lock_guard<std::mutex> lock(m_resultMutex);
+    m_result = std::move(list);
+    emit listed(); // queued: only posts an event
+
 }
 
 void NetworkAdapterExplorer::takeListing()

@@ -1,5 +1,7 @@
 #include "HelpMenu/usermanuelwindow.h"
 
+#include "Platform/serverconfig.h"
+
 #include "HelpMenu/text_no.h"
 #include "HelpMenu/videoplayer.h"
 #include "ui_usermanuelwindow.h"
@@ -59,7 +61,8 @@ QList<Downloader::Video> tutorialVideos(const QUrl& base)
 } // namespace
 
 UserManuelWindow::UserManuelWindow(QWidget* parent, const QUrl& downloadBase, const QString& folder)
-    : QMainWindow(parent), ui(new Ui::UserManuelWindow), videoUrls(tutorialVideos(downloadBase))
+    : QMainWindow(parent), ui(new Ui::UserManuelWindow), videoUrls(tutorialVideos(downloadBase)),
+      hasDownloadServer(!downloadBase.isEmpty())
 {
     ui->setupUi(this);
     for (const Tutorial& t : kTutorials)
@@ -96,7 +99,7 @@ UserManuelWindow::~UserManuelWindow()
 
 QUrl UserManuelWindow::defaultDownloadBase()
 {
-    return QUrl(QStringLiteral("https://download.talumox.invalid"));
+    return ServerConfig::load().downloadBase;
 }
 
 QString UserManuelWindow::tutorialFolder()
@@ -163,6 +166,10 @@ void UserManuelWindow::on_pushButton_clicked()
     scanDownloaded();
     if (downloader->currentIndex >= kTutorialCount) {
         UserPrompter::current().showMessage(QStringLiteral("Tutorial already downloaded."));
+        return;
+    }
+    if (!hasDownloadServer) {
+        UserPrompter::current().showMessage(QStringLiteral("No download server is configured."));
         return;
     }
     downloader->startDownload();

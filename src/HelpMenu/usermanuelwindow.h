@@ -72,5 +72,6 @@ private:
     Text_No* txt_No = nullptr;
     Downloader* downloader = nullptr;
     const QList<Downloader::Video> videoUrls;
+    const bool hasDownloadServer;
     VideoPlayer* videoPlayer = nullptr;
 };

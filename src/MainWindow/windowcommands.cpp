@@ -2,6 +2,7 @@
 
 #include "3DAnimation/window3dscreen.h"
 #include "HelpMenu/usermanuelwindow.h"
+#include "Platform/serverconfig.h"
 #include "Platform/urlopener.h"
 #include "VideoPlayer/camerawindow.h"
 #include "mainwindow.h"
@@ -11,19 +12,15 @@
 #include "userprompter.h"
 #include "windowcommandhandlers.h"
 
-namespace {
-// The maker's site; the pages are below it.
-const QString SiteBase = QStringLiteral("https://talumox.example");
-} // namespace
-
+// The maker's pages lie below the configured web site; empty when none is configured.
 QUrl WindowCommands::contactPage()
 {
-    return QUrl(SiteBase + QStringLiteral("/contact"));
+    return ServerConfig::load().webPageUrl(QStringLiteral("/contact"));
 }
 
 QUrl WindowCommands::aboutPage()
 {
-    return QUrl(SiteBase + QStringLiteral("/about-us"));
+    return ServerConfig::load().webPageUrl(QStringLiteral("/about-us"));
 }
 
 void WindowCommands::showCamera()
@@ -77,6 +74,10 @@ void WindowCommands::openAboutPage()
 
 void WindowCommands::openPage(const QUrl& url)
 {
+    if (url.isEmpty()) {
+        UserPrompter::current().showMessage(QStringLiteral("No web site is configured."));
+        return;
+    }
     if (!m_window.platform().urls->openUrl(url))
         UserPrompter::current().showMessage(QStringLiteral("The page %1 could not be opened.").arg(url.toString()));
 }
