@@ -8,6 +8,8 @@
 #include "windowcommandhandlers.h"
 
 #include "3DAnimation/window3dscreen.h"
+#include "AnimationDataSave/releasenotewindow.h"
+#include "HelpMenu/aboutwindow.h"
 #include "HelpMenu/usermanuelwindow.h"
 #include "MainWindow/artnetdiscovery.h"
 #include "MainWindow/medialibraryarea.h"
@@ -41,6 +43,7 @@
 #include "VideoPlayer/videoplayerwindow.h"
 #include "VideoPlayer/videorendererthread.h"
 #include "VideoPlayer/videosettingwindow.h"
+#include "captionfit.h"
 #include "pelkcore.h"
 #include "ui_mainwindow.h"
 #include "userprompter.h"
@@ -51,6 +54,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -76,7 +80,7 @@ MainWindow::MainWindow(const PlatformServices& services, QWidget* parent)
     m_scenes = std::make_unique<SceneCommands>(*this);
     m_stageView = std::make_unique<StageViewControls>(*this);
 
-    // Release-notes window: built with the help windows (releaseNoteWindow).
+    releaseNoteWindow = new ReleaseNoteWindow(this);
 
     // The per-user folder, and the patch editor's stale action files in it.
     const QString doc = m_services.documents->talumoxDocPath();
@@ -87,7 +91,7 @@ MainWindow::MainWindow(const PlatformServices& services, QWidget* parent)
     }
     setWindowIcon(QIcon(QStringLiteral(":/icons/logo.png")));
 
-    // About box: built with the help windows (aboutWindow).
+    aboutWindow = new AboutWindow(this);
     userManuelWindow = new UserManuelWindow(this, UserManuelWindow::defaultDownloadBase(),
                                             m_services.documents->talumoxDocFile(QStringLiteral("UserManual")));
 
@@ -165,6 +169,9 @@ MainWindow::MainWindow(const PlatformServices& services, QWidget* parent)
     dataMethodWindow = m_patch->dataMethodWindow();
     buildComposingHandlers();
     connectWorkers();
+    CaptionFit::shrinkToFit(ui->centralwidget);
+    CaptionFit::shrinkToFit(pElkcore->scrArea_VideoEditBase);
+    CaptionFit::shrinkToFit(videoDisplay);
 }
 
 void MainWindow::buildComposingHandlers()
@@ -328,9 +335,11 @@ MainWindow::~MainWindow()
     // every window, all while the model they point into still exists.
     videoPlayer_th->stopAndWait();
     m_renderers.reset();
+    // The window's own layout stays: the children's removal is reported through it.
     QList<QPointer<QObject>> children;
     for (QObject* child : this->children())
-        children << child;
+        if (!qobject_cast<QLayout*>(child))
+            children << child;
     for (const QPointer<QObject>& child : children)
         delete child.data();
     delete ui;

@@ -23,6 +23,7 @@
 #include "VideoPlayer/videoplayerwindow.h"
 #include "VideoPlayer/videorendererthread.h"
 #include "VideoPlayer/videosettingwindow.h"
+#include "captionfit.h"
 #include "fakeplatform.h"
 #include "mainwindow.h"
 #include "pelkcore.h"
@@ -38,8 +39,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -268,8 +271,8 @@ private slots:
             {"actionOpen_Transfer", "cBox_Artnet", QString()},
             {"actionDisable_Art_Net", nullptr, QString()},
             {"actionUser_Manual", nullptr, QString()},
-            {"actionAbout", nullptr, notYet("About")},
-            {"actionRelease_Notes", nullptr, notYet("Release Notes")},
+            {"actionAbout", nullptr, QString()},         // the about box
+            {"actionRelease_Notes", nullptr, QString()}, // the release-notes window, empty without notes
             {"btn_recordLocation", nullptr, QStringLiteral("Project was not found!")},
             {"btn_refresh", nullptr, QString()},
             {"btn_ImportVideo", nullptr, QString()}, // the file dialog, cancelled
@@ -334,11 +337,14 @@ private slots:
 
     void closeProjectCallsTheStartWindowsHook()
     {
-        auto window = makeWindow();
+        if (!m_shared)
+            m_shared = makeWindow();
+        MainWindow* window = m_shared.get();
         int calls = 0;
-        part<QAction>(window.get(), "actionClose_Project")->trigger(); // no hook installed: nothing happens
+        part<QAction>(window, "actionClose_Project")->trigger(); // no hook installed: nothing happens
         window->closeWindow = [&calls] { ++calls; };
-        part<QAction>(window.get(), "actionClose_Project")->trigger();
+        part<QAction>(window, "actionClose_Project")->trigger();
+        window->closeWindow = nullptr;
         QCOMPARE(calls, 1);
         QVERIFY(m_prompter->messages.isEmpty());
     }
@@ -388,18 +394,20 @@ private slots:
 
     void theCameraButtonShowsTheCameraChooser()
     {
-        auto window = makeWindow();
-        QTest::mouseClick(part<QPushButton>(window.get(), "btn_CamRecord"), Qt::LeftButton);
-        QVERIFY(window->camWindow->isVisible());
-        window->camWindow->hide();
+        if (!m_shared)
+            m_shared = makeWindow();
+        QTest::mouseClick(part<QPushButton>(m_shared.get(), "btn_CamRecord"), Qt::LeftButton);
+        QVERIFY(m_shared->camWindow->isVisible());
+        m_shared->camWindow->hide();
     }
 
     void theFrameRateBoxSetsTheModel()
     {
-        auto window = makeWindow();
+        if (!m_shared)
+            m_shared = makeWindow();
         for (int fps : {1, 12, 40}) {
-            part<QSpinBox>(window.get(), "sBox_FPS")->setValue(fps);
-            QCOMPARE(window->pElkcore->FPS.load(), fps);
+            part<QSpinBox>(m_shared.get(), "sBox_FPS")->setValue(fps);
+            QCOMPARE(m_shared->pElkcore->FPS.load(), fps);
         }
     }
 
@@ -489,6 +497,19 @@ private slots:
         // Fit works from the panels' records alone and brings a usable scale back.
         QTest::mouseClick(part<QPushButton>(window.get(), "btn_FitToWindow"), Qt::LeftButton);
         QVERIFY(window->pElkcore->videoScale.load() > 0.0);
+    }
+
+    void everyCaptionFitsItsWidget()
+    {
+        auto window = makeWindow();
+        // The stage's transport row sizes its own glyph buttons.
+        const QList<QPushButton*> transport = window->videoDisplay->findChildren<QPushButton*>(
+            QRegularExpression(QStringLiteral("^btn_(Move|StartStop)")));
+        for (QWidget* widget : window->findChildren<QWidget*>()) {
+            if (widget->isVisible() && !transport.contains(widget))
+                QVERIFY2(CaptionFit::fits(widget), qPrintable(widget->objectName() + QLatin1Char(' ')
+                                                               + widget->metaObject()->className()));
+        }
     }
 
     void greyingAWidgetTree()

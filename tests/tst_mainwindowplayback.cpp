@@ -16,6 +16,7 @@
 #include "renderfixture.h"
 #include "testenv.h"
 
+#include <QNetworkProxy>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -53,6 +54,9 @@ private:
     }
 
 private slots:
+    // The loopback sockets of the test need no proxy look-up (its thread is not ours).
+    void initTestCase() { QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy); }
+
     void aSelectedPictureIsPlayedAndTheWindowGoesWhilePlaying()
     {
         QTemporaryDir dir;

@@ -6,6 +6,7 @@
 #include "AnimationDataSave/programrestart.h"
 #include "AnimationDataSave/vumsettings.h"
 #include "autosavefolder.h"
+#include "captionfit.h"
 #include "fakeplatform.h"
 #include "recordingprompter.h"
 
@@ -13,8 +14,10 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -55,6 +58,8 @@ private:
     std::unique_ptr<FakePlatform> m_platform;
     std::unique_ptr<RecordingPrompter> m_prompter;
     std::unique_ptr<OpenWindow> m_window;
+    // Kept over the rows of the refusal table, which change nothing but the fields.
+    std::unique_ptr<OpenWindow> m_refusing;
 
     void openPanel()
     {
@@ -76,6 +81,10 @@ private:
     }
 
 private slots:
+    void cleanupTestCase()
+    {
+        m_refusing.reset();
+    }
     void init()
     {
         QVERIFY(m_documents.isValid() && m_root.isValid());
@@ -83,12 +92,25 @@ private slots:
         QVERIFY(QDir().mkpath(m_parent));
         m_platform = std::make_unique<FakePlatform>(m_documents.path());
         m_prompter = std::make_unique<RecordingPrompter>();
+        if (QTest::currentTestFunction() == QByteArrayLiteral("createRefusesAndMakesNothing")) {
+            if (!m_refusing) {
+                m_refusing = std::make_unique<OpenWindow>(m_platform->services());
+                m_refusing->show();
+                QVERIFY(QTest::qWaitForWindowExposed(m_refusing.get()));
+                m_refusing->ShowNewProjectMenu();
+            }
+            m_window.reset(m_refusing.release());
+            return;
+        }
         m_window = std::make_unique<OpenWindow>(m_platform->services());
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     }
     void cleanup()
     {
+        if (QTest::currentTestFunction() == QByteArrayLiteral("createRefusesAndMakesNothing") && m_window
+            && !m_window->mw.isVisible())
+            m_refusing.reset(m_window.release());
         m_window.reset();
         m_prompter.reset();
         QDir(m_parent).removeRecursively();
@@ -116,6 +138,14 @@ private slots:
         // The lower row moved down by one panel height, not two.
         QCOMPARE(part<QPushButton>(m_window.get(), "pushButton")->pos(), QPoint(173, 210));
         QCOMPARE(part<QLabel>(m_window.get(), "lbl_Logo")->pos(), QPoint(10, 320));
+    }
+
+    void everyCaptionFitsItsWidget()
+    {
+        openPanel();
+        for (QWidget* widget : m_window->findChildren<QWidget*>())
+            if (widget->isVisible())
+                QVERIFY2(CaptionFit::fits(widget), qPrintable(widget->objectName()));
     }
 
     void createRefusesAndMakesNothing_data()
@@ -156,7 +186,6 @@ private slots:
         const QStringList before = tree(m_parent);
         const QStringList outside = tree(m_root.path());
 
-        openPanel();
         create(name, directory);
 
         QLineEdit* field = nameField ? part<QLineEdit>(m_window.get(), "txt_ProjectName") : part<QLineEdit>(m_window.get(), "txt_Directory");

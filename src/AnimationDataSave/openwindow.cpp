@@ -2,9 +2,18 @@
 
 #include "AnimationDataSave/newprojectlayout.h"
 #include "AnimationDataSave/programrestart.h"
+#include "AnimationDataSave/releasenotesdownload.h"
+#include "AnimationDataSave/releasenotewindow.h"
+#include "AnimationDataSave/updaterunner.h"
+#include "AnimationDataSave/versioncheck.h"
+#include "Platform/serverconfig.h"
 #include "AnimationDataSave/vumsettings.h"
 #include "Platform/autostartbackend.h"
+<<<<<<< HEAD
 #include "autosavefolder.h"
+=======
+#include "captionfit.h"
+>>>>>>> main
 #include "ui_openwindow.h"
 #include "userprompter.h"
 
@@ -13,6 +22,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMovie>
+#include <QProgressBar>
 #include <QScrollBar>
 
 OpenWindow::OpenWindow(const PlatformServices& services, QWidget* parent)
@@ -26,6 +36,17 @@ OpenWindow::OpenWindow(const PlatformServices& services, QWidget* parent)
     ui->label->hide();
     ui->lbl_Panel->hide();
 
+    // The online steps; each is skipped quietly when its server is not configured.
+    const ServerConfig servers = ServerConfig::load();
+    if (servers.hasUpdateServer()
+        && VersionCheck(servers, ui->lbl_version->text()).checkAndAsk(isAutoStartEnabled()))
+        runUpdater();
+    if (!ReleaseNotesDownload::CheckReleaseNotes()) {
+        auto* notes = new ReleaseNotesDownload(servers, ui->lbl_version->text(), this);
+        connect(notes, &ReleaseNotesDownload::stored, mw.releaseNoteWindow, &ReleaseNoteWindow::showReleaseNotes);
+        notes->downloadReleaseNote();
+    }
+
     m_restart = new ProgramRestart(m_services.launcher, this);
     mw.closeWindow = [this] { onCloseProject(); };
 
@@ -34,6 +55,7 @@ OpenWindow::OpenWindow(const PlatformServices& services, QWidget* parent)
     ui->lblGif->setScaledContents(true);
     logo->start();
 
+    CaptionFit::shrinkToFit(ui->centralwidget);
     HideNewProjectMenu();
     ui->lbl_projects->hide();
     ui->scrAreaProjects->setWidget(new QWidget);
@@ -44,7 +66,32 @@ OpenWindow::OpenWindow(const PlatformServices& services, QWidget* parent)
 
 OpenWindow::~OpenWindow()
 {
+    delete m_updateRunner; // waits for a running updater thread
     delete ui;
+}
+
+void OpenWindow::runUpdater()
+{
+    if (m_updateRunner)
+        return;
+    m_updateRunner = new UpdateRunner;
+    connect(m_updateRunner, &UpdateRunner::updateStarted, this, [this] {
+        ui->lbl_Panel->show();
+        ui->lbl_Panel->raise();
+        ui->pBar_processState->show();
+        ui->pBar_processState->raise();
+        ui->label->show();
+        ui->label->raise();
+        ui->lblGif->hide();
+    });
+    connect(m_updateRunner, &UpdateRunner::progressChanged, ui->pBar_processState, &QProgressBar::setValue);
+    connect(m_updateRunner, &UpdateRunner::updateFailed, this, [this] {
+        ui->lbl_Panel->hide();
+        ui->pBar_processState->hide();
+        ui->label->hide();
+        ui->lblGif->show();
+    });
+    m_updateRunner->runUpdater();
 }
 
 QList<QWidget*> OpenWindow::panelWidgets() const

@@ -14,6 +14,7 @@ class ProgramRestart;
 class ProjetItemWindow;
 class QLineEdit;
 class updateUpdaterThread;
+class UpdateRunner;
 
 namespace Ui {
 class OpenWindow;
@@ -89,5 +90,8 @@ private:
 
     PlatformServices m_services;
     ProgramRestart* m_restart = nullptr;
+    UpdateRunner* m_updateRunner = nullptr;
+    // Yes to the update question: the connectivity and write tests, then the updater under the veil.
+    void runUpdater();
     bool m_menuStateApplied = false;
 };

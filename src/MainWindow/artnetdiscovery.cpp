@@ -4,6 +4,7 @@
 
 #include <QDebug>
 #include <QNetworkDatagram>
+#include <QNetworkProxy>
 #include <QUdpSocket>
 
 #include <algorithm>
@@ -13,6 +14,9 @@ ArtNetDiscovery::ArtNetDiscovery(PelkCore* core, const Options& options, QObject
     : QObject(parent), m_core(core), m_options(options), m_socket(new QUdpSocket(this)),
       m_now([] { return QDateTime::currentDateTime(); })
 {
+    // A proxy look-up would start a resolver thread for a socket that only ever
+    // talks Art-Net on the local network.
+    m_socket->setProxy(QNetworkProxy::NoProxy);
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &ArtNetDiscovery::sendArtNetPoll);
     connect(m_socket, &QUdpSocket::readyRead, this, &ArtNetDiscovery::ReadyRead);

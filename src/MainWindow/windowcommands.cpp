@@ -5,6 +5,9 @@
 #include "Platform/urlopener.h"
 #include "VideoPlayer/camerawindow.h"
 #include "mainwindow.h"
+
+#include "AnimationDataSave/releasenotewindow.h"
+#include "HelpMenu/aboutwindow.h"
 #include "userprompter.h"
 #include "windowcommandhandlers.h"
 
@@ -53,12 +56,13 @@ void WindowCommands::showUserManual()
 
 void WindowCommands::showAbout()
 {
-    m_window.notAvailableYet(QStringLiteral("About"));
+    m_window.aboutWindow->show();
+    m_window.aboutWindow->raise();
 }
 
 void WindowCommands::showReleaseNotes()
 {
-    m_window.notAvailableYet(QStringLiteral("Release Notes"));
+    m_window.releaseNoteWindow->showReleaseNotes();
 }
 
 void WindowCommands::openContactPage()

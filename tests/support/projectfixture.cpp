@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <opencv2/imgproc.hpp>
+
 namespace projectfixture {
 
 void makeMedia(const QString& mediaDir)

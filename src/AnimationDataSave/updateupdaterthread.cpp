@@ -1,0 +1,249 @@
+#include "AnimationDataSave/updateupdaterthread.h"
+
+#include "AnimationDataSave/releasenotewindow.h"
+#include "AnimationDataSave/updaterarchive.h"
+#include "Platform/updaterlauncher.h"
+#include "Platform/userfolder.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+// Copies folder source to target (which must not exist), permissions included.
+bool copyFolder(const QString& source, const QString& target, QString* error)
+{
+    if (!QDir().mkpath(target)) {
+        *error = QStringLiteral("cannot make %1").arg(target);
+        return false;
+    }
+    QDirIterator it(source, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info(path);
+        const QString destination = target + QLatin1Char('/') + QDir(source).relativeFilePath(path);
+        if (info.isSymLink()) {
+            *error = QStringLiteral("unexpected link %1").arg(path);
+            return false;
+        }
+        if (info.isDir() ? !QDir().mkpath(destination) : !QFile::copy(path, destination)) {
+            *error = QStringLiteral("cannot copy %1").arg(path);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+UpdateUpdaterThread::Settings UpdateUpdaterThread::defaultSettings()
+{
+    Settings settings;
+    settings.config = ServerConfig::load();
+    settings.docFolder = userfolder::docFolder();
+    settings.programFolder = userfolder::programFolder();
+    settings.publicKey = UpdaterArchive::releasePublicKey();
+    return settings;
+}
+
+UpdateUpdaterThread::UpdateUpdaterThread(const Settings& settings, QObject* parent)
+    : QThread(parent)
+    , m_settings(settings)
+{
+}
+
+UpdateUpdaterThread::~UpdateUpdaterThread()
+{
+    cancel();
+    wait();
+    std::lock_guard<std::mutex> lock(m_endMutex);
+}
+
+void UpdateUpdaterThread::cancel()
+{
+    m_cancelled = true;
+    // Ends the download's event loop on its own thread; the run then sees the flag.
+    quit();
+}
+
+std::optional<QByteArray> UpdateUpdaterThread::download(const QUrl& url, qint64 maxBytes, bool reportProgress,
+                                                        QString* error)
+{
+    QNetworkAccessManager manager;
+    QNetworkRequest request(url);
+    request.setTransferTimeout(m_settings.stallTimeoutMs);
+    std::unique_ptr<QNetworkReply> reply(manager.get(request));
+    QNetworkReply* raw = reply.get();
+    bool tooLarge = false;
+    connect(raw, &QNetworkReply::downloadProgress, raw, [&, raw](qint64 received, qint64 total) {
+        if (received > maxBytes || total > maxBytes) {
+            tooLarge = true;
+            raw->abort();
+            return;
+        }
+        if (reportProgress && total > 0)
+            emit m_reports.progressChanged(int(40.0 * (100.0 * double(received) / double(total)) / 100.0));
+    });
+    QEventLoop loop;
+    QTimer limit;
+    limit.setSingleShot(true);
+    limit.setTimerType(Qt::PreciseTimer);
+    connect(raw, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    connect(&limit, &QTimer::timeout, raw, &QNetworkReply::abort);
+    limit.start(m_settings.downloadTimeLimitMs);
+    if (!raw->isFinished() && !m_cancelled)
+        loop.exec();
+    if (!raw->isFinished() || m_cancelled) {
+        raw->abort();
+        *error = QStringLiteral("cancelled");
+        return std::nullopt;
+    }
+    if (tooLarge) {
+        *error = QStringLiteral("the file is larger than %1 bytes").arg(maxBytes);
+        return std::nullopt;
+    }
+    if (!limit.isActive()) {
+        *error = QStringLiteral("the download took longer than %1 s").arg(m_settings.downloadTimeLimitMs / 1000);
+        return std::nullopt;
+    }
+    if (raw->error() != QNetworkReply::NoError) {
+        *error = raw->errorString();
+        return std::nullopt;
+    }
+    QByteArray body = raw->read(maxBytes + 1);
+    if (body.size() > maxBytes) {
+        *error = QStringLiteral("the file is larger than %1 bytes").arg(maxBytes);
+        return std::nullopt;
+    }
+    return body;
+}
+
+bool UpdateUpdaterThread::downloadAndExtractZip(const QUrl& url, const QString& outputDir, QString* error)
+{
+    QString reason;
+    const auto archive = download(url, kMaxArchiveBytes, true, &reason);
+    if (!archive) {
+        *error = QStringLiteral("The update could not be downloaded: %1").arg(reason);
+        return false;
+    }
+    if (archive->isEmpty()) {
+        *error = QStringLiteral("The update could not be downloaded: the archive is empty.");
+        return false;
+    }
+    QUrl signatureUrl = url;
+    signatureUrl.setPath(url.path() + QStringLiteral(".sig"));
+    const auto served = download(signatureUrl, kMaxSignatureBytes, false, &reason);
+    if (!served) {
+        *error = QStringLiteral("The update's signature could not be downloaded: %1").arg(reason);
+        return false;
+    }
+    const auto signature = UpdaterArchive::parseSignature(*served);
+    if (!signature || !UpdaterArchive::verifySignature(*archive, *signature, m_settings.publicKey)) {
+        *error = QStringLiteral("The update is not signed by the maker. Nothing was installed.");
+        return false;
+    }
+    if (!UpdaterArchive::extract(*archive, outputDir, m_settings.limits, &reason)) {
+        *error = QStringLiteral("The update archive cannot be unpacked: %1").arg(reason);
+        return false;
+    }
+    return true;
+}
+
+bool UpdateUpdaterThread::moveOrReplaceFolder(const QString& sourceFolder, const QString& installDir, QString* error)
+{
+    const QString name = QFileInfo(sourceFolder).fileName();
+    const QString target = QDir(installDir).filePath(name);
+    const QString incoming = target + QStringLiteral(".incoming");
+    const QString previous = target + QStringLiteral(".previous");
+    QDir(incoming).removeRecursively();
+    QDir(previous).removeRecursively();
+
+    // The new folder is copied beside the target first (the unpack folder may be on
+    // another file system), so that putting it in place is one rename.
+    QString reason;
+    if (!copyFolder(sourceFolder, incoming, &reason)) {
+        QDir(incoming).removeRecursively();
+        *error = QStringLiteral("The updater could not be copied into the program folder: %1").arg(reason);
+        return false;
+    }
+    const bool hadOld = QFileInfo::exists(target);
+    if (hadOld && !QDir().rename(target, previous)) {
+        QDir(incoming).removeRecursively();
+        *error = QStringLiteral("The old updater could not be moved aside.");
+        return false;
+    }
+    auto restore = [&] {
+        QDir(target).removeRecursively();
+        if (hadOld)
+            QDir().rename(previous, target);
+    };
+    if (!QDir().rename(incoming, target)) {
+        QDir(incoming).removeRecursively();
+        restore();
+        *error = QStringLiteral("The new updater could not be put in place.");
+        return false;
+    }
+    const QString executable = QDir(target).filePath(UpdaterLauncher::executableName());
+    QString startError;
+    if (!UpdaterLauncher::current().start(executable, &startError)) {
+        restore();
+        *error = QStringLiteral("The updater could not be started: %1").arg(startError);
+        return false;
+    }
+    QDir(previous).removeRecursively();
+    return true;
+}
+
+void UpdateUpdaterThread::run()
+{
+    runSteps();
+    std::lock_guard<std::mutex> lock(m_endMutex);
+}
+
+void UpdateUpdaterThread::runSteps()
+{
+    emit m_reports.progressChanged(0);
+    QString error;
+    auto stop = [&](const QString& message) {
+        qWarning("%s", qPrintable(message));
+        emit m_reports.failed(message);
+    };
+    if (!m_settings.config.hasDownloadServer())
+        return stop(QStringLiteral("No download server is configured."));
+    if (!QDir().mkpath(m_settings.docFolder))
+        return stop(QStringLiteral("The folder %1 cannot be made.").arg(m_settings.docFolder));
+
+    QTemporaryDir unpack(QDir(m_settings.docFolder).filePath(QStringLiteral("updater-unpack-XXXXXX")));
+    if (!unpack.isValid())
+        return stop(QStringLiteral("The update cannot be unpacked: %1").arg(unpack.errorString()));
+    const QUrl archiveUrl = m_settings.config.downloadUrl(QString::fromLatin1(kArchivePath));
+    if (!downloadAndExtractZip(archiveUrl, unpack.path(), &error))
+        return stop(error);
+
+    const QString source = QDir(unpack.path()).filePath(QString::fromLatin1(kUpdaterFolder));
+    const QFileInfo executable(QDir(source).filePath(UpdaterLauncher::executableName()));
+    if (!executable.isFile() || executable.isSymLink() || !executable.isExecutable())
+        return stop(QStringLiteral("The update archive holds no runnable %1/%2.")
+                        .arg(QString::fromLatin1(kUpdaterFolder), UpdaterLauncher::executableName()));
+    emit m_reports.progressChanged(75);
+
+    if (!moveOrReplaceFolder(source, m_settings.programFolder, &error))
+        return stop(error);
+    emit m_reports.progressChanged(100);
+
+    // The next start fetches the new version's notes.
+    const QString notes = QDir(m_settings.docFolder).filePath(QStringLiteral("releaseNotes.txt"));
+    if (QFileInfo::exists(notes) && !QFile::remove(notes))
+        QFile::remove(notes);
+    emit m_reports.updaterStarted();
+}
