@@ -9,11 +9,8 @@
 #include "Platform/serverconfig.h"
 #include "AnimationDataSave/vumsettings.h"
 #include "Platform/autostartbackend.h"
-<<<<<<< HEAD
 #include "autosavefolder.h"
-=======
 #include "captionfit.h"
->>>>>>> main
 #include "ui_openwindow.h"
 #include "userprompter.h"
 
