@@ -17,6 +17,7 @@
 #include "MainWindow/medialibraryarea.h"
 #include "MainWindow/outputcommands.h"
 #include "MainWindow/patchcommands.h"
+#include "MainWindow/closehandler.h"
 #include "MainWindow/projectcommands.h"
 #include "MainWindow/scenecommands.h"
 #include "MainWindow/stageviewcontrols.h"
@@ -49,6 +50,7 @@
 #include "ui_mainwindow.h"
 #include "userprompter.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDebug>
 #include <QDir>
@@ -385,6 +387,14 @@ MainWindow::~MainWindow()
     for (const QPointer<QObject>& child : children)
         delete child.data();
     delete ui;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (CloseHandler(*this).confirmClose())
+        event->accept();
+    else
+        event->ignore();
 }
 
 void MainWindow::notAvailableYet(const QString& command)

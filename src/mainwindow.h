@@ -191,6 +191,8 @@ private slots:
     void on_btn_ExtractVideo_clicked();
 
 protected:
+    // Autosave, then the save question (CloseHandler); Cancel keeps the window.
+    void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     // A second way to drag a media tile, its end, and Delete for the selected tile.
     void mouseMoveEvent(QMouseEvent* event) override;

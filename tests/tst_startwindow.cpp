@@ -4,6 +4,8 @@
 #include "AnimationDataSave/newprojectlayout.h"
 #include "AnimationDataSave/openwindow.h"
 #include "AnimationDataSave/programrestart.h"
+#include "AnimationDataSave/vumsettings.h"
+#include "autosavefolder.h"
 #include "captionfit.h"
 #include "fakeplatform.h"
 #include "recordingprompter.h"
@@ -324,6 +326,35 @@ private slots:
         QCOMPARE(part<QAction>(m_window.get(), "actionEnable_Auto_Start")->text(), QStringLiteral("Enable Auto Start"));
         QVERIFY(m_window->isVisible());
         QVERIFY(!m_window->mw.isVisible());
+    }
+
+    // With auto start on: a pending new project is cleared and the start screen stays;
+    // without an autosave only a line is logged; restoring the window starts nothing.
+    void autoStartRunsOnTheFirstShowOnly()
+    {
+        m_window.reset();
+        QVERIFY(VumSettings().saveAutoStartSetting(true));
+        QVERIFY(VumSettings().saveNewProjectSetting(true));
+        QDir(AutoSaveFolder::defaultPath()).removeRecursively();
+
+        m_window = std::make_unique<OpenWindow>(m_platform->services());
+        m_window->show();
+        QVERIFY(m_window->isVisible());
+        QVERIFY(!VumSettings().isNewProject());
+        QVERIFY(VumSettings().isAutoStartEnabled());
+
+        m_window.reset();
+        m_window = std::make_unique<OpenWindow>(m_platform->services());
+        QTest::ignoreMessage(QtWarningMsg, "AutoSave file was not found!");
+        m_window->show();
+        QVERIFY(m_window->isVisible());
+        QVERIFY(!m_window->mw.isVisible());
+
+        QTest::failOnWarning("AutoSave file was not found!");
+        m_window->showMinimized();
+        m_window->showNormal();
+        QVERIFY(m_window->isVisible());
+        QVERIFY(VumSettings().saveAutoStartSetting(false));
     }
 };
 

@@ -57,8 +57,9 @@ void startShow(ComposerFixture& f, std::atomic<int>& frames)
 void TestWindowCommandHandlers::animationEditorNeedsPatch()
 {
     RecordingPrompter prompter;
-    ComposerFixture f;
+    // Declared first: the show's output counts into it until the fixture stops playback.
     std::atomic<int> frames{0};
+    ComposerFixture f;
     startShow(f, frames);
     WindowCommandHandlers commands(&f.core, f.stage, &f.player, nullptr, editorOf(f));
     commands.openAnimationEditor();
@@ -71,8 +72,9 @@ void TestWindowCommandHandlers::animationEditorNeedsPatch()
 void TestWindowCommandHandlers::animationEditorPausesShow()
 {
     RecordingPrompter prompter;
-    ComposerFixture f;
+    // Declared first: the show's output counts into it until the fixture stops playback.
     std::atomic<int> frames{0};
+    ComposerFixture f;
     f.core.patchInfo.def_pikselsPos = {QPoint(1, 1), QPoint(2, 1)};
     startShow(f, frames);
     QTRY_VERIFY(frames.load() > 2);
@@ -104,6 +106,7 @@ void TestWindowCommandHandlers::openAnimationFile()
 void TestWindowCommandHandlers::cameraWindow()
 {
     cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_SILENT);
+    std::atomic<int> frames{0};
     ComposerFixture f;
     CameraWindow camera(&f.core);
     int listed = 0;
@@ -120,7 +123,6 @@ void TestWindowCommandHandlers::cameraWindow()
     QVERIFY(!f.core.videoPlay.PlayPause.load());
 
     // Playing: the show pauses (acknowledged) before the window comes up again.
-    std::atomic<int> frames{0};
     startShow(f, frames);
     QTRY_VERIFY(frames.load() > 2);
     commands.openCameraWindow();

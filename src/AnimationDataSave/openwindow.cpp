@@ -9,11 +9,13 @@
 #include "Platform/serverconfig.h"
 #include "AnimationDataSave/vumsettings.h"
 #include "Platform/autostartbackend.h"
+#include "autosavefolder.h"
 #include "captionfit.h"
 #include "ui_openwindow.h"
 #include "userprompter.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QMovie>
@@ -139,7 +141,33 @@ void OpenWindow::initializeMenuState()
     if (m_menuStateApplied)
         return;
     m_menuStateApplied = true;
-    // Auto start of the autosave project: comes with the per-user settings file.
+    if (autoStart)
+        runAutoStart();
+}
+
+void OpenWindow::runAutoStart()
+{
+    VumSettings settings;
+    // New Project asked for a fresh start: stay on the start screen this once.
+    if (settings.isNewProject()) {
+        if (!settings.saveNewProjectSetting(false))
+            qWarning().noquote() << "Ayar dosyası yazılamadı:" << settings.lastError();
+        return;
+    }
+    // Waits for a closing copy of the program to finish its autosave, and settles a
+    // swap it left half done, before looking at the folder.
+    AutoSaveFolder autosave;
+    QString error;
+    if (!autosave.recover(&error)) {
+        qWarning().noquote() << "AutoSave:" << error;
+        return;
+    }
+    if (!QFileInfo(autosave.projectFile()).isFile()) {
+        qWarning("AutoSave file was not found!");
+        return;
+    }
+    // Opening the autosave into the main window is not wired yet.
+    qWarning().noquote() << "AutoSave project" << autosave.projectFile() << "cannot be opened yet.";
 }
 
 void OpenWindow::on_pushButton_clicked()

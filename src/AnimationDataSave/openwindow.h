@@ -83,6 +83,8 @@ private:
     QList<QWidget*> lowerWidgets() const;
     void movePanel(bool show);
     void showError(QLineEdit* field, const QString& text);
+    // The log-on auto start, on the first show only.
+    void runAutoStart();
     // Hands the project to the main window and switches to it.
     void enterMainWindow();
 

@@ -47,21 +47,26 @@ void ProjectCommands::openProject()
 
 void ProjectCommands::saveProject()
 {
+    saveCurrent();
+}
+
+bool ProjectCommands::saveCurrent()
+{
     QString folder = m_window.projDir;
     QString name = m_window.projName;
     if (folder.isEmpty() || name.isEmpty()) {
         const QString chosen =
             UserPrompter::current().saveFileName(nullptr, QStringLiteral("Saving Project"), QString(), QString());
         if (chosen.isEmpty())
-            return;
+            return false;
         const QFileInfo info(chosen);
         folder = info.absoluteFilePath();
         name = info.fileName();
     }
-    saveInto(folder, name);
+    return saveInto(folder, name);
 }
 
-bool ProjectCommands::saveInto(const QString& folder, const QString& name)
+project::Snapshot ProjectCommands::snapshot() const
 {
     PelkCore& core = *m_window.pElkcore;
     project::Snapshot snapshot = ProjectCapture::fromCore(core);
@@ -69,6 +74,12 @@ bool ProjectCommands::saveInto(const QString& folder, const QString& name)
                              !core.patchInfo.def_pikselsPos.isEmpty());
     if (snapshot.patchPanel)
         snapshot.patch = m_window.mainPatchWindow->patchContent();
+    return snapshot;
+}
+
+bool ProjectCommands::saveInto(const QString& folder, const QString& name)
+{
+    const project::Snapshot snapshot = this->snapshot();
     const ProjectFolder::Outcome saved = ProjectFolder::save(folder, name, snapshot);
     if (!saved.ok) {
         UserPrompter::current().showMessage(saved.message);

@@ -3,6 +3,8 @@
 // save the patch file. Opening a project and a patch file is not handled yet and
 // says so.
 
+#include "projectsnapshot.h"
+
 #include <QString>
 
 class MainWindow;
@@ -14,6 +16,9 @@ public:
     void newProject();
     void openProject();
     void saveProject();
+    // Saves into the open project, asking for a place when it has none; false when the
+    // user cancelled or the save failed (and was shown).
+    bool saveCurrent();
     // Calls the start window's close hook (which restarts the program).
     void closeProject();
     void openPatchFile();
@@ -21,6 +26,8 @@ public:
     // Writes the workspace as the project name in folder and records it among the
     // recent projects; a failure is shown and false returned.
     bool saveInto(const QString& folder, const QString& name);
+    // The workspace as a project value: library, clips, timeline, stage and patch.
+    project::Snapshot snapshot() const;
 
 private:
     MainWindow& m_window;

@@ -1,0 +1,70 @@
+#include "MainWindow/closehandler.h"
+
+#include "MainWindow/projectcommands.h"
+#include "VideoPlayer/videoplayerthread.h"
+#include "autosavefolder.h"
+#include "mainwindow.h"
+#include "outputpreset.h"
+#include "projectfolder.h"
+#include "recentprojects.h"
+#include "ui_mainwindow.h"
+#include "userprompter.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+
+bool CloseHandler::autoSave(QString* error)
+{
+    const project::Snapshot snapshot = m_window.projectCommands().snapshot();
+    const bool artnet = m_window.ui->cBox_Artnet->isChecked();
+    const bool loop = m_window.videoPlayer_th->loopEnable.load();
+    const QString adapter = m_window.ui->cbox_NetworkAdapter->count() > 0
+                                ? m_window.ui->cbox_NetworkAdapter->currentText()
+                                : QString();
+    AutoSaveFolder autosave;
+    const bool ok = autosave.replace(
+        [&](const QString& folder, QString* why) {
+            const ProjectFolder::Outcome saved = ProjectFolder::save(folder, AutoSaveFolder::projectName(), snapshot);
+            if (!saved.ok) {
+                *why = saved.message;
+                return false;
+            }
+            return OutputPreset::write(QDir(folder).filePath(QStringLiteral("presetParams.json")), artnet, loop,
+                                       adapter, why);
+        },
+        error);
+    if (!ok)
+        return false;
+    QString why;
+    if (!RecentProjects().record(AutoSaveFolder::projectName(), autosave.folder(), QDateTime::currentDateTime(), &why))
+        qWarning().noquote() << "recent.json:" << why;
+    return true;
+}
+
+bool CloseHandler::confirmClose()
+{
+    QString error;
+    if (!autoSave(&error))
+        qWarning().noquote() << "AutoSave failed:" << error;
+
+    bool accepted = m_window.closeProjectState;
+    if (!accepted) {
+        QMessageBox::StandardButton answer = UserPrompter::current().question(
+            &m_window, QStringLiteral("Warning"), QStringLiteral("Do you want to save changes?"),
+            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel);
+        // A project created in this run is kept even when the user answers No; Cancel
+        // always keeps the window.
+        if (answer == QMessageBox::No && m_window.isNewProject)
+            answer = QMessageBox::Yes;
+        if (answer == QMessageBox::Yes)
+            accepted = m_window.projectCommands().saveCurrent();
+        else
+            accepted = answer == QMessageBox::No;
+    }
+    if (accepted)
+        m_window.videoPlayer_th->stopAndWait();
+    return accepted;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// What the main window does when it is asked to close: it writes the autosave (the
+// open project and the output preset) and records it among the recent projects, then
+// asks whether to save the project itself. Playback keeps running until the close is
+// accepted, so a cancelled close leaves the show as it was. GUI thread only.
+
+#include <QString>
+
+class MainWindow;
+
+class CloseHandler {
+public:
+    explicit CloseHandler(MainWindow& window) : m_window(window) {}
+
+    // True when the window may close; playback is then stopped and joined.
+    bool confirmClose();
+
+    // Builds a new autosave whole and only then replaces the previous one. The patch
+    // editor's own file path is left as it is.
+    bool autoSave(QString* error);
+
+private:
+    MainWindow& m_window;
+};
