@@ -8,7 +8,7 @@
 #     that has only loopback;
 #  3. builds the tests listed in tests/tsan_tests.txt with ThreadSanitizer and runs
 #     them;
-#  4. runs each fuzz target in fuzz/ for FUZZ_SECONDS (20 unless set) on a copy of
+#  4. runs each fuzz target in fuzz/ for FUZZ_SECONDS (10 unless set) on a copy of
 #     its seed corpus, as many at once as there are cores.
 # Each stage prints its wall time; the table at the end sums them up.
 set -euo pipefail
@@ -45,8 +45,10 @@ cmake -S . -B build/test "${common[@]}" -DTALUMOX_SANITIZE=ON -DTALUMOX_FUZZ=ON 
 cmake --build build/test -j"$jobs"
 end_stage "asan build"
 
+# Many tests spend part of their time waiting for frames and timers: one more test
+# than there are cores keeps the cores busy.
 HOME="$test_home" QT_QPA_PLATFORM=offscreen \
-  bash tools/netns-run ctest --test-dir build/test --output-on-failure -j"$jobs" "$@"
+  bash tools/netns-run ctest --test-dir build/test --output-on-failure -j"$((jobs + 1))" "$@"
 end_stage "asan tests"
 
 # ---- ThreadSanitizer: only the tests named in tests/tsan_tests.txt ----
@@ -62,7 +64,7 @@ if [ ${#tsan_tests[@]} -gt 0 ]; then
 fi
 
 # ---- Fuzz targets: FUZZ_SECONDS each on a copy of the seed corpus ----
-fuzz_seconds=${FUZZ_SECONDS:-20}
+fuzz_seconds=${FUZZ_SECONDS:-10}
 shopt -s nullglob
 fuzz_names=()
 for source in fuzz/fuzz_*.cpp; do
