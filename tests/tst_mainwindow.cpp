@@ -407,6 +407,24 @@ private slots:
         QVERIFY(settings.isAutoStartEnabled());
     }
 
+    void aBlocksMenuAndRemoveButtonEditTheLayer()
+    {
+        auto window = makeWindow();
+        PelkCore::VideoEditItem& layer = window->pElkcore->videoEditItems[0];
+        QCOMPARE(layer.blockWindows.size(), 5);
+        VideoBlockWindow* first = layer.blockWindows[0];
+        first->createBlockAfter->trigger();
+        QCOMPARE(layer.blockWindows.size(), 6);
+        QCOMPARE(layer.blockWindows[0], first);
+        layer.blockWindows[0]->createBlockBefore->trigger();
+        QCOMPARE(layer.blockWindows.size(), 7);
+        QCOMPARE(layer.blockWindows[1], first);
+        QTest::mouseClick(part<QAbstractButton>(first, "btn_Remove"), Qt::LeftButton);
+        QCOMPARE(layer.blockWindows.size(), 6);
+        QVERIFY(!layer.blockWindows.contains(first));
+        QVERIFY(m_prompter->messages.isEmpty());
+    }
+
     void theCameraButtonShowsTheCameraChooser()
     {
         if (!m_shared)

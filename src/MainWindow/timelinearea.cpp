@@ -1,6 +1,7 @@
 #include "MainWindow/timelinearea.h"
 
 #include "VideoPlayer/blocksettingwindow.h"
+#include "timelinehandlers.h"
 #include "VideoPlayer/pbutton_addblock.h"
 #include "VideoPlayer/scrollarea_videoeditbase.h"
 #include "VideoPlayer/timelineedits.h"
@@ -160,14 +161,15 @@ void TimelineArea::showColourPanel(QPoint mpos)
 
 void TimelineArea::deleteBlock(QPoint mpos)
 {
-    m_window.notAvailableYet(QStringLiteral("Remove Block"));
-    Q_UNUSED(mpos);
+    m_window.timelineHandlers().onDeleteWindow(mpos);
 }
 
 void TimelineArea::insertBlock(QPoint mpos, bool after)
 {
-    m_window.notAvailableYet(after ? QStringLiteral("Add Block to Next") : QStringLiteral("Add Block to Previous"));
-    Q_UNUSED(mpos);
+    if (after)
+        m_window.timelineHandlers().onAddNextBlock(mpos);
+    else
+        m_window.timelineHandlers().onAddPreviousBlock(mpos);
 }
 
 void TimelineArea::toggleLoop()
