@@ -45,10 +45,8 @@ cmake -S . -B build/test "${common[@]}" -DTALUMOX_SANITIZE=ON -DTALUMOX_FUZZ=ON 
 cmake --build build/test -j"$jobs"
 end_stage "asan build"
 
-# Many tests spend part of their time waiting for frames and timers: one more test
-# than there are cores keeps the cores busy.
 HOME="$test_home" QT_QPA_PLATFORM=offscreen \
-  bash tools/netns-run ctest --test-dir build/test --output-on-failure -j"$((jobs + 1))" "$@"
+  bash tools/netns-run ctest --test-dir build/test --output-on-failure -j"$jobs" "$@"
 end_stage "asan tests"
 
 # ---- ThreadSanitizer: only the tests named in tests/tsan_tests.txt ----
