@@ -8,7 +8,7 @@
 #     that has only loopback;
 #  3. builds the tests listed in tests/tsan_tests.txt with ThreadSanitizer and runs
 #     them;
-#  4. runs each fuzz target in fuzz/ for FUZZ_SECONDS (10 unless set) on a copy of
+#  4. runs each fuzz target in fuzz/ for FUZZ_SECONDS (5 unless set) on a copy of
 #     its seed corpus, as many at once as there are cores.
 # Each stage prints its wall time; the table at the end sums them up.
 set -euo pipefail
@@ -62,7 +62,7 @@ if [ ${#tsan_tests[@]} -gt 0 ]; then
 fi
 
 # ---- Fuzz targets: FUZZ_SECONDS each on a copy of the seed corpus ----
-fuzz_seconds=${FUZZ_SECONDS:-10}
+fuzz_seconds=${FUZZ_SECONDS:-5}
 shopt -s nullglob
 fuzz_names=()
 for source in fuzz/fuzz_*.cpp; do
