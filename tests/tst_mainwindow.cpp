@@ -51,6 +51,8 @@
 #include <QToolButton>
 #include <QUdpSocket>
 
+#include "testenv.h"
+
 #include <memory>
 
 // The tutorial window's video widget keeps a backing store that the media library
@@ -61,16 +63,9 @@ extern "C" const char* __asan_default_options()
     return "fast_unwind_on_malloc=0";
 }
 
+using testenv::part;
+
 namespace {
-// A child of the form, by its object name.
-template <class T>
-T* part(QObject* window, const char* name)
-{
-    T* child = window->findChild<T*>(QString::fromLatin1(name));
-    if (!child)
-        qFatal("no %s in the form", name);
-    return child;
-}
 QString notYet(const QString& command)
 {
     return command + QStringLiteral(" is not available yet.");

@@ -22,18 +22,13 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "testenv.h"
+
 #include <memory>
 
+using testenv::part;
+
 namespace {
-// A child of the form, by its object name.
-template <class T>
-T* part(QObject* window, const char* name)
-{
-    T* child = window->findChild<T*>(QString::fromLatin1(name));
-    if (!child)
-        qFatal("no %s in the form", name);
-    return child;
-}
 // Every path below the folder, sorted, to see that nothing was made.
 QStringList tree(const QString& root)
 {

@@ -2,6 +2,7 @@
 // Small helpers shared by the tests.
 
 #include <QByteArray>
+#include <QObject>
 #include <QElapsedTimer>
 #include <QString>
 #include <QTemporaryDir>
@@ -42,6 +43,16 @@ bool waitUntil(Cond cond, int boundMs = 15000)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
+}
+
+// A child of the form, by its object name.
+template <class T>
+T* part(QObject* window, const char* name)
+{
+    T* child = window->findChild<T*>(QString::fromLatin1(name));
+    if (!child)
+        qFatal("no %s in the form", name);
+    return child;
 }
 
 } // namespace testenv
