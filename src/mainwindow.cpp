@@ -397,6 +397,21 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
 }
 
+bool MainWindow::OpenSelectedProject(const QString& path)
+{
+    return m_project->openProjectFile(path);
+}
+
+void MainWindow::AutoStartPreset()
+{
+    notAvailableYet(QStringLiteral("Auto start preset"));
+}
+
+void MainWindow::AutoStartRun()
+{
+    notAvailableYet(QStringLiteral("Auto start play"));
+}
+
 void MainWindow::notAvailableYet(const QString& command)
 {
     UserPrompter::current().showMessage(QStringLiteral("%1 is not available yet.").arg(command));

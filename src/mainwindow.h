@@ -126,6 +126,14 @@ public:
     // Reads a kmxa file into the editor's settings and adds it as a new clip: its
     // index, or -1 when the file was refused (with a message; nothing changes).
     int OpenAnimation(const QString& path);
+    // Opens the project file at `path` into the workspace (emptied and rebuilt), with
+    // playback paused meanwhile. A refused file is shown and leaves the workspace as it
+    // was; returns whether the project was opened. projDir and projName are the
+    // caller's to set.
+    bool OpenSelectedProject(const QString& path);
+    // The log-on auto start: applies the autosave's output preset, and presses play.
+    void AutoStartPreset();
+    void AutoStartRun();
 
     // Greys or enables a widget and all its children; line edits get their own look.
     static void setStyleSheetRecursively(QWidget* widget, const QString& styleSheet, bool enableState);

@@ -45,6 +45,13 @@ void ProjectCommands::openProject()
     m_window.notAvailableYet(QStringLiteral("Open Project"));
 }
 
+bool ProjectCommands::openProjectFile(const QString& kprojPath)
+{
+    Q_UNUSED(kprojPath);
+    m_window.notAvailableYet(QStringLiteral("Open Project"));
+    return false;
+}
+
 void ProjectCommands::saveProject()
 {
     saveCurrent();

@@ -15,6 +15,8 @@ public:
 
     void newProject();
     void openProject();
+    // Opens a project file into the workspace; false when it was refused (and shown).
+    bool openProjectFile(const QString& kprojPath);
     void saveProject();
     // Saves into the open project, asking for a place when it has none; false when the
     // user cancelled or the save failed (and was shown).
