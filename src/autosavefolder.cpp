@@ -1,6 +1,6 @@
 #include "autosavefolder.h"
 
-#include "userfolder.h"
+#include "Platform/userfolder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -14,7 +14,7 @@ bool removeFolder(const QString& path) { return !QFileInfo::exists(path) || QDir
 
 AutoSaveFolder::AutoSaveFolder(QString folder) : m_folder(QDir::cleanPath(std::move(folder))) {}
 
-QString AutoSaveFolder::defaultPath() { return userfolder::file(QStringLiteral("AutoSave")); }
+QString AutoSaveFolder::defaultPath() { return userfolder::docFile(QStringLiteral("AutoSave")); }
 QString AutoSaveFolder::projectName() { return QStringLiteral("autosave"); }
 QString AutoSaveFolder::projectFile() const { return m_folder + QStringLiteral("/autosave.kproj"); }
 QString AutoSaveFolder::presetFile() const { return m_folder + QStringLiteral("/presetParams.json"); }

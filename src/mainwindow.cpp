@@ -197,7 +197,6 @@ void MainWindow::buildComposingHandlers()
     // The clip store, not the camera window's slot: that one adds its own clip.
     connect(mainAnimWindow, &MainAnimationWindow::createVideoIcon, this, [this] { m_clipStore->onCreateVideoIcon(); });
     const PlatformServices services = m_services;
-    m_windowHandlers->openUrl = [services](const QUrl& url) { services.urls->openUrl(url); };
 
     m_layout = std::make_unique<MainWindowLayout>();
     m_layout->window = this;

@@ -1,7 +1,7 @@
 #include "recentprojects.h"
 
 #include "safefile.h"
-#include "userfolder.h"
+#include "Platform/userfolder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,7 +11,7 @@ const char* const RecentProjects::kTimeFormat = "dd.MM.yyyy hh:mm";
 
 RecentProjects::RecentProjects(QString path) : m_path(std::move(path)) {}
 
-QString RecentProjects::defaultPath() { return userfolder::file(QStringLiteral("recent.json")); }
+QString RecentProjects::defaultPath() { return userfolder::docFile(QStringLiteral("recent.json")); }
 
 QDateTime RecentProjects::timeOf(const QJsonObject& entry)
 {

@@ -4,31 +4,15 @@
 #include "VideoPlayer/camerawindow.h"
 #include "VideoPlayer/videoplayerthread.h"
 #include "VideoPlayer/videoplayerwindow.h"
-#include "Platform/serverconfig.h"
 #include "pelkcore.h"
 #include "userprompter.h"
 
-#include <QDesktopServices>
 #include <QWidget>
 
 WindowCommandHandlers::WindowCommandHandlers(PelkCore* core, VideoPlayerWindow* stage, VideoPlayerThread* player,
                                CameraWindow* camera, AnimationEditorLink editor)
     : m_core(core), m_stage(stage), m_player(player), m_camera(camera), m_editor(std::move(editor))
 {
-    openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
-}
-
-QString WindowCommandHandlers::webSiteBase()
-{
-    return ServerConfig::load().webSiteBase.toString();
-}
-
-QUrl WindowCommandHandlers::pageUrl(const QString& path)
-{
-    QString base = webSiteBase();
-    while (base.endsWith(QLatin1Char('/')))
-        base.chop(1);
-    return QUrl(base + path);
 }
 
 void WindowCommandHandlers::bringUp(QWidget* window)
@@ -115,18 +99,4 @@ void WindowCommandHandlers::openReleaseNotes()
 {
     if (showReleaseNotes)
         showReleaseNotes();
-}
-
-void WindowCommandHandlers::openFeedback()
-{
-    // With no web site configured there is no page to open.
-    if (openUrl && !webSiteBase().isEmpty())
-        openUrl(pageUrl(QStringLiteral("/contact")));
-}
-
-void WindowCommandHandlers::openWebsite()
-{
-    // With no web site configured there is no page to open.
-    if (openUrl && !webSiteBase().isEmpty())
-        openUrl(pageUrl(QStringLiteral("/about-us")));
 }

@@ -1,14 +1,13 @@
 #pragma once
-// The main window's commands that open its other windows and the maker's web pages:
-// "Animation", "Open Animation", "Camera", "3D Editor", "About", "User Manual Video",
-// "Release Notes", "FeedBack" and "Website". The main window owns one and calls it
+// The main window's commands that open its other windows: "Animation", "Open
+// Animation", "Camera", "3D Editor", "About", "User Manual Video" and "Release Notes"
+// (the web pages are WindowCommands'). The main window owns one and calls it
 // from its on_..._triggered / on_..._clicked slots. GUI thread only; commands that
 // touch playback pause it with the stage's acknowledged pause (no fixed waits).
 
 #include "animationeditorlink.h"
 
 #include <QString>
-#include <QUrl>
 
 #include <functional>
 
@@ -30,12 +29,6 @@ public:
     std::function<void()> showReleaseNotes; // ReleaseNoteWindow::showReleaseNotes
     // Reads a kmxa file into the current settings and adds it as a new clip.
     std::function<void(const QString& path)> openAnimation;
-    // Opens a web page; QDesktopServices::openUrl unless replaced.
-    std::function<void(const QUrl&)> openUrl;
-
-    // The maker's web site: TALUMOX_WEB_BASE when set, else the built-in address.
-    static QString webSiteBase();
-    static QUrl pageUrl(const QString& path);
     // Shows a window, or brings an open one to the front.
     static void bringUp(QWidget* window);
 
@@ -46,8 +39,6 @@ public:
     void openAbout();             // actionAbout
     void openUserManual();        // actionUser_Manual
     void openReleaseNotes();      // actionRelease_Notes
-    void openFeedback();          // actionFeedBack: "/contact"
-    void openWebsite();           // actionWebsite: "/about-us"
 
 private:
     PelkCore* m_core;

@@ -1,7 +1,7 @@
 // The window and web commands: the animation editor opens only over a finished patch
 // and pauses the show first; an animation file is asked for and handed on; the camera
 // window is refreshed and brought up, releasing playback's camera only when the show
-// plays; the web pages go to the desktop's URL handler.
+// plays.
 #include "composerfixture.h"
 #include "recordingprompter.h"
 #include "windowcommandhandlers.h"
@@ -9,17 +9,8 @@
 #include "VideoPlayer/camerawindow.h"
 
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QtTest>
 #include <opencv2/core/utils/logger.hpp>
-
-class UrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls << url; }
-};
 
 class TestWindowCommandHandlers : public QObject {
     Q_OBJECT
@@ -28,8 +19,6 @@ private slots:
     void animationEditorPausesShow();
     void openAnimationFile();
     void cameraWindow();
-    void webPages_data();
-    void webPages();
     void showsBringUpOpenWindows();
 };
 
@@ -134,38 +123,6 @@ void TestWindowCommandHandlers::cameraWindow()
         QVERIFY(!f.player.cap.isOpened());
     }
     camera.hide();
-}
-
-void TestWindowCommandHandlers::webPages_data()
-{
-    QTest::addColumn<bool>("feedback");
-    QTest::addColumn<QString>("base");
-    QTest::addColumn<QString>("url");
-    QTest::newRow("feedback") << true << "https://web.test" << "https://web.test/contact";
-    QTest::newRow("website") << false << "https://web.test/" << "https://web.test/about-us";
-    QTest::newRow("no site configured") << false << "" << QString();
-}
-
-void TestWindowCommandHandlers::webPages()
-{
-    QFETCH(bool, feedback);
-    QFETCH(QString, base);
-    QFETCH(QString, url);
-    if (base.isEmpty())
-        qunsetenv("TALUMOX_WEB_BASE");
-    else
-        qputenv("TALUMOX_WEB_BASE", base.toUtf8());
-    UrlRecorder recorder;
-    QDesktopServices::setUrlHandler("https", &recorder, "open");
-    PelkCore core;
-    WindowCommandHandlers commands(&core, nullptr, nullptr, nullptr, {});
-    if (feedback)
-        commands.openFeedback();
-    else
-        commands.openWebsite();
-    QDesktopServices::unsetUrlHandler("https");
-    qunsetenv("TALUMOX_WEB_BASE");
-    QCOMPARE(recorder.urls, url.isEmpty() ? QList<QUrl>{} : QList<QUrl>{QUrl(url)});
 }
 
 void TestWindowCommandHandlers::showsBringUpOpenWindows()

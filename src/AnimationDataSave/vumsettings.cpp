@@ -2,7 +2,7 @@
 
 #include "Platform/autostartbackend.h"
 #include "safefile.h"
-#include "userfolder.h"
+#include "Platform/userfolder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,7 +15,7 @@ const char* const kNewProject = "newProject";
 
 VumSettings::VumSettings(QString path) : m_path(std::move(path)) {}
 
-QString VumSettings::defaultPath() { return userfolder::file(QStringLiteral("vumsettings.json")); }
+QString VumSettings::defaultPath() { return userfolder::docFile(QStringLiteral("vumsettings.json")); }
 
 VumSettings::Read VumSettings::read(QJsonObject* object)
 {

@@ -11,7 +11,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QResizeEvent>
-#include <QStandardPaths>
+#include "Platform/userfolder.h"
 #include <QStyle>
 #include <QTime>
 
@@ -104,8 +104,7 @@ QUrl UserManuelWindow::defaultDownloadBase()
 
 QString UserManuelWindow::tutorialFolder()
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-        .filePath(QStringLiteral("TalumoxDoc/UserManual"));
+    return userfolder::docFile(QStringLiteral("UserManual"));
 }
 
 void UserManuelWindow::setButtonEnabled(QPushButton* button, bool enabled)

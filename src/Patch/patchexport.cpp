@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStandardPaths>
+#include "Platform/userfolder.h"
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
@@ -71,7 +71,7 @@ PatchImage buildPatchImage(const QVector<pelk::Device>& devices)
 
 QString patchFilePath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/TalumoxDoc/patch.png");
+    return userfolder::docFile(QStringLiteral("patch.png"));
 }
 
 bool writePatchFile(const QImage& image, const QString& path)

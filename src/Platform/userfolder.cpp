@@ -1,9 +1,10 @@
 #include "Platform/userfolder.h"
 
+#include "Platform/linuxdocumentsfolder.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QMutex>
-#include <QStandardPaths>
 
 namespace {
 QMutex programFolderMutex;
@@ -14,10 +15,7 @@ namespace userfolder {
 
 QString docFolder()
 {
-    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (documents.isEmpty())
-        documents = QDir::homePath();
-    return QDir(documents).filePath(QStringLiteral("TalumoxDoc"));
+    return LinuxDocumentsFolder().talumoxDocPath();
 }
 
 QString docFile(const QString& name)
