@@ -94,8 +94,7 @@ MainWindow::MainWindow(const PlatformServices& services, QWidget* parent)
     setWindowIcon(QIcon(QStringLiteral(":/icons/logo.png")));
 
     aboutWindow = new AboutWindow(this);
-    userManuelWindow = new UserManuelWindow(this, UserManuelWindow::defaultDownloadBase(),
-                                            m_services.documents->talumoxDocFile(QStringLiteral("UserManual")));
+    // The tutorial window (and with it the sound system) is made when first asked for.
 
     m_core = std::make_unique<PelkCore>();
     pElkcore = m_core.get();

@@ -309,7 +309,7 @@ private slots:
     void userManualAndHidden3DEditorShowTheirWindows()
     {
         auto window = makeWindow();
-        QVERIFY(window->userManuelWindow && !window->userManuelWindow->isVisible());
+        QVERIFY(!window->userManuelWindow); // made on first use
         QVERIFY(window->_3dScreenWindow && !window->_3dScreenWindow->isVisible());
         QAction* editor = part<QAction>(window.get(), "action3D_Editor");
         QVERIFY(!editor->isVisible());

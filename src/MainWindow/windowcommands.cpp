@@ -2,6 +2,7 @@
 
 #include "3DAnimation/window3dscreen.h"
 #include "HelpMenu/usermanuelwindow.h"
+#include "Platform/documentsfolder.h"
 #include "Platform/serverconfig.h"
 #include "Platform/urlopener.h"
 #include "VideoPlayer/camerawindow.h"
@@ -47,6 +48,10 @@ void WindowCommands::show3DView()
 
 void WindowCommands::showUserManual()
 {
+    if (!m_window.userManuelWindow)
+        m_window.userManuelWindow = new UserManuelWindow(
+            &m_window, UserManuelWindow::defaultDownloadBase(),
+            m_window.platform().documents->talumoxDocFile(QStringLiteral("UserManual")));
     m_window.userManuelWindow->showWindow();
     m_window.userManuelWindow->raise();
 }
