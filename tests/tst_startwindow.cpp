@@ -485,7 +485,7 @@ private slots:
                 QSKIP("needs opening");
             return;
         }
-        QVERIFY(m_window->mw.isVisible());
+        QTRY_VERIFY(m_window->mw.isVisible());
         QVERIFY(m_window->isHidden());
         QVERIFY(!m_window->windowHandle() || !m_window->windowHandle()->isVisible());
         QCOMPARE(m_window->mw.projDir, autosave.folder());

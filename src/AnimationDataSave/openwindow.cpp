@@ -171,7 +171,8 @@ void OpenWindow::runAutoStart()
     if (!loadProject(autosave.folder(), AutoSaveFolder::projectName(), autosave.projectFile()))
         return;
     mw.AutoStartRun();
-    enterMainWindow();
+    // This runs inside the show event: a hide there would leave the window on screen.
+    QMetaObject::invokeMethod(this, [this] { enterMainWindow(); }, Qt::QueuedConnection);
 }
 
 void OpenWindow::on_pushButton_clicked()
