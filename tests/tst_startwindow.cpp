@@ -386,6 +386,9 @@ private slots:
         QVERIFY(m_window->mw.projDir.isEmpty());
         QVERIFY(m_window->mw.projName.isEmpty());
         QCOMPARE(m_window->recentProjects().projectItems().size(), 1);
+        // The clicked row takes the window's background.
+        QCOMPARE(m_window->recentProjects().projectItems().at(0)->styleSheet(),
+                 QStringLiteral("background-color: rgb(35, 45, 55);"));
     }
 
     // A row and the Open button hand a project to the main window the same way.
