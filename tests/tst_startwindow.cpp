@@ -1,16 +1,23 @@
 // The start window: the new-project panel, Create's checks and the project it lays
-// out on disk, the switch to the main window, the Settings menu and the restart.
+// out on disk, the recent list and the Open button, the switch to the main window,
+// the Settings menu, the log-on auto start and the restart.
 
 #include "AnimationDataSave/newprojectlayout.h"
 #include "AnimationDataSave/openwindow.h"
 #include "AnimationDataSave/programrestart.h"
+#include "AnimationDataSave/projetitemwindow.h"
+#include "AnimationDataSave/recentprojectspanel.h"
 #include "AnimationDataSave/vumsettings.h"
 #include "autosavefolder.h"
 #include "captionfit.h"
 #include "fakeplatform.h"
+#include "projectfixture.h"
+#include "projectfolder.h"
+#include "recentprojects.h"
 #include "recordingprompter.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -21,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
 #include "testenv.h"
 
@@ -39,6 +47,10 @@ QStringList tree(const QString& root)
     paths.sort();
     return paths;
 }
+
+// What the main window says while opening a project is still a placeholder.
+const QString kOpeningMissing = QStringLiteral("Open Project is not available yet.");
+const QString kNotFound = QStringLiteral("Project not found! The path might have been changed, deleted, or corrupted.");
 } // namespace
 
 class TestStartWindow : public QObject {
@@ -73,6 +85,40 @@ private:
         type(part<QLineEdit>(m_window.get(), "txt_ProjectName"), name);
         type(part<QLineEdit>(m_window.get(), "txt_Directory"), directory);
         QTest::mouseClick(part<QPushButton>(m_window.get(), "btn_Create"), Qt::LeftButton);
+    }
+    void pressRecent()
+    {
+        QTest::mouseClick(part<QPushButton>(m_window.get(), "pushButton_3"), Qt::LeftButton);
+    }
+    // A saved project m_parent/<name>, with media beside it.
+    QString saveProject(const QString& folder, const QString& name)
+    {
+        projectfixture::makeMedia(m_root.path());
+        const ProjectFolder::Outcome saved = ProjectFolder::save(folder, name, projectfixture::sample(m_root.path()));
+        if (!saved.ok)
+            qWarning().noquote() << saved.message;
+        return folder + QLatin1Char('/') + name + QStringLiteral(".kproj");
+    }
+    // A project folder whose project file is not a project.
+    QString damagedProject(const QString& name)
+    {
+        const QString folder = m_parent + QLatin1Char('/') + name;
+        QDir().mkpath(folder);
+        QFile file(folder + QLatin1Char('/') + name + QStringLiteral(".kproj"));
+        if (file.open(QIODevice::WriteOnly))
+            file.write("not a project");
+        return file.fileName();
+    }
+    void record(const QString& fileName, const QString& location, const QDateTime& time)
+    {
+        QString error;
+        QVERIFY2(RecentProjects().record(fileName, location, time, &error), qPrintable(error));
+    }
+    void clickRow(int k)
+    {
+        ProjetItemWindow* row = m_window->recentProjects().projectItems().value(k);
+        QVERIFY(row);
+        QTest::mouseClick(part<QPushButton>(row, "pushButton_2"), Qt::LeftButton, {}, QPoint(100, 40));
     }
 
 private slots:
@@ -109,6 +155,9 @@ private slots:
         m_window.reset();
         m_prompter.reset();
         QDir(m_parent).removeRecursively();
+        QFile::remove(RecentProjects::defaultPath());
+        QDir(AutoSaveFolder::defaultPath()).removeRecursively();
+        VumSettings().saveAutoStartSetting(false);
     }
 
     void opensSmallWithThePanelHiddenAndTheSettingsOfAFirstRun()
@@ -288,6 +337,162 @@ private slots:
         QCOMPARE(part<QLineEdit>(m_window.get(), "txt_Directory")->text(), m_parent);
         QCOMPARE(m_prompter->dialogCaptions, QStringList(3, QStringLiteral("Project Directory")));
         QCOMPARE(tree(m_parent), QStringList());
+    }
+
+    void recentWidensTheWindowAndListsTheProjectsOnce()
+    {
+        const QDateTime now = QDateTime::currentDateTime();
+        record(QStringLiteral("Older"), m_parent + QStringLiteral("/Older"), now.addDays(-1));
+        record(QStringLiteral("Newer"), m_parent + QStringLiteral("/Newer"), now);
+        QWidget* central = part<QWidget>(m_window.get(), "centralwidget");
+        QList<QPoint> places;
+        for (QWidget* w : central->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            places << w->pos();
+
+        pressRecent();
+
+        QCOMPARE(m_window->size(), QSize(OpenWindow::RecentWidth, 308));
+        QVERIFY(part<QLabel>(m_window.get(), "lbl_projects")->isVisible());
+        auto* area = part<QScrollArea>(m_window.get(), "scrAreaProjects");
+        QVERIFY(area->isVisible());
+        // The form keeps its place and the list lies wholly inside the window.
+        QList<QPoint> after;
+        for (QWidget* w : central->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            after << w->pos();
+        QCOMPARE(after, places);
+        QVERIFY(central->rect().contains(area->geometry()));
+        QVERIFY(central->rect().contains(part<QLabel>(m_window.get(), "lbl_projects")->geometry()));
+        const auto rows = m_window->recentProjects().projectItems();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0]->projectName(), QStringLiteral("Newer"));
+        QCOMPARE(rows[1]->projectName(), QStringLiteral("Older"));
+
+        // A second press builds nothing again, even when the file changed.
+        record(QStringLiteral("Third"), m_parent + QStringLiteral("/Third"), now.addSecs(60));
+        pressRecent();
+        QCOMPARE(m_window->recentProjects().projectItems(), rows);
+        QCOMPARE(m_window->size(), QSize(OpenWindow::RecentWidth, 308));
+        QVERIFY(m_prompter->messages.isEmpty());
+    }
+
+    void aRowWhoseFolderIsGoneOnlySaysSo()
+    {
+        record(QStringLiteral("Gone"), m_parent + QStringLiteral("/Gone"), QDateTime::currentDateTime());
+        pressRecent();
+        clickRow(0);
+        QCOMPARE(m_prompter->messages, QStringList{kNotFound});
+        QVERIFY(m_window->isVisible());
+        QVERIFY(!m_window->mw.isVisible());
+        QVERIFY(m_window->mw.projDir.isEmpty());
+        QVERIFY(m_window->mw.projName.isEmpty());
+        QCOMPARE(m_window->recentProjects().projectItems().size(), 1);
+        // The clicked row takes the window's background.
+        QCOMPARE(m_window->recentProjects().projectItems().at(0)->styleSheet(),
+                 QStringLiteral("background-color: rgb(35, 45, 55);"));
+    }
+
+    // A row and the Open button hand a project to the main window the same way.
+    void openingAProject_data()
+    {
+        QTest::addColumn<bool>("fromRow");
+        QTest::addColumn<bool>("good");
+        QTest::newRow("row, saved project") << true << true;
+        QTest::newRow("row, damaged project file") << true << false;
+        QTest::newRow("Open, saved project") << false << true;
+        QTest::newRow("Open, damaged project file") << false << false;
+    }
+    void openingAProject()
+    {
+        QFETCH(bool, fromRow);
+        QFETCH(bool, good);
+        const QString folder = m_parent + QStringLiteral("/Show1");
+        const QString kproj = good ? saveProject(folder, QStringLiteral("Show1")) : damagedProject(QStringLiteral("Show1"));
+        QVERIFY(QFileInfo(kproj).size() > 0);
+        if (fromRow) {
+            // A name stored with its extension opens the same file.
+            record(QStringLiteral("Show1.kproj"), folder, QDateTime::currentDateTime());
+            pressRecent();
+            clickRow(0);
+        } else {
+            m_prompter->fileAnswers.enqueue(kproj);
+            QTest::mouseClick(part<QPushButton>(m_window.get(), "pushButton_2"), Qt::LeftButton);
+            QCOMPARE(m_prompter->dialogCaptions, QStringList{QStringLiteral("Open Talumox Project File")});
+            QCOMPARE(m_prompter->dialogFilters, QStringList{QStringLiteral("Talumox Files (*.kproj)")});
+        }
+
+        if (!good || m_prompter->messages.contains(kOpeningMissing)) {
+            // Refused (and said so): the user stays on the start screen, nothing set.
+            QCOMPARE(m_prompter->messages.size(), 1);
+            QVERIFY(m_window->isVisible());
+            QVERIFY(!m_window->mw.isVisible());
+            QVERIFY(m_window->mw.projDir.isEmpty());
+            QVERIFY(m_window->mw.projName.isEmpty());
+            if (good)
+                QSKIP("needs opening");
+            return;
+        }
+        QVERIFY2(m_prompter->messages.isEmpty(), qPrintable(m_prompter->messages.join(QLatin1Char('\n'))));
+        QVERIFY(m_window->mw.isVisible());
+        QVERIFY(m_window->isHidden());
+        QCOMPARE(m_window->mw.projDir, folder);
+        QCOMPARE(m_window->mw.projName, QStringLiteral("Show1"));
+        QVERIFY(!m_window->mw.isNewProject);
+        if (fromRow)
+            QCOMPARE(m_window->recentProjects().projectItems().at(0)->styleSheet(),
+                     QStringLiteral("background-color: rgb(35, 45, 55);"));
+    }
+
+    void cancellingTheOpenDialogChangesNothing()
+    {
+        QTest::mouseClick(part<QPushButton>(m_window.get(), "pushButton_2"), Qt::LeftButton);
+        QCOMPARE(m_prompter->dialogCaptions, QStringList{QStringLiteral("Open Talumox Project File")});
+        QVERIFY(m_prompter->messages.isEmpty());
+        QVERIFY(m_window->isVisible());
+        QVERIFY(!m_window->mw.isVisible());
+        QVERIFY(m_window->mw.projDir.isEmpty());
+    }
+
+    // With auto start on and an autosave: the autosave opens in the main window and
+    // the start window goes; a damaged autosave keeps the start screen.
+    void autoStartOpensTheAutosave_data()
+    {
+        QTest::addColumn<bool>("good");
+        QTest::newRow("saved autosave") << true;
+        QTest::newRow("damaged autosave") << false;
+    }
+    void autoStartOpensTheAutosave()
+    {
+        QFETCH(bool, good);
+        m_window.reset();
+        AutoSaveFolder autosave;
+        if (good) {
+            saveProject(autosave.folder(), AutoSaveFolder::projectName());
+        } else {
+            QVERIFY(QDir().mkpath(autosave.folder()));
+            QFile file(autosave.projectFile());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[]");
+        }
+        QVERIFY(QFileInfo(autosave.projectFile()).size() > 0);
+        QVERIFY(VumSettings().saveAutoStartSetting(true));
+
+        m_window = std::make_unique<OpenWindow>(m_platform->services());
+        m_window->show();
+
+        const bool opened = good && !m_prompter->messages.contains(kOpeningMissing);
+        if (!opened) {
+            QVERIFY(m_window->isVisible());
+            QVERIFY(!m_window->mw.isVisible());
+            QVERIFY(m_window->mw.projDir.isEmpty());
+            if (good)
+                QSKIP("needs opening");
+            return;
+        }
+        QTRY_VERIFY(m_window->mw.isVisible());
+        QVERIFY(m_window->isHidden());
+        QVERIFY(!m_window->windowHandle() || !m_window->windowHandle()->isVisible());
+        QCOMPARE(m_window->mw.projDir, autosave.folder());
+        QCOMPARE(m_window->mw.projName, QStringLiteral("autosave"));
     }
 
     void closeProjectRestartsOnlyOnceTheProgramHasEnded()

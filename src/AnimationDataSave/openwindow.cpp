@@ -2,6 +2,7 @@
 
 #include "AnimationDataSave/newprojectlayout.h"
 #include "AnimationDataSave/programrestart.h"
+#include "AnimationDataSave/recentprojectspanel.h"
 #include "AnimationDataSave/releasenotesdownload.h"
 #include "AnimationDataSave/releasenotewindow.h"
 #include "AnimationDataSave/updaterunner.h"
@@ -20,7 +21,6 @@
 #include <QFileInfo>
 #include <QMovie>
 #include <QProgressBar>
-#include <QScrollBar>
 
 OpenWindow::OpenWindow(const PlatformServices& services, QWidget* parent)
     : QMainWindow(parent), mw(services), m_services(services)
@@ -57,8 +57,8 @@ OpenWindow::OpenWindow(const PlatformServices& services, QWidget* parent)
     ui->lbl_projects->hide();
     ui->scrAreaProjects->setWidget(new QWidget);
     ui->scrAreaProjects->hide();
-    connect(ui->scrAreaProjects->verticalScrollBar(), &QScrollBar::valueChanged, this,
-            &OpenWindow::updateScrollProjectsBarValue);
+    m_recent = new RecentProjectsPanel(ui->scrAreaProjects, RecentProjects(), this);
+    connect(m_recent, &RecentProjectsPanel::openProject, this, &OpenWindow::openProject);
 }
 
 OpenWindow::~OpenWindow()
@@ -166,8 +166,13 @@ void OpenWindow::runAutoStart()
         qWarning("AutoSave file was not found!");
         return;
     }
-    // Opening the autosave into the main window is not wired yet.
-    qWarning().noquote() << "AutoSave project" << autosave.projectFile() << "cannot be opened yet.";
+    mw.AutoStartPreset();
+    // Later saves go to the autosave project.
+    if (!loadProject(autosave.folder(), AutoSaveFolder::projectName(), autosave.projectFile()))
+        return;
+    mw.AutoStartRun();
+    // This runs inside the show event: a hide there would leave the window on screen.
+    QMetaObject::invokeMethod(this, [this] { enterMainWindow(); }, Qt::QueuedConnection);
 }
 
 void OpenWindow::on_pushButton_clicked()
@@ -178,12 +183,49 @@ void OpenWindow::on_pushButton_clicked()
 
 void OpenWindow::on_pushButton_2_clicked()
 {
-    UserPrompter::current().showMessage(QStringLiteral("Open is not available yet."));
+    const QString path = UserPrompter::current().openFileName(
+        this, QStringLiteral("Open Talumox Project File"), QString(), QStringLiteral("Talumox Files (*.kproj)"));
+    if (path.isEmpty())
+        return;
+    const RecentProjectsPanel::Chosen chosen = RecentProjectsPanel::fromProjectFile(path);
+    openProject(chosen.projDir, chosen.projName, path);
 }
 
 void OpenWindow::on_pushButton_3_clicked()
 {
-    UserPrompter::current().showMessage(QStringLiteral("Recent is not available yet."));
+    ShowRecentedProjects();
+}
+
+void OpenWindow::ShowRecentedProjects()
+{
+    if (!ui->scrAreaProjects->isHidden())
+        return;
+    // The form's widgets keep their places: the list opens to the right of them.
+    ui->lbl_projects->show();
+    ui->scrAreaProjects->show();
+    resize(RecentWidth, height());
+    m_recent->SearchProjects();
+}
+
+bool OpenWindow::loadProject(const QString& projDir, const QString& projName, const QString& kprojPath)
+{
+    const QString previousDir = mw.projDir;
+    const QString previousName = mw.projName;
+    mw.projDir = projDir;
+    mw.projName = projName;
+    if (mw.OpenSelectedProject(kprojPath))
+        return true;
+    mw.projDir = previousDir;
+    mw.projName = previousName;
+    return false;
+}
+
+void OpenWindow::openProject(const QString& projDir, const QString& projName, const QString& kprojPath)
+{
+    // A refused file was already reported; the user stays here rather than in an
+    // empty main window.
+    if (loadProject(projDir, projName, kprojPath))
+        enterMainWindow();
 }
 
 void OpenWindow::on_toolButton_clicked()
@@ -279,15 +321,6 @@ void OpenWindow::on_actionDisable_Auto_Start_triggered()
         UserPrompter::current().showMessage(message);
     initializeMenuState();
 }
-
-void OpenWindow::updateScrollProjectsBarValue(int value)
-{
-    verticalLayerBarValue = value;
-}
-
-void OpenWindow::onOpenSelectedProject(QString, QString) {}
-
-void OpenWindow::onDeleteProjectItem(ProjetItemWindow*) {}
 
 void OpenWindow::onCloseProject()
 {

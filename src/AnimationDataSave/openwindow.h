@@ -1,18 +1,17 @@
 #pragma once
 // The start window: logo, product name and version, the New / Open / Recent buttons,
-// the new-project panel and the Settings menu. It holds the main window, shows it
-// once a project is created (or opened) and hides itself for the rest of the run.
-// Closing a project restarts the program through it.
+// the new-project panel, the recent list and the Settings menu. It holds the main
+// window, shows it once a project is created or opened and hides itself for the rest
+// of the run. Closing a project restarts the program through it.
 
 #include "mainwindow.h"
 
-#include <QJsonArray>
 #include <QList>
 #include <QMainWindow>
 
 class ProgramRestart;
-class ProjetItemWindow;
 class QLineEdit;
+class RecentProjectsPanel;
 class updateUpdaterThread;
 class UpdateRunner;
 
@@ -28,9 +27,6 @@ public:
 
     MainWindow mw;
     updateUpdaterThread* updateupdaterTh = nullptr;
-    int verticalLayerBarValue = 0;
-    QList<ProjetItemWindow*> projectItems;
-    QJsonArray projects;
     Ui::OpenWindow* ui = nullptr;
 
     // Field looks of the new-project panel.
@@ -51,15 +47,19 @@ public:
     void initializeMenuState();
 
     ProgramRestart& restart() const { return *m_restart; }
+    // The recent list (rows, entries, scrolling, removal).
+    RecentProjectsPanel& recentProjects() const { return *m_recent; }
+    // Window width while the recent list is shown.
+    static constexpr int RecentWidth = 756;
+
+    // Shows the recent list and builds its rows, once.
+    void ShowRecentedProjects();
 
     // The auto-start setting and the pending new project of the per-user settings file.
     static bool isAutoStartEnabled();
     static bool isNewProject();
 
 public slots:
-    void updateScrollProjectsBarValue(int value);
-    void onOpenSelectedProject(QString fileName, QString directory);
-    void onDeleteProjectItem(ProjetItemWindow* w);
     // Restarts the program: the main window closes without the save question, and
     // a copy starts once this one has ended.
     void onCloseProject();
@@ -87,9 +87,15 @@ private:
     void runAutoStart();
     // Hands the project to the main window and switches to it.
     void enterMainWindow();
+    // Opens a project file in the main window with its folder and name; a refused
+    // file leaves both as they were.
+    bool loadProject(const QString& projDir, const QString& projName, const QString& kprojPath);
+    // Switches to the main window only when the project opened.
+    void openProject(const QString& projDir, const QString& projName, const QString& kprojPath);
 
     PlatformServices m_services;
     ProgramRestart* m_restart = nullptr;
+    RecentProjectsPanel* m_recent = nullptr;
     UpdateRunner* m_updateRunner = nullptr;
     // Yes to the update question: the connectivity and write tests, then the updater under the veil.
     void runUpdater();
