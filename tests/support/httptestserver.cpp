@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QNetworkProxy>
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -41,6 +42,9 @@ HttpTestServer::HttpTestServer(QObject* parent)
     : QObject(parent)
 {
     m_default.status = 404;
+    // Requests to a server on loopback need no proxy look-up, which otherwise costs
+    // about a second for each new network access manager.
+    QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
     connect(&m_server, &QTcpServer::newConnection, this, &HttpTestServer::onNewConnection);
 }
 
