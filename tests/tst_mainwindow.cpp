@@ -6,6 +6,9 @@
 #include "AnimationDataSave/vumsettings.h"
 #include "HelpMenu/text_no.h"
 #include "HelpMenu/usermanuelwindow.h"
+#include "AnimationDataSave/networkadapterexplorer.h"
+#include "MainWindow/outputcommands.h"
+#include "MainWindow/outputcontrols.h"
 #include "MainWindow/recordingcontrol.h"
 #include "MainWindow/stageviewcontrols.h"
 #include "MainWindow/windowcommands.h"
@@ -45,6 +48,7 @@
 #include <QRegularExpression>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -54,6 +58,7 @@
 #include "testenv.h"
 
 #include <memory>
+#include <thread>
 
 // The tutorial window's video widget keeps a backing store that the media library
 // never frees (tests/lsan.supp names it); its allocation is several frames deep in
@@ -304,6 +309,26 @@ private slots:
         }
         QCOMPARE(m_prompter->messages, message.isEmpty() ? QStringList() : QStringList({message}));
         QCOMPARE(m_platform->urls->urls, url.isEmpty() ? QList<QUrl>() : QList<QUrl>({url}));
+    }
+
+    void outputTroubleShowsInTheStatusBarUntilItClears()
+    {
+        auto window = makeWindow();
+        QStatusBar* status = window->statusBar();
+        OutputControls* controls = window->outputCommands().controls();
+        // The adapter lister's own report (on this machine's adapters) is settled first.
+        QVERIFY(window->networkExplorerThread->wait(15000));
+        QTest::qWait(100);
+        emit controls->adapterProblem(QStringLiteral("no address"));
+        QCOMPARE(status->currentMessage(), QStringLiteral("no address"));
+        // The playback thread reports from its own thread; the text is set on the GUI thread.
+        const QString failing = OutputCommands::outputFailureText(3);
+        std::thread([&window] { emit window->videoPlayer_th->outputFailing(true, 3); }).join();
+        QTRY_COMPARE(status->currentMessage(), "no address  " + failing);
+        emit controls->adapterProblem(QString());
+        QCOMPARE(status->currentMessage(), failing);
+        std::thread([&window] { emit window->videoPlayer_th->outputFailing(false, 0); }).join();
+        QTRY_VERIFY(status->currentMessage().isEmpty());
     }
 
     void userManualAndHidden3DEditorShowTheirWindows()

@@ -7,9 +7,12 @@
 #include "MainWindow/patchcommands.h"
 #include "MainWindow/recordingcontrol.h"
 #include "Platform/artnetendpoint.h"
+#include "VideoPlayer/videoplayerthread.h"
 #include "mainwindow.h"
 #include "pelkcore.h"
 #include "ui_mainwindow.h"
+
+#include <QStatusBar>
 
 void OutputCommands::setUp()
 {
@@ -37,6 +40,34 @@ void OutputCommands::setUp()
                                        RecordingControl::Widgets{w.ui->btn_StartRecord, w.ui->txt_RecordLocation, &w},
                                        &w);
     m_explorer->refresh();
+
+    // Output trouble stays in the status bar until it clears.
+    QObject::connect(m_controls, &OutputControls::adapterProblem, w.statusBar(), [this](const QString& text) {
+        m_adapterTrouble = text;
+        showTrouble();
+    });
+    QObject::connect(w.videoPlayer_th, &VideoPlayerThread::outputFailing, w.statusBar(),
+                     [this](bool failing, int failures) {
+                         m_sendTrouble = failing ? outputFailureText(failures) : QString();
+                         showTrouble();
+                     });
+}
+
+void OutputCommands::showTrouble()
+{
+    QStringList texts;
+    for (const QString& text : {m_adapterTrouble, m_sendTrouble})
+        if (!text.isEmpty())
+            texts << text;
+    if (texts.isEmpty())
+        m_window.statusBar()->clearMessage();
+    else
+        m_window.statusBar()->showMessage(texts.join(QStringLiteral("  ")));
+}
+
+QString OutputCommands::outputFailureText(int failures)
+{
+    return QStringLiteral("Art-Net output is failing: %1 datagrams of the last frame could not be sent.").arg(failures);
 }
 
 void OutputCommands::setArtNetOutput(bool on)

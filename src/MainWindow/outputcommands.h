@@ -4,6 +4,8 @@
 // socket. They forward to the objects that do the work, which setUp() builds once the
 // model, the playback thread and the LED output exist.
 
+#include <QString>
+
 class AnimationDataSaveWindow;
 class ArtNetDiscovery;
 class MainWindow;
@@ -14,6 +16,9 @@ class RecordingControl;
 class OutputCommands {
 public:
     explicit OutputCommands(MainWindow& window) : m_window(window) {}
+
+    // The status bar's text while sending fails (failures: datagrams lost in the frame).
+    static QString outputFailureText(int failures);
 
     // GUI thread, once: the discovery socket (bound, polling from 2000 ms on), the
     // adapter lister (started), the output controls, the recording control and the
@@ -38,7 +43,12 @@ public:
     RecordingControl* recording() const { return m_recording; }
 
 private:
+    // Shows what is wrong with the output in the status bar, or clears it.
+    void showTrouble();
+
     MainWindow& m_window;
+    QString m_adapterTrouble;
+    QString m_sendTrouble;
     ArtNetDiscovery* m_discovery = nullptr;
     NetworkAdapterExplorer* m_explorer = nullptr;
     OutputControls* m_controls = nullptr;
