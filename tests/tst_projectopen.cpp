@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -346,23 +347,26 @@ private slots:
         QTest::addColumn<bool>("artnet");
         QTest::addColumn<bool>("loop");
         QTest::addColumn<QString>("adapter");
+        QTest::addColumn<QString>("warning"); // the log line, empty for none
 
         QTest::newRow("all on, second adapter")
             << QByteArray(R"({"artnet_state": true, "loop_state": true, "networkAdapterName": "eth-test"})") << false
-            << true << true << "eth-test";
+            << true << true << "eth-test" << QString();
         QTest::newRow("adapter chosen after a running listing")
             << QByteArray(R"({"artnet_state": true, "loop_state": false, "networkAdapterName": "eth-test"})") << true
-            << true << false << "eth-test";
+            << true << false << "eth-test" << QString();
         QTest::newRow("unknown adapter selects none of its own")
             << QByteArray(R"({"artnet_state": false, "loop_state": true, "networkAdapterName": "wlan9"})") << false
-            << false << true << "lo";
+            << false << true << "lo" << QString();
         QTest::newRow("no adapter: -1")
             << QByteArray(R"({"artnet_state": true, "loop_state": false, "networkAdapterName": -1})") << false << true
-            << false << "lo";
+            << false << "lo" << QString();
         QTest::newRow("wrong types change nothing")
-            << QByteArray(R"({"artnet_state": 1, "loop_state": "yes"})") << false << false << false << "lo";
-        QTest::newRow("not an object") << QByteArray("[true]") << false << false << false << "lo";
-        QTest::newRow("missing file") << QByteArray() << false << false << false << "lo";
+            << QByteArray(R"({"artnet_state": 1, "loop_state": "yes"})") << false << false << false << "lo" << QString();
+        QTest::newRow("not an object")
+            << QByteArray("[true]") << false << false << false << "lo" << QStringLiteral("Geçersiz JSON formatı:");
+        QTest::newRow("missing file")
+            << QByteArray() << false << false << false << "lo" << QStringLiteral("Ayar dosyası bulunamadı:");
     }
 
     void autoStartPreset()
@@ -372,6 +376,7 @@ private slots:
         QFETCH(bool, artnet);
         QFETCH(bool, loop);
         QFETCH(QString, adapter);
+        QFETCH(QString, warning);
         QTemporaryDir dir;
         RecordingPrompter prompter;
         if (!preset.isEmpty()) {
@@ -397,6 +402,8 @@ private slots:
         if (listingRuns)
             QVERIFY(lister->refresh());
 
+        if (!warning.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QLatin1Char('^') + warning));
         ws.window->AutoStartPreset();
         QTRY_COMPARE(box->currentText(), adapter);
         QTest::qWait(50);
