@@ -52,7 +52,7 @@ QImage ClipStore::preview(PelkCore* core, int kind, const pelk::AnimationSetting
 
 namespace {
 void appendClipTile(PelkCore* core, const QString& title, const QString& path, const QPixmap& picture, int index,
-             int listIndex, int animType)
+                    int listIndex, int animType)
 {
     core->ADD_VIDEOFILE(title, path, QIcon(picture), MediaLibraryEdits::ClipSeconds, index, listIndex, animType);
     core->videoFiles.last().fileClass->isAnimation = true;
@@ -62,8 +62,8 @@ void appendClipTile(PelkCore* core, const QString& title, const QString& path, c
 void ClipStore::addClipTile(PelkCore* core, const QString& title, const QString& path, int kind,
                             const pelk::AnimationSettings& settings, int index, int listIndex, int animType)
 {
-    appendClipTile(core, title, path, QPixmap::fromImage(preview(core, kind, settings, pelk::AnimationDynamicParams())),
-            index, listIndex, animType);
+    const QImage picture = preview(core, kind, settings, pelk::AnimationDynamicParams());
+    appendClipTile(core, title, path, QPixmap::fromImage(picture), index, listIndex, animType);
 }
 
 int ClipStore::onCreateVideoIcon()
@@ -112,7 +112,8 @@ int ClipStore::onCreateVideoIcon()
     const QPixmap picture = QPixmap::fromImage(preview(m_core, kind, settings, state));
     if (editor.isNewAnimation) {
         const QString title = QStringLiteral("%1 %2").arg(kindKey(kind)).arg(m_core->videoFiles.size());
-        appendClipTile(m_core, title, clipPath(kind, index), picture, index, editor.animationListIndex, editor.animModel);
+        appendClipTile(m_core, title, clipPath(kind, index), picture, index, editor.animationListIndex,
+                       editor.animModel);
     } else {
         for (const PelkCore::VideoFile& file : std::as_const(m_core->videoFiles)) {
             VideoIconClass* tile = file.fileClass;
