@@ -432,7 +432,7 @@ private slots:
     }
 
     // Opening while several scenes play: the renderers of the old scenes are joined
-    // before they go, and the show plays on with the new ones.
+    // before they go, and the show plays on with the new ones (or with none).
     void openWhilePlaying()
     {
         QTemporaryDir dir;
@@ -450,10 +450,11 @@ private slots:
         QVERIFY(ws.window->OpenSelectedProject(a));
         ws.window->AutoStartRun();
         VideoPlayerThread& player = *ws.window->videoPlayer_th;
-        for (int round = 0; round < 4; ++round) {
+        const QString empty = testenv::writeFile(dir, QStringLiteral("empty.kproj"), QByteArray());
+        const QList<QPair<QString, int>> rounds{{b, 3}, {a, 2}, {empty, 0}, {b, 3}, {a, 2}};
+        for (const auto& [path, scenes] : rounds) {
             QTest::qWait(80);
-            QVERIFY(ws.window->OpenSelectedProject(round % 2 ? a : b));
-            const int scenes = round % 2 ? 2 : 3;
+            QVERIFY(ws.window->OpenSelectedProject(path));
             QCOMPARE(ws.window->sceneRenderers().count(), scenes);
             QCOMPARE(player.displayParams.size(), scenes);
             QVERIFY(player.isRunning());
