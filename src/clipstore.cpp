@@ -50,6 +50,22 @@ QImage ClipStore::preview(PelkCore* core, int kind, const pelk::AnimationSetting
     return QImage(rgb.data, rgb.cols, rgb.rows, int(rgb.step), QImage::Format_RGB888).copy();
 }
 
+namespace {
+void appendClipTile(PelkCore* core, const QString& title, const QString& path, const QPixmap& picture, int index,
+                    int listIndex, int animType)
+{
+    core->ADD_VIDEOFILE(title, path, QIcon(picture), MediaLibraryEdits::ClipSeconds, index, listIndex, animType);
+    core->videoFiles.last().fileClass->isAnimation = true;
+}
+} // namespace
+
+void ClipStore::addClipTile(PelkCore* core, const QString& title, const QString& path, int kind,
+                            const pelk::AnimationSettings& settings, int index, int listIndex, int animType)
+{
+    const QImage picture = preview(core, kind, settings, pelk::AnimationDynamicParams());
+    appendClipTile(core, title, path, QPixmap::fromImage(picture), index, listIndex, animType);
+}
+
 int ClipStore::onCreateVideoIcon()
 {
     const int kind = int(m_core->animationType.load());
@@ -96,9 +112,8 @@ int ClipStore::onCreateVideoIcon()
     const QPixmap picture = QPixmap::fromImage(preview(m_core, kind, settings, state));
     if (editor.isNewAnimation) {
         const QString title = QStringLiteral("%1 %2").arg(kindKey(kind)).arg(m_core->videoFiles.size());
-        m_core->ADD_VIDEOFILE(title, clipPath(kind, index), QIcon(picture), MediaLibraryEdits::ClipSeconds, index,
-                              editor.animationListIndex, editor.animModel);
-        m_core->videoFiles.last().fileClass->isAnimation = true;
+        appendClipTile(m_core, title, clipPath(kind, index), picture, index, editor.animationListIndex,
+                       editor.animModel);
     } else {
         for (const PelkCore::VideoFile& file : std::as_const(m_core->videoFiles)) {
             VideoIconClass* tile = file.fileClass;

@@ -39,6 +39,11 @@ public:
     // (kind None, or an edited index that is not stored).
     int onCreateVideoIcon();
 
+    // Adds the library tile of stored clip `index` with its preview (drawn from a
+    // fresh running state); the clip lists are the caller's.
+    static void addClipTile(PelkCore* core, const QString& title, const QString& path, int kind,
+                            const pelk::AnimationSettings& settings, int index, int listIndex, int animType);
+
     static constexpr int PreviewSize = 500;
 
 private:

@@ -45,7 +45,10 @@
 #include "VideoPlayer/videoplayerwindow.h"
 #include "VideoPlayer/videorendererthread.h"
 #include "VideoPlayer/videosettingwindow.h"
+#include "AnimationDataSave/networkadapterexplorer.h"
+#include "autosavefolder.h"
 #include "captionfit.h"
+#include "outputpreset.h"
 #include "pelkcore.h"
 #include "ui_mainwindow.h"
 #include "userprompter.h"
@@ -53,8 +56,10 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDebug>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QPointer>
@@ -402,12 +407,48 @@ bool MainWindow::OpenSelectedProject(const QString& path)
 
 void MainWindow::AutoStartPreset()
 {
-    notAvailableYet(QStringLiteral("Auto start preset"));
+    const QString path = AutoSaveFolder().presetFile();
+    if (!QFileInfo::exists(path)) {
+        qWarning().noquote() << "Ayar dosyası bulunamadı:" << path;
+        return;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning().noquote() << "Ayar dosyası açılamadı:" << file.errorString();
+        return;
+    }
+    file.close();
+    OutputPreset preset;
+    QString error;
+    if (!OutputPreset::read(path, &preset, &error)) {
+        qWarning().noquote() << "Geçersiz JSON formatı:" << path << error;
+        return;
+    }
+    if (preset.artnet) {
+        // Not the box's click handler: the Art-Net menu entries keep their captions.
+        ui->cBox_Artnet->setChecked(*preset.artnet);
+        pElkcore->udpTransferOpen = ui->cBox_Artnet->isChecked();
+    }
+    if (preset.loop && videoPlayer_th->loopEnable.load() != *preset.loop)
+        m_timeline->toggleLoop();
+    if (preset.adapterName) {
+        // The lister selects the adapter once its new list is in the box. A listing
+        // already running is let finish first, then the list is taken again.
+        const QString name = *preset.adapterName;
+        NetworkAdapterExplorer* lister = networkExplorerThread;
+        if (!lister->refresh(name)) {
+            auto once = std::make_shared<QMetaObject::Connection>();
+            *once = connect(lister, &NetworkAdapterExplorer::listingFinished, this, [lister, name, once] {
+                QObject::disconnect(*once);
+                lister->refresh(name);
+            });
+        }
+    }
 }
 
 void MainWindow::AutoStartRun()
 {
-    notAvailableYet(QStringLiteral("Auto start play"));
+    videoDisplay->btn_startStopClicked();
 }
 
 void MainWindow::notAvailableYet(const QString& command)

@@ -15,9 +15,9 @@ SceneHandlers::SceneHandlers(PelkCore* core, VideoPlayerWindow* stage, SceneRend
 {
 }
 
-VideoRendererThread* SceneHandlers::addSceneLocked()
+VideoRendererThread* SceneHandlers::addSceneLocked(const QString& objName)
 {
-    m_stage->CreateDisplay(QString());
+    m_stage->CreateDisplay(objName);
     VideoRendererThread* renderer = m_renderers->addScene();
     // Both come from the render thread and arrive queued; the receivers check that
     // the block they name still exists.
@@ -40,11 +40,16 @@ void SceneHandlers::addFirstScene()
 
 void SceneHandlers::onBtnAddDisplayClicked(bool)
 {
+    addScene(QString());
+}
+
+void SceneHandlers::addScene(const QString& objName)
+{
     ShowListGate::PauseScope pause(m_core->showGate);
     if (m_core->cbox_Display)
         m_core->cbox_Display->addItem(QStringLiteral("Scene %1").arg(m_core->displayCount + 1));
     ++m_core->displayCount;
-    addSceneLocked();
+    addSceneLocked(objName);
 }
 
 void SceneHandlers::onBtnRemoveDisplayClicked(bool)

@@ -31,6 +31,9 @@ public:
     // Makes the first scene of a run (the constructor's): stage panel, record and
     // renderer, without a chooser item of its own ("Scene 1" is the form's).
     void addFirstScene();
+    // Add Scene with a stored panel name (its label is numbered from it), as opening a
+    // project adds its scenes.
+    void addScene(const QString& objName);
 
 public slots:
     void onBtnAddDisplayClicked(bool checked = false);
@@ -38,7 +41,7 @@ public slots:
     void oncboxDisplayCurrentIndexChanged(int index);
 
 private:
-    VideoRendererThread* addSceneLocked();
+    VideoRendererThread* addSceneLocked(const QString& objName = QString());
 
     PelkCore* m_core;
     VideoPlayerWindow* m_stage;

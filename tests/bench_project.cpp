@@ -1,13 +1,18 @@
 // Prints how long a large project takes to save and to open (100,000 LEDs, 100
-// clips, 4 scenes), the floor for opening (reading and parsing its files alone)
-// and the peak memory. Run by hand; nothing is asserted.
+// clips, 4 scenes), the floor for opening (reading and parsing its files alone),
+// opening it into a main window (offscreen) and the peak memory. Run by hand;
+// nothing is asserted.
 #include "animationsettingsjson.h"
 #include "projectdocument.h"
 #include "projectfixture.h"
 #include "projectfolder.h"
+#include "fakeplatform.h"
+#include "mainwindow.h"
+#include "recordingprompter.h"
+#include "renderfixture.h"
 #include "safefile.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -54,10 +59,15 @@ double peakMb()
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     QTextStream out(stdout);
     QTemporaryDir media;
     projectfixture::makeMedia(media.path());
+    // A real video, so that its thumbnail is read as for a user's file.
+    QFile::remove(media.path() + QStringLiteral("/clip.mp4"));
+    renderfixture::writeTaggedVideo(media.path(), QStringLiteral("clip.mp4"), 25, 25, 1);
 
     project::Snapshot s = projectfixture::sample(media.path());
     s.patch = bigPatch();
@@ -110,11 +120,43 @@ int main(int argc, char* argv[])
     patchfile::load(dir.path() + QStringLiteral("/big.kpatch"), content);
     const qint64 floorMs = timer.elapsed();
 
+    // Opening into a main window: reading as above, then the workspace emptied and
+    // rebuilt (tiles with previews, blocks, scenes with renderers, the patch on the stage).
+    QTemporaryDir docs;
+    RecordingPrompter prompter; // no modal boxes; the messages are counted
+    FakePlatform platform(docs.path());
+    auto openInWindow = [&](const QString& kproj) -> qint64 {
+        MainWindow window(platform.services());
+        window.show();
+        QCoreApplication::processEvents();
+        timer.restart();
+        const bool ok = window.OpenSelectedProject(kproj);
+        const qint64 ms = timer.elapsed();
+        return ok ? ms : -1;
+    };
+    const qint64 windowMs = openInWindow(dir.path() + QStringLiteral("/big.kproj"));
+    // The same show without its patch: the patch editor's canvas layers are most of the rest.
+    project::Snapshot noPatch = s;
+    noPatch.patch.reset();
+    noPatch.patchPanel.reset();
+    QTemporaryDir dir2;
+    ProjectFolder::save(dir2.path(), QStringLiteral("big"), noPatch);
+    const qint64 noPatchMs = openInWindow(dir2.path() + QStringLiteral("/big.kproj"));
+    if (windowMs < 0 || noPatchMs < 0) {
+        out << "open into the window failed: " << prompter.messages.join(QLatin1Char('|')) << "\n";
+        return 1;
+    }
+
     out << "project with " << kLeds << " LEDs, 100 clips, 4 scenes\n";
     out << "save:  " << saveMs << " ms\n";
-    out << "open:  " << openMs << " ms\n";
+    out << "open:  " << openMs << " ms (read into a snapshot)\n";
+    out << "open into the main window: " << windowMs << " ms (messages shown: " << prompter.messages.size()
+        << ")\n";
+    out << "open into the main window without the patch: " << noPatchMs << " ms\n";
     out << "floor: " << floorMs << " ms (reading and parsing the files alone)\n";
     out << "open / floor: " << QString::number(floorMs > 0 ? double(openMs) / floorMs : 0, 'f', 2) << "\n";
+    out << "window open / floor: " << QString::number(floorMs > 0 ? double(windowMs) / floorMs : 0, 'f', 2)
+        << "\n";
     out << "peak memory: " << QString::number(peakMb(), 'f', 1) << " MB\n";
     return 0;
 }

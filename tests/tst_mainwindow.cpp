@@ -71,11 +71,6 @@ extern "C" const char* __asan_default_options()
 using testenv::part;
 
 namespace {
-QString notYet(const QString& command)
-{
-    return command + QStringLiteral(" is not available yet.");
-}
-
 // The visible entries of a menu, separators as "-".
 QStringList entries(QMenu* menu)
 {
@@ -258,7 +253,7 @@ private slots:
         // A tool button and its menu twin give the same result.
         const QList<std::tuple<const char*, const char*, QString>> rows = {
             {"btn_NewProject", "actionNew_Porject", QString()}, // asks first; the default No changes nothing
-            {"btn_OpenProject", "actionOpen_Project_2", notYet("Open Project")},
+            {"btn_OpenProject", "actionOpen_Project_2", QString()}, // the cancelled dialog opens nothing
             {"btn_SaveProject", "actionSave_Project_2", QString()}, // no folder yet: the cancelled dialog saves nothing
             {"btn_Patch", "actionOpen_Patch", QStringLiteral("Firstly you need to create a Patch structure!")},
             {"btn_dataModel", "actionData_Method", QString()},
@@ -266,7 +261,7 @@ private slots:
             {"btn_StartRecord", "actionRecord_Animation", RecordingControl::refusalText()},
             {"actionSave_Animation", nullptr, RecordingControl::refusalText()},
             {"actionNew_Project", nullptr, QString()},
-            {"actionOpen_Project", nullptr, notYet("Open Patch")},
+            {"actionOpen_Project", nullptr, QStringLiteral("Undefined File Name.")}, // cancelled
             {"actionSave_Project", nullptr, QStringLiteral("There is no device. First create a project.")},
             {"action3D_Editor", nullptr, QString()},
             {"actionPatch_Simulation", nullptr, QString()},

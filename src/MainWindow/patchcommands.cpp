@@ -96,19 +96,57 @@ void PatchCommands::newPatch()
         if (answer != QMessageBox::Yes)
             return;
         clearPatch();
-        // A fresh editor: its tree, canvas, undo snapshots and panel start empty. The old
-        // one takes its canvas back from the simulation window before it goes.
-        MainPatchWindow* old = m_editor;
-        old->SetParentOfPatchDisplay();
-        old->hide();
-        makeEditor();
-        if (m_simulation)
-            m_simulation->lbl_patchDisplay_optimized = m_editor->lbl_PatchDisplay_optimized;
-        old->deleteLater();
-        emit editorReplaced(m_editor);
+        replaceEditor();
     }
     makeNewPatchWindow();
     m_newPatch->show();
+}
+
+void PatchCommands::replaceEditor()
+{
+    // The old editor takes its canvas back from the simulation window before it goes.
+    MainPatchWindow* old = m_editor;
+    old->SetParentOfPatchDisplay();
+    old->hide();
+    makeEditor();
+    if (m_simulation)
+        m_simulation->lbl_patchDisplay_optimized = m_editor->lbl_PatchDisplay_optimized;
+    old->deleteLater();
+    emit editorReplaced(m_editor);
+}
+
+bool PatchCommands::openProjectPatch(const QString& path, const std::optional<patchfile::Content>& content)
+{
+    if (content && m_editor->takePatch(path, *content)) {
+        onExportPatch();
+        return true;
+    }
+    if (!m_core->devices.isEmpty() || !m_core->patchInfo.def_pikselsPos.isEmpty()) {
+        clearPatch();
+        replaceEditor();
+    }
+    return false;
+}
+
+void PatchCommands::pausePlayback()
+{
+    if (m_player && m_player->isRunning()) {
+        if (pauseStage)
+            pauseStage();
+        m_player->pauseAndWait();
+    } else {
+        m_core->videoPlay.PlayPause = false;
+    }
+}
+
+void PatchCommands::openPatchFile()
+{
+    if (stopPreviews)
+        stopPreviews();
+    m_editor->SetParentOfPatchDisplay();
+    pausePlayback();
+    if (m_editor->OpenPatchFile(QString()))
+        m_editor->show();
 }
 
 void PatchCommands::onopenPatchScreen()
@@ -139,13 +177,7 @@ void PatchCommands::showPatchEditor()
         stopPreviews();
     m_core->simulatePatch = false;
     m_editor->SetParentOfPatchDisplay();
-    if (m_player && m_player->isRunning()) {
-        if (pauseStage)
-            pauseStage();
-        m_player->pauseAndWait();
-    } else {
-        m_core->videoPlay.PlayPause = false;
-    }
+    pausePlayback();
     if (m_editor->treeWidget->topLevelItemCount() > 0) {
         m_editor->lbl_PatchDisplay_optimized->updateTable();
         m_editor->show();

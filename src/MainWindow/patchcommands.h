@@ -15,7 +15,10 @@
 #include <QString>
 #include <QVector>
 
+#include "Patch/patchfile.h"
+
 #include <functional>
+#include <optional>
 
 class DataMethodWindow;
 class MainPatchWindow;
@@ -50,6 +53,14 @@ public:
 
     static QString replaceQuestion();
 
+    // The patch of a project being opened (playback already paused): the stored patch
+    // read from path replaces the current one and comes onto the stage; without one
+    // the patch is emptied and the editor starts afresh. False when there is no patch now.
+    bool openProjectPatch(const QString& path, const std::optional<patchfile::Content>& content);
+    // Open Patch: the editor asks for a patch file; shown when it opened one. Playback
+    // is paused as for the Patch Editor command.
+    void openPatchFile();
+
 public slots:
     void newPatch();
     void onopenPatchScreen();
@@ -73,6 +84,10 @@ private:
     void makeEditor();
     // Empties the patch (devices and LED positions) between two frames and publishes it.
     void clearPatch();
+    // A fresh editor in place of the current one (its tree, canvas and undo start empty).
+    void replaceEditor();
+    // Pauses playback (acknowledged) before the editor changes the patch.
+    void pausePlayback();
 
     PelkCore* m_core;
     VideoPlayerThread* m_player;

@@ -1,6 +1,11 @@
 #include "MainWindow/projectcommands.h"
 
 #include "AnimationDataSave/vumsettings.h"
+#include "Animations/ColorSettings/labelcolorblock.h"
+#include "Animations/ColorSettings/rgbtabwindow.h"
+#include "Animations/mainanimationwindow.h"
+#include "MainWindow/patchcommands.h"
+#include "MainWindow/projectopener.h"
 #include "Patch/graphviewpatch.h"
 #include "Patch/mainpatchwindow.h"
 #include "VideoPlayer/videoplayerwindow.h"
@@ -42,14 +47,28 @@ void ProjectCommands::newProject()
 
 void ProjectCommands::openProject()
 {
-    m_window.notAvailableYet(QStringLiteral("Open Project"));
+    const QString path = UserPrompter::current().openFileName(&m_window, QStringLiteral("Open Talumox Project File"),
+                                                              QString(), QStringLiteral("Talumox Files (*.kproj)"));
+    if (path.isEmpty())
+        return;
+    if (!openProjectFile(path))
+        return;
+    // Save Project then writes back into the opened project.
+    const QFileInfo info(path);
+    m_window.projDir = info.absolutePath();
+    m_window.projName = info.fileName().remove(QStringLiteral(".kproj"));
 }
 
 bool ProjectCommands::openProjectFile(const QString& kprojPath)
 {
-    Q_UNUSED(kprojPath);
-    m_window.notAvailableYet(QStringLiteral("Open Project"));
-    return false;
+    // Read and checked whole before anything of the workspace changes.
+    const ProjectFolder::Opened opened = ProjectFolder::open(kprojPath);
+    if (!opened.ok) {
+        UserPrompter::current().showMessage(opened.message);
+        return false;
+    }
+    ProjectOpener(m_window).open(opened);
+    return true;
 }
 
 void ProjectCommands::saveProject()
@@ -81,6 +100,8 @@ project::Snapshot ProjectCommands::snapshot() const
                              !core.patchInfo.def_pikselsPos.isEmpty());
     if (snapshot.patchPanel)
         snapshot.patch = m_window.mainPatchWindow->patchContent();
+    for (const LabelColorBlock* swatch : std::as_const(m_window.mainAnimWindow->rgbTabWindow->colorBlocks))
+        snapshot.swatches << swatch->color;
     return snapshot;
 }
 
@@ -110,7 +131,7 @@ void ProjectCommands::closeProject()
 
 void ProjectCommands::openPatchFile()
 {
-    m_window.notAvailableYet(QStringLiteral("Open Patch"));
+    m_window.patchCommands().openPatchFile();
 }
 
 void ProjectCommands::savePatchFile()

@@ -1,7 +1,6 @@
 #pragma once
 // The main window's project commands: new, open, save and close a project, open and
-// save the patch file. Opening a project and a patch file is not handled yet and
-// says so.
+// save the patch file.
 
 #include "projectsnapshot.h"
 

@@ -93,6 +93,9 @@ public:
     // Reads the patch folder of path (asks when empty) and replaces the patch with
     // it. Everything is read and checked first: false leaves the patch untouched.
     bool OpenPatchFile(QString path);
+    // Replaces the patch with one already read from path (a project's patch), without
+    // asking; false (with a message, patch untouched) when the canvas refuses its pictures.
+    bool takePatch(const QString& path, const patchfile::Content& content);
     // The stored form of a buffer: padded and encrypted; and back (empty when refused).
     static QByteArray aE(const QByteArray& d, const QByteArray& key);
     static QByteArray aD(const QByteArray& eD, const QByteArray& key);

@@ -167,6 +167,11 @@ bool MainPatchWindow::OpenPatchFile(QString path)
             pelkcore->ADD_MESSAGE(outcome.message);
         return false;
     }
+    return takePatch(path, content);
+}
+
+bool MainPatchWindow::takePatch(const QString& path, const patchfile::Content& content)
+{
     // The canvas takes every picture the reader passed, or the open is refused whole.
     QVector<QSize> sizes;
     for (const patchfile::Background& b : content.backgrounds)

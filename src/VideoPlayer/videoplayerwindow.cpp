@@ -273,6 +273,32 @@ void VideoPlayerWindow::RemoveDisplay(int index)
     publishStage();
 }
 
+void VideoPlayerWindow::removeAllPanels()
+{
+    QVector<QWidget*> panels;
+    {
+        ShowListGate::PauseScope pause(pelkCore->showGate);
+        for (GraphViewPatch* panel : std::as_const(pelkCore->lbl_Displays))
+            panels << panel;
+        if (pelkCore->patch)
+            panels << pelkCore->patch;
+        pelkCore->lbl_Displays.clear();
+        pelkCore->curr_Frames.clear();
+        pelkCore->patchInfo.patch = nullptr;
+        pelkCore->patch = nullptr;
+        for (LabelVideoDisplayLayer* row : std::as_const(pelkCore->lbl_DisplayLayerItems))
+            delete row;
+        pelkCore->lbl_DisplayLayerItems.clear();
+        for (PelkCore::VideoEditItem& layer : pelkCore->videoEditItems)
+            layer.selectedWindowIndex.clear();
+    }
+    for (QWidget* panel : std::as_const(panels)) {
+        lbl_videoPlayer->removeRecord(panel->objectName());
+        delete panel;
+    }
+    publishStage();
+}
+
 void VideoPlayerWindow::addPatch(int width, int height, QImage image)
 {
     pelkCore->patchInfo.def_Size = QSize(width, height);

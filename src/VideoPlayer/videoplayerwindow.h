@@ -60,6 +60,10 @@ signals:
 public slots:
     void CreateDisplay(QString obj_Name = QString());
     void RemoveDisplay(int index);
+    // Empties the stage for a project being opened: every scene panel and the patch
+    // panel with their records and layers-panel rows. The scenes' renderers must be
+    // gone already; the model forgets the panels inside a show-list pause.
+    void removeAllPanels();
     void addPatch(int width, int height, QImage image);
     void Pause_Video();
     void Set_Params();

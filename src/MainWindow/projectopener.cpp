@@ -1,0 +1,208 @@
+#include "MainWindow/projectopener.h"
+
+#include "Animations/ColorSettings/labelcolorblock.h"
+#include "Animations/ColorSettings/rgbtabwindow.h"
+#include "Animations/mainanimationwindow.h"
+#include "MainWindow/patchcommands.h"
+#include "MainWindow/stageviewcontrols.h"
+#include "MainWindow/timelinearea.h"
+#include "VideoPlayer/labelvideoplayer.h"
+#include "VideoPlayer/medialibraryedits.h"
+#include "VideoPlayer/pbutton_addblock.h"
+#include "VideoPlayer/scenerenderers.h"
+#include "VideoPlayer/scrollarea_forvideofiles.h"
+#include "VideoPlayer/scrollarea_videoeditbase.h"
+#include "VideoPlayer/videoblockwindow.h"
+#include "VideoPlayer/videoiconclass.h"
+#include "VideoPlayer/videoplayerthread.h"
+#include "VideoPlayer/videoplayerwindow.h"
+#include "Patch/graphviewpatch.h"
+#include "clipstore.h"
+#include "mainwindow.h"
+#include "pelkcore.h"
+#include "projectcapture.h"
+#include "scenehandlers.h"
+#include "timelinehandlers.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QSignalBlocker>
+
+#include <cmath>
+
+ProjectOpener::ProjectOpener(MainWindow& window) : m_window(window), m_core(*window.pElkcore) {}
+
+void ProjectOpener::open(const ProjectFolder::Opened& opened)
+{
+    VideoPlayerThread* player = m_window.videoPlayer_th;
+    const bool wasPlaying = player->isRunning() && m_core.videoPlay.PlayPause.load();
+    // The stage shows "▶" and playback idles in its pause wait until the end.
+    if (player->isRunning())
+        m_window.videoDisplay->Pause_Video();
+    else
+        m_core.videoPlay.PlayPause = false;
+
+    emptyWorkspace();
+    const project::Snapshot& s = opened.snapshot;
+    addLibrary(s);
+    addTimeline(s);
+    addStage(s);
+    restoreSelections(s);
+    addPatch(opened);
+    QList<QColor> swatches(s.swatches.cbegin(), s.swatches.cend());
+    m_window.mainAnimWindow->rgbTabWindow->ReuploadColorBlocks(swatches);
+    m_window.setWindowTitle(QStringLiteral("Talumox VUM - ") + opened.baseName);
+
+    for (const QString& warning : opened.warnings)
+        m_core.ADD_MESSAGE(warning);
+    if (wasPlaying)
+        m_window.videoDisplay->btn_startStopClicked();
+}
+
+void ProjectOpener::emptyWorkspace()
+{
+    // Library: tiles are GUI-only; the clips follow in addLibrary (replaced whole).
+    for (const PelkCore::VideoFile& file : std::as_const(m_core.videoFiles))
+        delete file.fileClass;
+    m_core.videoFiles.clear();
+    m_core.videoCount = -1;
+    m_core.draggedItem = nullptr;
+    m_core.isDragging = false;
+
+    // Stage: renderers are joined and deleted first, then the panels go.
+    SceneRenderers& renderers = m_window.sceneRenderers();
+    QVector<PelkCore::VideoEditItem> layers;
+    {
+        ShowListGate::PauseScope pause(m_core.showGate);
+        while (renderers.count() > 0)
+            renderers.removeScene(renderers.count() - 1);
+        m_window.videoDisplay->removeAllPanels();
+        layers.swap(m_core.videoEditItems);
+        m_core.viewBlockIndex = QPoint(-1, -1);
+    }
+    m_core.displayCount = 0;
+    if (m_core.cbox_Display) {
+        const QSignalBlocker block(m_core.cbox_Display);
+        m_core.cbox_Display->clear();
+    }
+
+    // Timeline: no list refers to these widgets any more.
+    for (const PelkCore::VideoEditItem& layer : std::as_const(layers)) {
+        delete layer.lbl_SelectedItem;
+        qDeleteAll(layer.blockWindows);
+        delete layer.blockButton;
+    }
+    m_core.layerCount = -1;
+}
+
+void ProjectOpener::addLibrary(const project::Snapshot& s)
+{
+    ProjectCapture::replaceClips(m_core, s.clips);
+    ScrollArea_forVideoFiles* area = m_core.scrArea_VideoFiles;
+    for (const project::LibraryItem& item : s.library) {
+        if (item.isClip()) {
+            const project::Clip& clip = s.clips.at(item.vectorIndex);
+            ClipStore::addClipTile(&m_core, item.fileName, item.filePath, clip.kind, clip.settings, item.vectorIndex,
+                                   item.listIndex, item.animType);
+            continue;
+        }
+        QIcon icon;
+        double seconds = 0;
+        if (area) {
+            icon = area->getIconOfVideo(item.filePath);
+            seconds = area->durationTime;
+        }
+        if (!MediaLibraryEdits::addVideoFile(m_core, item.fileName, item.filePath, icon, seconds))
+            continue;
+        VideoIconClass* tile = m_core.videoFiles.last().fileClass;
+        tile->animationListIndex = item.listIndex;
+        tile->animType = item.animType;
+    }
+}
+
+void ProjectOpener::addTimeline(const project::Snapshot& s)
+{
+    TimelineArea& timeline = m_window.timeline();
+    for (int l = 0; l < s.layers.size(); ++l) {
+        timeline.addLayer();
+        QVector<VideoBlockWindow*> blocks;
+        for (const project::Block& stored : s.layers[l].blocks) {
+            VideoBlockWindow* block = timeline.appendBlock(l);
+            blocks << block;
+            if (!block || stored.isEmpty())
+                continue;
+            // Filled as a drop of its tile would fill it; a media file's thumbnail is
+            // its tile's when the library has one.
+            const VideoIconClass* tile = nullptr;
+            for (const PelkCore::VideoFile& file : std::as_const(m_core.videoFiles))
+                if (file.fileClass && file.fileClass->VideoPath == stored.path) {
+                    tile = file.fileClass;
+                    break;
+                }
+            QIcon icon;
+            if (tile)
+                icon = tile->VideoIcon;
+            else if (!stored.path.contains(QLatin1String("TalumoxAnim")) && m_core.scrArea_VideoFiles)
+                icon = m_core.scrArea_VideoFiles->getIconOfVideo(stored.path);
+            block->setVideo(stored.title, stored.path, icon, stored.duration);
+        }
+        ShowListGate::PauseScope pause(m_core.showGate);
+        for (int b = 0; b < blocks.size(); ++b)
+            if (blocks[b])
+                ProjectCapture::applyBlock(*blocks[b], s.layers[l].blocks[b]);
+    }
+}
+
+void ProjectOpener::placePanel(QWidget* panel, const QRect& geometry, double scale)
+{
+    panel->setGeometry(geometry);
+    LabelVideoPlayer* canvas = m_window.videoDisplay->lbl_videoPlayer;
+    if (LabelVideoPlayer::WidgetOnTable* record = canvas->recordOf(panel->objectName()))
+        record->setRecord({int(std::floor(geometry.x() / scale)), int(std::floor(geometry.y() / scale)),
+                           int(std::floor(geometry.width() / scale)), int(std::floor(geometry.height() / scale))});
+}
+
+void ProjectOpener::addStage(const project::Snapshot& s)
+{
+    const double scale = s.scale > 0 ? s.scale : 1.0;
+    m_core.videoScale = scale;
+    for (const project::Scene& scene : s.scenes) {
+        m_window.sceneHandlers().addScene(scene.objName);
+        placePanel(m_core.lbl_Displays.last(), scene.geometry, scale);
+    }
+    m_window.videoDisplay->updateScrollBarsMaximum();
+    m_window.videoDisplay->publishStage();
+    m_window.stageView().showScale();
+}
+
+void ProjectOpener::restoreSelections(const project::Snapshot& s)
+{
+    {
+        ShowListGate::PauseScope pause(m_core.showGate);
+        for (int l = 0; l < s.layers.size() && l < m_core.videoEditItems.size(); ++l)
+            m_core.videoEditItems[l].selectedWindowIndex = s.layers[l].selectedWindowIndex;
+    }
+    if (s.layers.isEmpty() || !m_core.cbox_Display)
+        return;
+    // The chooser shows the first layer's scene, each layer's mark its selected block.
+    const int scene = s.layers.first().currDisplayIndex;
+    {
+        const QSignalBlocker block(m_core.cbox_Display);
+        m_core.cbox_Display->setCurrentIndex(scene);
+    }
+    m_window.timelineHandlers().showMarks(scene);
+    for (int l = 0; l < s.layers.size() && l < m_core.videoEditItems.size(); ++l)
+        m_core.videoEditItems[l].currDisplayIndex = s.layers[l].currDisplayIndex;
+}
+
+void ProjectOpener::addPatch(const ProjectFolder::Opened& opened)
+{
+    const QString path = QDir(opened.folder).filePath(opened.baseName + QStringLiteral(".kpatch"));
+    if (!m_window.patchCommands().openProjectPatch(path, opened.snapshot.patch) || !m_core.patch ||
+        !opened.snapshot.patchPanel)
+        return;
+    const double scale = m_core.videoScale.load() > 0 ? m_core.videoScale.load() : 1.0;
+    placePanel(m_core.patch, *opened.snapshot.patchPanel, scale);
+    m_window.videoDisplay->publishStage();
+}

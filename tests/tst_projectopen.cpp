@@ -1,0 +1,469 @@
+// Opening a project into the main window: a saved show comes back whole in a fresh
+// window and saves to the same project again; refused files leave the workspace as
+// it was; missing media are reported and dropped; the Open Project and Open Patch
+// commands; the auto start's preset and play; opening while scenes play.
+
+#include "AnimationDataSave/networkadapterexplorer.h"
+#include "MainWindow/projectcommands.h"
+#include "Patch/mainpatchwindow.h"
+#include "VideoPlayer/scenerenderers.h"
+#include "VideoPlayer/videoplayerthread.h"
+#include "VideoPlayer/videoplayerwindow.h"
+#include "autosavefolder.h"
+#include "fakeplatform.h"
+#include "mainwindow.h"
+#include "outputpreset.h"
+#include "pelkcore.h"
+#include "projectdocument.h"
+#include "projectfixture.h"
+#include "projectfolder.h"
+#include "recordingprompter.h"
+#include "renderfixture.h"
+#include "testenv.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(project::Snapshot)
+
+namespace {
+
+const QString PlayText = QStringLiteral("\u25B6");
+
+// A main window as the start screen shows it.
+struct Workspace {
+    explicit Workspace(const QString& docs) : platform(docs)
+    {
+        window = std::make_unique<MainWindow>(platform.services());
+        window->show();
+    }
+    project::Snapshot snapshot() const { return window->projectCommands().snapshot(); }
+    QPushButton* playButton() const
+    {
+        return testenv::part<QPushButton>(window->videoDisplay, "btn_StartStop");
+    }
+
+    FakePlatform platform;
+    std::unique_ptr<MainWindow> window;
+};
+
+QString describe(const project::Snapshot& s)
+{
+    return QString::fromUtf8(ProjectDocument::toText(s));
+}
+
+// What the window's stage derives itself (labels, zoom-free records) taken from the
+// opened show; everything else must be as saved.
+project::Snapshot expectedAfterOpen(project::Snapshot saved, const project::Snapshot& opened)
+{
+    for (int i = 0; i < saved.scenes.size() && i < opened.scenes.size(); ++i) {
+        saved.scenes[i].lblText = opened.scenes[i].lblText;
+        saved.scenes[i].lblObjName = opened.scenes[i].lblObjName;
+        saved.scenes[i].btnObjectName = opened.scenes[i].btnObjectName;
+    }
+    saved.stageItems = opened.stageItems;
+    return saved;
+}
+
+} // namespace
+
+class TestProjectOpen : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_media;
+
+    // The fixture's media as files the tiles' thumbnails can be read from.
+    static void makeMedia(const QString& dir)
+    {
+        QVERIFY(!renderfixture::writeTaggedVideo(dir, QStringLiteral("clip.mp4"), 10, 25, 1).isEmpty());
+        QVERIFY(!renderfixture::writeImage(dir, QStringLiteral("still.png"), cv::Mat(4, 4, CV_8UC3, cv::Scalar(9, 8, 7)))
+                     .isEmpty());
+    }
+
+    QString saveProject(const QTemporaryDir& dir, const QString& name, const project::Snapshot& s)
+    {
+        const QString folder = dir.filePath(name);
+        const ProjectFolder::Outcome out = ProjectFolder::save(folder, name, s);
+        if (!out.ok)
+            qWarning() << out.message;
+        return QDir(folder).filePath(name + QStringLiteral(".kproj"));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_media.isValid());
+        makeMedia(m_media.path());
+    }
+
+    void init() { QDir(AutoSaveFolder::defaultPath()).removeRecursively(); }
+
+    void roundTrip_data()
+    {
+        QTest::addColumn<project::Snapshot>("saved");
+        const QString media = m_media.path();
+        QTest::newRow("whole sample") << projectfixture::sample(media);
+        QTest::newRow("another variant") << projectfixture::sample(media, 2);
+        project::Snapshot noPatch = projectfixture::sample(media);
+        noPatch.patchPanel.reset();
+        noPatch.patch.reset();
+        QTest::newRow("no patch") << noPatch;
+        project::Snapshot zoomed = projectfixture::sample(media, 1);
+        zoomed.scale = 0.5;
+        zoomed.swatches.clear();
+        QTest::newRow("zoomed, no swatches") << zoomed;
+        project::Snapshot emptyBlocks;
+        emptyBlocks.layers.resize(2);
+        for (int b = 0; b < 5; ++b) {
+            project::Block block;
+            block.mpos = QPoint(0, b);
+            emptyBlocks.layers[0].blocks.append(block);
+        }
+        QTest::newRow("empty blocks and a layer without any") << emptyBlocks;
+        QTest::newRow("empty project") << project::Snapshot();
+    }
+
+    void roundTrip()
+    {
+        QFETCH(project::Snapshot, saved);
+        QTemporaryDir dir;
+        RecordingPrompter prompter;
+        const QString path = saveProject(dir, QStringLiteral("p"), saved);
+
+        Workspace first(dir.path());
+        QVERIFY(first.window->OpenSelectedProject(path));
+        QCOMPARE(prompter.messages.join("|"), QString());
+        QCOMPARE(first.window->windowTitle(), QStringLiteral("Talumox VUM - p"));
+        const project::Snapshot opened = first.snapshot();
+        const project::Snapshot expected = expectedAfterOpen(saved, opened);
+        QVERIFY2(ProjectDocument::same(opened, expected),
+                 qPrintable(describe(opened) + QStringLiteral("\n---\n") + describe(expected)));
+        // One renderer per scene, the patch on the stage only with a patch.
+        QCOMPARE(first.window->sceneRenderers().count(), saved.scenes.size());
+        QCOMPARE(first.window->pElkcore->lbl_Displays.size(), saved.scenes.size());
+        QCOMPARE(first.window->pElkcore->patch != nullptr, saved.patch.has_value());
+        QCOMPARE(first.window->pElkcore->patchInfo.patch == first.window->pElkcore->patch, true);
+
+        // Saved again and opened in a fresh window: the same show.
+        QVERIFY(first.window->projectCommands().saveInto(dir.filePath(QStringLiteral("q")), QStringLiteral("q")));
+        Workspace second(dir.path());
+        QVERIFY(second.window->OpenSelectedProject(dir.filePath(QStringLiteral("q/q.kproj"))));
+        const project::Snapshot reopened = second.snapshot();
+        QVERIFY2(ProjectDocument::same(reopened, opened),
+                 qPrintable(describe(reopened) + QStringLiteral("\n---\n") + describe(opened)));
+        QCOMPARE(prompter.messages, QStringList());
+    }
+
+    // A second project replaces the first whole, the patch included, and the clips
+    // are numbered from 0 again.
+    void openingReplacesTheWorkspace()
+    {
+        QTemporaryDir dir;
+        RecordingPrompter prompter;
+        const project::Snapshot big = projectfixture::sample(m_media.path(), 2);
+        project::Snapshot small;
+        small.library = {projectfixture::clipItem(QStringLiteral("Only"), 0)};
+        small.clips.resize(1);
+        small.clips[0].kind = pelk::SimpleColor;
+        small.layers.resize(1);
+        project::Block block;
+        block.path = small.library[0].filePath;
+        block.title = QStringLiteral("Only");
+        block.duration = 120;
+        block.endTime = 120;
+        small.layers[0].blocks = {block};
+        small.layers[0].selectedWindowIndex = {0};
+        small.layers[0].currDisplayIndex = 0;
+        small.scenes.resize(1);
+        small.scenes[0].objName = QStringLiteral("Display 0");
+        small.scenes[0].geometry = QRect(1, 2, 300, 200);
+
+        Workspace ws(dir.path());
+        QVERIFY(ws.window->OpenSelectedProject(saveProject(dir, QStringLiteral("big"), big)));
+        QVERIFY(ws.window->OpenSelectedProject(saveProject(dir, QStringLiteral("small"), small)));
+        const project::Snapshot now = ws.snapshot();
+        QVERIFY2(ProjectDocument::same(now, expectedAfterOpen(small, now)), qPrintable(describe(now)));
+        PelkCore& core = *ws.window->pElkcore;
+        QCOMPARE(core.animations.size(), 1);
+        QVERIFY(core.devices.isEmpty());
+        QVERIFY(core.patchInfo.def_pikselsPos.isEmpty());
+        QVERIFY(!core.patch && !core.patchInfo.patch);
+        QCOMPARE(core.cbox_Display->count(), 1);
+        QCOMPARE(core.lbl_DisplayLayerItems.size(), 1);
+        QCOMPARE(ws.window->windowTitle(), QStringLiteral("Talumox VUM - small"));
+        QCOMPARE(prompter.messages, QStringList());
+    }
+
+    void refusedFileKeepsTheWorkspace_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("damaged") << "bad.kproj" << QByteArray("{\"VideoVar\": [") << "not JSON";
+        QTest::newRow("blank") << "blank.kproj" << QByteArray(" \n") << "not JSON";
+        QTest::newRow("not an object") << "list.kproj" << QByteArray("[1, 2]") << "not a JSON object";
+        QTest::newRow("missing") << "gone.kproj" << QByteArray() << "does not exist";
+        QTest::newRow("a folder") << "folder.kproj" << QByteArray() << "folder";
+    }
+
+    void refusedFileKeepsTheWorkspace()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        RecordingPrompter prompter;
+        Workspace ws(dir.path());
+        QVERIFY(ws.window->OpenSelectedProject(saveProject(dir, QStringLiteral("p"), projectfixture::sample(m_media.path()))));
+        const project::Snapshot before = ws.snapshot();
+        const QString title = ws.window->windowTitle();
+
+        QString path = dir.filePath(name);
+        if (!bytes.isEmpty())
+            path = testenv::writeFile(dir, name, bytes);
+        else if (name.startsWith(QLatin1String("folder")))
+            QVERIFY(QDir(dir.path()).mkdir(name));
+        QVERIFY(!ws.window->OpenSelectedProject(path));
+        QCOMPARE(prompter.messages.size(), 1);
+        QVERIFY2(prompter.messages.first().contains(reason), qPrintable(prompter.messages.first()));
+        QVERIFY(ProjectDocument::same(ws.snapshot(), before));
+        QCOMPARE(ws.window->windowTitle(), title);
+    }
+
+    // A project created on the start screen and never saved: an empty workspace.
+    void newEmptyProjectFile()
+    {
+        QTemporaryDir dir;
+        RecordingPrompter prompter;
+        Workspace ws(dir.path());
+        QVERIFY(ws.window->OpenSelectedProject(testenv::writeFile(dir, QStringLiteral("Show1.kproj"), QByteArray())));
+        QCOMPARE(prompter.messages, QStringList());
+        PelkCore& core = *ws.window->pElkcore;
+        QVERIFY(core.videoEditItems.isEmpty());
+        QVERIFY(core.lbl_Displays.isEmpty());
+        QCOMPARE(ws.window->sceneRenderers().count(), 0);
+        QCOMPARE(ws.window->windowTitle(), QStringLiteral("Talumox VUM - Show1"));
+        // The empty stage takes a new scene as before.
+        core.btnAddDisplay->click();
+        QCOMPARE(core.lbl_Displays.size(), 1);
+        QCOMPARE(ws.window->sceneRenderers().count(), 1);
+    }
+
+    void missingMediaIsReportedAndDropped()
+    {
+        QTemporaryDir dir;
+        QTemporaryDir media;
+        makeMedia(media.path());
+        RecordingPrompter prompter;
+        const QString path = saveProject(dir, QStringLiteral("p"), projectfixture::sample(media.path()));
+        const QString video = QDir(media.path()).filePath(QStringLiteral("clip.mp4"));
+        QVERIFY(QFile::remove(video));
+
+        Workspace ws(dir.path());
+        QVERIFY(ws.window->OpenSelectedProject(path));
+        QCOMPARE(prompter.messages, QStringList({QStringLiteral("Video path does not exist: %0").arg(video),
+                                                 QStringLiteral("Video path does not exist: %0").arg(video)}));
+        const project::Snapshot s = ws.snapshot();
+        QCOMPARE(s.library.size(), 3);
+        QVERIFY(s.layers[0].blocks[0].isEmpty());
+        QCOMPARE(s.layers[0].blocks[0].mpos, QPoint(0, 0));
+        QVERIFY(!s.layers[0].blocks[2].isEmpty());
+        QCOMPARE(s.scenes.size(), 2);
+    }
+
+    void openProjectCommand()
+    {
+        QTemporaryDir dir;
+        RecordingPrompter prompter;
+        Workspace ws(dir.path());
+        const QString path = saveProject(dir, QStringLiteral("Show"), projectfixture::sample(m_media.path()));
+        const project::Snapshot before = ws.snapshot();
+        auto* openButton = testenv::part<QAbstractButton>(ws.window.get(), "btn_OpenProject");
+
+        // Cancelled: nothing changes.
+        openButton->click();
+        QCOMPARE(prompter.dialogCaptions, QStringList{QStringLiteral("Open Talumox Project File")});
+        QCOMPARE(prompter.dialogFilters, QStringList{QStringLiteral("Talumox Files (*.kproj)")});
+        QVERIFY(ProjectDocument::same(ws.snapshot(), before));
+        QVERIFY(ws.window->projDir.isEmpty() && ws.window->projName.isEmpty());
+
+        // A refused file keeps the open project's folder and name.
+        ws.window->projDir = dir.path();
+        ws.window->projName = QStringLiteral("kept");
+        prompter.fileAnswers.enqueue(testenv::writeFile(dir, QStringLiteral("bad.kproj"), "[]"));
+        openButton->click();
+        QCOMPARE(prompter.messages.size(), 1);
+        QCOMPARE(ws.window->projName, QStringLiteral("kept"));
+
+        prompter.fileAnswers.enqueue(path);
+        openButton->click();
+        QCOMPARE(ws.window->projDir, QFileInfo(path).absolutePath());
+        QCOMPARE(ws.window->projName, QStringLiteral("Show"));
+        QCOMPARE(ws.snapshot().scenes.size(), 2);
+        // Save Project now writes back into the opened project.
+        QVERIFY(QFile::remove(path));
+        ws.window->projectCommands().saveCurrent();
+        QVERIFY(QFileInfo(path).size() > 0);
+    }
+
+    void openPatchCommand()
+    {
+        QTemporaryDir dir;
+        RecordingPrompter prompter;
+        saveProject(dir, QStringLiteral("p"), projectfixture::sample(m_media.path()));
+        const QString patchPath = dir.filePath(QStringLiteral("p/p.kpatch"));
+        Workspace ws(dir.path());
+        QTest::mouseClick(ws.playButton(), Qt::LeftButton);
+        QVERIFY(ws.window->videoPlayer_th->isRunning());
+        QAction* open = testenv::part<QAction>(ws.window.get(), "actionOpen_Project");
+
+        open->trigger(); // cancelled
+        QVERIFY(!ws.window->mainPatchWindow->isVisible());
+        QVERIFY(ws.window->pElkcore->devices.isEmpty());
+
+        prompter.fileAnswers.enqueue(patchPath);
+        open->trigger();
+        QVERIFY(ws.window->mainPatchWindow->isVisible());
+        QCOMPARE(ws.window->pElkcore->devices.size(), 1);
+        QCOMPARE(ws.window->mainPatchWindow->filePath, QFileInfo(patchPath).absoluteFilePath());
+        // Playback waits in its pause while the editor is open.
+        QCOMPARE(ws.playButton()->text(), PlayText);
+        QVERIFY(!ws.window->pElkcore->videoPlay.PlayPause.load());
+    }
+
+    void autoStartPreset_data()
+    {
+        QTest::addColumn<QByteArray>("preset");
+        QTest::addColumn<bool>("listingRuns");
+        QTest::addColumn<bool>("artnet");
+        QTest::addColumn<bool>("loop");
+        QTest::addColumn<QString>("adapter");
+        QTest::addColumn<QString>("warning"); // the log line, empty for none
+
+        QTest::newRow("all on, second adapter")
+            << QByteArray(R"({"artnet_state": true, "loop_state": true, "networkAdapterName": "eth-test"})") << false
+            << true << true << "eth-test" << QString();
+        QTest::newRow("adapter chosen after a running listing")
+            << QByteArray(R"({"artnet_state": true, "loop_state": false, "networkAdapterName": "eth-test"})") << true
+            << true << false << "eth-test" << QString();
+        QTest::newRow("unknown adapter selects none of its own")
+            << QByteArray(R"({"artnet_state": false, "loop_state": true, "networkAdapterName": "wlan9"})") << false
+            << false << true << "lo" << QString();
+        QTest::newRow("no adapter: -1")
+            << QByteArray(R"({"artnet_state": true, "loop_state": false, "networkAdapterName": -1})") << false << true
+            << false << "lo" << QString();
+        QTest::newRow("wrong types change nothing")
+            << QByteArray(R"({"artnet_state": 1, "loop_state": "yes"})") << false << false << false << "lo" << QString();
+        QTest::newRow("not an object")
+            << QByteArray("[true]") << false << false << false << "lo" << QStringLiteral("Geçersiz JSON formatı:");
+        QTest::newRow("missing file")
+            << QByteArray() << false << false << false << "lo" << QStringLiteral("Ayar dosyası bulunamadı:");
+    }
+
+    void autoStartPreset()
+    {
+        QFETCH(QByteArray, preset);
+        QFETCH(bool, listingRuns);
+        QFETCH(bool, artnet);
+        QFETCH(bool, loop);
+        QFETCH(QString, adapter);
+        QFETCH(QString, warning);
+        QTemporaryDir dir;
+        RecordingPrompter prompter;
+        if (!preset.isEmpty()) {
+            QVERIFY(QDir().mkpath(AutoSaveFolder().folder()));
+            QFile file(AutoSaveFolder().presetFile());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(preset);
+        }
+        Workspace ws(dir.path());
+        NetworkAdapterExplorer* lister = ws.window->networkExplorerThread;
+        auto* box = testenv::part<QComboBox>(ws.window.get(), "cbox_NetworkAdapter");
+        // The start-up listing is in; later ones list two made-up adapters.
+        QTRY_VERIFY(!lister->isRunning() && box->count() > 0);
+        QTest::qWait(0);
+        lister->setProvider([] {
+            NetworkAdapter lo{QStringLiteral("lo"), {QHostAddress(QStringLiteral("127.0.0.1"))}};
+            NetworkAdapter eth{QStringLiteral("eth-test"), {QHostAddress(QStringLiteral("127.0.0.2"))}};
+            return QList<NetworkAdapter>{lo, eth};
+        });
+        QVERIFY(lister->refresh());
+        QTRY_COMPARE(box->itemText(0), QStringLiteral("lo"));
+        QTRY_VERIFY(!lister->isRunning());
+        if (listingRuns)
+            QVERIFY(lister->refresh());
+
+        if (!warning.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QLatin1Char('^') + warning));
+        ws.window->AutoStartPreset();
+        QTRY_COMPARE(box->currentText(), adapter);
+        QTest::qWait(50);
+        QTRY_VERIFY(!lister->isRunning());
+        QCOMPARE(box->currentText(), adapter);
+        QCOMPARE(testenv::part<QCheckBox>(ws.window.get(), "cBox_Artnet")->isChecked(), artnet);
+        QCOMPARE(ws.window->pElkcore->udpTransferOpen.load(), artnet);
+        QCOMPARE(ws.window->videoPlayer_th->loopEnable.load(), loop);
+        QCOMPARE(ws.window->pElkcore->btnRestart->text(),
+                 loop ? QStringLiteral("Disable Loop") : QStringLiteral("Enable Loop"));
+        QCOMPARE(ws.window->pElkcore->btnRestart->styleSheet(),
+                 loop ? QStringLiteral("background-color:rgb(35,45,55); color:rgb(255,255,255);")
+                      : QStringLiteral("background-color:rgb(75,85,95); color:rgb(255,255,255);"));
+        QCOMPARE(prompter.messages, QStringList());
+    }
+
+    void autoStartRunPressesPlayOnce()
+    {
+        QTemporaryDir dir;
+        RecordingPrompter prompter;
+        Workspace ws(dir.path());
+        ws.window->AutoStartRun();
+        QVERIFY(ws.window->videoPlayer_th->isRunning());
+        QVERIFY(ws.window->pElkcore->videoPlay.PlayPause.load());
+        QVERIFY(ws.playButton()->text() != PlayText);
+    }
+
+    // Opening while several scenes play: the renderers of the old scenes are joined
+    // before they go, and the show plays on with the new ones (or with none).
+    void openWhilePlaying()
+    {
+        QTemporaryDir dir;
+        RecordingPrompter prompter;
+        const QString a = saveProject(dir, QStringLiteral("a"), projectfixture::sample(m_media.path()));
+        project::Snapshot three = projectfixture::sample(m_media.path(), 2);
+        project::Scene extra = three.scenes.last();
+        extra.objName = QStringLiteral("Display 2");
+        three.scenes.append(extra);
+        for (project::Layer& layer : three.layers)
+            layer.selectedWindowIndex.append(0);
+        const QString b = saveProject(dir, QStringLiteral("b"), three);
+
+        Workspace ws(dir.path());
+        QVERIFY(ws.window->OpenSelectedProject(a));
+        ws.window->AutoStartRun();
+        VideoPlayerThread& player = *ws.window->videoPlayer_th;
+        const QString empty = testenv::writeFile(dir, QStringLiteral("empty.kproj"), QByteArray());
+        const QList<QPair<QString, int>> rounds{{b, 3}, {a, 2}, {empty, 0}, {b, 3}, {a, 2}};
+        for (const auto& [path, scenes] : rounds) {
+            QTest::qWait(80);
+            QVERIFY(ws.window->OpenSelectedProject(path));
+            QCOMPARE(ws.window->sceneRenderers().count(), scenes);
+            QCOMPARE(player.displayParams.size(), scenes);
+            QVERIFY(player.isRunning());
+            QVERIFY(player.pelkCore->videoPlay.PlayPause.load());
+            QVERIFY(ws.playButton()->text() != PlayText);
+        }
+        QCOMPARE(prompter.messages, QStringList());
+    }
+};
+
+QTEST_MAIN(TestProjectOpen)
+#include "tst_projectopen.moc"
