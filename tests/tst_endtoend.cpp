@@ -297,8 +297,6 @@ private slots:
                 row = r;
         QVERIFY(row);
         QTest::mouseClick(part<QPushButton>(row, "pushButton_2"), Qt::LeftButton, {}, QPoint(100, 40));
-        if (m_prompter->messages.contains(QStringLiteral("Open Project is not available yet.")))
-            QSKIP("needs opening");
         QVERIFY2(m_prompter->messages.isEmpty(), qPrintable(m_prompter->messages.join(QLatin1Char('\n'))));
         QVERIFY(again.isVisible());
         QVERIFY(start->isHidden());

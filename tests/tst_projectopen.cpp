@@ -18,7 +18,6 @@
 #include "projectfixture.h"
 #include "projectfolder.h"
 #include "recordingprompter.h"
-#include "renderfixture.h"
 #include "testenv.h"
 
 #include <QAction>
@@ -81,14 +80,6 @@ class TestProjectOpen : public QObject {
 
     QTemporaryDir m_media;
 
-    // The fixture's media as files the tiles' thumbnails can be read from.
-    static void makeMedia(const QString& dir)
-    {
-        QVERIFY(!renderfixture::writeTaggedVideo(dir, QStringLiteral("clip.mp4"), 10, 25, 1).isEmpty());
-        QVERIFY(!renderfixture::writeImage(dir, QStringLiteral("still.png"), cv::Mat(4, 4, CV_8UC3, cv::Scalar(9, 8, 7)))
-                     .isEmpty());
-    }
-
     QString saveProject(const QTemporaryDir& dir, const QString& name, const project::Snapshot& s)
     {
         const QString folder = dir.filePath(name);
@@ -102,7 +93,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_media.isValid());
-        makeMedia(m_media.path());
+        projectfixture::makeMedia(m_media.path());
     }
 
     void init() { QDir(AutoSaveFolder::defaultPath()).removeRecursively(); }
@@ -262,7 +253,7 @@ private slots:
     {
         QTemporaryDir dir;
         QTemporaryDir media;
-        makeMedia(media.path());
+        projectfixture::makeMedia(media.path());
         RecordingPrompter prompter;
         const QString path = saveProject(dir, QStringLiteral("p"), projectfixture::sample(media.path()));
         const QString video = QDir(media.path()).filePath(QStringLiteral("clip.mp4"));

@@ -49,7 +49,6 @@ QStringList tree(const QString& root)
 }
 
 // What the main window says while opening a project is still a placeholder.
-const QString kOpeningMissing = QStringLiteral("Open Project is not available yet.");
 const QString kNotFound = QStringLiteral("Project not found! The path might have been changed, deleted, or corrupted.");
 } // namespace
 
@@ -420,15 +419,13 @@ private slots:
             QCOMPARE(m_prompter->dialogFilters, QStringList{QStringLiteral("Talumox Files (*.kproj)")});
         }
 
-        if (!good || m_prompter->messages.contains(kOpeningMissing)) {
+        if (!good) {
             // Refused (and said so): the user stays on the start screen, nothing set.
             QCOMPARE(m_prompter->messages.size(), 1);
             QVERIFY(m_window->isVisible());
             QVERIFY(!m_window->mw.isVisible());
             QVERIFY(m_window->mw.projDir.isEmpty());
             QVERIFY(m_window->mw.projName.isEmpty());
-            if (good)
-                QSKIP("needs opening");
             return;
         }
         QVERIFY2(m_prompter->messages.isEmpty(), qPrintable(m_prompter->messages.join(QLatin1Char('\n'))));
@@ -479,13 +476,10 @@ private slots:
         m_window = std::make_unique<OpenWindow>(m_platform->services());
         m_window->show();
 
-        const bool opened = good && !m_prompter->messages.contains(kOpeningMissing);
-        if (!opened) {
+        if (!good) {
             QVERIFY(m_window->isVisible());
             QVERIFY(!m_window->mw.isVisible());
             QVERIFY(m_window->mw.projDir.isEmpty());
-            if (good)
-                QSKIP("needs opening");
             return;
         }
         QTRY_VERIFY(m_window->mw.isVisible());

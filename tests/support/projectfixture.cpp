@@ -1,5 +1,7 @@
 #include "projectfixture.h"
 
+#include "renderfixture.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -9,12 +11,12 @@ namespace projectfixture {
 
 void makeMedia(const QString& mediaDir)
 {
+    // Real files, so that opening a project reads their thumbnails and durations.
     QDir().mkpath(mediaDir);
-    for (const char* name : {"clip.mp4", "still.png"}) {
-        QFile f(mediaDir + QLatin1Char('/') + QLatin1String(name));
-        f.open(QIODevice::WriteOnly);
-        f.write("media");
-    }
+    if (renderfixture::writeTaggedVideo(mediaDir, QStringLiteral("clip.mp4"), 10, 25, 1).isEmpty() ||
+        renderfixture::writeImage(mediaDir, QStringLiteral("still.png"), cv::Mat(4, 4, CV_8UC3, cv::Scalar(9, 8, 7)))
+            .isEmpty())
+        qWarning("projectfixture: the media files could not be written");
 }
 
 patchfile::Content patch(int ledCount)
