@@ -41,7 +41,8 @@ void OutputCommands::setUp()
                                        &w);
     m_explorer->refresh();
 
-    // Output trouble stays in the status bar until it clears.
+    // Output trouble stays in the status bar until it clears; light on the dark window.
+    w.statusBar()->setStyleSheet(QStringLiteral("color: rgb(255, 255, 255);"));
     QObject::connect(m_controls, &OutputControls::adapterProblem, w.statusBar(), [this](const QString& text) {
         m_adapterTrouble = text;
         showTrouble();
