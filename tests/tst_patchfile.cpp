@@ -469,7 +469,10 @@ private slots:
         QCOMPARE(b.window->btn_Add->text(), QString("Add Device"));
         QCOMPARE(b.tree().topLevelItem(0)->text(0), QString("ORNA 1"));
         QCOMPARE(b.tree().topLevelItem(0)->child(3)->text(0), QString("Ceiling (1)"));
-        // Labels count from the start address: 7 + 3, 6, 9 in the first fixture.
+        // Labels count from the start address: 7 + 3, 6, 9 in the first fixture. The
+        // hidden editor draws them when first needed.
+        QVERIFY(b.canvas().img_Number.empty());
+        b.canvas().ensureNumberLayer();
         Editor c;
         c.newPatch(2);
         c.canvas().img_Number.setTo(cv::Scalar::all(0));

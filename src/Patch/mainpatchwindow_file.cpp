@@ -194,8 +194,7 @@ void MainPatchWindow::takeOpenedPatch(const QString& path, const patchfile::Cont
     canvas.img_Base = content.base.clone();
     canvas.img_Line = content.line.clone();
     canvas.img_BgImages = content.background.clone();
-    canvas.img_Number = cv::Mat::zeros(content.base.rows * canvasconst::LabelLayerFactor,
-                                       content.base.cols * canvasconst::LabelLayerFactor, CV_8UC3);
+    canvas.deferNumberLayer();
     canvas.img_Selection = cv::Mat::zeros(content.base.rows, content.base.cols, CV_8UC3);
 
     // Background pictures: the old panels go, the stored ones come back hidden.
@@ -247,9 +246,9 @@ void MainPatchWindow::takeOpenedPatch(const QString& path, const patchfile::Cont
     canvas.clearUndoSnapshots();
     pelkcore->publishPatch();
 
-    for (int d = 0; d < pelkcore->devices.size(); ++d)
-        for (int u = 0; u < pelkcore->devices[d].universe.size(); ++u)
-            canvas.updateLedNumbers(d, u);
+    // Labels from the start addresses; drawn now only when the canvas is in view.
+    if (canvas.isVisible())
+        canvas.ensureNumberLayer();
 
     newpatch::showIpSettings(*this, family);
     // The rebuild shows the cursor's universe in the tree and the panel.
