@@ -14,6 +14,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QString>
+#include <optional>
 
 class LabelPatchDisplay_optimized;
 class LabelPatternStyle;
@@ -205,7 +206,7 @@ private:
     // The patch as last saved, opened or started; the device lists are kept as they
     // were (implicitly shared), so an untouched patch compares without a copy.
     QVector<pelk::Device> m_savedDevices;
-    QByteArray m_savedDevicesDocument;
+    mutable std::optional<QByteArray> m_savedDevicesDocument;
     QByteArray m_savedBackgrounds;
     // The device list last compared with the saved one, and the outcome.
     mutable QVector<pelk::Device> m_comparedDevices;

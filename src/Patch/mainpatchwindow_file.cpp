@@ -110,8 +110,14 @@ bool MainPatchWindow::hasUnsavedChanges() const
     // An edit detaches the list: the text is made again only for a list not compared yet.
     if (devices.constData() != m_comparedDevices.constData() || devices.size() != m_comparedDevices.size()) {
         m_comparedDevices = devices;
-        m_devicesChanged = devices.constData() != m_savedDevices.constData() &&
-                           devicesDocument(devices) != m_savedDevicesDocument;
+        if (devices.constData() == m_savedDevices.constData()) {
+            m_devicesChanged = false;
+        } else {
+            // Made on the first comparison: most opened patches are never compared.
+            if (!m_savedDevicesDocument)
+                m_savedDevicesDocument = devicesDocument(m_savedDevices);
+            m_devicesChanged = devicesDocument(devices) != *m_savedDevicesDocument;
+        }
     }
     return m_devicesChanged || backgroundsDocument() != m_savedBackgrounds;
 }
@@ -119,7 +125,7 @@ bool MainPatchWindow::hasUnsavedChanges() const
 void MainPatchWindow::markPatchUnchanged()
 {
     m_savedDevices = pelkcore->devices;
-    m_savedDevicesDocument = devicesDocument(m_savedDevices);
+    m_savedDevicesDocument.reset();
     m_savedBackgrounds = backgroundsDocument();
     m_comparedDevices = m_savedDevices;
     m_devicesChanged = false;
