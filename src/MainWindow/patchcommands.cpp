@@ -115,9 +115,9 @@ void PatchCommands::replaceEditor()
     emit editorReplaced(m_editor);
 }
 
-bool PatchCommands::openProjectPatch(const QString& path, const std::optional<patchfile::Content>& content)
+bool PatchCommands::openProjectPatch(const QString& path, std::optional<patchfile::Content>&& content)
 {
-    if (content && m_editor->takePatch(path, *content)) {
+    if (content && m_editor->takePatch(path, std::move(*content))) {
         onExportPatch();
         return true;
     }

@@ -97,6 +97,8 @@ public:
     // Replaces the patch with one already read from path (a project's patch), without
     // asking; false (with a message, patch untouched) when the canvas refuses its pictures.
     bool takePatch(const QString& path, const patchfile::Content& content);
+    // The same, taking over the content's layers without copying them.
+    bool takePatch(const QString& path, patchfile::Content&& content);
     // The stored form of a buffer: padded and encrypted; and back (empty when refused).
     static QByteArray aE(const QByteArray& d, const QByteArray& key);
     static QByteArray aD(const QByteArray& eD, const QByteArray& key);
@@ -197,7 +199,7 @@ private:
     static QByteArray devicesDocument(const QVector<pelk::Device>& devices);
     QByteArray backgroundsDocument() const;
     // Puts an opened, fully checked patch in place of the current one.
-    void takeOpenedPatch(const QString& path, const patchfile::Content& content);
+    void takeOpenedPatch(const QString& path, patchfile::Content&& content);
     // Removes the pixel under the last press and the group selected before it.
     void deleteSelection();
     // Appends fixture rows under universeRow until it has one per fixture of the universe.

@@ -173,10 +173,19 @@ bool MainPatchWindow::OpenPatchFile(QString path)
             pelkcore->ADD_MESSAGE(outcome.message);
         return false;
     }
-    return takePatch(path, content);
+    return takePatch(path, std::move(content));
 }
 
 bool MainPatchWindow::takePatch(const QString& path, const patchfile::Content& content)
+{
+    // The canvas draws into its layers: they must not share the caller's pixels.
+    patchfile::Content own = content;
+    for (cv::Mat* layer : {&own.base, &own.line, &own.background})
+        *layer = layer->clone();
+    return takePatch(path, std::move(own));
+}
+
+bool MainPatchWindow::takePatch(const QString& path, patchfile::Content&& content)
 {
     // The canvas takes every picture the reader passed, or the open is refused whole.
     QVector<QSize> sizes;
@@ -187,21 +196,22 @@ bool MainPatchWindow::takePatch(const QString& path, const patchfile::Content& c
         pelkcore->ADD_MESSAGE(refusal);
         return false;
     }
-    takeOpenedPatch(QFileInfo(path).absoluteFilePath(), content);
+    takeOpenedPatch(QFileInfo(path).absoluteFilePath(), std::move(content));
     return true;
 }
 
-void MainPatchWindow::takeOpenedPatch(const QString& path, const patchfile::Content& content)
+void MainPatchWindow::takeOpenedPatch(const QString& path, patchfile::Content&& content)
 {
     LabelPatchDisplay_optimized& canvas = *lbl_PatchDisplay_optimized;
     canvas.ClearSelection();
     canvas.selectedPixelGroup.clear();
     canvas.tablePos = QPoint(0, 0);
-    canvas.img_Base = content.base.clone();
-    canvas.img_Line = content.line.clone();
-    canvas.img_BgImages = content.background.clone();
+    const cv::Size size = content.base.size();
+    canvas.img_Base = std::move(content.base);
+    canvas.img_Line = std::move(content.line);
+    canvas.img_BgImages = std::move(content.background);
     canvas.deferNumberLayer();
-    canvas.img_Selection = cv::Mat::zeros(content.base.rows, content.base.cols, CV_8UC3);
+    canvas.img_Selection = cv::Mat::zeros(size, CV_8UC3);
 
     // Background pictures: the old panels go, the stored ones come back hidden.
     for (const Background_Image& image : std::as_const(canvas.images)) {
