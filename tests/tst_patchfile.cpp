@@ -429,6 +429,29 @@ private slots:
     }
 
     // ---- Saving and opening through the editor ----
+    // The canvas draws into its layers: a patch taken from a caller's content leaves
+    // that content's pixels alone, and moved-in layers are the canvas's alone.
+    void takenLayersAreTheCanvasOwn()
+    {
+        Editor e;
+        e.newPatch(0);
+        patchfile::Content content = e.window->patchContent();
+        content.base = cv::Mat(60, 80, CV_8UC3, cv::Scalar(0, 0, 0));
+        content.line = content.base.clone();
+        content.background = content.base.clone();
+        QVERIFY(e.window->takePatch(QStringLiteral("kept.kpatch"), content));
+        e.canvas().img_Base.setTo(cv::Scalar::all(255));
+        e.canvas().img_Line.setTo(cv::Scalar::all(255));
+        e.canvas().img_BgImages.setTo(cv::Scalar::all(255));
+        for (const cv::Mat* layer : {&content.base, &content.line, &content.background})
+            QCOMPARE(cv::countNonZero(layer->reshape(1)), 0);
+
+        const cv::Mat base = content.base;
+        QVERIFY(e.window->takePatch(QStringLiteral("moved.kpatch"), std::move(content)));
+        QCOMPARE(e.canvas().img_Base.data, base.data);
+        QCOMPARE(e.canvas().img_Selection.size(), base.size());
+    }
+
     void roundTripInAFreshEditor()
     {
         RecordingPrompter prompter;
@@ -469,7 +492,10 @@ private slots:
         QCOMPARE(b.window->btn_Add->text(), QString("Add Device"));
         QCOMPARE(b.tree().topLevelItem(0)->text(0), QString("ORNA 1"));
         QCOMPARE(b.tree().topLevelItem(0)->child(3)->text(0), QString("Ceiling (1)"));
-        // Labels count from the start address: 7 + 3, 6, 9 in the first fixture.
+        // Labels count from the start address: 7 + 3, 6, 9 in the first fixture. The
+        // hidden editor draws them when first needed.
+        QVERIFY(b.canvas().img_Number.empty());
+        b.canvas().ensureNumberLayer();
         Editor c;
         c.newPatch(2);
         c.canvas().img_Number.setTo(cv::Scalar::all(0));

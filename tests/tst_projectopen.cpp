@@ -4,7 +4,11 @@
 // commands; the auto start's preset and play; opening while scenes play.
 
 #include "AnimationDataSave/networkadapterexplorer.h"
+#include "MainWindow/patchcommands.h"
 #include "MainWindow/projectcommands.h"
+#include "Patch/canvaslayers.h"
+#include "Patch/canvasview.h"
+#include "Patch/labelpatchdisplay_optimized.h"
 #include "Patch/mainpatchwindow.h"
 #include "VideoPlayer/scenerenderers.h"
 #include "VideoPlayer/videoplayerthread.h"
@@ -73,6 +77,32 @@ project::Snapshot expectedAfterOpen(project::Snapshot saved, const project::Snap
     return saved;
 }
 
+// Two universes, the second from start address 5: labels 3, 6, 9 and 8, 11.
+patchfile::Content labelledPatch()
+{
+    patchfile::Content c = projectfixture::patch(3);
+    pelk::Universe second = c.devices[0].universe[0];
+    second.subItemVariables.startAddress = 5;
+    second.fixtures[0].LedPosInU = {QPoint(1, 4), QPoint(2, 4)};
+    second.TotalChannel_Size = 6;
+    c.devices[0].universe.append(second);
+    c.devices[0].deviceSize = 2;
+    return c;
+}
+
+struct CellLabel {
+    QPoint cell;
+    std::string text;
+};
+
+// The label layer drawn from scratch for base layers of the given size.
+cv::Mat labelLayer(cv::Size base, const QVector<CellLabel>& labels)
+{
+    cv::Mat layer = cv::Mat::zeros(5 * base.height, 5 * base.width, CV_8UC3);
+    for (const CellLabel& l : labels)
+        canvaslayers::drawText(layer, 10 * l.cell, l.text, 10);
+    return layer;
+}
 } // namespace
 
 class TestProjectOpen : public QObject {
@@ -424,6 +454,82 @@ private slots:
 
     // Opening while several scenes play: the renderers of the old scenes are joined
     // before they go, and the show plays on with the new ones (or with none).
+    // An opened patch's channel labels are drawn when the editor first shows (or an
+    // edit needs them), as the open drew them at once before; until then the canvas
+    // holds no label layer.
+    void openedPatchLabels_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("secondStart"); // the second universe's start address at the end
+        QTest::newRow("editor shown after the open") << "show" << 5;
+        QTest::newRow("opened while the editor shows") << "open in editor" << 5;
+        QTest::newRow("relabelled before the editor shows") << "relabel" << 20;
+    }
+
+    void openedPatchLabels()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, secondStart);
+        QTemporaryDir dir;
+        project::Snapshot s = projectfixture::sample(m_media.path());
+        s.patch = labelledPatch();
+        const QString path = saveProject(dir, QStringLiteral("p"), s);
+        Workspace ws(dir.path());
+        MainPatchWindow* editor = ws.window->mainPatchWindow;
+        LabelPatchDisplay_optimized& canvas = *editor->lbl_PatchDisplay_optimized;
+
+        if (how == "open in editor") {
+            editor->show();
+            QVERIFY(editor->OpenPatchFile(dir.filePath(QStringLiteral("p/p.kpatch"))));
+            QVERIFY(!canvas.numberLayerDeferred());
+        } else {
+            QVERIFY(ws.window->OpenSelectedProject(path));
+            QVERIFY(canvas.numberLayerDeferred());
+            QVERIFY(canvas.img_Number.empty());
+            // A hidden canvas composes without the labels.
+            canvas.scale = 2.0;
+            canvas.updateTable();
+            QVERIFY(canvas.img_Number.empty());
+            if (how == "relabel") {
+                ws.window->pElkcore->devices[0].universe[1].subItemVariables.startAddress = secondStart;
+                canvas.updateLedNumbers(0, 1);
+                QVERIFY(!canvas.numberLayerDeferred());
+            }
+            ws.window->patchCommands().showPatchEditor();
+            QVERIFY(editor->isVisible());
+        }
+        QVERIFY(!canvas.numberLayerDeferred());
+
+        const std::string a = std::to_string(secondStart + 3), b = std::to_string(secondStart + 6);
+        const cv::Mat expected = labelLayer(canvas.img_Base.size(), {{QPoint(1, 2), "3"},
+                                                                     {QPoint(2, 2), "6"},
+                                                                     {QPoint(3, 2), "9"},
+                                                                     {QPoint(1, 4), a},
+                                                                     {QPoint(2, 4), b}});
+        QCOMPARE(canvas.img_Number.size(), expected.size());
+        QCOMPARE(cv::norm(canvas.img_Number, expected, cv::NORM_INF), 0.0);
+
+        // The view shows them at a zoom that shows labels.
+        canvas.scale = 2.0;
+        canvas.tablePos = QPoint(0, 0);
+        canvas.updateTable();
+        cv::Mat view = canvas.img_Table.clone();
+        const canvasview::Layers layers{canvas.img_Base,      canvas.img_Line,    expected,
+                                        canvas.img_Selection, canvas.img_BgImages, canvas.img_Simulaiton};
+        canvasview::View v;
+        v.scale = canvas.scale;
+        v.tablePos = canvas.tablePos;
+        v.scaleFactor = canvas.scaleFactor;
+        canvasview::compose(view, layers, v, false);
+        QCOMPARE(cv::norm(canvas.img_Table, view, cv::NORM_INF), 0.0);
+        cv::Mat unlabelled = view.clone();
+        const cv::Mat none;
+        canvasview::compose(unlabelled, {canvas.img_Base, canvas.img_Line, none, canvas.img_Selection,
+                                         canvas.img_BgImages, canvas.img_Simulaiton},
+                            v, false);
+        QVERIFY(cv::norm(view, unlabelled, cv::NORM_INF) > 0);
+    }
+
     void openWhilePlaying()
     {
         QTemporaryDir dir;

@@ -115,9 +115,9 @@ void PatchCommands::replaceEditor()
     emit editorReplaced(m_editor);
 }
 
-bool PatchCommands::openProjectPatch(const QString& path, const std::optional<patchfile::Content>& content)
+bool PatchCommands::openProjectPatch(const QString& path, std::optional<patchfile::Content>&& content)
 {
-    if (content && m_editor->takePatch(path, *content)) {
+    if (content && m_editor->takePatch(path, std::move(*content))) {
         onExportPatch();
         return true;
     }
@@ -160,11 +160,11 @@ void PatchCommands::onopenPatchScreen()
 void PatchCommands::onExportPatch()
 {
     LabelPatchDisplay_optimized* canvas = m_editor->lbl_PatchDisplay_optimized;
-    const QImage image = canvas->getPatch();
+    QImage image = canvas->getPatch();
     const int width = canvas->getWidth() * 10;
     const int height = canvas->getHeight() * 10;
     if (addPatchToStage)
-        addPatchToStage(width, height, image);
+        addPatchToStage(width, height, std::move(image));
     if (afterPatchOnStage)
         afterPatchOnStage();
 }

@@ -56,7 +56,7 @@ public:
     // The patch of a project being opened (playback already paused): the stored patch
     // read from path replaces the current one and comes onto the stage; without one
     // the patch is emptied and the editor starts afresh. False when there is no patch now.
-    bool openProjectPatch(const QString& path, const std::optional<patchfile::Content>& content);
+    bool openProjectPatch(const QString& path, std::optional<patchfile::Content>&& content);
     // Open Patch: the editor asks for a patch file; shown when it opened one. Playback
     // is paused as for the Patch Editor command.
     void openPatchFile();

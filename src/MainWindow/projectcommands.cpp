@@ -62,12 +62,12 @@ void ProjectCommands::openProject()
 bool ProjectCommands::openProjectFile(const QString& kprojPath)
 {
     // Read and checked whole before anything of the workspace changes.
-    const ProjectFolder::Opened opened = ProjectFolder::open(kprojPath);
+    ProjectFolder::Opened opened = ProjectFolder::open(kprojPath);
     if (!opened.ok) {
         UserPrompter::current().showMessage(opened.message);
         return false;
     }
-    ProjectOpener(m_window).open(opened);
+    ProjectOpener(m_window).open(std::move(opened));
     return true;
 }
 

@@ -33,7 +33,7 @@
 
 ProjectOpener::ProjectOpener(MainWindow& window) : m_window(window), m_core(*window.pElkcore) {}
 
-void ProjectOpener::open(const ProjectFolder::Opened& opened)
+void ProjectOpener::open(ProjectFolder::Opened&& opened)
 {
     VideoPlayerThread* player = m_window.videoPlayer_th;
     const bool wasPlaying = player->isRunning() && m_core.videoPlay.PlayPause.load();
@@ -196,10 +196,10 @@ void ProjectOpener::restoreSelections(const project::Snapshot& s)
         m_core.videoEditItems[l].currDisplayIndex = s.layers[l].currDisplayIndex;
 }
 
-void ProjectOpener::addPatch(const ProjectFolder::Opened& opened)
+void ProjectOpener::addPatch(ProjectFolder::Opened& opened)
 {
     const QString path = QDir(opened.folder).filePath(opened.baseName + QStringLiteral(".kpatch"));
-    if (!m_window.patchCommands().openProjectPatch(path, opened.snapshot.patch) || !m_core.patch ||
+    if (!m_window.patchCommands().openProjectPatch(path, std::move(opened.snapshot.patch)) || !m_core.patch ||
         !opened.snapshot.patchPanel)
         return;
     const double scale = m_core.videoScale.load() > 0 ? m_core.videoScale.load() : 1.0;

@@ -18,14 +18,15 @@ public:
     explicit ProjectOpener(MainWindow& window);
 
     // Replaces the workspace by the opened project; its warnings are shown afterwards.
-    void open(const ProjectFolder::Opened& opened);
+    // Its patch is taken over, not copied.
+    void open(ProjectFolder::Opened&& opened);
 
 private:
     void emptyWorkspace();
     void addLibrary(const project::Snapshot& s);
     void addTimeline(const project::Snapshot& s);
     void addStage(const project::Snapshot& s);
-    void addPatch(const ProjectFolder::Opened& opened);
+    void addPatch(ProjectFolder::Opened& opened);
     void restoreSelections(const project::Snapshot& s);
     // A panel's zoom-free record from its place at the stored zoom.
     void placePanel(QWidget* panel, const QRect& geometry, double scale);

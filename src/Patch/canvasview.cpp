@@ -192,7 +192,8 @@ void compose(cv::Mat& table, const Layers& layers, const View& view, bool simula
             const cv::Mat base = layers.base(b), line = layers.line(b), selection = layers.selection(b),
                           bgImages = layers.bgImages(b);
             mark("rois toke at");
-            const cv::Mat number = layers.number(labelRect);
+            // An empty (deferred) label layer shows no labels.
+            const cv::Mat number = layers.number.empty() ? cv::Mat() : layers.number(labelRect);
             mark("numb roi toke at");
             cv::Mat rBase, rLine, rSelection, rBg, rNumber;
             cv::resize(base, rBase, size, 0, 0, cv::INTER_LINEAR);
@@ -200,7 +201,10 @@ void compose(cv::Mat& table, const Layers& layers, const View& view, bool simula
             cv::resize(selection, rSelection, size, 0, 0, cv::INTER_LINEAR);
             cv::resize(bgImages, rBg, size, 0, 0, cv::INTER_LINEAR);
             mark("resized at");
-            cv::resize(number, rNumber, size, 0, 0, cv::INTER_LINEAR);
+            if (number.empty())
+                rNumber = cv::Mat::zeros(size, CV_8UC3);
+            else
+                cv::resize(number, rNumber, size, 0, 0, cv::INTER_LINEAR);
             mark("numb roi scaled at");
             blend(rBg, rBase, rLine, rSelection, rNumber, view.scale >= 1.8);
             rBg.copyTo(target);

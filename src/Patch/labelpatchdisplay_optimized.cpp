@@ -158,11 +158,13 @@ void LabelPatchDisplay_optimized::drawLine(QPoint p1, QPoint p2, cv::Scalar colo
 
 void LabelPatchDisplay_optimized::drawText(QPoint p, std::string text)
 {
+    ensureNumberLayer();
     canvaslayers::drawText(img_Number, p, text, pointSpacing);
 }
 
 void LabelPatchDisplay_optimized::RemoveNumber(QPoint point)
 {
+    ensureNumberLayer();
     canvaslayers::removeNumber(img_Number, point, pointSpacing);
 }
 
@@ -179,8 +181,10 @@ bool LabelPatchDisplay_optimized::updateImageSize(int newWidth, int newHeight)
     // All new layers are made before any is replaced, so a failed allocation
     // leaves the layers as they were.
     try {
-        cv::Mat number = canvaslayers::grown(img_Number, canvasconst::LabelLayerFactor * newWidth,
-                                                   canvasconst::LabelLayerFactor * newHeight);
+        // A deferred label layer stays empty: it is drawn at the base's size when needed.
+        cv::Mat number = m_numbersDeferred ? cv::Mat()
+                                           : canvaslayers::grown(img_Number, canvasconst::LabelLayerFactor * newWidth,
+                                                                 canvasconst::LabelLayerFactor * newHeight);
         cv::Mat selection = canvaslayers::grown(img_Selection, newWidth, newHeight);
         cv::Mat bgImages = canvaslayers::grown(img_BgImages, newWidth, newHeight);
         cv::Mat line = canvaslayers::grown(img_Line, newWidth, newHeight);

@@ -40,6 +40,7 @@ class QAction;
 class QMouseEvent;
 class QPushButton;
 class QResizeEvent;
+class QShowEvent;
 class QWheelEvent;
 
 class LabelPatchDisplay_optimized : public QLabel {
@@ -97,7 +98,7 @@ public:
     cv::Mat img_Base;      // LED squares
     cv::Mat img_Line;      // chain lines
     cv::Mat img_Table;     // the composed view, widget size
-    cv::Mat img_Number;    // channel labels, five times the base size
+    cv::Mat img_Number;    // channel labels, five times the base size; empty while deferred
     cv::Mat img_Selection; // selection marks
     cv::Mat img_BgImages;  // locked background images
     cv::Mat roi_Base;
@@ -220,6 +221,17 @@ public:
     // Redraws the LED, chain-line and label layers from the patch, labels counted
     // per universe from 0.
     void redrawPatchLayers();
+
+    // ---- Label layer ----
+    // Empties the label layer and leaves it to be drawn on first need: a taken patch
+    // of many universes would otherwise cost its full-size allocation and drawing
+    // even when the editor is never shown.
+    void deferNumberLayer();
+    // Draws a deferred label layer whole, every universe labelled from its start
+    // address; nothing when it is not deferred. Whatever reads or writes img_Number
+    // calls it first (showing the canvas does too).
+    void ensureNumberLayer();
+    bool numberLayerDeferred() const { return m_numbersDeferred; }
 
     // ---- Move, rotate, copy and paste ----
     // The left press of an armed move: cuts the area of the selected LED ("Move Pixel"
@@ -347,6 +359,7 @@ protected:
     virtual void execContextMenu(QPoint globalPos);
     void wheelEvent(QWheelEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private slots:
     void ScaleTablePos();
@@ -422,4 +435,5 @@ private:
     bandselection::Area m_bandCells;
     bool m_patchChanged = false;
     bool m_appendRefused = false;
+    bool m_numbersDeferred = false;
 };

@@ -19,6 +19,24 @@ void LabelPatchDisplay_optimized::relabelCell(QPoint cell, qint64 number)
     drawText(p, std::to_string(number));
 }
 
+void LabelPatchDisplay_optimized::deferNumberLayer()
+{
+    img_Number = cv::Mat();
+    m_numbersDeferred = true;
+}
+
+void LabelPatchDisplay_optimized::ensureNumberLayer()
+{
+    if (!m_numbersDeferred)
+        return;
+    m_numbersDeferred = false; // first: the labels below draw through drawText
+    img_Number = cv::Mat::zeros(canvasconst::LabelLayerFactor * img_Base.rows,
+                                canvasconst::LabelLayerFactor * img_Base.cols, CV_8UC3);
+    for (int d = 0; d < pelkcore->devices.size(); ++d)
+        for (int u = 0; u < pelkcore->devices[d].universe.size(); ++u)
+            updateLedNumbers(d, u);
+}
+
 void LabelPatchDisplay_optimized::updateLedNumbers(int deviceIndex, int universeIndex)
 {
     const auto& devices = pelkcore->devices;

@@ -35,6 +35,7 @@ void LabelPatchDisplay_optimized::PerformMoveAction(bool)
 
 void LabelPatchDisplay_optimized::RegenerateMoveLabel()
 {
+    ensureNumberLayer();
     int minX = INT_MAX, minY = INT_MAX, maxX = -1, maxY = -1;
     auto widen = [&](QPoint p) {
         if (p.x() < 0 || p.y() < 0)

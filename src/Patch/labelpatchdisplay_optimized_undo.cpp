@@ -62,6 +62,7 @@ bool LabelPatchDisplay_optimized::undoLastSnapshot()
 
 void LabelPatchDisplay_optimized::redrawPatchLayers()
 {
+    ensureNumberLayer();
     img_Base.setTo(cv::Scalar::all(0));
     img_Line.setTo(cv::Scalar::all(0));
     img_Number.setTo(cv::Scalar::all(0));

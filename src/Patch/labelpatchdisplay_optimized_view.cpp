@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QResizeEvent>
+#include <QShowEvent>
 #include <QWheelEvent>
 
 // Timings of the view; debug output is off unless the category is enabled.
@@ -41,6 +42,9 @@ void LabelPatchDisplay_optimized::updateTable()
 {
     QElapsedTimer timer;
     timer.start();
+    // A hidden canvas composes without a deferred label layer; showEvent draws it.
+    if (isVisible())
+        ensureNumberLayer();
     const canvasview::Layers layers{img_Base, img_Line, img_Number, img_Selection, img_BgImages, img_Simulaiton};
     canvasview::compose(img_Table, layers, viewOf(*this), pelkcore->simulatePatch.load(),
                         [&](const char* step) { qCDebug(lcCanvasView) << step << timer.elapsed(); });
@@ -132,6 +136,15 @@ void LabelPatchDisplay_optimized::resizeEvent(QResizeEvent* event)
     const QSize s = event->size();
     img_Table = cv::Mat::zeros(qMax(s.height(), 0), qMax(s.width(), 0), CV_8UC3);
     updateTable();
+}
+
+void LabelPatchDisplay_optimized::showEvent(QShowEvent* event)
+{
+    QLabel::showEvent(event);
+    if (m_numbersDeferred) {
+        ensureNumberLayer();
+        updateTable();
+    }
 }
 
 void LabelPatchDisplay_optimized::placeBackgroundPanels()

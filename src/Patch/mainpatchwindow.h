@@ -14,6 +14,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QString>
+#include <optional>
 
 class LabelPatchDisplay_optimized;
 class LabelPatternStyle;
@@ -96,6 +97,8 @@ public:
     // Replaces the patch with one already read from path (a project's patch), without
     // asking; false (with a message, patch untouched) when the canvas refuses its pictures.
     bool takePatch(const QString& path, const patchfile::Content& content);
+    // The same, taking over the content's layers without copying them.
+    bool takePatch(const QString& path, patchfile::Content&& content);
     // The stored form of a buffer: padded and encrypted; and back (empty when refused).
     static QByteArray aE(const QByteArray& d, const QByteArray& key);
     static QByteArray aD(const QByteArray& eD, const QByteArray& key);
@@ -196,7 +199,7 @@ private:
     static QByteArray devicesDocument(const QVector<pelk::Device>& devices);
     QByteArray backgroundsDocument() const;
     // Puts an opened, fully checked patch in place of the current one.
-    void takeOpenedPatch(const QString& path, const patchfile::Content& content);
+    void takeOpenedPatch(const QString& path, patchfile::Content&& content);
     // Removes the pixel under the last press and the group selected before it.
     void deleteSelection();
     // Appends fixture rows under universeRow until it has one per fixture of the universe.
@@ -205,7 +208,7 @@ private:
     // The patch as last saved, opened or started; the device lists are kept as they
     // were (implicitly shared), so an untouched patch compares without a copy.
     QVector<pelk::Device> m_savedDevices;
-    QByteArray m_savedDevicesDocument;
+    mutable std::optional<QByteArray> m_savedDevicesDocument;
     QByteArray m_savedBackgrounds;
     // The device list last compared with the saved one, and the outcome.
     mutable QVector<pelk::Device> m_comparedDevices;

@@ -110,8 +110,14 @@ bool MainPatchWindow::hasUnsavedChanges() const
     // An edit detaches the list: the text is made again only for a list not compared yet.
     if (devices.constData() != m_comparedDevices.constData() || devices.size() != m_comparedDevices.size()) {
         m_comparedDevices = devices;
-        m_devicesChanged = devices.constData() != m_savedDevices.constData() &&
-                           devicesDocument(devices) != m_savedDevicesDocument;
+        if (devices.constData() == m_savedDevices.constData()) {
+            m_devicesChanged = false;
+        } else {
+            // Made on the first comparison: most opened patches are never compared.
+            if (!m_savedDevicesDocument)
+                m_savedDevicesDocument = devicesDocument(m_savedDevices);
+            m_devicesChanged = devicesDocument(devices) != *m_savedDevicesDocument;
+        }
     }
     return m_devicesChanged || backgroundsDocument() != m_savedBackgrounds;
 }
@@ -119,7 +125,7 @@ bool MainPatchWindow::hasUnsavedChanges() const
 void MainPatchWindow::markPatchUnchanged()
 {
     m_savedDevices = pelkcore->devices;
-    m_savedDevicesDocument = devicesDocument(m_savedDevices);
+    m_savedDevicesDocument.reset();
     m_savedBackgrounds = backgroundsDocument();
     m_comparedDevices = m_savedDevices;
     m_devicesChanged = false;
@@ -167,10 +173,19 @@ bool MainPatchWindow::OpenPatchFile(QString path)
             pelkcore->ADD_MESSAGE(outcome.message);
         return false;
     }
-    return takePatch(path, content);
+    return takePatch(path, std::move(content));
 }
 
 bool MainPatchWindow::takePatch(const QString& path, const patchfile::Content& content)
+{
+    // The canvas draws into its layers: they must not share the caller's pixels.
+    patchfile::Content own = content;
+    for (cv::Mat* layer : {&own.base, &own.line, &own.background})
+        *layer = layer->clone();
+    return takePatch(path, std::move(own));
+}
+
+bool MainPatchWindow::takePatch(const QString& path, patchfile::Content&& content)
 {
     // The canvas takes every picture the reader passed, or the open is refused whole.
     QVector<QSize> sizes;
@@ -181,22 +196,22 @@ bool MainPatchWindow::takePatch(const QString& path, const patchfile::Content& c
         pelkcore->ADD_MESSAGE(refusal);
         return false;
     }
-    takeOpenedPatch(QFileInfo(path).absoluteFilePath(), content);
+    takeOpenedPatch(QFileInfo(path).absoluteFilePath(), std::move(content));
     return true;
 }
 
-void MainPatchWindow::takeOpenedPatch(const QString& path, const patchfile::Content& content)
+void MainPatchWindow::takeOpenedPatch(const QString& path, patchfile::Content&& content)
 {
     LabelPatchDisplay_optimized& canvas = *lbl_PatchDisplay_optimized;
     canvas.ClearSelection();
     canvas.selectedPixelGroup.clear();
     canvas.tablePos = QPoint(0, 0);
-    canvas.img_Base = content.base.clone();
-    canvas.img_Line = content.line.clone();
-    canvas.img_BgImages = content.background.clone();
-    canvas.img_Number = cv::Mat::zeros(content.base.rows * canvasconst::LabelLayerFactor,
-                                       content.base.cols * canvasconst::LabelLayerFactor, CV_8UC3);
-    canvas.img_Selection = cv::Mat::zeros(content.base.rows, content.base.cols, CV_8UC3);
+    const cv::Size size = content.base.size();
+    canvas.img_Base = std::move(content.base);
+    canvas.img_Line = std::move(content.line);
+    canvas.img_BgImages = std::move(content.background);
+    canvas.deferNumberLayer();
+    canvas.img_Selection = cv::Mat::zeros(size, CV_8UC3);
 
     // Background pictures: the old panels go, the stored ones come back hidden.
     for (const Background_Image& image : std::as_const(canvas.images)) {
@@ -247,9 +262,9 @@ void MainPatchWindow::takeOpenedPatch(const QString& path, const patchfile::Cont
     canvas.clearUndoSnapshots();
     pelkcore->publishPatch();
 
-    for (int d = 0; d < pelkcore->devices.size(); ++d)
-        for (int u = 0; u < pelkcore->devices[d].universe.size(); ++u)
-            canvas.updateLedNumbers(d, u);
+    // Labels from the start addresses; drawn now only when the canvas is in view.
+    if (canvas.isVisible())
+        canvas.ensureNumberLayer();
 
     newpatch::showIpSettings(*this, family);
     // The rebuild shows the cursor's universe in the tree and the panel.

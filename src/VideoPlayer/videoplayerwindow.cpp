@@ -321,7 +321,8 @@ void VideoPlayerWindow::addPatch(int width, int height, QImage image)
     if (!image.isNull())
         panel->setImage(image.scaled(panel->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     panel->btn = ui->btn_StartStop;
-    pelkCore->patchInfo.defn_Pixmap = QPixmap::fromImage(image);
+    // Converted in place, not copied, when the caller handed the pixels over.
+    pelkCore->patchInfo.defn_Pixmap = QPixmap::fromImage(std::move(image));
     pelkCore->patchInfo.patch = panel;
     panel->show();
     pelkCore->publishPatch();
