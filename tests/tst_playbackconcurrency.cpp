@@ -69,7 +69,10 @@ void TestPlaybackConcurrency::editTimelineWhilePlaying()
     int deleted = 0;
     QElapsedTimer elapsed;
     elapsed.start();
-    for (int step = 0; elapsed.elapsed() < 1200 || frames.load() < 20; ++step) {
+    // Edits go on until a late frame was refused too (a loaded machine can keep the
+    // player's own frame longer than the late render for a while), within a bound.
+    auto enough = [&] { return frames.load() >= 20 && renderers[1]->refused.load() > 0; };
+    for (int step = 0; elapsed.elapsed() < 1200 || (!enough() && elapsed.elapsed() < 15000); ++step) {
         const int l = pick(layers);
         PelkCore::VideoEditItem& layer = core.videoEditItems[l];
         switch (step % 5) {
