@@ -15,6 +15,7 @@
 #include "mainwindow.h"
 #include "pelkcore.h"
 #include "recordingprompter.h"
+#include "renderfixture.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -90,21 +91,6 @@ private:
         editor.rgbTabWindow->setSelectedColor(colour);
     }
 
-    // Scene 0's centre pixel (blue, green, red), or -1s.
-    static cv::Vec3i sceneCentre(PelkCore& core)
-    {
-        std::lock_guard<std::mutex> lock(core.framesMutex);
-        if (core.curr_Frames.isEmpty() || core.curr_Frames[0].empty())
-            return {-1, -1, -1};
-        const cv::Mat& frame = core.curr_Frames[0];
-        const cv::Point centre(frame.cols / 2, frame.rows / 2);
-        if (frame.channels() == 4) {
-            const cv::Vec4b p = frame.at<cv::Vec4b>(centre);
-            return {p[0], p[1], p[2]};
-        }
-        const cv::Vec3b p = frame.at<cv::Vec3b>(centre);
-        return {p[0], p[1], p[2]};
-    }
 
 private slots:
     void initTestCase()
@@ -154,7 +140,7 @@ private slots:
         QVERIFY(play);
         QTest::mouseClick(play, Qt::LeftButton);
         QVERIFY(window->videoPlayer_th->isRunning());
-        QTRY_COMPARE_WITH_TIMEOUT(sceneCentre(core), cv::Vec3i(30, 200, 10), kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(renderfixture::sceneCentre(core), cv::Vec3i(30, 200, 10), kWaitMs);
     }
 
     void aReopenedClipIsReplacedAndItsColoursAreTheEditors()

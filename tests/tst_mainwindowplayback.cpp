@@ -27,22 +27,6 @@ class TestMainWindowPlayback : public QObject {
     Q_OBJECT
 
 private:
-    // The centre pixel of scene 0's current frame (blue, green, red), or -1s.
-    static cv::Vec3i sceneCentre(PelkCore& core)
-    {
-        std::lock_guard<std::mutex> lock(core.framesMutex);
-        if (core.curr_Frames.isEmpty() || core.curr_Frames[0].empty())
-            return {-1, -1, -1};
-        const cv::Mat& frame = core.curr_Frames[0];
-        const cv::Point centre(frame.cols / 2, frame.rows / 2);
-        if (frame.channels() == 4) {
-            const cv::Vec4b p = frame.at<cv::Vec4b>(centre);
-            return {p[0], p[1], p[2]};
-        }
-        const cv::Vec3b p = frame.at<cv::Vec3b>(centre);
-        return {p[0], p[1], p[2]};
-    }
-
     // Puts the library tile on block (layer, place) as a drop does, and selects it.
     static void dropAndSelect(MainWindow& window, VideoIconClass* tile, QPoint at)
     {
@@ -80,7 +64,7 @@ private slots:
         QVERIFY(play);
         QTest::mouseClick(play, Qt::LeftButton);
         QVERIFY(window->videoPlayer_th->isRunning());
-        QTRY_VERIFY_WITH_TIMEOUT(sceneCentre(core)[2] > 200 && sceneCentre(core)[1] < 30, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(renderfixture::sceneCentre(core)[2] > 200 && renderfixture::sceneCentre(core)[1] < 30, 15000);
 
         // Edits under running frames: layers, blocks, selections and the zoom.
         for (int round = 0; round < 5; ++round) {
@@ -94,7 +78,7 @@ private slots:
             QCoreApplication::processEvents();
         }
         QCOMPARE(core.videoEditItems.size(), 7);
-        QTRY_VERIFY_WITH_TIMEOUT(sceneCentre(core)[2] > 200, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(renderfixture::sceneCentre(core)[2] > 200, 15000);
 
         // Pause is acknowledged; play again; then the window goes while playing.
         QTest::mouseClick(play, Qt::LeftButton);

@@ -8,7 +8,24 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/videoio.hpp>
 
+#include <mutex>
+
 namespace renderfixture {
+
+cv::Vec3i sceneCentre(PelkCore& core)
+{
+    std::lock_guard<std::mutex> lock(core.framesMutex);
+    if (core.curr_Frames.isEmpty() || core.curr_Frames[0].empty())
+        return {-1, -1, -1};
+    const cv::Mat& frame = core.curr_Frames[0];
+    const cv::Point centre(frame.cols / 2, frame.rows / 2);
+    if (frame.channels() == 4) {
+        const cv::Vec4b p = frame.at<cv::Vec4b>(centre);
+        return {p[0], p[1], p[2]};
+    }
+    const cv::Vec3b p = frame.at<cv::Vec3b>(centre);
+    return {p[0], p[1], p[2]};
+}
 
 QString writeVideo(const QString& dir, const QString& name, int frames, double fps, QSize size,
                    const std::function<void(cv::Mat&, int)>& paint)

@@ -22,6 +22,10 @@ class VideoBlockWindow;
 
 namespace renderfixture {
 
+// The centre pixel of scene 0's current frame (blue, green, red), read under the
+// frames lock; -1s when there is none.
+cv::Vec3i sceneCentre(PelkCore& core);
+
 // Writes `frames` frames of `size` at `fps` to dir/name (.avi); paint(frame, k) draws
 // frame k onto a black frame. Returns the path, or an empty string when no writer opened.
 QString writeVideo(const QString& dir, const QString& name, int frames, double fps, QSize size,
