@@ -1,5 +1,6 @@
 #include "MainWindow/projectcommands.h"
 
+#include "AnimationDataSave/recentprojectspanel.h"
 #include "AnimationDataSave/vumsettings.h"
 #include "Animations/ColorSettings/labelcolorblock.h"
 #include "Animations/ColorSettings/rgbtabwindow.h"
@@ -54,9 +55,9 @@ void ProjectCommands::openProject()
     if (!openProjectFile(path))
         return;
     // Save Project then writes back into the opened project.
-    const QFileInfo info(path);
-    m_window.projDir = info.absolutePath();
-    m_window.projName = info.fileName().remove(QStringLiteral(".kproj"));
+    const RecentProjectsPanel::Chosen chosen = RecentProjectsPanel::fromProjectFile(path);
+    m_window.projDir = chosen.projDir;
+    m_window.projName = chosen.projName;
 }
 
 bool ProjectCommands::openProjectFile(const QString& kprojPath)
