@@ -30,11 +30,40 @@ bool removeEntry(const QString& path)
 
 bool moveEntry(const QString& from, const QString& to) { return QDir().rename(from, to); }
 
+// A link, whatever it points at: recovery moves or removes the link itself, never
+// what it names.
+bool isLink(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isSymLink() || info.isJunction();
+}
+
+// The staging and previous folders are removed whole and filled by renames: they must
+// be folders of their own inside the project folder. Nothing there passes too.
+bool ownFolderOrNothing(const QString& path, QString* error)
+{
+    if (!exists(path) || (!isLink(path) && QFileInfo(path).isDir()))
+        return true;
+    *error = QStringLiteral("%1 is a link or not a folder; it is left as it is.").arg(path);
+    return false;
+}
+
+// The entries a save swaps in; a manifest naming anything else was not written by a save.
+QStringList savedEntries(const QString& name)
+{
+    return {kAnimations, name + QLatin1String(".kpatch"), QString::fromLatin1(patchfile::KeyFolder),
+            QString::fromLatin1(patchfile::ImageFolder), name + QLatin1String(".kproj")};
+}
+
 // Moves every staged entry into the folder, the old one of the same name aside
 // first. Each step can be repeated, so a swap that was cut off is finished by
 // running it again.
-bool rollForward(const QString& folder, const QString& staging, const QString& previous, QString* error)
+bool rollForward(const QString& folder, const QString& name, QString* error)
 {
+    const QString staging = ProjectFolder::stagingFolder(folder, name);
+    const QString previous = ProjectFolder::previousFolder(folder, name);
+    if (!ownFolderOrNothing(staging, error) || !ownFolderOrNothing(previous, error))
+        return false;
     QByteArray manifest;
     QString why;
     if (!safefile::readLimited(join(staging, kManifest), 1 << 16, &manifest, &why)) {
@@ -42,15 +71,23 @@ bool rollForward(const QString& folder, const QString& staging, const QString& p
         return false;
     }
     const QStringList entries = QString::fromUtf8(manifest).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // The whole manifest is checked before anything moves.
+    const QStringList known = savedEntries(name);
+    for (const QString& entry : entries) {
+        if (!known.contains(entry)) {
+            *error = QStringLiteral("The save in progress in %1 names %2.").arg(staging, entry);
+            return false;
+        }
+        if (isLink(join(staging, entry))) {
+            *error = QStringLiteral("The save in progress in %1 holds a link %2.").arg(staging, entry);
+            return false;
+        }
+    }
     if (!QDir().mkpath(previous)) {
         *error = QStringLiteral("Cannot make the folder %1.").arg(previous);
         return false;
     }
     for (const QString& entry : entries) {
-        if (entry.contains(QLatin1Char('/')) || entry == QLatin1String("..") || entry == QLatin1String(".")) {
-            *error = QStringLiteral("The save in progress in %1 names %2.").arg(staging, entry);
-            return false;
-        }
         const QString staged = join(staging, entry);
         if (!exists(staged))
             continue; // already in place
@@ -102,9 +139,14 @@ bool ProjectFolder::recover(const QString& folder, const QString& name, QString*
     QString why;
     const QString staging = stagingFolder(folder, name);
     const QString previous = previousFolder(folder, name);
+    if (!ownFolderOrNothing(staging, &why) || !ownFolderOrNothing(previous, &why)) {
+        if (error)
+            *error = QStringLiteral("The last save of %1 cannot be checked: %2").arg(name, why);
+        return false;
+    }
     if (QFileInfo(staging).isDir()) {
         if (QFileInfo(join(staging, kManifest)).isFile()) {
-            if (!rollForward(folder, staging, previous, &why)) {
+            if (!rollForward(folder, name, &why)) {
                 if (error)
                     *error = QStringLiteral("The last save of %1 could not be finished: %2").arg(name, why);
                 return false;
@@ -184,7 +226,7 @@ ProjectFolder::Outcome ProjectFolder::save(const QString& folder, const QString&
     if (!safefile::saveAtomically(join(staging, kManifest), entries.join(QLatin1Char('\n')).toUtf8(), &why))
         return abandon(why);
 
-    if (!rollForward(folder, staging, previousFolder(folder, name), &why))
+    if (!rollForward(folder, name, &why))
         return fail(why);
     out.ok = true;
     return out;

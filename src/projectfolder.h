@@ -43,7 +43,8 @@ public:
     static Opened open(const QString& kprojPath);
 
     // Finishes or undoes a save of folder/<name>.kproj that was cut off. False with
-    // *error when the folder cannot be brought back to one whole project.
+    // *error when the folder cannot be brought back to one whole project, and when a
+    // staging or previous entry is a link or not a folder (left as it is).
     static bool recover(const QString& folder, const QString& name, QString* error);
 
     // The kind of a clip from the editor row stored in its clip file; fallback when

@@ -13,6 +13,8 @@
 #include <QJsonObject>
 #include <QtTest>
 
+#include <unistd.h>
+
 Q_DECLARE_METATYPE(project::Snapshot)
 
 namespace {
@@ -21,6 +23,11 @@ QByteArray readAll(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool makeLink(const QString& target, const QString& link)
+{
+    return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) == 0;
 }
 
 QJsonObject kprojOf(const QString& path) { return QJsonDocument::fromJson(readAll(path)).object(); }
@@ -363,6 +370,97 @@ private slots:
         broken.clips.removeLast();
         QVERIFY(!ProjectFolder::save(folder, "p", broken).ok);
         QCOMPARE(folderBytes(folder), before);
+    }
+
+    // A staging or previous folder that is a link: recovery neither removes what it
+    // names nor moves anything into it; open and save are refused with a message.
+    void linkedRecoveryFolders_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("viaSave");
+        for (const char* entry : {".p.kproj-previous", ".p.kproj-saving"})
+            for (const char* target : {"../sibling", ".."})
+                for (bool viaSave : {false, true})
+                    QTest::addRow("%s to %s, %s", entry, target, viaSave ? "save" : "open")
+                        << QString(entry) << QString(target) << viaSave;
+    }
+    void linkedRecoveryFolders()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, target);
+        QFETCH(bool, viaSave);
+        QTemporaryDir root;
+        const QString folder = root.path() + "/p";
+        QVERIFY(ProjectFolder::save(folder, "p", projectfixture::sample(m_media.path())).ok);
+        QVERIFY(ProjectFolder::save(root.path() + "/sibling", "s", projectfixture::sample(m_media.path(), 1)).ok);
+        testenv::writeFile(root, "sibling/keep.txt", "keep");
+        const QMap<QString, QByteArray> project = folderBytes(folder);
+        const QMap<QString, QByteArray> sibling = folderBytes(root.path() + "/sibling");
+        QVERIFY(makeLink(target, folder + "/" + entry));
+
+        QString message;
+        if (viaSave) {
+            const ProjectFolder::Outcome out =
+                ProjectFolder::save(folder, "p", projectfixture::sample(m_media.path(), 2));
+            QVERIFY(!out.ok);
+            message = out.message;
+        } else {
+            const ProjectFolder::Opened opened = ProjectFolder::open(folder + "/p.kproj");
+            QVERIFY(!opened.ok);
+            message = opened.message;
+        }
+        QVERIFY2(message.contains(folder + "/" + entry + " is a link or not a folder"), qPrintable(message));
+        QCOMPARE(folderBytes(root.path() + "/sibling"), sibling);
+        QCOMPARE(folderBytes(folder), project);
+        QVERIFY(QFileInfo(folder + "/" + entry).isSymLink());
+    }
+
+    // A staging folder whose manifest or entries were not written by a save: nothing
+    // moves, in the project folder or outside it.
+    void craftedStaging_data()
+    {
+        QTest::addColumn<QString>("manifest");
+        QTest::addColumn<QString>("stagedLink");   // an entry of the staging folder made a link to the outside file
+        QTest::addColumn<bool>("previousOutside"); // the previous folder a link to the outside folder
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("previous links outside") << "p.kproj" << QString() << true << "is a link or not a folder";
+        QTest::newRow("entry the save never writes") << "p.kproj\nrun.desktop" << QString() << false << "names run.desktop";
+        QTest::newRow("staging entry is the staging folder")
+            << ".p.kproj-saving" << QString() << false << "names .p.kproj-saving";
+        QTest::newRow("staged entry is a link") << "p.kproj" << "p.kproj" << false << "holds a link p.kproj";
+    }
+    void craftedStaging()
+    {
+        QFETCH(QString, manifest);
+        QFETCH(QString, stagedLink);
+        QFETCH(bool, previousOutside);
+        QFETCH(QString, reason);
+        QTemporaryDir root;
+        const QString folder = root.path() + "/p";
+        QVERIFY(ProjectFolder::save(folder, "p", projectfixture::sample(m_media.path())).ok);
+        testenv::writeFile(root, "p/run.desktop", "[Desktop Entry]\nExec=x\n");
+        QVERIFY(QDir(root.path()).mkdir("autostart"));
+        testenv::writeFile(root, "autostart/other.desktop", "other");
+        const QString staging = ProjectFolder::stagingFolder(folder, "p");
+        QVERIFY(QDir().mkpath(staging));
+        testenv::writeFile(root, "p/.p.kproj-saving/p.kproj", "{}");
+        testenv::writeFile(root, "p/.p.kproj-saving/run.desktop", "staged");
+        if (!stagedLink.isEmpty()) {
+            QVERIFY(QFile::remove(staging + "/" + stagedLink));
+            QVERIFY(makeLink(root.path() + "/autostart/other.desktop", staging + "/" + stagedLink));
+        }
+        testenv::writeFile(root, "p/.p.kproj-saving/.complete", manifest.toUtf8());
+        if (previousOutside)
+            QVERIFY(makeLink(root.path() + "/autostart", ProjectFolder::previousFolder(folder, "p")));
+        const QMap<QString, QByteArray> before = folderBytes(root.path());
+
+        const ProjectFolder::Opened opened = ProjectFolder::open(folder + "/p.kproj");
+        QVERIFY(!opened.ok);
+        QVERIFY2(opened.message.contains(reason), qPrintable(opened.message));
+        QCOMPARE(folderBytes(root.path()), before);
+        QCOMPARE(QDir(root.path() + "/autostart").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"other.desktop"});
     }
 
     void interruptedSaves()

@@ -36,6 +36,8 @@
 
 #include <memory>
 
+#include <unistd.h>
+
 Q_DECLARE_METATYPE(project::Snapshot)
 
 namespace {
@@ -58,6 +60,12 @@ struct Workspace {
     FakePlatform platform;
     std::unique_ptr<MainWindow> window;
 };
+
+QByteArray readBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 QString describe(const project::Snapshot& s)
 {
@@ -258,6 +266,40 @@ private slots:
         QVERIFY2(prompter.messages.first().contains(reason), qPrintable(prompter.messages.first()));
         QVERIFY(ProjectDocument::same(ws.snapshot(), before));
         QCOMPARE(ws.window->windowTitle(), title);
+    }
+
+    // A recovery folder that is a link to the folder above: the open is refused with
+    // one message, and neither the project nor the project beside it loses a file.
+    void linkedRecoveryFolderIsRefused_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("previous") << ".p.kproj-previous";
+        QTest::newRow("staging") << ".p.kproj-saving";
+    }
+    void linkedRecoveryFolderIsRefused()
+    {
+        QFETCH(QString, entry);
+        QTemporaryDir dir;
+        RecordingPrompter prompter;
+        const QString path = saveProject(dir, QStringLiteral("p"), projectfixture::sample(m_media.path()));
+        const QString other = saveProject(dir, QStringLiteral("other"), projectfixture::sample(m_media.path(), 1));
+        const QByteArray projectBytes = readBytes(path);
+        const QByteArray otherBytes = readBytes(other);
+        QVERIFY(!projectBytes.isEmpty() && !otherBytes.isEmpty());
+        const QString link = dir.filePath(QStringLiteral("p/") + entry);
+        QCOMPARE(::symlink("..", QFile::encodeName(link).constData()), 0);
+
+        Workspace ws(dir.path());
+        const project::Snapshot before = ws.snapshot();
+        QVERIFY(!ws.window->OpenSelectedProject(path));
+        QCOMPARE(prompter.messages.size(), 1);
+        QVERIFY2(prompter.messages.first().contains(link + QStringLiteral(" is a link or not a folder")),
+                 qPrintable(prompter.messages.first()));
+        QCOMPARE(readBytes(path), projectBytes);
+        QCOMPARE(readBytes(other), otherBytes);
+        QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("other/Animations/1.kmxa"))));
+        QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("p/KPatch"))));
+        QVERIFY(ProjectDocument::same(ws.snapshot(), before));
     }
 
     // A project created on the start screen and never saved: an empty workspace.
