@@ -167,11 +167,14 @@ MainWindow::MainWindow(const PlatformServices& services, QWidget* parent)
     camWindow = new CameraWindow(pElkcore, this);
 
     // The timeline starts with two layers of five empty blocks.
-    m_timelineHandlers->ADD_VIDEOEDITLAYER();
-    m_timelineHandlers->ADD_VIDEOEDITLAYER();
-    for (int layer = 0; layer < pElkcore->videoEditItems.size(); ++layer)
-        for (int i = 0; i < 5; ++i)
-            m_timelineHandlers->ADD_BLOCKONLAYER(layer);
+    {
+        TimelineHandlers::Batch batch(*m_timelineHandlers);
+        m_timelineHandlers->ADD_VIDEOEDITLAYER();
+        m_timelineHandlers->ADD_VIDEOEDITLAYER();
+        for (int layer = 0; layer < pElkcore->videoEditItems.size(); ++layer)
+            for (int i = 0; i < 5; ++i)
+                m_timelineHandlers->ADD_BLOCKONLAYER(layer);
+    }
 
     dataMethodWindow = m_patch->dataMethodWindow();
     buildComposingHandlers();

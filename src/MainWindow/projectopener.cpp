@@ -123,6 +123,7 @@ void ProjectOpener::addLibrary(const project::Snapshot& s)
 void ProjectOpener::addTimeline(const project::Snapshot& s)
 {
     TimelineHandlers& timeline = m_window.timelineHandlers();
+    const TimelineHandlers::Batch batch(timeline);
     for (int l = 0; l < s.layers.size(); ++l) {
         timeline.ADD_VIDEOEDITLAYER();
         QVector<VideoBlockWindow*> blocks;
