@@ -460,11 +460,6 @@ void MainWindow::AutoStartRun()
     videoDisplay->btn_startStopClicked();
 }
 
-void MainWindow::notAvailableYet(const QString& command)
-{
-    UserPrompter::current().showMessage(QStringLiteral("%1 is not available yet.").arg(command));
-}
-
 void MainWindow::setStyleSheetRecursively(QWidget* widget, const QString& styleSheet, bool enableState)
 {
     if (!widget)

@@ -119,8 +119,6 @@ public:
     WindowCommandHandlers& windowHandlers() const { return *m_windowHandlers; }
     ClipStore& clipStore() const { return *m_clipStore; }
 
-    // Tells the user that a command has no handler yet (modal box through the prompter).
-    void notAvailableYet(const QString& command);
     // Reads a kmxa file into the editor's settings and adds it as a new clip: its
     // index, or -1 when the file was refused (with a message; nothing changes).
     int OpenAnimation(const QString& path);
