@@ -394,8 +394,8 @@ private:
 };
 
 // Log texts: a plain C string, so the debug stream does not quote it.
-const char kDosyaAcilamadi[] = "Dosya açılamadı: ";
-const char kJsonParseHatasi[] = "JSON parse hatası: ";
+const char kCannotOpenFile[] = "Dosya açılamadı: ";
+const char kJsonParseError[] = "JSON parse hatası: ";
 
 } // namespace
 
@@ -420,7 +420,7 @@ bool AnimationSettingsJson::save(const AnimationSettings& settings, const QStrin
 {
     QString error;
     if (!safefile::saveAtomically(fileName, toText(settings, row, kind), &error)) {
-        qCritical() << kDosyaAcilamadi << fileName << error;
+        qCritical() << kCannotOpenFile << fileName << error;
         return false;
     }
     return true;
@@ -494,11 +494,11 @@ bool AnimationSettingsJson::read(const QString& fileName, AnimationSettings& set
     // A named pipe or device would block the open or never end.
     QString unreadable;
     if (QFileInfo::exists(fileName) && !safefile::checkRegularFile(fileName, &unreadable)) {
-        qCritical() << kDosyaAcilamadi << fileName << unreadable;
+        qCritical() << kCannotOpenFile << fileName << unreadable;
         return false;
     }
     if (!file.open(QIODevice::ReadOnly)) {
-        qCritical() << kDosyaAcilamadi << fileName;
+        qCritical() << kCannotOpenFile << fileName;
         return false;
     }
     // One byte over the limit is enough to know the file is too large.
@@ -508,13 +508,13 @@ bool AnimationSettingsJson::read(const QString& fileName, AnimationSettings& set
     AnimationSettings read = settings;
     FileInfo readInfo;
     if (!fromText(text, read, &readInfo, &error)) {
-        qCritical() << kJsonParseHatasi << error;
+        qCritical() << kJsonParseError << error;
         return false;
     }
     // An image clip naming a pipe or device would block its drawing: refused here.
     const QString& image = read.imageSetting.imgFilePath;
     if (!image.isEmpty() && QFileInfo::exists(image) && !safefile::checkRegularFile(image, &unreadable)) {
-        qCritical() << kDosyaAcilamadi << fileName << unreadable;
+        qCritical() << kCannotOpenFile << fileName << unreadable;
         return false;
     }
     settings = read;
