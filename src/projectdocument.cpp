@@ -117,12 +117,12 @@ QJsonObject blockToJson(const project::Block& b)
 {
     QJsonObject o;
     o.insert("duration", b.duration);
-    o.insert("appR", b.appR);
-    o.insert("appG", b.appG);
-    o.insert("appB", b.appB);
-    o.insert("appW", b.appW);
-    o.insert("wcs", b.wcs);
-    o.insert("Contrast", b.contrast);
+    o.insert("appR", b.AppendedR);
+    o.insert("appG", b.AppendedG);
+    o.insert("appB", b.AppendedB);
+    o.insert("appW", b.AppendedW);
+    o.insert("wcs", b.whiteChannelState);
+    o.insert("Contrast", b.Contrast);
     o.insert("Path", b.path);
     o.insert("Title", b.title);
     o.insert("beginTime", b.beginTime);
@@ -139,12 +139,12 @@ project::Block blockFromJson(Reader& r, const QJsonObject& o)
     b.path = r.string(o, "Path", QStringLiteral("-1"));
     b.title = r.string(o, "Title");
     b.duration = r.number(o, "duration");
-    b.appR = r.integer(o, "appR");
-    b.appG = r.integer(o, "appG");
-    b.appB = r.integer(o, "appB");
-    b.appW = r.integer(o, "appW");
-    b.wcs = r.boolean(o, "wcs");
-    b.contrast = r.integer(o, "Contrast");
+    b.AppendedR = r.integer(o, "appR");
+    b.AppendedG = r.integer(o, "appG");
+    b.AppendedB = r.integer(o, "appB");
+    b.AppendedW = r.integer(o, "appW");
+    b.whiteChannelState = r.boolean(o, "wcs");
+    b.Contrast = r.integer(o, "Contrast");
     b.beginTime = r.number(o, "beginTime");
     b.endTime = r.number(o, "endTime", -1);
     b.speed = r.number(o, "speed", 1);
