@@ -1,6 +1,7 @@
 #include "animationsettingsjson.h"
 
 #include "animationsettingsfields.h"
+#include "jsoncheck.h"
 #include "safefile.h"
 
 #include <QDebug>
@@ -144,7 +145,7 @@ public:
     void group(const char* name, R& record)
     {
         const QString key = QString::fromLatin1(name);
-        FieldReader reader(typed(key, QJsonValue::Object, "not an object").toObject(), error_, info_);
+        FieldReader reader(typed(key, QJsonValue::Object).toObject(), error_, info_);
         visitFields(reader, record);
     }
 
@@ -260,7 +261,7 @@ public:
         const QString key = QString::fromLatin1(name);
         if (kind.missing == Missing::Zero)
             colours.clear();
-        const QJsonValue v = typed(key, QJsonValue::Array, "not an array");
+        const QJsonValue v = typed(key, QJsonValue::Array);
         if (v.isUndefined())
             return;
         QVector<QColor> read;
@@ -332,19 +333,15 @@ private:
         return d;
     }
 
-    bool booleanValue(const QString& key) { return typed(key, QJsonValue::Bool, "not a boolean").toBool(); }
+    bool booleanValue(const QString& key) { return typed(key, QJsonValue::Bool).toBool(); }
 
-    QString stringValue(const QString& key) { return typed(key, QJsonValue::String, "not a string").toString(); }
+    QString stringValue(const QString& key) { return typed(key, QJsonValue::String).toString(); }
 
     // The value under key; a value of another type refuses the document and
     // reads as missing.
-    QJsonValue typed(const QString& key, QJsonValue::Type type, const char* what)
+    QJsonValue typed(const QString& key, QJsonValue::Type type)
     {
-        const QJsonValue v = object_.value(key);
-        if (v.isUndefined() || v.type() == type)
-            return v;
-        fail(key, QString::fromLatin1(what));
-        return QJsonValue(QJsonValue::Undefined);
+        return jsoncheck::member(object_, key, type, &error_);
     }
 
     static bool fitsInt(double d)
@@ -357,7 +354,7 @@ private:
     bool numberValue(const QString& key, double* out)
     {
         *out = 0;
-        const QJsonValue v = typed(key, QJsonValue::Double, "not a number");
+        const QJsonValue v = typed(key, QJsonValue::Double);
         if (v.isUndefined())
             return false;
         const double d = v.toDouble();
@@ -394,8 +391,8 @@ private:
 };
 
 // Log texts: a plain C string, so the debug stream does not quote it.
-const char kDosyaAcilamadi[] = "Dosya açılamadı: ";
-const char kJsonParseHatasi[] = "JSON parse hatası: ";
+const char kCannotOpenFile[] = "Dosya açılamadı: ";
+const char kJsonParseError[] = "JSON parse hatası: ";
 
 } // namespace
 
@@ -420,7 +417,7 @@ bool AnimationSettingsJson::save(const AnimationSettings& settings, const QStrin
 {
     QString error;
     if (!safefile::saveAtomically(fileName, toText(settings, row, kind), &error)) {
-        qCritical() << kDosyaAcilamadi << fileName << error;
+        qCritical() << kCannotOpenFile << fileName << error;
         return false;
     }
     return true;
@@ -468,24 +465,10 @@ bool AnimationSettingsJson::fromJson(const QJsonObject& root, AnimationSettings&
 bool AnimationSettingsJson::fromText(const QByteArray& text, AnimationSettings& settings, FileInfo* info,
                                      QString* error)
 {
-    if (text.size() > kMaxFileSize) {
-        if (error)
-            *error = QStringLiteral("file larger than %1 bytes").arg(kMaxFileSize);
+    QJsonObject root;
+    if (!jsoncheck::parseObject(text, kMaxFileSize, root, error))
         return false;
-    }
-    QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(text, &parseError);
-    if (parseError.error != QJsonParseError::NoError) {
-        if (error)
-            *error = parseError.errorString();
-        return false;
-    }
-    if (!doc.isObject()) {
-        if (error)
-            *error = QStringLiteral("the top level is not an object");
-        return false;
-    }
-    return fromJson(doc.object(), settings, info, error);
+    return fromJson(root, settings, info, error);
 }
 
 bool AnimationSettingsJson::read(const QString& fileName, AnimationSettings& settings, FileInfo* info)
@@ -494,11 +477,11 @@ bool AnimationSettingsJson::read(const QString& fileName, AnimationSettings& set
     // A named pipe or device would block the open or never end.
     QString unreadable;
     if (QFileInfo::exists(fileName) && !safefile::checkRegularFile(fileName, &unreadable)) {
-        qCritical() << kDosyaAcilamadi << fileName << unreadable;
+        qCritical() << kCannotOpenFile << fileName << unreadable;
         return false;
     }
     if (!file.open(QIODevice::ReadOnly)) {
-        qCritical() << kDosyaAcilamadi << fileName;
+        qCritical() << kCannotOpenFile << fileName;
         return false;
     }
     // One byte over the limit is enough to know the file is too large.
@@ -508,13 +491,13 @@ bool AnimationSettingsJson::read(const QString& fileName, AnimationSettings& set
     AnimationSettings read = settings;
     FileInfo readInfo;
     if (!fromText(text, read, &readInfo, &error)) {
-        qCritical() << kJsonParseHatasi << error;
+        qCritical() << kJsonParseError << error;
         return false;
     }
     // An image clip naming a pipe or device would block its drawing: refused here.
     const QString& image = read.imageSetting.imgFilePath;
     if (!image.isEmpty() && QFileInfo::exists(image) && !safefile::checkRegularFile(image, &unreadable)) {
-        qCritical() << kDosyaAcilamadi << fileName << unreadable;
+        qCritical() << kCannotOpenFile << fileName << unreadable;
         return false;
     }
     settings = read;

@@ -16,15 +16,14 @@ artnet_poll_s::artnet_poll_s()
     diagPriority = 0;
 }
 
-artnet_dmx_s::artnet_dmx_s()
+template <int Channels>
+ArtDmxRecord<Channels>::ArtDmxRecord()
 {
-    initDmxHeader(*this, kOpDmx, 2);
+    initDmxHeader(*this, kOpDmx, Channels == 512 ? 2 : 0);
 }
 
-artnet_dmx1024Casting_s::artnet_dmx1024Casting_s()
-{
-    initDmxHeader(*this, kOpDmx, 0);
-}
+template struct ArtDmxRecord<512>;
+template struct ArtDmxRecord<1024>;
 
 artnet_dmxORN_s::artnet_dmxORN_s()
 {

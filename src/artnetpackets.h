@@ -59,7 +59,11 @@ struct artnet_reply_s {
 };
 using artnet_reply_t = artnet_reply_s;
 
-struct artnet_dmx_s {
+// ArtDmx with room for `Channels` channels: 512 for the standard packet, 1024 for the
+// families that take 1024 channels per universe in one datagram. Constructed with
+// the length of a full standard packet (512) or none (1024).
+template <int Channels>
+struct ArtDmxRecord {
     char id[8];
     quint16 opCode;
     quint8 verH;
@@ -69,24 +73,13 @@ struct artnet_dmx_s {
     quint16 universe;
     quint8 lengthHi;
     quint8 length;
-    quint8 data[512];
-    artnet_dmx_s();
+    quint8 data[Channels];
+    ArtDmxRecord();
 };
-using artnet_dmx_t = artnet_dmx_s;
 
-struct artnet_dmx1024Casting_s {
-    char id[8];
-    quint16 opCode;
-    quint8 verH;
-    quint8 ver;
-    quint8 sequence;
-    quint8 physical;
-    quint16 universe;
-    quint8 lengthHi;
-    quint8 length;
-    quint8 data[1024];
-    artnet_dmx1024Casting_s();
-};
+using artnet_dmx_s = ArtDmxRecord<512>;
+using artnet_dmx_t = artnet_dmx_s;
+using artnet_dmx1024Casting_s = ArtDmxRecord<1024>;
 using artnet_dmx1024Casting_t = artnet_dmx1024Casting_s;
 
 struct artnet_dmxORN_s {

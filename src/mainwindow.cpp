@@ -21,7 +21,6 @@
 #include "MainWindow/projectcommands.h"
 #include "MainWindow/scenecommands.h"
 #include "MainWindow/stageviewcontrols.h"
-#include "MainWindow/timelinearea.h"
 #include "MainWindow/windowcommands.h"
 #include "Patch/datamethodwindow.h"
 #include "Patch/graphviewpatch.h"
@@ -83,7 +82,6 @@ MainWindow::MainWindow(const PlatformServices& services, QWidget* parent)
     m_output = std::make_unique<OutputCommands>(*this);
     m_windows = std::make_unique<WindowCommands>(*this);
     m_media = std::make_unique<MediaLibraryArea>(*this);
-    m_timeline = std::make_unique<TimelineArea>(*this);
     m_scenes = std::make_unique<SceneCommands>(*this);
     m_stageView = std::make_unique<StageViewControls>(*this);
 
@@ -160,6 +158,7 @@ MainWindow::MainWindow(const PlatformServices& services, QWidget* parent)
     videoSettingWindow = new VideoSettingWindow(&pElkcore->enableMultipleOperations);
     videoSettingWindow->setParent(ui->scrArea_BlockSettings);
     videoSettingWindow->hide();
+    buildTimelineHandlers();
 
     buildStage();
     buildLayersPanel();
@@ -168,11 +167,14 @@ MainWindow::MainWindow(const PlatformServices& services, QWidget* parent)
     camWindow = new CameraWindow(pElkcore, this);
 
     // The timeline starts with two layers of five empty blocks.
-    m_timeline->addLayer();
-    m_timeline->addLayer();
-    for (int layer = 0; layer < pElkcore->videoEditItems.size(); ++layer)
-        for (int i = 0; i < 5; ++i)
-            m_timeline->appendBlock(layer);
+    {
+        TimelineHandlers::Batch batch(*m_timelineHandlers);
+        m_timelineHandlers->ADD_VIDEOEDITLAYER();
+        m_timelineHandlers->ADD_VIDEOEDITLAYER();
+        for (int layer = 0; layer < pElkcore->videoEditItems.size(); ++layer)
+            for (int i = 0; i < 5; ++i)
+                m_timelineHandlers->ADD_BLOCKONLAYER(layer);
+    }
 
     dataMethodWindow = m_patch->dataMethodWindow();
     buildComposingHandlers();
@@ -182,15 +184,26 @@ MainWindow::MainWindow(const PlatformServices& services, QWidget* parent)
     CaptionFit::shrinkToFit(videoDisplay);
 }
 
-void MainWindow::buildComposingHandlers()
+void MainWindow::buildTimelineHandlers()
 {
     m_timelineHandlers = std::make_unique<TimelineHandlers>(pElkcore, blockSettingWindow, videoSettingWindow,
                                                             videoPlayer_th);
     m_timelineHandlers->addLayerButton = btnAddLayer;
+    m_timelineHandlers->addScene = [this] { m_sceneHandlers->onBtnAddDisplayClicked(true); };
+    TimelineHandlers* timeline = m_timelineHandlers.get();
+    connect(pElkcore->btnRestart, &QPushButton::clicked, timeline, &TimelineHandlers::onClickedRestartButton);
+    ScrollArea_VideoEditBase* strip = pElkcore->scrArea_VideoEditBase;
+    connect(strip->verticalScrollBar(), &QScrollBar::valueChanged, timeline,
+            &TimelineHandlers::scrArea_VideoEditBaseVerticalBarValueChanged);
+    connect(strip->horizontalScrollBar(), &QScrollBar::valueChanged, timeline,
+            &TimelineHandlers::scrArea_VideoEditBaseHorizontalBarValueChanged);
+}
+
+void MainWindow::buildComposingHandlers()
+{
     m_sceneHandlers = std::make_unique<SceneHandlers>(pElkcore, videoDisplay, m_renderers.get(),
                                                       m_timelineHandlers.get(), blockSettingWindow);
     m_sceneHandlers->layersTitle = lblScrAreaDisplayTag;
-    m_timelineHandlers->addScene = [this] { m_sceneHandlers->onBtnAddDisplayClicked(true); };
     const AnimationEditorLink editor = animationEditorLink();
     m_clipStore = std::make_unique<ClipStore>(pElkcore, videoDisplay, editor);
     m_mediaHandlers = std::make_unique<MediaLibraryHandlers>(pElkcore, this, videoDisplay, m_timelineHandlers.get(),
@@ -292,7 +305,6 @@ void MainWindow::buildTimeline()
     connect(scenes, &QComboBox::currentIndexChanged, this, [this](int i) { m_scenes->onCurrentSceneChanged(i); });
     connect(pElkcore->btnAddDisplay, &QPushButton::clicked, this, [this] { m_scenes->addScene(); });
     connect(pElkcore->btnRemoveDisplay, &QPushButton::clicked, this, [this] { m_scenes->removeScene(); });
-    connect(pElkcore->btnRestart, &QPushButton::clicked, this, [this] { m_timeline->toggleLoop(); });
 
     btnAddLayer = makeButton(QStringLiteral("Add Layer"), 102);
     QFont font(QStringLiteral("Calibri"), 9);
@@ -334,8 +346,8 @@ void MainWindow::buildLayersPanel()
         videoDisplay->CreateDisplay(QString());
         VideoRendererThread* renderer = m_renderers->addScene();
         connect(renderer, &VideoRendererThread::setCurrTime, blockSettingWindow, &BlockSettingWindow::setCurrTime);
-        connect(renderer, &VideoRendererThread::ChangeVideoBlock, this,
-                [this](QPoint mpos) { m_timeline->selectBlock(mpos); });
+        connect(renderer, &VideoRendererThread::ChangeVideoBlock, m_timelineHandlers.get(),
+                &TimelineHandlers::onChangeVideoBlock, Qt::QueuedConnection);
     }
 
     lblScrVideoBar = new LabelScrVideoBar(area);
@@ -353,11 +365,6 @@ void MainWindow::connectWorkers()
 {
     ScrollArea_forVideoFiles* media = pElkcore->scrArea_VideoFiles;
     connect(media->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) { m_media->onScroll(v); });
-    ScrollArea_VideoEditBase* strip = pElkcore->scrArea_VideoEditBase;
-    connect(strip->verticalScrollBar(), &QScrollBar::valueChanged, this,
-            [this](int v) { m_timeline->onVerticalScroll(v); });
-    connect(strip->horizontalScrollBar(), &QScrollBar::valueChanged, this,
-            [this](int v) { m_timeline->onHorizontalScroll(v); });
     connect(media, &ScrollArea_forVideoFiles::Add_VideoFile, this,
             [this](QString name, QString path, QIcon icon, double seconds) {
                 m_media->addVideoFile(name, path, icon, seconds);
@@ -432,7 +439,7 @@ void MainWindow::AutoStartPreset()
         pElkcore->udpTransferOpen = ui->cBox_Artnet->isChecked();
     }
     if (preset.loop && videoPlayer_th->loopEnable.load() != *preset.loop)
-        m_timeline->toggleLoop();
+        m_timelineHandlers->onClickedRestartButton(false);
     if (preset.adapterName) {
         // The lister selects the adapter once its new list is in the box. A listing
         // already running is let finish first, then the list is taken again.
@@ -451,11 +458,6 @@ void MainWindow::AutoStartPreset()
 void MainWindow::AutoStartRun()
 {
     videoDisplay->btn_startStopClicked();
-}
-
-void MainWindow::notAvailableYet(const QString& command)
-{
-    UserPrompter::current().showMessage(QStringLiteral("%1 is not available yet.").arg(command));
 }
 
 void MainWindow::setStyleSheetRecursively(QWidget* widget, const QString& styleSheet, bool enableState)
@@ -725,7 +727,7 @@ void MainWindow::on_btn_ExtractVideo_clicked()
 
 void MainWindow::on_btn_AddLayer_clicked(bool)
 {
-    m_timeline->addLayer();
+    m_timelineHandlers->ADD_VIDEOEDITLAYER();
 }
 
 void MainWindow::sendArtNetPoll()

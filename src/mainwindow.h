@@ -47,7 +47,6 @@ class SceneCommands;
 class SceneRenderers;
 class ScrollArea_VideoEditBase;
 class StageViewControls;
-class TimelineArea;
 class UserManuelWindow;
 class VideoPlayerThread;
 class VideoPlayerWindow;
@@ -111,7 +110,6 @@ public:
     OutputCommands& outputCommands() const { return *m_output; }
     WindowCommands& windowCommands() const { return *m_windows; }
     MediaLibraryArea& mediaLibrary() const { return *m_media; }
-    TimelineArea& timeline() const { return *m_timeline; }
     SceneCommands& sceneCommands() const { return *m_scenes; }
     StageViewControls& stageView() const { return *m_stageView; }
     // The handlers that compose a show, which the area commands reach.
@@ -121,8 +119,6 @@ public:
     WindowCommandHandlers& windowHandlers() const { return *m_windowHandlers; }
     ClipStore& clipStore() const { return *m_clipStore; }
 
-    // Tells the user that a command has no handler yet (modal box through the prompter).
-    void notAvailableYet(const QString& command);
     // Reads a kmxa file into the editor's settings and adds it as a new clip: its
     // index, or -1 when the file was refused (with a message; nothing changes).
     int OpenAnimation(const QString& path);
@@ -210,6 +206,7 @@ protected:
 private:
     void buildStage();
     void buildTimeline();
+    void buildTimelineHandlers();
     void buildLayersPanel();
     void connectWorkers();
     void buildComposingHandlers();
@@ -226,7 +223,6 @@ private:
     std::unique_ptr<OutputCommands> m_output;
     std::unique_ptr<WindowCommands> m_windows;
     std::unique_ptr<MediaLibraryArea> m_media;
-    std::unique_ptr<TimelineArea> m_timeline;
     std::unique_ptr<SceneCommands> m_scenes;
     std::unique_ptr<StageViewControls> m_stageView;
     // After the model: they are destroyed first.

@@ -228,8 +228,6 @@ public:
     // its clip's animations_D entry holding clipStateLocks.forClip(index).
     QVector<AnimationSettings> animations;
     QVector<AnimationDynamicParams> animations_D;
-    // The desktop window of the screen-capture layer, fetched on first use.
-    std::atomic<WId> hwndDesktop{0};
 
     // ---- Patch editing (GUI thread only) ----
     PatchCreationStyles::PatchCreationStyle patch_Style = PatchCreationStyles::HandCursor;

@@ -46,19 +46,9 @@ project::Snapshot ProjectCapture::fromCore(const PelkCore& core)
         for (const VideoBlockWindow* w : layer.blockWindows) {
             project::Block b;
             if (w) {
+                static_cast<BlockValues&>(b) = w->values();
                 b.duration = w->VideoDuration;
-                b.appR = w->AppendedR;
-                b.appG = w->AppendedG;
-                b.appB = w->AppendedB;
-                b.appW = w->AppendenW;
-                b.wcs = w->whiteChannelState;
-                b.contrast = w->Contrast;
-                b.path = w->Path.load();
                 b.title = w->Title;
-                b.beginTime = w->beginTime;
-                b.endTime = w->endTime;
-                b.speed = w->speed;
-                b.mpos = w->mpos;
             }
             l.blocks.append(b);
         }
@@ -101,12 +91,12 @@ void ProjectCapture::addStage(project::Snapshot& s, const LabelVideoPlayer& canv
 void ProjectCapture::applyBlock(VideoBlockWindow& w, const project::Block& b)
 {
     w.VideoDuration = b.duration;
-    w.AppendedR = b.appR;
-    w.AppendedG = b.appG;
-    w.AppendedB = b.appB;
-    w.AppendenW = b.appW;
-    w.whiteChannelState = b.wcs;
-    w.Contrast = b.contrast;
+    w.AppendedR = b.AppendedR;
+    w.AppendedG = b.AppendedG;
+    w.AppendedB = b.AppendedB;
+    w.AppendenW = b.AppendedW;
+    w.whiteChannelState = b.whiteChannelState;
+    w.Contrast = b.Contrast;
     w.Path.store(b.path);
     w.Title = b.title;
     w.beginTime = b.beginTime;

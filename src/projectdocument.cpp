@@ -1,6 +1,7 @@
 #include "projectdocument.h"
 
 #include "animationsettingsjson.h"
+#include "jsoncheck.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,8 +16,8 @@ namespace {
 
 const QLatin1String kClipMarker("TalumoxAnim");
 
-// Reads members of one object with the file's rules; the first wrong type is
-// remembered and ends the read.
+// Reads members of one object with the file's rules (jsoncheck); the first wrong
+// type is remembered and ends the read. Missing members read as their fallback.
 class Reader {
 public:
     QString error;
@@ -25,13 +26,9 @@ public:
 
     int integer(const QJsonObject& o, const char* key, int fallback = 0)
     {
-        const QJsonValue v = o.value(QLatin1String(key));
+        const QJsonValue v = finite(o, key);
         if (v.isUndefined())
             return fallback;
-        if (!v.isDouble() || !std::isfinite(v.toDouble())) {
-            wrongType(key, "a number");
-            return fallback;
-        }
         // Stored numbers are truncated, and held to the range of an int.
         const double d = std::trunc(v.toDouble());
         if (d >= double(std::numeric_limits<int>::max()))
@@ -42,59 +39,17 @@ public:
     }
     double number(const QJsonObject& o, const char* key, double fallback = 0)
     {
-        const QJsonValue v = o.value(QLatin1String(key));
-        if (v.isUndefined())
-            return fallback;
-        if (!v.isDouble() || !std::isfinite(v.toDouble())) {
-            wrongType(key, "a number");
-            return fallback;
-        }
-        return v.toDouble();
+        const QJsonValue v = finite(o, key);
+        return v.isUndefined() ? fallback : v.toDouble();
     }
-    bool boolean(const QJsonObject& o, const char* key)
-    {
-        const QJsonValue v = o.value(QLatin1String(key));
-        if (v.isUndefined())
-            return false;
-        if (!v.isBool()) {
-            wrongType(key, "true or false");
-            return false;
-        }
-        return v.toBool();
-    }
+    bool boolean(const QJsonObject& o, const char* key) { return take(o, key, QJsonValue::Bool).toBool(); }
     QString string(const QJsonObject& o, const char* key, const QString& fallback = QString())
     {
-        const QJsonValue v = o.value(QLatin1String(key));
-        if (v.isUndefined())
-            return fallback;
-        if (!v.isString()) {
-            wrongType(key, "a text");
-            return fallback;
-        }
-        return v.toString();
+        const QJsonValue v = take(o, key, QJsonValue::String);
+        return v.isUndefined() ? fallback : v.toString();
     }
-    QJsonArray array(const QJsonObject& o, const char* key)
-    {
-        const QJsonValue v = o.value(QLatin1String(key));
-        if (v.isUndefined())
-            return {};
-        if (!v.isArray()) {
-            wrongType(key, "a list");
-            return {};
-        }
-        return v.toArray();
-    }
-    QJsonObject object(const QJsonObject& o, const char* key)
-    {
-        const QJsonValue v = o.value(QLatin1String(key));
-        if (v.isUndefined())
-            return {};
-        if (!v.isObject()) {
-            wrongType(key, "an object");
-            return {};
-        }
-        return v.toObject();
-    }
+    QJsonArray array(const QJsonObject& o, const char* key) { return take(o, key, QJsonValue::Array).toArray(); }
+    QJsonObject object(const QJsonObject& o, const char* key) { return take(o, key, QJsonValue::Object).toObject(); }
     QJsonObject element(const QJsonValue& v, const char* list)
     {
         if (!v.isObject()) {
@@ -106,10 +61,19 @@ public:
     }
 
 private:
-    void wrongType(const char* key, const char* what)
+    QJsonValue take(const QJsonObject& o, const char* key, QJsonValue::Type type)
     {
+        return jsoncheck::member(o, QLatin1String(key), type, &error);
+    }
+    // A number that is not infinite or NaN.
+    QJsonValue finite(const QJsonObject& o, const char* key)
+    {
+        const QJsonValue v = take(o, key, QJsonValue::Double);
+        if (v.isUndefined() || std::isfinite(v.toDouble()))
+            return v;
         if (ok())
-            error = QStringLiteral("\"%1\" is not %2").arg(QLatin1String(key), QLatin1String(what));
+            error = jsoncheck::wrongType(QLatin1String(key), QJsonValue::Double);
+        return QJsonValue(QJsonValue::Undefined);
     }
 };
 
@@ -117,12 +81,12 @@ QJsonObject blockToJson(const project::Block& b)
 {
     QJsonObject o;
     o.insert("duration", b.duration);
-    o.insert("appR", b.appR);
-    o.insert("appG", b.appG);
-    o.insert("appB", b.appB);
-    o.insert("appW", b.appW);
-    o.insert("wcs", b.wcs);
-    o.insert("Contrast", b.contrast);
+    o.insert("appR", b.AppendedR);
+    o.insert("appG", b.AppendedG);
+    o.insert("appB", b.AppendedB);
+    o.insert("appW", b.AppendedW);
+    o.insert("wcs", b.whiteChannelState);
+    o.insert("Contrast", b.Contrast);
     o.insert("Path", b.path);
     o.insert("Title", b.title);
     o.insert("beginTime", b.beginTime);
@@ -139,12 +103,12 @@ project::Block blockFromJson(Reader& r, const QJsonObject& o)
     b.path = r.string(o, "Path", QStringLiteral("-1"));
     b.title = r.string(o, "Title");
     b.duration = r.number(o, "duration");
-    b.appR = r.integer(o, "appR");
-    b.appG = r.integer(o, "appG");
-    b.appB = r.integer(o, "appB");
-    b.appW = r.integer(o, "appW");
-    b.wcs = r.boolean(o, "wcs");
-    b.contrast = r.integer(o, "Contrast");
+    b.AppendedR = r.integer(o, "appR");
+    b.AppendedG = r.integer(o, "appG");
+    b.AppendedB = r.integer(o, "appB");
+    b.AppendedW = r.integer(o, "appW");
+    b.whiteChannelState = r.boolean(o, "wcs");
+    b.Contrast = r.integer(o, "Contrast");
     b.beginTime = r.number(o, "beginTime");
     b.endTime = r.number(o, "endTime", -1);
     b.speed = r.number(o, "speed", 1);
@@ -243,15 +207,9 @@ bool ProjectDocument::fromText(const QByteArray& text, project::Snapshot& snapsh
             *error = why;
         return false;
     };
-    if (text.size() > kMaxFileSize)
-        return refuse(QStringLiteral("the file is larger than %1 MB").arg(kMaxFileSize / (1024 * 1024)));
-    QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(text, &parseError);
-    if (doc.isNull())
-        return refuse(QStringLiteral("it is not JSON (%1)").arg(parseError.errorString()));
-    if (!doc.isObject())
-        return refuse(QStringLiteral("it is not a JSON object"));
-    const QJsonObject root = doc.object();
+    QJsonObject root;
+    if (!jsoncheck::parseObject(text, kMaxFileSize, root, error))
+        return false;
 
     Reader r;
     project::Snapshot s;

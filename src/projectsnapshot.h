@@ -5,6 +5,7 @@
 // touched. Nothing in it points at a widget.
 
 #include "Patch/patchfile.h"
+#include "VideoPlayer/playbackhandover.h"
 #include "animationsettings.h"
 
 #include <QColor>
@@ -39,25 +40,20 @@ struct Clip {
     int kind = -1;
 };
 
-// One timeline block; the defaults are those of an empty block.
-struct Block {
+// One timeline block: the values playback copies, and its title and duration; the
+// defaults are those of an empty block.
+struct Block : BlockValues {
     double duration = 0;
-    int appR = 0, appG = 0, appB = 0, appW = 0;
-    bool wcs = false;
-    int contrast = 0;
-    QString path = QStringLiteral("-1");
     QString title;
-    double beginTime = 0;
-    double endTime = -1;
-    double speed = 1;
-    QPoint mpos;
 
+    Block() { path = QStringLiteral("-1"); }
     bool isEmpty() const { return path == QLatin1String("-1"); }
     bool operator==(const Block& o) const
     {
-        return duration == o.duration && appR == o.appR && appG == o.appG && appB == o.appB && appW == o.appW &&
-               wcs == o.wcs && contrast == o.contrast && path == o.path && title == o.title &&
-               beginTime == o.beginTime && endTime == o.endTime && speed == o.speed && mpos == o.mpos;
+        return duration == o.duration && AppendedR == o.AppendedR && AppendedG == o.AppendedG &&
+               AppendedB == o.AppendedB && AppendedW == o.AppendedW && whiteChannelState == o.whiteChannelState &&
+               Contrast == o.Contrast && path == o.path && title == o.title && beginTime == o.beginTime &&
+               endTime == o.endTime && speed == o.speed && mpos == o.mpos;
     }
 };
 

@@ -29,6 +29,19 @@ TimelineHandlers::TimelineHandlers(PelkCore* core, BlockSettingWindow* timing, V
 {
 }
 
+TimelineHandlers::Batch::Batch(TimelineHandlers& timeline) : m_timeline(timeline)
+{
+    ++m_timeline.m_batches;
+}
+
+TimelineHandlers::Batch::~Batch()
+{
+    if (--m_timeline.m_batches == 0 && m_timeline.m_widthPending) {
+        m_timeline.m_widthPending = false;
+        m_timeline.updateContentWidth();
+    }
+}
+
 VideoBlockWindow* TimelineHandlers::blockAt(QPoint mpos) const
 {
     if (mpos.x() < 0 || mpos.x() >= m_core->videoEditItems.size())
@@ -282,6 +295,10 @@ void TimelineHandlers::onClickedRestartButton(bool)
 
 void TimelineHandlers::updateContentWidth()
 {
+    if (m_batches > 0) {
+        m_widthPending = true;
+        return;
+    }
     auto* area = m_core->scrArea_VideoEditBase;
     if (!area || !area->contentWidget)
         return;

@@ -40,6 +40,19 @@ public:
     // The "Add Layer" button of the header column, which scrolls sideways with the strip.
     QWidget* addLayerButton = nullptr;
 
+    // While one lives, appending and inserting blocks leave the content width alone;
+    // the last one to go sets it once, so a batch of N blocks costs O(N), not O(N x layers).
+    class Batch {
+    public:
+        explicit Batch(TimelineHandlers& timeline);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        TimelineHandlers& m_timeline;
+    };
+
     // The block at (layer, place), or null.
     VideoBlockWindow* blockAt(QPoint mpos) const;
     // The selection of `layer` for `scene` (-1 for none or no such entry).
@@ -74,4 +87,6 @@ private:
     BlockSettingWindow* m_timing;
     VideoSettingWindow* m_colours;
     VideoPlayerThread* m_player;
+    int m_batches = 0;
+    bool m_widthPending = false;
 };

@@ -76,27 +76,3 @@ void WindowCommandHandlers::openCameraWindow()
     m_camera->FindDevices();
     bringUp(m_camera);
 }
-
-void WindowCommandHandlers::open3DEditor()
-{
-    if (show3DEditor)
-        show3DEditor();
-}
-
-void WindowCommandHandlers::openAbout()
-{
-    if (showAbout)
-        showAbout();
-}
-
-void WindowCommandHandlers::openUserManual()
-{
-    if (showUserManual)
-        showUserManual();
-}
-
-void WindowCommandHandlers::openReleaseNotes()
-{
-    if (showReleaseNotes)
-        showReleaseNotes();
-}

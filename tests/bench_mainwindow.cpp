@@ -11,6 +11,7 @@
 #include "fakeplatform.h"
 #include "pelkcore.h"
 #include "recordingprompter.h"
+#include "timelinehandlers.h"
 #include "renderfixture.h"
 
 #include <QApplication>
@@ -83,5 +84,25 @@ int main(int argc, char* argv[])
         out << "GUI timer lateness while playing (" << late.size() << " ticks): median " << late[late.size() / 2]
             << " ms, 99th percentile " << late[late.size() * 99 / 100] << " ms, worst " << late.back() << " ms\n";
     mw.videoPlayer_th->stopAndWait();
+
+    // Adding layers of two blocks in batches, as opening a project does: the time per
+    // layer should stay flat as the timeline grows.
+    TimelineHandlers& timeline = mw.timelineHandlers();
+    for (int batchSize : {1000, 2000, 4000}) {
+        t.restart();
+        {
+            const TimelineHandlers::Batch batch(timeline);
+            for (int i = 0; i < batchSize; ++i) {
+                timeline.ADD_VIDEOEDITLAYER();
+                const int layer = core.videoEditItems.size() - 1;
+                timeline.ADD_BLOCKONLAYER(layer);
+                timeline.ADD_BLOCKONLAYER(layer);
+            }
+        }
+        const qint64 ms = t.elapsed();
+        out << batchSize << " layers of two blocks added (timeline now " << core.videoEditItems.size()
+            << " layers): " << ms << " ms, " << QString::number(double(ms) * 1000 / batchSize, 'f', 1)
+            << " us per layer\n";
+    }
     return 0;
 }

@@ -440,6 +440,45 @@ private slots:
         QVERIFY(m_prompter->messages.isEmpty());
     }
 
+    // However a block was made, a click on it when its layer shows no scene adds one;
+    // once the layer shows a scene, a click on a filled block selects it for it.
+    void aClickOnAnyBlockOfALayerWithoutSceneAddsOne_data()
+    {
+        QTest::addColumn<QString>("made");
+        QTest::newRow("appended at start-up") << QStringLiteral("start-up");
+        QTest::newRow("appended by its layer's button") << QStringLiteral("button");
+        QTest::newRow("inserted after a block") << QStringLiteral("inserted");
+    }
+    void aClickOnAnyBlockOfALayerWithoutSceneAddsOne()
+    {
+        QFETCH(QString, made);
+        auto window = makeWindow();
+        PelkCore& core = *window->pElkcore;
+        PelkCore::VideoEditItem& layer = core.videoEditItems[1];
+        if (made == QLatin1String("button"))
+            QTest::mouseClick(layer.blockButton, Qt::LeftButton);
+        else if (made == QLatin1String("inserted"))
+            layer.blockWindows[4]->createBlockAfter->trigger();
+        VideoBlockWindow* block = made == QLatin1String("start-up") ? layer.blockWindows[2] : layer.blockWindows[5];
+        QCOMPARE(block->mpos, QPoint(1, made == QLatin1String("start-up") ? 2 : 5));
+        layer.currDisplayIndex = -1;
+
+        QTest::mouseClick(block, Qt::LeftButton, {}, QPoint(32, 32));
+        QCOMPARE(core.cbox_Display->count(), 2);
+        QCOMPARE(core.lbl_Displays.size(), 2);
+        QCOMPARE(window->sceneRenderers().count(), 2);
+        QCOMPARE(layer.selectedWindowIndex, (QVector<int>{-1, -1}));
+        QCOMPARE(core.viewBlockIndex.load(), QPoint(-1, -1));
+
+        block->setVideo(QStringLiteral("a"), QStringLiteral("/a.mp4"), QIcon(), 10);
+        layer.currDisplayIndex = 1;
+        QTest::mouseClick(block, Qt::LeftButton, {}, QPoint(32, 32));
+        QCOMPARE(core.cbox_Display->count(), 2);
+        QCOMPARE(layer.selectedWindowIndex, (QVector<int>{-1, block->mpos.y()}));
+        QCOMPARE(core.viewBlockIndex.load(), block->mpos);
+        QVERIFY(m_prompter->messages.isEmpty());
+    }
+
     void theCameraButtonShowsTheCameraChooser()
     {
         if (!m_shared)

@@ -2,7 +2,6 @@
 // selected reaches the scene's frame, the timeline and the stage change under running
 // frames, and the window goes away while playing.
 
-#include "MainWindow/timelinearea.h"
 #include "VideoPlayer/labelvideoplayer.h"
 #include "VideoPlayer/medialibraryedits.h"
 #include "VideoPlayer/videoblockwindow.h"
@@ -15,6 +14,7 @@
 #include "recordingprompter.h"
 #include "renderfixture.h"
 #include "testenv.h"
+#include "timelinehandlers.h"
 
 #include <QNetworkProxy>
 #include <QPushButton>
@@ -70,11 +70,11 @@ private slots:
         for (int round = 0; round < 5; ++round) {
             window->on_btn_AddLayer_clicked(false);
             const int layer = core.videoEditItems.size() - 1;
-            QVERIFY(window->timeline().appendBlock(layer));
+            QVERIFY(window->timelineHandlers().ADD_BLOCKONLAYER(layer));
             dropAndSelect(*window, tile, QPoint(layer, 0));
             window->videoDisplay->lbl_videoPlayer->ChangeScale(round % 2 ? -1 : 1);
             // A late report about a block that does not exist changes nothing.
-            window->timeline().selectBlock(QPoint(layer + 5, 9));
+            window->timelineHandlers().onChangeVideoBlock(QPoint(layer + 5, 9));
             QCoreApplication::processEvents();
         }
         QCOMPARE(core.videoEditItems.size(), 7);

@@ -64,7 +64,6 @@ void TestPelkCore::modelDefaults_data()
     QTest::newRow("stage patch panel") << QVariant(core.patch == nullptr) << QVariant(true);
     QTest::newRow("animationType") << QVariant(int(core.animationType.load())) << QVariant(0);
     QTest::newRow("no clips") << QVariant(core.animations.size() + core.animations_D.size()) << QVariant(0);
-    QTest::newRow("hwndDesktop") << QVariant(qulonglong(core.hwndDesktop.load())) << QVariant(qulonglong(0));
     QTest::newRow("patch_Style") << QVariant(int(core.patch_Style)) << QVariant(int(LabelPatchStyle::HandCursor));
     QTest::newRow("patternType") << QVariant(int(core.patternType)) << QVariant(int(pelk::Begin_LB_To_Up));
     QTest::newRow("currDeviceType") << QVariant(int(core.currDeviceType.load())) << QVariant(int(pelk::ArtNet));

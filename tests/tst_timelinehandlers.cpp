@@ -26,6 +26,7 @@ private slots:
     void staleSignalsAreIgnored();
     void loopButtonToggles();
     void scrolling();
+    void manyLayersInABatch();
 };
 
 void TestTimelineHandlers::startUpGeometry()
@@ -310,6 +311,38 @@ void TestTimelineHandlers::scrolling()
     f.timeline->scrArea_VideoEditBaseVerticalBarValueChanged(0);
     QCOMPARE(f.block(1, 0)->pos(), QPoint(95, 89));
     QCOMPARE(f.core.videoEditItems.at(2).blockButton->pos(), QPoint(95, 155));
+}
+
+void TestTimelineHandlers::manyLayersInABatch()
+{
+    ComposerFixture f;
+    const int added = 200;
+    const int widest = 130; // index among the added layers; one block more than the others
+    {
+        const TimelineHandlers::Batch batch(*f.timeline);
+        for (int i = 0; i < added; ++i) {
+            f.timeline->ADD_VIDEOEDITLAYER();
+            const int layer = f.core.videoEditItems.size() - 1;
+            for (int b = 0; b < (i == widest ? 7 : i % 3 + 1); ++b)
+                QVERIFY(f.timeline->ADD_BLOCKONLAYER(layer));
+        }
+        // The width waits for the batch to end; the height follows every layer.
+        QCOMPARE(f.content()->width(), 620);
+        QCOMPARE(f.content()->height(), (added + 2) * 66 + 25);
+    }
+    QCOMPARE(f.content()->width(), 7 * 85 + 195);
+    QCOMPARE(f.core.videoEditItems.size(), added + 2);
+    QCOMPARE(f.core.layerCount, added + 1);
+    const auto& item = f.core.videoEditItems.at(2 + widest);
+    QCOMPARE(item.blockButton->pos(), QPoint(95 + 7 * 87, (2 + widest) * 66 + 23));
+    QCOMPARE(item.blockWindows.last()->mpos, QPoint(2 + widest, 6));
+    QCOMPARE(f.block(2 + added - 1, 0)->pos(), QPoint(95, (2 + added - 1) * 66 + 23));
+    // An empty batch leaves the width alone; later appends update it at once again.
+    { const TimelineHandlers::Batch batch(*f.timeline); }
+    QCOMPARE(f.content()->width(), 7 * 85 + 195);
+    for (int b = 0; b < 4; ++b)
+        f.timeline->ADD_BLOCKONLAYER(0);
+    QCOMPARE(f.content()->width(), 9 * 85 + 195);
 }
 
 QTEST_MAIN(TestTimelineHandlers)

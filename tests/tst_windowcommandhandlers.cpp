@@ -133,24 +133,15 @@ void TestWindowCommandHandlers::showsBringUpOpenWindows()
     auto* other = new QWidget;
     other->show();
     QVERIFY(QTest::qWaitForWindowExposed(other));
-    PelkCore core;
-    WindowCommandHandlers commands(&core, nullptr, nullptr, nullptr, {});
-    int shown = 0;
-    commands.showAbout = [&about, &shown] {
-        ++shown;
-        WindowCommandHandlers::bringUp(&about);
-    };
-    commands.openAbout();
-    commands.openAbout();
-    QCOMPARE(shown, 2);
+    WindowCommandHandlers::bringUp(&about);
+    WindowCommandHandlers::bringUp(&about);
     QVERIFY(about.isVisible());
     about.showMinimized();
-    commands.openAbout();
+    WindowCommandHandlers::bringUp(&about);
     QVERIFY(!about.isMinimized());
-    // Commands without a window do nothing.
-    commands.open3DEditor();
-    commands.openUserManual();
-    commands.openReleaseNotes();
+    QVERIFY(about.isVisible());
+    // No window: nothing happens.
+    WindowCommandHandlers::bringUp(nullptr);
     delete other;
 }
 

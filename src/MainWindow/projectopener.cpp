@@ -5,7 +5,6 @@
 #include "Animations/mainanimationwindow.h"
 #include "MainWindow/patchcommands.h"
 #include "MainWindow/stageviewcontrols.h"
-#include "MainWindow/timelinearea.h"
 #include "VideoPlayer/labelvideoplayer.h"
 #include "VideoPlayer/medialibraryedits.h"
 #include "VideoPlayer/pbutton_addblock.h"
@@ -123,12 +122,13 @@ void ProjectOpener::addLibrary(const project::Snapshot& s)
 
 void ProjectOpener::addTimeline(const project::Snapshot& s)
 {
-    TimelineArea& timeline = m_window.timeline();
+    TimelineHandlers& timeline = m_window.timelineHandlers();
+    const TimelineHandlers::Batch batch(timeline);
     for (int l = 0; l < s.layers.size(); ++l) {
-        timeline.addLayer();
+        timeline.ADD_VIDEOEDITLAYER();
         QVector<VideoBlockWindow*> blocks;
         for (const project::Block& stored : s.layers[l].blocks) {
-            VideoBlockWindow* block = timeline.appendBlock(l);
+            VideoBlockWindow* block = timeline.ADD_BLOCKONLAYER(l);
             blocks << block;
             if (!block || stored.isEmpty())
                 continue;

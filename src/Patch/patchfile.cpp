@@ -4,6 +4,7 @@
 #include "Patch/canvaslayers.h"
 #include "Patch/layercipher.h"
 #include "Patch/universesettings.h"
+#include "jsoncheck.h"
 #include "safefile.h"
 
 #include <QBuffer>
@@ -85,14 +86,21 @@ struct Reader {
 
     [[noreturn]] void fail(const QString& what) const { throw where + QStringLiteral(": ") + what; }
 
+    // The value when it has `type`; a missing one when `required` is false.
+    QJsonValue typed(const QJsonValue& v, const QString& name, QJsonValue::Type type, bool required) const
+    {
+        QString wrong;
+        const QJsonValue checked = jsoncheck::checked(v, name, type, &wrong);
+        if (!wrong.isEmpty())
+            fail(wrong);
+        if (required && checked.isUndefined())
+            fail(jsoncheck::wrongType(name, type));
+        return checked;
+    }
+
     int number(const QJsonValue& v, const QString& name, int lo, int hi) const
     {
-        double d = 0;
-        if (!v.isUndefined()) {
-            if (!v.isDouble())
-                fail(QStringLiteral("\"%1\" is not a number").arg(name));
-            d = v.toDouble();
-        }
+        const double d = typed(v, name, QJsonValue::Double, false).toDouble();
         if (d != std::floor(d) || d < lo || d > hi)
             fail(QStringLiteral("\"%1\" is not a whole number from %2 to %3").arg(name).arg(lo).arg(hi));
         return int(d);
@@ -101,10 +109,7 @@ struct Reader {
 
     QJsonArray array(const QJsonObject& o, QLatin1String k, int exactSize = -1) const
     {
-        const QJsonValue v = o.value(k);
-        if (!v.isArray())
-            fail(QStringLiteral("\"%1\" is not a list").arg(QString(k)));
-        const QJsonArray a = v.toArray();
+        const QJsonArray a = typed(o.value(k), k, QJsonValue::Array, true).toArray();
         if (exactSize >= 0 && a.size() != exactSize)
             fail(QStringLiteral("\"%1\" does not hold %2 entries").arg(QString(k)).arg(exactSize));
         return a;
@@ -112,9 +117,7 @@ struct Reader {
 
     QJsonObject object(const QJsonValue& v, const QString& name) const
     {
-        if (!v.isObject())
-            fail(QStringLiteral("\"%1\" is not an object").arg(name));
-        return v.toObject();
+        return typed(v, name, QJsonValue::Object, true).toObject();
     }
 };
 
@@ -210,10 +213,7 @@ pelk::Universe readUniverse(const Reader& r, const QJsonObject& uo, int limit, c
     r.number(uo, key::TotalChannelSize, 0, IntMax); // recomputed below
     const QJsonObject so = r.object(uo.value(key::SubItemVariables), key::SubItemVariables);
     pelk::SubItemVariables& s = u.subItemVariables;
-    const QJsonValue name = so.value(key::UniverseName);
-    if (!name.isUndefined() && !name.isString())
-        r.fail(QStringLiteral("\"UniverseName\" is not a text"));
-    s.UniverseName = name.toString();
+    s.UniverseName = r.typed(so.value(key::UniverseName), key::UniverseName, QJsonValue::String, false).toString();
     // The ranges of the universe settings panel.
     s.Universe = quint8(r.number(so, key::UniverseNumber, 0, UniverseSettings::MaxUniverse));
     s.Subnet = quint8(r.number(so, key::Subnet, 0, UniverseSettings::MaxSubnet));
@@ -271,18 +271,16 @@ QByteArray toJson(const Content& content)
 bool fromJson(const QByteArray& json, const cv::Size& layerSize, QVector<pelk::Device>& devices,
               QVector<Background>& backgrounds, QString* error)
 {
-    QJsonParseError parse;
-    const QJsonDocument doc = QJsonDocument::fromJson(json, &parse);
-    if (parse.error != QJsonParseError::NoError || !doc.isObject()) {
-        qDebug() << "JSON parsing error:" << parse.errorString();
+    QJsonObject top;
+    QString refusal;
+    if (!jsoncheck::parseObject(json, -1, top, &refusal)) {
+        qDebug() << "JSON parsing error:" << refusal;
         if (error)
-            *error = QStringLiteral("JSON parsing error: ") +
-                     (parse.error != QJsonParseError::NoError ? parse.errorString() : QStringLiteral("not an object"));
+            *error = refusal;
         return false;
     }
     const int pointSpacing = 10;
     try {
-        const QJsonObject top = doc.object();
         Reader r{QStringLiteral("patch")};
         const QJsonArray deviceArray = r.array(top, key::Devices);
         if (deviceArray.isEmpty())

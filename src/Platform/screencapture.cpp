@@ -1,6 +1,7 @@
 #include "Platform/screencapture.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -10,6 +11,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <memory>
 #include <mutex>
 
@@ -36,11 +38,40 @@ cv::Mat grabOnGuiThread(const QRect& region)
 }
 
 struct Request {
+    QRect region; // set before the request is queued
     std::mutex mutex;
     std::condition_variable done;
     bool finished = false;
     cv::Mat result;
 };
+
+// Requests of worker threads, taken by the GUI thread. Everything a request carries
+// crosses under g_pendingMutex and its own mutex; the event that wakes the GUI thread
+// carries nothing.
+std::mutex g_pendingMutex;
+std::deque<std::shared_ptr<Request>> g_pending;
+
+class GrabDesk : public QObject {
+protected:
+    void customEvent(QEvent*) override
+    {
+        std::deque<std::shared_ptr<Request>> taken;
+        {
+            std::lock_guard<std::mutex> lock(g_pendingMutex);
+            taken.swap(g_pending);
+        }
+        for (const std::shared_ptr<Request>& request : taken) {
+            cv::Mat pixels = grabOnGuiThread(request->region);
+            std::lock_guard<std::mutex> lock(request->mutex);
+            request->result = pixels;
+            request->finished = true;
+            request->done.notify_all();
+        }
+    }
+};
+
+// The desk of the application's GUI thread, made on first use (under g_pendingMutex).
+GrabDesk* g_desk = nullptr;
 
 } // namespace
 
@@ -69,16 +100,19 @@ cv::Mat ScreenCapture::grab(const QRect& region)
         return grabOnGuiThread(region);
 
     auto request = std::make_shared<Request>();
-    QMetaObject::invokeMethod(
-        app,
-        [request, region] {
-            cv::Mat pixels = grabOnGuiThread(region);
-            std::lock_guard<std::mutex> lock(request->mutex);
-            request->result = pixels;
-            request->finished = true;
-            request->done.notify_all();
-        },
-        Qt::QueuedConnection);
+    request->region = region;
+    GrabDesk* desk = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(g_pendingMutex);
+        if (!g_desk || g_desk->thread() != app->thread()) {
+            // Kept for the life of the process: a request can still be on its way.
+            g_desk = new GrabDesk;
+            g_desk->moveToThread(app->thread());
+        }
+        desk = g_desk;
+        g_pending.push_back(request);
+    }
+    QCoreApplication::postEvent(desk, new QEvent(QEvent::User));
     std::unique_lock<std::mutex> lock(request->mutex);
     // A GUI thread busy waiting for this thread cannot answer: give up at the deadline.
     if (!request->done.wait_for(lock, std::chrono::milliseconds(kGrabWaitMs), [&] { return request->finished; }))

@@ -91,10 +91,6 @@ public:
     cv::VideoCapture cap;
     std::mutex capMutex;
     QVector<DisplayParams_S> displayParams;
-    // Interactive-spectrum hand-over (renderers), under heightsMutex.
-    std::atomic<bool> getCallBack{false};
-    std::vector<float> heights;
-    std::mutex heightsMutex;
     std::atomic<qint64> currDataSize{0};
     std::atomic<int> extractLenght{0};
     std::atomic<int> currFrameNumb{0};

@@ -91,11 +91,8 @@ void VideoRendererThread::run()
                 return;
             request = std::move(m_pending);
             m_hasRequest = false;
-            m_busy = true;
         }
         render(request);
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_busy = false;
     }
 }
 
@@ -140,16 +137,6 @@ void VideoRendererThread::finish()
     // Orders what the thread did before it ended before what follows here.
     { std::lock_guard<std::mutex> lock(m_mutex); }
     releaseVideoFiles();
-}
-
-void VideoRendererThread::Stop()
-{
-    finish();
-    PelkCore& core = *pelkcore;
-    std::lock_guard<std::mutex> lock(core.framesMutex);
-    const int scene = displayIndex;
-    if (scene >= 0 && scene < core.curr_Frames.size())
-        core.curr_Frames[scene] = blackFrame(kNoSceneSide);
 }
 
 VideoPlayerThread::DisplayParams_S* VideoRendererThread::sceneState(int scene)

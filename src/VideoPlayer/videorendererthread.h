@@ -56,10 +56,6 @@ public:
     // it, then closes the scene's video files. No render runs afterwards.
     void finish() override;
 
-    // GUI thread, when the scene is removed: finish(), then the scene's frame becomes
-    // a 250 x 250 black frame.
-    void Stop();
-
     // ---- One frame (the render thread; tests call it directly) ----
     // Renders the scene of `request` and returns its frame at the panel's size, as
     // the run would hand it to the player; shows it on the scene's panel unless the
@@ -120,7 +116,6 @@ private:
     std::condition_variable m_wake;
     RenderRequest m_pending;
     bool m_hasRequest = false;
-    bool m_busy = false;
     bool m_quit = false;
     bool m_finished = false; // GUI thread only
 };

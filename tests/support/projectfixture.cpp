@@ -80,10 +80,10 @@ project::Snapshot sample(const QString& mediaDir, int variant)
     media.endTime = 12.5;
     media.beginTime = 1.25 + variant;
     media.speed = 1.5;
-    media.appR = 10;
-    media.appW = -5;
-    media.wcs = true;
-    media.contrast = 7;
+    media.AppendedR = 10;
+    media.AppendedW = -5;
+    media.whiteChannelState = true;
+    media.Contrast = 7;
     media.mpos = QPoint(0, 0);
     project::Block empty;
     empty.mpos = QPoint(0, 1);
