@@ -56,6 +56,7 @@ void TimelineArea::addLayer()
     {
         ShowListGate::PauseScope pause(core.showGate);
         core.videoEditItems.append(item);
+        core.refreshShow();
     }
     ++core.layerCount;
     if (strip->contentWidget)
@@ -129,6 +130,7 @@ void TimelineArea::selectBlock(QPoint mpos)
     {
         ShowListGate::PauseScope pause(core.showGate);
         item.selectedWindowIndex[item.currDisplayIndex] = filled ? mpos.y() : -1;
+        core.refreshShow();
     }
     if (filled)
         m_window.blockSettingWindow->SetParams(block);
