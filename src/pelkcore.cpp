@@ -1,7 +1,5 @@
 #include "pelkcore.h"
 
-#include "userprompter.h"
-
 #include <QUdpSocket>
 
 #include <arpa/inet.h>
@@ -263,14 +261,4 @@ void PelkCore::sendDatagrams(const OutgoingDatagram* list, int count, quint16 po
             done += r;
         }
     }
-}
-
-void PelkCore::SHOW_MESSAGEBOX_MESSAGE(QString msg)
-{
-    UserPrompter::current().showMessage(msg);
-}
-
-void PelkCore::ADD_MESSAGE(QString msg)
-{
-    UserPrompter::current().showMessage(msg);
 }
