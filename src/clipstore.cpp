@@ -105,6 +105,7 @@ int ClipStore::onCreateVideoIcon()
             m_core->animations[index] = settings;
             m_core->animations_D[index] = state;
         }
+        m_core->refreshShow();
     }
     if (index < 0)
         return -1;

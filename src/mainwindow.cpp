@@ -9,6 +9,7 @@
 
 #include "3DAnimation/window3dscreen.h"
 #include "AnimationDataSave/releasenotewindow.h"
+#include "Animations/capturewindow.h"
 #include "Animations/mainanimationwindow.h"
 #include "Animations/previewsampling.h"
 #include "HelpMenu/aboutwindow.h"
@@ -204,6 +205,9 @@ void MainWindow::buildComposingHandlers()
     m_sceneHandlers = std::make_unique<SceneHandlers>(pElkcore, videoDisplay, m_renderers.get(),
                                                       m_timelineHandlers.get(), blockSettingWindow);
     m_sceneHandlers->layersTitle = lblScrAreaDisplayTag;
+    m_timelineHandlers->addScene = [this] { m_sceneHandlers->onBtnAddDisplayClicked(true); };
+    // The first scene's renderer reports like every later one's.
+    m_sceneHandlers->connectRenderer(m_renderers->at(0));
     const AnimationEditorLink editor = animationEditorLink();
     m_clipStore = std::make_unique<ClipStore>(pElkcore, videoDisplay, editor);
     m_mediaHandlers = std::make_unique<MediaLibraryHandlers>(pElkcore, this, videoDisplay, m_timelineHandlers.get(),
@@ -344,10 +348,7 @@ void MainWindow::buildLayersPanel()
     {
         ShowListGate::PauseScope pause(pElkcore->showGate);
         videoDisplay->CreateDisplay(QString());
-        VideoRendererThread* renderer = m_renderers->addScene();
-        connect(renderer, &VideoRendererThread::setCurrTime, blockSettingWindow, &BlockSettingWindow::setCurrTime);
-        connect(renderer, &VideoRendererThread::ChangeVideoBlock, m_timelineHandlers.get(),
-                &TimelineHandlers::onChangeVideoBlock, Qt::QueuedConnection);
+        m_renderers->addScene(); // connected with the scene handlers (buildComposingHandlers)
     }
 
     lblScrVideoBar = new LabelScrVideoBar(area);
@@ -382,6 +383,14 @@ void MainWindow::connectWorkers()
     // Scene export is wired by the recording control; the animation editor's
     // createVideoIcon: wired with that window.
     connect(videoPlayer_th, &VideoPlayerThread::simulateScene, m_patch.get(), &PatchCommands::onSimulateScene);
+    // Playback wants the capture frame while a screen-capture clip plays in any scene.
+    connect(
+        videoPlayer_th, &VideoPlayerThread::showCaptureFrame, this,
+        [this](bool shown) {
+            if (pElkcore->capture)
+                pElkcore->capture->setVisible(shown);
+        },
+        Qt::QueuedConnection);
     connect(camWindow, &CameraWindow::createVideoIcon, this, [] {});
 }
 

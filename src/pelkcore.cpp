@@ -1,7 +1,5 @@
 #include "pelkcore.h"
 
-#include "userprompter.h"
-
 #include <QUdpSocket>
 
 #include <arpa/inet.h>
@@ -30,7 +28,8 @@ PelkCore::PelkCore()
       DEVICE_TYPE_OTHER(deviceTag("OTHER")),
       DEVICE_TYPE_NoDevice(deviceTag("NODEVICE")),
       m_snapshot(std::make_shared<const PatchSnapshot>()),
-      m_stage(std::make_shared<const StageSnapshot>())
+      m_stage(std::make_shared<const StageSnapshot>()),
+      m_show(std::make_shared<const ShowSnapshot>())
 {
 }
 
@@ -85,6 +84,45 @@ std::shared_ptr<const StageSnapshot> PelkCore::stageSnapshot() const
 {
     std::lock_guard<std::mutex> lock(m_stageMutex);
     return m_stage;
+}
+
+void PelkCore::publishShow(ShowSnapshot show)
+{
+    auto published = std::make_shared<const ShowSnapshot>(std::move(show));
+    std::lock_guard<std::mutex> lock(m_showMutex);
+    m_show = std::move(published);
+}
+
+std::shared_ptr<const ShowSnapshot> PelkCore::showSnapshot() const
+{
+    std::lock_guard<std::mutex> lock(m_showMutex);
+    return m_show;
+}
+
+void PelkCore::setShowSource(std::function<ShowSnapshot()> source)
+{
+    m_showSource = std::move(source);
+    m_showSourceThread = std::this_thread::get_id();
+}
+
+bool PelkCore::hasShowSource() const
+{
+    return bool(m_showSource);
+}
+
+void PelkCore::refreshShow()
+{
+    if (m_showSource && std::this_thread::get_id() == m_showSourceThread)
+        publishShow(m_showSource());
+}
+
+PelkCore::AnimationDynamicParams PelkCore::clipStateCopy(int index)
+{
+    if (index < 0 || index >= animations_D.size())
+        return AnimationDynamicParams();
+    std::lock_guard<std::mutex> lock(clipStateLocks.forClip(index));
+    // The copy gets its own picture (AnimationDynamicParams' copy rule).
+    return animations_D.at(index);
 }
 
 PelkCore::AnimationSettings PelkCore::animationSettingsCopy() const
@@ -223,14 +261,4 @@ void PelkCore::sendDatagrams(const OutgoingDatagram* list, int count, quint16 po
             done += r;
         }
     }
-}
-
-void PelkCore::SHOW_MESSAGEBOX_MESSAGE(QString msg)
-{
-    UserPrompter::current().showMessage(msg);
-}
-
-void PelkCore::ADD_MESSAGE(QString msg)
-{
-    UserPrompter::current().showMessage(msg);
 }

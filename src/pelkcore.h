@@ -12,6 +12,7 @@
 #include "Patch/patchcreationstyle.h"
 #include "playflag.h"
 #include "VideoPlayer/clipstatelocks.h"
+#include "VideoPlayer/showsnapshot.h"
 #include "VideoPlayer/stagesnapshot.h"
 
 #include <QHostAddress>
@@ -29,6 +30,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <tuple>
 
 class GraphViewPatch;
@@ -307,6 +309,27 @@ public:
     // Any thread: the stage as last published (never null; empty before the first).
     std::shared_ptr<const StageSnapshot> stageSnapshot() const;
 
+    // ---- Show hand-over ----
+    // GUI thread: publishes the timeline's blocks and selections and the clips'
+    // settings after each edit, like the patch hand-over.
+    void publishShow(ShowSnapshot show);
+    // Any thread: the show as last published (never null; empty before the first).
+    std::shared_ptr<const ShowSnapshot> showSnapshot() const;
+    // GUI thread: the function that builds the show from the timeline's widgets. Set
+    // by the GUI (the engine knows no block widget); the thread that sets it is the
+    // one refreshShow() runs it on.
+    void setShowSource(std::function<ShowSnapshot()> source);
+    bool hasShowSource() const;
+    // Builds the show with the source and publishes it; does nothing without a
+    // source or on another thread than the source's.
+    void refreshShow();
+
+    // ---- Clip running states ----
+    // Any thread: a copy of clip `index`'s running state, taken between two drawings of
+    // the clip (under its lock); its picture is its own. A default state for no such clip. The list's
+    // length changes only inside a show-list pause, which the GUI (the caller) owns.
+    AnimationDynamicParams clipStateCopy(int index);
+
     // ---- Settings hand-over ----
     AnimationSettings animationSettingsCopy() const;
     template <class F>
@@ -363,4 +386,8 @@ private:
     QRect m_captureRegion;
     mutable std::mutex m_stageMutex;
     std::shared_ptr<const StageSnapshot> m_stage;
+    mutable std::mutex m_showMutex;
+    std::shared_ptr<const ShowSnapshot> m_show;
+    std::function<ShowSnapshot()> m_showSource; // GUI thread only
+    std::thread::id m_showSourceThread;
 };

@@ -115,4 +115,5 @@ void ProjectCapture::replaceClips(PelkCore& core, const QVector<project::Clip>& 
     ShowListGate::PauseScope pause(core.showGate);
     core.animations = settings;
     core.animations_D = states;
+    core.refreshShow();
 }

@@ -15,18 +15,23 @@ SceneHandlers::SceneHandlers(PelkCore* core, VideoPlayerWindow* stage, SceneRend
 {
 }
 
-VideoRendererThread* SceneHandlers::addSceneLocked(const QString& objName)
+void SceneHandlers::connectRenderer(VideoRendererThread* renderer)
 {
-    m_stage->CreateDisplay(objName);
-    VideoRendererThread* renderer = m_renderers->addScene();
     // Both come from the render thread and arrive queued; the receivers check that
     // the block they name still exists.
     if (m_timing)
         connect(renderer, &VideoRendererThread::setCurrTime, m_timing, &BlockSettingWindow::setCurrTime,
                 Qt::QueuedConnection);
     if (m_timeline)
-        connect(renderer, &VideoRendererThread::ChangeVideoBlock, m_timeline, &TimelineHandlers::onChangeVideoBlock,
+        connect(renderer, &VideoRendererThread::layerMovedOn, m_timeline, &TimelineHandlers::onLayerMovedOn,
                 Qt::QueuedConnection);
+}
+
+VideoRendererThread* SceneHandlers::addSceneLocked(const QString& objName)
+{
+    m_stage->CreateDisplay(objName);
+    VideoRendererThread* renderer = m_renderers->addScene();
+    connectRenderer(renderer);
     if (layersTitle)
         layersTitle->raise();
     return renderer;

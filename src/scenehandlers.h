@@ -34,6 +34,9 @@ public:
     // Add Scene with a stored panel name (its label is numbered from it), as opening a
     // project adds its scenes.
     void addScene(const QString& objName);
+    // Connects a scene renderer's reports (block time, a layer moved on) to the
+    // timing panel and the timeline, queued.
+    void connectRenderer(VideoRendererThread* renderer);
 
 public slots:
     void onBtnAddDisplayClicked(bool checked = false);

@@ -92,6 +92,7 @@ void TimelineHandlers::ADD_VIDEOEDITLAYER()
     {
         ShowListGate::PauseScope pause(m_core->showGate);
         m_core->videoEditItems.append(item);
+        m_core->refreshShow();
     }
     if (auto* area = m_core->scrArea_VideoEditBase; area && area->contentWidget)
         area->contentWidget->setFixedHeight((layer + 1) * LayerPitch + 25);
@@ -154,6 +155,7 @@ void TimelineHandlers::insertBlock(QPoint mpos, int at)
         const QPoint view = m_core->viewBlockIndex.load();
         if (view.x() == layer && view.y() >= at)
             m_core->viewBlockIndex = QPoint(layer, view.y() + 1);
+        m_core->refreshShow();
     }
     block->show();
     updateContentWidth();
@@ -216,6 +218,7 @@ void TimelineHandlers::onMouseClickedVideoBlock(QPoint mpos)
         QVector<int>& selection = item.selectedWindowIndex;
         if (item.currDisplayIndex < selection.size())
             selection[item.currDisplayIndex] = filled ? mpos.y() : -1;
+        m_core->refreshShow();
     }
     if (filled && m_timing)
         m_timing->SetParams(block);
@@ -244,6 +247,19 @@ void TimelineHandlers::onChangeVideoBlock(QPoint mpos)
         if (m_timing && block->Path.load() != QLatin1String("-1"))
             m_timing->SetParams(block);
     }
+}
+
+void TimelineHandlers::onLayerMovedOn(int scene, int layer, int from, int to)
+{
+    if (!blockAt(QPoint(layer, to)))
+        return;
+    PelkCore::VideoEditItem& item = m_core->videoEditItems[layer];
+    if (scene < 0 || scene >= item.selectedWindowIndex.size() || item.selectedWindowIndex[scene] != from)
+        return;
+    item.selectedWindowIndex[scene] = to;
+    m_core->refreshShow();
+    if (scene == item.currDisplayIndex)
+        onChangeVideoBlock(QPoint(layer, to));
 }
 
 void TimelineHandlers::onDroppedItem(QPoint mpos, QDropEvent*)

@@ -4,10 +4,10 @@
 // the loop button and scrolling. The main window owns one and routes the strip's and
 // the blocks' signals here.
 //
-// Threads: GUI thread. Lists that playback walks (a layer's blocks, the selections)
-// change only inside a show-list pause; selections are read inside one too, because a
-// renderer moving a looping layer on writes its scene's entry under framesMutex
-// (ARCHITECTURE.md). No handler here changes the play state.
+// Threads: GUI thread. Lists that playback walks (a layer's blocks) change only inside
+// a show-list pause; the selections are the GUI's alone (playback reads the published
+// show), and every edit publishes the show again. No handler here changes the play
+// state.
 
 #include <QObject>
 #include <QPoint>
@@ -68,6 +68,12 @@ public slots:
     // A renderer moved a looping layer on (queued from its thread): the mark follows
     // when the block is the one the current scene plays. Stale positions are ignored.
     void onChangeVideoBlock(QPoint mpos);
+    // A renderer reports (queued) that layer `layer` of scene `scene` moved on from
+    // block `from` to block `to`: the scene's selection follows unless the user chose
+    // another block meanwhile, the show is published again, and the mark follows when
+    // the scene is the one shown. Takes no show-list pause: playback reads selections
+    // only from the published show.
+    void onLayerMovedOn(int scene, int layer, int from, int to);
     void onDroppedItem(QPoint mpos, QDropEvent* event);
     void onRGBSettingsClicked(QPoint mpos);
     void onClickedRestartButton(bool checked);

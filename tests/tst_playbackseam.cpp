@@ -2,6 +2,7 @@
 // output pass into real recording files (export, live recording, a file-size limit that
 // cuts a recording short), onto the wire and into the simulation view; and the patch the
 // canvas hands over after an edit.
+#include "showpublisher.h"
 #include "Patch/labelpatchdisplay_optimized.h"
 #include "VideoPlayer/playbackoutput.h"
 #include "VideoPlayer/videoplayerthread.h"
@@ -62,6 +63,7 @@ struct Seam {
         PelkCore& core = rig.core;
         core.videoEditItems.append(PelkCore::VideoEditItem{});
         core.videoEditItems[0].selectedWindowIndex = QVector<int>{-1};
+        showpublisher::install(core); // the GUI's show hand-over: the layer plays
         core.curr_Frames.resize(1);
         player.displayParams.resize(1);
         renderer = std::make_unique<FixedFrameRenderer>(core, player, rig.frames[0]);

@@ -1,6 +1,7 @@
 // The stage window destroyed while playback runs: its destruction takes its panels out
 // of the model, and nothing the loop or a renderer queued reaches a deleted panel.
 // Meant for ThreadSanitizer too.
+#include "showpublisher.h"
 #include "Patch/graphviewpatch.h"
 #include "Patch/imagepanel.h"
 #include "VideoPlayer/videoplayerthread.h"
@@ -53,6 +54,7 @@ void TestStageTeardown::destroyedStageLeavesNoPanelBehind()
     VideoPlayerThread player(&core);
     core.videoEditItems.append(PelkCore::VideoEditItem{});
     core.videoEditItems[0].selectedWindowIndex = QVector<int>{-1};
+    showpublisher::install(core); // the GUI's show hand-over: the layer plays
 
     auto* window = new VideoPlayerWindow(&core, &player);
     window->Set_Params();

@@ -3,6 +3,7 @@
 #include "VideoPlayer/patchpanelfeed.h"
 #include "VideoPlayer/videoblockwindow.h"
 #include "VideoPlayer/videoplayerthread.h"
+#include "showpublisher.h"
 #include "fakeplayback.h"
 #include "pelkcore.h"
 
@@ -35,6 +36,8 @@ struct Rig {
     {
         core.videoEditItems.append(PelkCore::VideoEditItem{});
         core.videoEditItems[0].selectedWindowIndex = QVector<int>(scenes, -1);
+        // The GUI's show hand-over, as the main window has it: start() publishes.
+        showpublisher::install(core);
         core.curr_Frames.resize(scenes);
         player.displayParams.resize(scenes);
         if (fakeTime)

@@ -233,7 +233,7 @@ void TestVideoRenderer::blockTiming_data()
     QTest::addColumn<bool>("loop");
     QTest::addColumn<bool>("colourOps");
     QTest::addColumn<QStringList>("shown");   // one token per render (see token())
-    QTest::addColumn<QString>("changes");     // ChangeVideoBlock points, "layer,place ..."
+    QTest::addColumn<QString>("changes");     // layerMovedOn reports, "layer,place ..." (the new place)
     QTest::addColumn<QString>("times");       // setCurrTime values, empty: not checked
 
     QStringList window;
@@ -295,7 +295,7 @@ void TestVideoRenderer::blockTiming()
     }
     f.select(0, 0);
     f.core.viewBlockIndex = QPoint(0, 0);
-    QSignalSpy moved(f.renderer(), &VideoRendererThread::ChangeVideoBlock);
+    QSignalSpy moved(f.renderer(), &VideoRendererThread::layerMovedOn);
     QSignalSpy timed(f.renderer(), &VideoRendererThread::setCurrTime);
 
     QStringList seen;
@@ -305,8 +305,8 @@ void TestVideoRenderer::blockTiming()
 
     QStringList points;
     for (const QList<QVariant>& args : std::as_const(moved)) {
-        const QPoint p = args.at(0).toPoint();
-        points << QStringLiteral("%1,%2").arg(p.x()).arg(p.y());
+        QCOMPARE(args.at(0).toInt(), 0); // the scene
+        points << QStringLiteral("%1,%2").arg(args.at(1).toInt()).arg(args.at(3).toInt());
     }
     QCOMPARE(points.join(QLatin1Char(' ')), changes);
     if (!times.isEmpty()) {
@@ -470,38 +470,36 @@ void TestVideoRenderer::cameraClipsShareOneCapture()
 
 void TestVideoRenderer::captureFrameFollowsCaptureClips()
 {
-    RenderFixture f(2, 1);
+    // Playback wants the capture frame while any scene plays a screen-capture clip,
+    // and says so once per change.
+    RenderFixture f(2, 1, 2);
     const int clip = f.addClip(clipOfSize(8, 6));
     f.fill(0, 0, clipKey("SimpleColor", clip), 0, 100);
     f.fill(1, 0, clipKey("CaptureScreen", clip), 0, 100);
-    QSignalSpy wanted(f.renderer(), &VideoRendererThread::showCaptureFrame);
-    auto blocksThisFrame = [&] {
-        // What the player copies at the start of a frame.
-        std::lock_guard<std::mutex> lock(f.core.framesMutex);
-        f.player.displayParams[0].blocks = f.request(0).blocks;
-    };
-    auto lastWish = [&] {
+    f.select(0, 0, 0);
+    f.select(1, 0, 1); // the capture clip plays in the second scene
+    f.core.videoDelay = 1;
+    f.core.videoPlay.PlayPause = true;
+    QSignalSpy wanted(&f.player, &VideoPlayerThread::showCaptureFrame);
+    auto wishes = [&] {
         QStringList s;
         for (const QList<QVariant>& args : std::as_const(wanted))
             s << (args.at(0).toBool() ? "show" : "hide");
-        wanted.clear();
         return s.join(QLatin1Char(' '));
     };
 
-    f.select(0, 0);
-    f.select(1, 0);
-    blocksThisFrame();
-    QVERIFY(!f.render().empty());
-    QCOMPARE(lastWish(), QStringLiteral("show"));
+    f.player.start();
+    QTRY_COMPARE_WITH_TIMEOUT(wishes(), QStringLiteral("show"), 20000);
 
-    // The capture block leaves the scene: the next clip frame hides the window.
+    // The capture block leaves its scene: the frame is hidden.
     {
         ShowListGate::PauseScope pause(f.core.showGate);
-        f.core.videoEditItems[1].selectedWindowIndex[0] = -1;
+        f.core.videoEditItems[1].selectedWindowIndex[1] = -1;
+        f.core.refreshShow();
     }
-    blocksThisFrame();
-    f.render();
-    QCOMPARE(lastWish(), QStringLiteral("hide"));
+    QTRY_COMPARE_WITH_TIMEOUT(wishes(), QStringLiteral("show hide"), 20000);
+    f.player.stopAndWait();
+    QCOMPARE(wishes(), QStringLiteral("show hide"));
 }
 
 void TestVideoRenderer::panelHandOver_data()
@@ -532,7 +530,7 @@ void TestVideoRenderer::panelHandOver()
     f.select(0, 0);
     f.core.viewBlockIndex = QPoint(0, 0);
     f.showStage({QSize(16, 12)});
-    QSignalSpy moved(f.renderer(), &VideoRendererThread::ChangeVideoBlock);
+    QSignalSpy moved(f.renderer(), &VideoRendererThread::layerMovedOn);
     QSignalSpy timed(f.renderer(), &VideoRendererThread::setCurrTime);
 
     f.render();

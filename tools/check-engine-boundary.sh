@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 engine_files=(
-  src/pelkcore.h
+  src/pelkcore.h src/pelkcore.cpp
   src/playflag.h
   src/showlistgate.h src/showlistgate.cpp
   src/artnetpackets.h src/artnetpackets.cpp
@@ -26,6 +26,13 @@ engine_files=(
   src/VideoPlayer/playbackoutput.h src/VideoPlayer/playbackoutput.cpp
   src/VideoPlayer/scenerenderers.h src/VideoPlayer/scenerenderers.cpp
   src/VideoPlayer/stagesnapshot.h
+  src/VideoPlayer/showsnapshot.h
+  src/VideoPlayer/videodecoder.h src/VideoPlayer/videodecoder.cpp
+  src/frameconversion.cpp
+  src/safefile.h src/safefile.cpp
+  src/Patch/devicefamilies.h src/Patch/devicefamilies.cpp
+  src/Animations/mp3decoder.h src/Animations/mp3decoder.cpp
+  src/Animations/mp3decoderslot.h src/Animations/mp3decoderslot.cpp
   src/VideoPlayer/videoplayerthread.h src/VideoPlayer/videoplayerthread.cpp
   src/VideoPlayer/videorendererthread.h src/VideoPlayer/videorendererthread.cpp
   src/VideoPlayer/videorendererthread_clips.cpp

@@ -296,7 +296,8 @@ void MainAnimationWindow::openClip(int clipIndex, int mode, int row)
     animationVectorIndex = clipIndex;
     stopPreviews();
     const pelk::AnimationSettings stored = pelkcore->animations.at(clipIndex);
-    const pelk::AnimationDynamicParams state = pelkcore->animations_D.value(clipIndex);
+    // A renderer may be drawing the clip: its state is copied between two drawings.
+    const pelk::AnimationDynamicParams state = pelkcore->clipStateCopy(clipIndex);
     m_exclusion.editColourStorage(pelk::None, [&](pelk::AnimationSettings& s) { s = stored; });
     m_exclusion.editRunningState([&](const pelk::AnimationSettings&, pelk::AnimationDynamicParams& d) { d = state; });
     UpdateValues();

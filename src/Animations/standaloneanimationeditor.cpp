@@ -95,6 +95,7 @@ void StandaloneAnimationEditor::storeClip()
         ShowListGate::PauseScope pause(m_core->showGate);
         m_core->animations.append(clip.settings);
         m_core->animations_D.append(clip.state);
+        m_core->refreshShow();
     }
     qInfo("clip %d stored: kind %d", int(m_core->animations.size() - 1), int(clip.kind));
     emit finished();

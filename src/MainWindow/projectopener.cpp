@@ -79,6 +79,7 @@ void ProjectOpener::emptyWorkspace()
         m_window.videoDisplay->removeAllPanels();
         layers.swap(m_core.videoEditItems);
         m_core.viewBlockIndex = QPoint(-1, -1);
+        m_core.refreshShow();
     }
     m_core.displayCount = 0;
     if (m_core.cbox_Display) {
@@ -151,6 +152,7 @@ void ProjectOpener::addTimeline(const project::Snapshot& s)
         for (int b = 0; b < blocks.size(); ++b)
             if (blocks[b])
                 ProjectCapture::applyBlock(*blocks[b], s.layers[l].blocks[b]);
+        m_core.refreshShow();
     }
 }
 
@@ -182,6 +184,7 @@ void ProjectOpener::restoreSelections(const project::Snapshot& s)
         ShowListGate::PauseScope pause(m_core.showGate);
         for (int l = 0; l < s.layers.size() && l < m_core.videoEditItems.size(); ++l)
             m_core.videoEditItems[l].selectedWindowIndex = s.layers[l].selectedWindowIndex;
+        m_core.refreshShow();
     }
     if (s.layers.isEmpty() || !m_core.cbox_Display)
         return;

@@ -27,6 +27,7 @@ int MediaLibraryEdits::addCameraClip(PelkCore& core)
         core.animations.append(core.animationSettingsCopy());
         core.animations_D.append(pelk::AnimationDynamicParams());
         index = core.animations.size() - 1;
+        core.refreshShow();
     }
     QPixmap black(500, 500);
     black.fill(Qt::black);

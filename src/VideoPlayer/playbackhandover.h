@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 // The playback values of one timeline block, copied whole at the start of a frame.
 struct BlockValues {
@@ -29,18 +30,18 @@ struct BlockValues {
     bool whiteChannelState = false;
 };
 
-class VideoBlockWindow;
-
-// The block's playback values, read whole from its atomics; any thread. Defined with
-// the block's widget, so that the playback engine needs no widget header.
-BlockValues playbackValues(const VideoBlockWindow& block);
+struct ShowSnapshot;
 
 // One render order: scene `scene` is to be rendered for frame `generation`.
 struct RenderRequest {
     int scene = 0;
     std::uint64_t generation = 0;
-    // The scene's active blocks in layer order (layers without a selected block left out).
+    // The scene's selected blocks in layer order (layers without a selection left out).
     QVector<BlockValues> blocks;
+    // The show the frame was started with; the renderer takes its layers' blocks and
+    // the clips' settings from here (null: the blocks above are played as they are,
+    // without moving on, and no clip is drawn).
+    std::shared_ptr<const ShowSnapshot> show;
 };
 
 // A scene renderer as the playback thread drives it. The playback thread calls

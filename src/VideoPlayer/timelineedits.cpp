@@ -22,6 +22,7 @@ VideoBlockWindow* TimelineEdits::appendBlock(PelkCore& core, int layer, QWidget*
             block->move(item.blockButton->pos());
             item.blockButton->move(block->x() + block->width() + 2, item.blockButton->y());
         }
+        core.refreshShow();
     }
     block->show();
     return block;
@@ -58,6 +59,7 @@ bool TimelineEdits::deleteBlock(PelkCore& core, QPoint p)
             core.viewBlockIndex = QPoint(-1, -1);
         else if (view.x() == layer && view.y() > place)
             core.viewBlockIndex = QPoint(layer, view.y() - 1);
+        core.refreshShow();
     }
     // The selection marker lies on its block; keep it alive for the main window to re-place.
     if (QLabel* marker = core.videoEditItems[layer].lbl_SelectedItem; marker && marker->parent() == block) {

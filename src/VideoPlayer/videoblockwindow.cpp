@@ -2,6 +2,7 @@
 
 #include "VideoPlayer/labelicon.h"
 #include "pelkcore.h"
+#include "showpublisher.h"
 #include "ui_videoblockwindow.h"
 
 #include <QAction>
@@ -9,9 +10,12 @@
 #include <QMouseEvent>
 
 VideoBlockWindow::VideoBlockWindow(QWidget* parent, PelkCore* core)
-    : QMainWindow(parent), ui(new Ui::VideoBlockWindow)
+    : QMainWindow(parent), ui(new Ui::VideoBlockWindow), m_core(core)
 {
     ui->setupUi(this);
+    // A model with blocks publishes its show from them.
+    if (core)
+        showpublisher::install(*core);
 
     lblIcon = new LabelIcon(this);
     lblIcon->setGeometry(0, 0, 64, 64);
@@ -44,11 +48,13 @@ void VideoBlockWindow::setVideo(QString title, QString path, QIcon newIcon, doub
     VideoDuration = duration;
     beginTime = 0.0;
     endTime = duration;
+    valuesEdited();
 }
 
-BlockValues playbackValues(const VideoBlockWindow& block)
+void VideoBlockWindow::valuesEdited()
 {
-    return block.values();
+    if (m_core)
+        m_core->refreshShow();
 }
 
 BlockValues VideoBlockWindow::values() const

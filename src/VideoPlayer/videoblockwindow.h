@@ -59,6 +59,9 @@ public:
     void setVideo(QString title, QString path, QIcon icon, double duration);
     // Any thread: the playback values, copied whole.
     BlockValues values() const;
+    // GUI thread, after a change of the values above: playback gets them with the
+    // next published show.
+    void valuesEdited();
 
 signals:
     void MouseClicked(QPoint mpos);
@@ -80,4 +83,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     // Runs contextMenu modally; tests replace it to inspect the menu.
     virtual void execContextMenu(const QPoint& globalPos);
+
+private:
+    PelkCore* m_core;
 };

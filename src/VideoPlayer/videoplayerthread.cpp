@@ -92,6 +92,8 @@ void VideoPlayerThread::start(QThread::Priority priority)
         std::lock_guard<std::mutex> lock(m_stateMutex);
         m_runEnded = false;
     }
+    // Called on the GUI thread: the show as it stands now is what plays first.
+    pelkCore->refreshShow();
     QThread::start(priority);
 }
 
@@ -135,7 +137,8 @@ void VideoPlayerThread::cancelExport()
 
 // ---- renderers ----
 
-bool VideoPlayerThread::publishFrame(int scene, std::uint64_t generation, cv::Mat frame, int elapsedMs)
+bool VideoPlayerThread::publishFrame(int scene, std::uint64_t generation, cv::Mat frame, int elapsedMs,
+                                     std::optional<QVector<BlockValues>> played)
 {
     // Only this argument holds the pixels: no other thread can reach them, so they
     // need no copy. Otherwise the caller (or a cache) may still write them.
@@ -148,6 +151,8 @@ bool VideoPlayerThread::publishFrame(int scene, std::uint64_t generation, cv::Ma
             || scene >= pelkCore->curr_Frames.size() || displayParams[scene].isRendered)
             return false;
         pelkCore->curr_Frames[scene] = std::move(frame);
+        if (played)
+            displayParams[scene].blocks = std::move(*played);
         displayParams[scene].elapsedTime = elapsedMs;
         displayParams[scene].isRendered = true;
     }
@@ -174,7 +179,7 @@ void VideoPlayerThread::run()
         const std::uint64_t generation = pelkCore->showGate.beginFrame([this] { return !stop; });
         if (generation == 0)
             break;
-        if (first && pelkCore->videoEditItems.isEmpty()) {
+        if (first && pelkCore->showSnapshot()->layers.isEmpty()) {
             pelkCore->showGate.endFrame();
             break;
         }
@@ -193,6 +198,8 @@ void VideoPlayerThread::run()
         std::lock_guard<std::mutex> lock(pelkCore->framesMutex);
         m_generation = 0; // nothing published from now on is taken
     }
+    // Nothing plays any more: the capture frame is not wanted.
+    wantCaptureFrame(false);
     std::lock_guard<std::mutex> lock(m_stateMutex);
     m_runEnded = true;
     m_stateChanged.notify_all();
@@ -207,7 +214,9 @@ VideoPlayerThread::FrameOutcome VideoPlayerThread::runFrame(std::uint64_t genera
     // picture the pause then keeps; a pause requested during a frame gives it up.
     const bool pausable = !exporting && core.videoPlay.PlayPause.load();
 
-    // Copy the active blocks of every scene and open the frame's generation.
+    // The show as the GUI last published it: every scene's selected blocks, and the
+    // frame's generation opened.
+    const std::shared_ptr<const ShowSnapshot> show = core.showSnapshot();
     QVector<RenderRequest> requests;
     {
         std::lock_guard<std::mutex> lock(core.framesMutex);
@@ -217,10 +226,11 @@ VideoPlayerThread::FrameOutcome VideoPlayerThread::runFrame(std::uint64_t genera
             RenderRequest request;
             request.scene = d;
             request.generation = generation;
-            for (const PelkCore::VideoEditItem& layer : std::as_const(core.videoEditItems)) {
-                const int index = layer.selectedWindowIndex.value(d, -1);
-                if (index >= 0 && index < layer.blockWindows.size() && layer.blockWindows[index])
-                    request.blocks.append(playbackValues(*layer.blockWindows[index]));
+            request.show = show;
+            for (int l = 0; l < show->layers.size(); ++l) {
+                const int index = show->selection(l, d);
+                if (index >= 0 && index < show->layers[l].blocks.size())
+                    request.blocks.append(show->layers[l].blocks[index]);
             }
             DisplayParams_S& scene = displayParams[d];
             scene.blocks = request.blocks;
@@ -316,6 +326,7 @@ VideoPlayerThread::FrameOutcome VideoPlayerThread::runFrame(std::uint64_t genera
             frame.sceneBlocks.append(scene.blocks);
     }
     SET_PATCHFrame(frame, m_output);
+    wantCaptureFrame(capturesScreen(frame.sceneBlocks));
     return FrameOutcome::Shown;
 }
 
@@ -373,6 +384,25 @@ void VideoPlayerThread::countExportFrame(qint64 bytes)
     // reported once (not if it was cancelled meanwhile).
     if (videoExtractionMode.exchange(false))
         emit ExtractEnd();
+}
+
+bool VideoPlayerThread::capturesScreen(const QVector<QVector<BlockValues>>& sceneBlocks)
+{
+    for (const QVector<BlockValues>& blocks : sceneBlocks) {
+        for (const BlockValues& block : blocks) {
+            if (block.path.section(QLatin1Char(':'), 0, 0) == QLatin1String("CaptureScreen"))
+                return true;
+        }
+    }
+    return false;
+}
+
+void VideoPlayerThread::wantCaptureFrame(bool wanted)
+{
+    if (m_captureFrameWanted == wanted)
+        return;
+    m_captureFrameWanted = wanted;
+    emit showCaptureFrame(wanted);
 }
 
 bool VideoPlayerThread::userPaused(bool exporting) const

@@ -35,6 +35,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,7 @@ public:
     struct captures {
         double curr_time = 0.0; // milliseconds
         QPoint mpos{0, 0};
+        BlockValues values; // the block's playback values when the record was made
         std::shared_ptr<VideoDecoder> capture; // copies share the open file
         std::string path;
         int curr_frameNumb = 0;
@@ -63,6 +65,10 @@ public:
         QVector<captures> videoCaptures;
         QVector<int> windowsIndex;
         QVector<int> old_windowsIndex;
+        // The selection the renderer last saw for each layer in the published show; a
+        // change is the user's choice and replaces the block the layer plays
+        // (windowsIndex). Renderer only, like videoCaptures.
+        QVector<int> seenSelection;
         // Written by the playback thread and by publishFrame(), under PelkCore::framesMutex.
         QVector<BlockValues> blocks; // copies of the scene's active blocks for this frame
         bool isRendered = false;
@@ -103,7 +109,10 @@ public:
     // or an unknown scene. A frame whose pixels nobody else holds (a renderer's own,
     // handed over with std::move) is taken as it is; any other is copied, so no one
     // can change the published pixels afterwards.
-    bool publishFrame(int scene, std::uint64_t generation, cv::Mat frame, int elapsedMs);
+    // `played`: the blocks the scene actually played, when they differ from the order's
+    // (a layer moved on); they replace the scene's blocks for the output.
+    bool publishFrame(int scene, std::uint64_t generation, cv::Mat frame, int elapsedMs,
+                      std::optional<QVector<BlockValues>> played = std::nullopt);
 
     // ---- control (GUI thread) ----
     // QThread::start, and the acknowledgements below count from here. Clears stop, so a
@@ -151,6 +160,9 @@ signals:
     // Playback thread (connect queued): frames began to fail sending datagrams (failing,
     // with the failures of the frame that changed it), or sent all of them again.
     void outputFailing(bool failing, int failures);
+    // Playback thread (connect queued): a screen-capture clip began to play in some
+    // scene (true), or none plays any more (false). Emitted on changes only.
+    void showCaptureFrame(bool shown);
     // Internal: a hand-over is waiting for deliverHandOver().
     void handOverPending();
 
@@ -168,6 +180,8 @@ private:
     void countExportFrame(qint64 bytes);
     void handOver(const OutputResult& result, bool exporting);
     bool userPaused(bool exporting) const;
+    static bool capturesScreen(const QVector<QVector<BlockValues>>& sceneBlocks);
+    void wantCaptureFrame(bool wanted);
     bool allScenesRendered() const; // under framesMutex
     void wakeWaits();
 
@@ -179,6 +193,8 @@ private:
     std::uint64_t m_generation = 0;
     // Playback thread only: whether the last frame failed to send.
     bool m_outputFailing = false;
+    // Playback thread only: what showCaptureFrame last said.
+    bool m_captureFrameWanted = false;
 
     // The pacing schedule: when the last frame was due. Playback thread only.
     WaitClock::time_point m_lastPace{};

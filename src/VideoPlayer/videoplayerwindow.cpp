@@ -227,6 +227,7 @@ void VideoPlayerWindow::CreateDisplay(QString obj_Name)
         emit addItemToVideoLayerArea(panel);
         for (PelkCore::VideoEditItem& layer : pelkCore->videoEditItems)
             layer.selectedWindowIndex << -1;
+        pelkCore->refreshShow();
     }
     if (pelkCore->patch)
         pelkCore->patch->raise();
@@ -267,6 +268,7 @@ void VideoPlayerWindow::RemoveDisplay(int index)
             if (layer.lbl_SelectedItem)
                 layer.lbl_SelectedItem->hide();
         }
+        pelkCore->refreshShow();
     }
     if (pelkCore->cbox_Display && index < pelkCore->cbox_Display->count())
         pelkCore->cbox_Display->removeItem(index);
@@ -291,6 +293,7 @@ void VideoPlayerWindow::removeAllPanels()
         pelkCore->lbl_DisplayLayerItems.clear();
         for (PelkCore::VideoEditItem& layer : pelkCore->videoEditItems)
             layer.selectedWindowIndex.clear();
+        pelkCore->refreshShow();
     }
     for (QWidget* panel : std::as_const(panels)) {
         lbl_videoPlayer->removeRecord(panel->objectName());

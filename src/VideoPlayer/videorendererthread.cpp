@@ -118,7 +118,8 @@ void VideoRendererThread::render(const RenderRequest& request)
         qWarning() << "Scene renderer: frame failed:" << e.what();
         frame = blackFrame(kNoSceneSide);
     }
-    if (!videoPlayerTh->publishFrame(request.scene, request.generation, std::move(frame), int(timer.elapsed())))
+    if (!videoPlayerTh->publishFrame(request.scene, request.generation, std::move(frame), int(timer.elapsed()),
+                                     std::exchange(m_played, {})))
         ++refusedFrames;
     core.showGate.endRender();
 }
@@ -166,27 +167,54 @@ cv::Mat VideoRendererThread::composeScene(const RenderRequest& request)
     if (!state)
         return blackFrame(kNoSceneSide);
 
-    // The active block of each layer, as the order gives them.
-    QVector<int> windows(core.videoEditItems.size(), -1);
-    for (const BlockValues& block : request.blocks) {
-        if (block.mpos.x() >= 0 && block.mpos.x() < windows.size())
+    // The block each layer plays: the user's selection in the published show, kept
+    // by this renderer once a looping layer moved on, until the user chooses again.
+    m_show = request.show;
+    QVector<BlockValues> blocks;
+    if (m_show) {
+        const int layers = m_show->layers.size();
+        QVector<int> seen(layers, -1);
+        QVector<int> playing(layers, -1);
+        for (int l = 0; l < layers; ++l) {
+            const int selected = m_show->selection(l, scene);
+            const bool chosenAgain = l >= state->seenSelection.size() || state->seenSelection[l] != selected;
+            seen[l] = selected;
+            playing[l] = chosenAgain ? selected : state->windowsIndex.value(l, -1);
+            const QVector<BlockValues>& layerBlocks = m_show->layers[l].blocks;
+            if (playing[l] < 0 || playing[l] >= layerBlocks.size()) {
+                playing[l] = -1;
+                continue;
+            }
+            blocks.append(layerBlocks[playing[l]]);
+            blocks.last().mpos = QPoint(l, playing[l]);
+        }
+        state->seenSelection = seen;
+        state->windowsIndex = playing;
+    } else {
+        blocks = request.blocks;
+        QVector<int> windows;
+        for (const BlockValues& block : std::as_const(blocks)) {
+            if (block.mpos.x() < 0)
+                continue;
+            if (block.mpos.x() >= windows.size())
+                windows.resize(block.mpos.x() + 1, -1);
             windows[block.mpos.x()] = block.mpos.y();
+        }
+        state->windowsIndex = windows;
     }
-    state->windowsIndex = windows;
-    bool rebuild = state->windowsIndex != state->old_windowsIndex
-                   || state->videoCaptures.size() != request.blocks.size();
-    for (int i = 0; !rebuild && i < request.blocks.size(); ++i)
-        rebuild = state->videoCaptures[i].mpos != request.blocks[i].mpos;
+    bool rebuild = state->windowsIndex != state->old_windowsIndex || state->videoCaptures.size() != blocks.size();
+    for (int i = 0; !rebuild && i < blocks.size(); ++i)
+        rebuild = state->videoCaptures[i].mpos != blocks[i].mpos;
     if (rebuild)
-        UpdateWindowIndexes(request);
+        UpdateWindowIndexes(scene, blocks);
 
     const bool exporting = videoPlayerTh->videoExtractionMode;
     QList<cv::Mat> frames;
-    for (int i = 0; i < request.blocks.size(); ++i) {
+    for (int i = 0; i < blocks.size(); ++i) {
         captures& record = state->videoCaptures[i];
         // A failing block is black alone; the other layers keep playing.
         try {
-            frames << GetFrame(&record, request.blocks[i], scene);
+            frames << GetFrame(&record, blocks[i], scene);
         } catch (const std::exception& e) {
             if (!record.failureLogged)
                 qWarning() << "Scene renderer: block" << record.mpos << "failed:" << e.what();
@@ -203,8 +231,15 @@ cv::Mat VideoRendererThread::composeScene(const RenderRequest& request)
         }
     }
 
+    // What the layers played, moves on included: the output's blocks of this scene.
+    m_played = blocks;
+    for (int i = 0; i < m_played.size() && i < state->videoCaptures.size(); ++i) {
+        if (state->videoCaptures[i].mpos != m_played[i].mpos)
+            m_played[i] = state->videoCaptures[i].values;
+    }
+
     cv::Mat frame;
-    if (!request.blocks.isEmpty())
+    if (!blocks.isEmpty())
         frame = CombineFrames(frames);
     if (frame.empty())
         frame = blackFrame(kNoSceneSide);
@@ -240,6 +275,7 @@ VideoRendererThread::captures VideoRendererThread::buildRecord(const BlockValues
 {
     captures record;
     record.mpos = block.mpos;
+    record.values = block;
     record.path = block.path.toStdString();
     record.curr_time = 1000.0 * block.beginTime;
     record.curr_frameNumb = 0;
@@ -252,13 +288,13 @@ VideoRendererThread::captures VideoRendererThread::buildRecord(const BlockValues
     return record;
 }
 
-void VideoRendererThread::UpdateWindowIndexes(const RenderRequest& request)
+void VideoRendererThread::UpdateWindowIndexes(int scene, const QVector<BlockValues>& blocks)
 {
-    VideoPlayerThread::DisplayParams_S* state = sceneState(request.scene);
+    VideoPlayerThread::DisplayParams_S* state = sceneState(scene);
     if (!state)
         return;
     closeVideoFiles(state->videoCaptures);
-    for (const BlockValues& block : request.blocks)
+    for (const BlockValues& block : blocks)
         state->videoCaptures.append(buildRecord(block));
     state->old_windowsIndex = state->windowsIndex;
 }
@@ -370,15 +406,14 @@ cv::Mat VideoRendererThread::restartVideo(captures* capture, const BlockValues& 
 
 void VideoRendererThread::moveLayerOn(captures* capture, int scene, bool colourOps, cv::Mat& result)
 {
-    PelkCore& core = *pelkcore;
     const int layerIndex = capture->mpos.x();
-    if (layerIndex < 0 || layerIndex >= core.videoEditItems.size())
+    VideoPlayerThread::DisplayParams_S* state = sceneState(scene);
+    if (!m_show || !state || layerIndex < 0 || layerIndex >= m_show->layers.size()
+        || layerIndex >= state->windowsIndex.size())
         return;
-    const QVector<VideoBlockWindow*>& blocks = std::as_const(core.videoEditItems)[layerIndex].blockWindows;
-    const int current = std::as_const(core.videoEditItems)[layerIndex].selectedWindowIndex.value(scene, -1);
-    auto holdsMedia = [&blocks](int i) {
-        return blocks[i] && playbackValues(*blocks[i]).path != QLatin1String(kEmptyPath);
-    };
+    const QVector<BlockValues>& blocks = m_show->layers[layerIndex].blocks;
+    const int current = state->windowsIndex[layerIndex];
+    auto holdsMedia = [&blocks](int i) { return blocks[i].path != QLatin1String(kEmptyPath); };
     int next = -1;
     for (int i = current + 1; i < blocks.size() && next < 0; ++i) {
         if (holdsMedia(i))
@@ -391,17 +426,10 @@ void VideoRendererThread::moveLayerOn(captures* capture, int scene, bool colourO
     if (next < 0)
         return;
 
-    {
-        // Playback reads the selections under this lock when it starts a frame.
-        std::lock_guard<std::mutex> lock(core.framesMutex);
-        QVector<int>& selected = core.videoEditItems[layerIndex].selectedWindowIndex;
-        if (scene >= 0 && scene < selected.size())
-            selected[scene] = next;
-    }
-    if (VideoPlayerThread::DisplayParams_S* state = sceneState(scene); state && layerIndex < state->windowsIndex.size())
-        state->windowsIndex[layerIndex] = next;
-
-    const BlockValues values = playbackValues(*blocks[next]);
+    // The renderer's own choice; the user's selection is the GUI's to change.
+    state->windowsIndex[layerIndex] = next;
+    BlockValues values = blocks[next];
+    values.mpos = QPoint(layerIndex, next);
     if (capture->capture)
         capture->capture->release();
     *capture = buildRecord(values);
@@ -414,7 +442,7 @@ void VideoRendererThread::moveLayerOn(captures* capture, int scene, bool colourO
         }
     }
     if (!videoPlayerTh->videoExtractionMode)
-        emit ChangeVideoBlock(QPoint(layerIndex, next));
+        emit layerMovedOn(scene, layerIndex, current, next);
 }
 
 // ---- colour and composition ----

@@ -63,9 +63,9 @@ public:
     // the GUI thread while nothing plays.
     cv::Mat composeScene(const RenderRequest& request);
 
-    // Rebuilds the scene's active blocks from the order: closes the old video files,
-    // opens and seeks the new ones, every block (re)starting at its start time.
-    void UpdateWindowIndexes(const RenderRequest& request);
+    // Rebuilds the scene's active blocks: closes the old video files, opens and seeks
+    // the new ones, every block (re)starting at its start time.
+    void UpdateWindowIndexes(int scene, const QVector<BlockValues>& blocks);
     // A new record for the block, its video (if it holds one) opened and at its start time.
     static captures buildRecord(const BlockValues& block);
     // The next frame of one active block of the scene.
@@ -89,11 +89,10 @@ public:
 signals:
     // The running time (s) of the block shown in the block timing panel.
     void setCurrTime(double seconds);
-    // A layer moved on to block (layer, place).
-    void ChangeVideoBlock(QPoint mpos);
-    // The screen-capture frame window is wanted shown (a capture clip draws) or
-    // hidden (no scene has a capture clip active). For the GUI thread, queued.
-    void showCaptureFrame(bool shown);
+    // A looping layer of `scene` moved on from block `from` to block `to` (places in
+    // the layer). The renderer plays `to` from now on; the user's selection is the
+    // GUI's to follow. For the GUI thread, queued.
+    void layerMovedOn(int scene, int layer, int from, int to);
 
 protected:
     void run() override;
@@ -106,11 +105,15 @@ private:
     // into result.
     void moveLayerOn(captures* capture, int scene, bool colourOps, cv::Mat& result);
     cv::Mat cameraFrame();
-    bool anySceneCapturesScreen() const;
     VideoPlayerThread::DisplayParams_S* sceneState(int scene);
     void releaseVideoFiles();
     // The pause a drawing takes on this thread; ends at once on finish().
     void pauseInDrawing(int ms);
+
+    // Render thread only: the show of the render in progress, and the blocks its
+    // layers played.
+    std::shared_ptr<const ShowSnapshot> m_show;
+    QVector<BlockValues> m_played;
 
     std::mutex m_mutex;
     std::condition_variable m_wake;

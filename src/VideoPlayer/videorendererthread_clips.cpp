@@ -10,15 +10,6 @@
 
 #include <algorithm>
 
-namespace {
-const QLatin1String kCaptureKind("CaptureScreen");
-
-QString kindOfKey(const QString& key)
-{
-    return key.section(QLatin1Char(':'), 0, 0);
-}
-} // namespace
-
 cv::Mat VideoRendererThread::CreateFrame(const QString& path, captures* /*capture*/, int /*scene*/)
 {
     PelkCore& core = *pelkcore;
@@ -28,20 +19,16 @@ cv::Mat VideoRendererThread::CreateFrame(const QString& path, captures* /*captur
     const QString name = parts.value(0);
     const int index = parts.value(1).toInt(); // not a number: 0
 
-    if (!anySceneCapturesScreen())
-        emit showCaptureFrame(false);
-
+    // The clips of the render's show; outside a render, the show as published.
+    const std::shared_ptr<const ShowSnapshot> show = m_show ? m_show : core.showSnapshot();
     const int kind = AnimationAlgorithms::kindFromKey(name);
-    if (kind == pelk::None || index < 0 || index >= core.animations.size() || index >= core.animations_D.size())
+    if (kind == pelk::None || index < 0 || index >= show->clips.size() || index >= core.animations_D.size())
         return cv::Mat();
     if (kind == pelk::Camera)
         return cameraFrame();
 
-    // The GUI changes stored clips only inside a show-list pause, so the copy is whole.
-    const pelk::AnimationSettings settings = core.animations.at(index);
+    const pelk::AnimationSettings& settings = show->clips.at(index);
     cv::Mat frame = cv::Mat::zeros(std::max(0, settings.height), std::max(0, settings.width), CV_8UC3);
-    if (kind == pelk::CaptureScreen)
-        emit showCaptureFrame(true);
     const AnimationAlgorithms::KindInfo* info = AnimationAlgorithms::kindInfo(pelk::VideoAnimationType(kind));
     if (!info || !info->draw)
         return frame; // nothing drawn in playback: black
@@ -64,16 +51,3 @@ cv::Mat VideoRendererThread::cameraFrame()
     return frame;
 }
 
-bool VideoRendererThread::anySceneCapturesScreen() const
-{
-    PelkCore& core = *pelkcore;
-    // The active blocks of every scene, as playback copied them for this frame.
-    std::lock_guard<std::mutex> lock(core.framesMutex);
-    for (const VideoPlayerThread::DisplayParams_S& scene : std::as_const(videoPlayerTh->displayParams)) {
-        for (const BlockValues& block : scene.blocks) {
-            if (kindOfKey(block.path) == kCaptureKind)
-                return true;
-        }
-    }
-    return false;
-}

@@ -90,8 +90,10 @@ void VideoSettingWindow::showOperations(bool checked)
 
 void VideoSettingWindow::on_cbox_WhiteChannel_clicked(bool checked)
 {
-    if (VideoBlockWindow* block = m_block)
+    if (VideoBlockWindow* block = m_block) {
         block->whiteChannelState = !checked;
+        block->valuesEdited();
+    }
     showWhiteRow(checked);
 }
 
@@ -101,6 +103,7 @@ void VideoSettingWindow::colourSliderMoved(std::atomic<int> VideoBlockWindow::*f
     if (!fromUser || !block)
         return;
     (block->*field) = value;
+    block->valuesEdited();
     box->setText(QString::number(value));
 }
 
@@ -127,8 +130,10 @@ void VideoSettingWindow::on_sld_Blue_valueChanged(int value)
 void VideoSettingWindow::on_sld_White_valueChanged(int value)
 {
     VideoBlockWindow* block = m_block;
-    if (fromUser && block)
+    if (fromUser && block) {
         block->AppendenW = value;
+        block->valuesEdited();
+    }
     ui->txt_white->setText(QString::number(value));
 }
 

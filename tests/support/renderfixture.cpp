@@ -1,4 +1,5 @@
 #include "renderfixture.h"
+#include "showpublisher.h"
 
 #include "VideoPlayer/timelineedits.h"
 #include "VideoPlayer/videoblockwindow.h"
@@ -93,6 +94,7 @@ VideoBlockWindow* RenderFixture::fill(int layer, int place, const QString& path,
     b->setVideo(QStringLiteral("media"), path, QIcon(), end);
     b->beginTime = begin;
     b->endTime = end;
+    b->valuesEdited();
     return b;
 }
 
@@ -100,6 +102,7 @@ void RenderFixture::select(int layer, int place, int scene)
 {
     ShowListGate::PauseScope pause(core.showGate);
     core.videoEditItems[layer].selectedWindowIndex[scene] = place;
+    core.refreshShow();
 }
 
 int RenderFixture::addClip(const pelk::AnimationSettings& settings)
@@ -107,6 +110,7 @@ int RenderFixture::addClip(const pelk::AnimationSettings& settings)
     ShowListGate::PauseScope pause(core.showGate);
     core.animations.append(settings);
     core.animations_D.append(pelk::AnimationDynamicParams());
+    core.refreshShow();
     return core.animations.size() - 1;
 }
 
@@ -125,10 +129,12 @@ RenderRequest RenderFixture::request(int scene) const
     RenderRequest r;
     r.scene = scene;
     r.generation = 1;
-    for (const PelkCore::VideoEditItem& layer : core.videoEditItems) {
-        const int index = layer.selectedWindowIndex.value(scene, -1);
-        if (index >= 0 && index < layer.blockWindows.size() && layer.blockWindows[index])
-            r.blocks.append(layer.blockWindows[index]->values());
+    // The show as the timeline stands now, values written straight into blocks included.
+    r.show = std::make_shared<const ShowSnapshot>(showpublisher::build(core));
+    for (int l = 0; l < r.show->layers.size(); ++l) {
+        const int index = r.show->selection(l, scene);
+        if (index >= 0 && index < r.show->layers[l].blocks.size())
+            r.blocks.append(r.show->layers[l].blocks[index]);
     }
     return r;
 }

@@ -3,6 +3,7 @@
 // whose renderer publishes the rig's frame every time, and the playback thread on a
 // fake clock (no real waiting) with the real LED output pass as its frame output.
 
+#include "showpublisher.h"
 #include "VideoPlayer/playbackoutput.h"
 #include "VideoPlayer/videoplayerthread.h"
 #include "fakeplayback.h"
@@ -49,6 +50,7 @@ struct Show {
         rig.output.setClock(nullptr);
         rig.core.videoEditItems.append(PelkCore::VideoEditItem{});
         rig.core.videoEditItems[0].selectedWindowIndex = QVector<int>(1, -1);
+        showpublisher::install(rig.core); // the GUI's show hand-over: the layer plays
         rig.core.curr_Frames.resize(1);
         player.displayParams.resize(1);
         player.displayParams[0].renderer = &renderer;

@@ -1,0 +1,239 @@
+// Playback reports, the GUI decides: a renderer moving a looping layer on keeps the
+// block in its own state and reports it queued; only the GUI writes the user's
+// selections, for the scene the report names and without pausing the show. The
+// capture frame follows the clips playback plays, and a clip's running state is
+// copied for the editor between two drawings.
+
+#include "VideoPlayer/scenerenderers.h"
+#include "VideoPlayer/videoblockwindow.h"
+#include "VideoPlayer/videoplayerthread.h"
+#include "VideoPlayer/videorendererthread.h"
+#include "Animations/capturewindow.h"
+#include "Animations/mainanimationwindow.h"
+#include "fakeplatform.h"
+#include "mainwindow.h"
+#include "pelkcore.h"
+#include "projectcapture.h"
+#include "projectsnapshot.h"
+#include "recordingprompter.h"
+#include "renderfixture.h"
+#include "scenehandlers.h"
+#include "testenv.h"
+
+#include <QComboBox>
+#include <QNetworkProxy>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+namespace {
+
+pelk::AnimationSettings clipOfSize(int width, int height)
+{
+    pelk::AnimationSettings s;
+    s.width = width;
+    s.height = height;
+    return s;
+}
+
+// A main window whose first layer holds the given media in its first blocks, the
+// first block selected for scene 1, looping on.
+struct LoopingShow {
+    QTemporaryDir dir;
+    RecordingPrompter prompter;
+    FakePlatform platform{dir.path()};
+    std::unique_ptr<MainWindow> window;
+
+    PelkCore& core() const { return *window->pElkcore; }
+    VideoPlayerThread& player() const { return *window->videoPlayer_th; }
+
+    LoopingShow()
+    {
+        window = std::make_unique<MainWindow>(platform.services());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        core().FPS = 25;
+        core().videoDelay = 1;
+        player().loopEnable = true;
+    }
+
+    ~LoopingShow()
+    {
+        window.reset();
+    }
+
+    int addClip(const pelk::AnimationSettings& settings)
+    {
+        ShowListGate::PauseScope pause(core().showGate);
+        core().animations.append(settings);
+        core().animations_D.append(pelk::AnimationDynamicParams());
+        core().refreshShow();
+        return core().animations.size() - 1;
+    }
+
+    VideoBlockWindow* block(QPoint at) const { return core().videoEditItems[at.x()].blockWindows[at.y()]; }
+
+    // Puts media on block `at` with the time window 0..end s.
+    void put(QPoint at, const QString& path, double end)
+    {
+        VideoBlockWindow* b = block(at);
+        b->setVideo(QStringLiteral("media"), path, QIcon(), end);
+        b->endTime = end;
+        b->valuesEdited();
+    }
+
+    // A click on the block: selects it for the scene the timeline shows.
+    void select(QPoint at) { emit block(at)->MouseClicked(at); }
+
+    void play()
+    {
+        core().videoPlay.PlayPause = true;
+        player().start();
+    }
+};
+
+} // namespace
+
+class TestPlaybackReports : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy); }
+
+    // Save Project's snapshot reads selections only the GUI writes: while the GUI
+    // thread is busy, the layer moves on in the renderer and the selection stays;
+    // the reports then bring it to the renderer's block.
+    void savingWhileLayersLoop()
+    {
+        LoopingShow show;
+        const int clip = show.addClip(clipOfSize(8, 6));
+        const QString key = renderfixture::clipKey(QStringLiteral("SimpleColor"), clip);
+        show.put(QPoint(0, 0), key, 0.05);
+        show.put(QPoint(0, 1), key, 0.05);
+        show.select(QPoint(0, 0));
+
+        VideoRendererThread* renderer = show.window->sceneRenderers().at(0);
+        std::atomic<int> moves{0};
+        std::atomic<int> lastBlock{-1};
+        connect(
+            renderer, &VideoRendererThread::layerMovedOn, renderer,
+            [&](int, int, int, int to) {
+                lastBlock = to;
+                ++moves;
+            },
+            Qt::DirectConnection);
+        show.play();
+        // The GUI thread takes save snapshots without turning the event loop.
+        QDeadlineTimer bound(20000);
+        while (moves.load() < 4 && !bound.hasExpired()) {
+            const project::Snapshot saved = ProjectCapture::fromCore(show.core());
+            QCOMPARE(saved.layers.value(0).selectedWindowIndex, QVector<int>({0}));
+        }
+        QVERIFY(moves.load() >= 4);
+        show.player().stopAndWait();
+        const int last = lastBlock.load();
+        QCoreApplication::processEvents();
+        QCOMPARE(show.core().videoEditItems[0].selectedWindowIndex, QVector<int>({last}));
+        QCOMPARE(ProjectCapture::fromCore(show.core()).layers[0].selectedWindowIndex, QVector<int>({last}));
+    }
+
+    // A report names its scene: scene 1 moving on leaves scene 2, shown, as the user
+    // left it (nothing selected); and no report costs a frame.
+    void aSecondSceneWhileSceneOneLoops()
+    {
+        LoopingShow show;
+        const QString a = renderfixture::writeTaggedVideo(show.dir.path(), QStringLiteral("a.avi"), 3, 25, 40);
+        const QString b = renderfixture::writeTaggedVideo(show.dir.path(), QStringLiteral("b.avi"), 3, 25, 80);
+        QVERIFY(!a.isEmpty() && !b.isEmpty());
+        show.put(QPoint(0, 0), a, 0.3);
+        show.put(QPoint(0, 1), b, 0.3);
+        show.select(QPoint(0, 0));
+        show.window->sceneHandlers().onBtnAddDisplayClicked();
+        show.core().cbox_Display->setCurrentIndex(1);
+        QCOMPARE(show.core().videoEditItems[0].selectedWindowIndex, QVector<int>({0, -1}));
+
+        show.play();
+        // Scene 1 goes on to b and back to a, as its reports arrive.
+        QTRY_COMPARE_WITH_TIMEOUT(show.core().videoEditItems[0].selectedWindowIndex.value(0), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(show.core().videoEditItems[0].selectedWindowIndex.value(0), 0, 20000);
+        show.player().stopAndWait();
+        QCoreApplication::processEvents();
+        QCOMPARE(show.core().videoEditItems[0].selectedWindowIndex.value(1), -1);
+    }
+
+    void framesDroppedPerTransition()
+    {
+        LoopingShow show;
+        const int clip = show.addClip(clipOfSize(8, 6));
+        const QString key = renderfixture::clipKey(QStringLiteral("SimpleColor"), clip);
+        show.put(QPoint(0, 0), key, 0.05);
+        show.put(QPoint(0, 1), key, 0.05);
+        show.select(QPoint(0, 0));
+        VideoRendererThread* renderer = show.window->sceneRenderers().at(0);
+        QSignalSpy moved(renderer, &VideoRendererThread::layerMovedOn);
+
+        show.play();
+        // Each report is applied by the GUI as it arrives.
+        QTRY_VERIFY_WITH_TIMEOUT(moved.count() >= 6, 20000);
+        show.player().stopAndWait();
+        QCOMPARE(show.player().droppedFrames.load(), 0);
+    }
+
+    // Playback shows the capture frame while a screen-capture clip plays and hides
+    // it when playback ends.
+    void captureFrameShownWhileACaptureClipPlays()
+    {
+        LoopingShow show;
+        CaptureWindow* frame = show.core().capture;
+        QVERIFY(frame);
+        QVERIFY(!frame->isVisible());
+        const int clip = show.addClip(clipOfSize(8, 6));
+        show.put(QPoint(0, 0), renderfixture::clipKey(QStringLiteral("CaptureScreen"), clip), 100);
+        show.select(QPoint(0, 0));
+
+        show.play();
+        QTRY_VERIFY_WITH_TIMEOUT(frame->isVisible(), 20000);
+        show.player().stopAndWait();
+        QTRY_VERIFY_WITH_TIMEOUT(!frame->isVisible(), 20000);
+    }
+
+    // Opening a clip that plays copies its running state between two drawings.
+    void openingAPlayingClip()
+    {
+        LoopingShow show;
+        pelk::AnimationSettings line = clipOfSize(8, 6);
+        line.smoothLineSetting.speed = 100; // each drawing pauses inside, its lock held
+        const int playing = show.addClip(line);
+        const int other = show.addClip(clipOfSize(8, 6));
+        show.put(QPoint(0, 0), renderfixture::clipKey(QStringLiteral("SmoothLine"), playing), 100);
+        show.select(QPoint(0, 0));
+        show.play();
+        QTest::qWait(700);
+        // Row 0 ("None") starts no preview, which would draw into the copy.
+        show.window->mainAnimWindow->openClip(playing, MainAnimationWindow::VideoAnimation, 0);
+
+        // A drawing in progress (the clip's lock held, its state half written) is
+        // waited for: the editor gets the state the drawing leaves.
+        std::atomic<bool> drawing{false};
+        std::thread renderer([&] {
+            std::lock_guard<std::mutex> lock(show.core().clipStateLocks.forClip(other));
+            show.core().animations_D[other].currSmoothLinePos = -1;
+            drawing = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            show.core().animations_D[other].currSmoothLinePos = 4321;
+        });
+        while (!drawing.load())
+            std::this_thread::yield();
+        show.window->mainAnimWindow->openClip(other, MainAnimationWindow::VideoAnimation, 0);
+        renderer.join();
+        QCOMPARE(show.core().animationDynamicParams.currSmoothLinePos, 4321);
+        show.player().stopAndWait();
+    }
+};
+
+QTEST_MAIN(TestPlaybackReports)
+#include "tst_playbackreports.moc"
