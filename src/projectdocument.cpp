@@ -154,6 +154,34 @@ project::Block blockFromJson(Reader& r, const QJsonObject& o)
 
 int channel(int v) { return qBound(0, v, 255); }
 
+// The JSON objects and lists in text, strings skipped; stops counting past limit.
+int containersIn(const QByteArray& text, int limit)
+{
+    int count = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if ((c == '{' || c == '[') && ++count > limit) {
+            break;
+        }
+    }
+    return count;
+}
+
+QString tooMany(qsizetype count, const char* what, int limit)
+{
+    return QStringLiteral("it holds %1 %2; a project can have at most %3").arg(count).arg(QLatin1String(what)).arg(limit);
+}
+
 } // namespace
 
 QByteArray ProjectDocument::toText(const project::Snapshot& s)
@@ -245,6 +273,8 @@ bool ProjectDocument::fromText(const QByteArray& text, project::Snapshot& snapsh
     };
     if (text.size() > kMaxFileSize)
         return refuse(QStringLiteral("the file is larger than %1 MB").arg(kMaxFileSize / (1024 * 1024)));
+    if (containersIn(text, kMaxEntries) > kMaxEntries)
+        return refuse(QStringLiteral("it holds more than %1 entries").arg(kMaxEntries));
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(text, &parseError);
     if (doc.isNull())
@@ -256,12 +286,33 @@ bool ProjectDocument::fromText(const QByteArray& text, project::Snapshot& snapsh
     Reader r;
     project::Snapshot s;
 
+    // The counts first: nothing is built from a project too large to open.
+    const QJsonArray libraryArray = r.array(root, "VideoVar");
+    const QJsonArray layerArray = r.array(root, "BlockVar");
+    const QJsonObject sceneVar = r.object(root, "sceneVar");
+    const QJsonArray sceneArray = r.array(sceneVar, "sceneArr");
+    const QJsonObject colours = r.object(root, "colorBlocksVar");
+    const QJsonArray swatchArray = r.array(colours, "colorBlocksParams");
+    qsizetype blocks = 0;
+    for (const QJsonValue& v : layerArray)
+        blocks += v.toObject().value(QLatin1String("windowArr")).toArray().size();
+    if (libraryArray.size() > kMaxLibraryItems)
+        return refuse(tooMany(libraryArray.size(), "library items", kMaxLibraryItems));
+    if (layerArray.size() > kMaxLayers)
+        return refuse(tooMany(layerArray.size(), "layers", kMaxLayers));
+    if (blocks > kMaxBlocks)
+        return refuse(tooMany(blocks, "blocks", kMaxBlocks));
+    if (sceneArray.size() > kMaxScenes)
+        return refuse(tooMany(sceneArray.size(), "scenes", kMaxScenes));
+    if (swatchArray.size() > kMaxSwatches)
+        return refuse(tooMany(swatchArray.size(), "swatches", kMaxSwatches));
+
     const QJsonObject patchVar = r.object(root, "patchVar");
     if (!patchVar.isEmpty())
         s.patchPanel = QRect(r.integer(patchVar, "patchGeometryX"), r.integer(patchVar, "patchGeometryY"),
                              r.integer(patchVar, "patchGeometryW"), r.integer(patchVar, "patchGeometryH"));
 
-    for (const QJsonValue& v : r.array(root, "VideoVar")) {
+    for (const QJsonValue& v : libraryArray) {
         const QJsonObject o = r.element(v, "VideoVar");
         project::LibraryItem item;
         item.fileName = r.string(o, "fileName");
@@ -276,7 +327,7 @@ bool ProjectDocument::fromText(const QByteArray& text, project::Snapshot& snapsh
             break;
     }
 
-    for (const QJsonValue& v : r.array(root, "BlockVar")) {
+    for (const QJsonValue& v : layerArray) {
         const QJsonObject o = r.element(v, "BlockVar");
         project::Layer layer;
         for (const QJsonValue& w : r.array(o, "windowArr")) {
@@ -292,10 +343,9 @@ bool ProjectDocument::fromText(const QByteArray& text, project::Snapshot& snapsh
             break;
     }
 
-    const QJsonObject sceneVar = r.object(root, "sceneVar");
     const double scale = r.number(sceneVar, "Scale", 1.0);
     s.scale = scale > 0 ? scale : 1.0;
-    for (const QJsonValue& v : r.array(sceneVar, "sceneArr")) {
+    for (const QJsonValue& v : sceneArray) {
         const QJsonObject o = r.element(v, "sceneArr");
         project::Scene sc;
         sc.objName = r.string(o, "objName");
@@ -322,8 +372,7 @@ bool ProjectDocument::fromText(const QByteArray& text, project::Snapshot& snapsh
             break;
     }
 
-    const QJsonObject colours = r.object(root, "colorBlocksVar");
-    for (const QJsonValue& v : r.array(colours, "colorBlocksParams")) {
+    for (const QJsonValue& v : swatchArray) {
         // Entries that are not objects are skipped, as the picker always did.
         if (!v.isObject())
             continue;

@@ -30,6 +30,28 @@ bool makeLink(const QString& target, const QString& link)
     return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) == 0;
 }
 
+// A project file of empty entries in the given numbers; blocks are spread over the layers.
+QByteArray projectOfCounts(int layers, int blocks, int scenes, int library, int swatches, int stageItems)
+{
+    auto list = [](int n, const QByteArray& entry) {
+        QByteArray out("[");
+        for (int i = 0; i < n; ++i)
+            out += (i ? "," : "") + entry;
+        return out + "]";
+    };
+    QByteArray layerList("[");
+    for (int l = 0; l < layers; ++l) {
+        const int here = blocks / layers + (l < blocks % layers ? 1 : 0);
+        layerList += (l ? "," : "") + QByteArray("{\"windowArr\":") + list(here, "{}") + "}";
+    }
+    layerList += "]";
+    return "{\"BlockVar\":" + layerList + ",\"VideoVar\":" +
+           list(library, "{\"fileName\":\"a\",\"filePath\":\"/nowhere/a.mp4\"}") +
+           ",\"sceneVar\":{\"sceneArr\":" + list(scenes, "{}") + "},\"colorBlocksVar\":{\"colorBlocksParams\":" +
+           list(swatches, "{}") + "},\"dispInterFaceVar\":{\"dispInterFaceParams\":" + list(stageItems, "{}") +
+           "}}";
+}
+
 QJsonObject kprojOf(const QString& path) { return QJsonDocument::fromJson(readAll(path)).object(); }
 
 // Every file below dir, relative, with its bytes.
@@ -321,6 +343,54 @@ private slots:
         QVERIFY(!opened.ok);
         QVERIFY2(opened.message.contains(reason), qPrintable(opened.message));
         QVERIFY(opened.message.contains(path));
+        QCOMPARE(readAll(path), bytes);
+    }
+
+    // Counts past what a project may hold are refused before anything is built; at
+    // the limits the project opens.
+    void projectCounts_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason"); // empty: opens
+        using D = ProjectDocument;
+        QTest::newRow("layers at the limit") << projectOfCounts(D::kMaxLayers, 0, 0, 0, 0, 0) << QString();
+        QTest::newRow("layers") << projectOfCounts(D::kMaxLayers + 1, 0, 0, 0, 0, 0)
+                                << "it holds 2001 layers; a project can have at most 2000";
+        QTest::newRow("blocks at the limit") << projectOfCounts(3, D::kMaxBlocks, 0, 0, 0, 0) << QString();
+        QTest::newRow("blocks over three layers")
+            << projectOfCounts(3, D::kMaxBlocks + 1, 0, 0, 0, 0)
+            << "it holds 20001 blocks; a project can have at most 20000";
+        QTest::newRow("scenes at the limit") << projectOfCounts(0, 0, D::kMaxScenes, 0, 0, 0) << QString();
+        QTest::newRow("scenes") << projectOfCounts(0, 0, D::kMaxScenes + 1, 0, 0, 0)
+                                << "it holds 257 scenes; a project can have at most 256";
+        QTest::newRow("library") << projectOfCounts(0, 0, 0, D::kMaxLibraryItems + 1, 0, 0)
+                                 << "it holds 5001 library items; a project can have at most 5000";
+        QTest::newRow("swatches at the limit") << projectOfCounts(0, 0, 0, 0, D::kMaxSwatches, 0) << QString();
+        QTest::newRow("swatches") << projectOfCounts(0, 0, 0, 0, D::kMaxSwatches + 1, 0)
+                                  << "it holds 1001 swatches; a project can have at most 1000";
+        QTest::newRow("entries") << projectOfCounts(0, 0, 0, 0, 0, D::kMaxEntries)
+                                 << "it holds more than 250000 entries";
+        QTest::newRow("two million blocks in one layer")
+            << projectOfCounts(1, 2000000, 0, 0, 0, 0) << "it holds more than 250000 entries";
+        // Brackets inside texts are no entries.
+        QTest::newRow("brackets in a title")
+            << QByteArray("{\"BlockVar\": [{\"windowArr\": [{\"Title\": \"" + QByteArray(D::kMaxEntries + 1, '{') +
+                          "\\\"[\"}]}]}")
+            << QString();
+    }
+    void projectCounts()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString path = testenv::writeFile(dir, "counts.kproj", bytes);
+        const ProjectFolder::Opened opened = ProjectFolder::open(path);
+        if (reason.isEmpty()) {
+            QVERIFY2(opened.ok, qPrintable(opened.message));
+            return;
+        }
+        QVERIFY(!opened.ok);
+        QCOMPARE(opened.message, QStringLiteral("The project file %1 cannot be opened: %2.").arg(path, reason));
         QCOMPARE(readAll(path), bytes);
     }
 

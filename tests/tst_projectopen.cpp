@@ -242,6 +242,11 @@ private slots:
         QTest::newRow("not an object") << "list.kproj" << QByteArray("[1, 2]") << "not a JSON object";
         QTest::newRow("missing") << "gone.kproj" << QByteArray() << "does not exist";
         QTest::newRow("a folder") << "folder.kproj" << QByteArray() << "folder";
+        QByteArray blocks("{\"BlockVar\": [{\"windowArr\": [{}");
+        for (int b = 0; b < ProjectDocument::kMaxBlocks; ++b)
+            blocks += ",{}";
+        QTest::newRow("too many blocks") << "blocks.kproj" << blocks + "]}]}"
+                                         << "it holds 20001 blocks; a project can have at most 20000.";
     }
 
     void refusedFileKeepsTheWorkspace()
