@@ -1,5 +1,6 @@
 #include "projectdocument.h"
 
+#include "VideoPlayer/stagegeometry.h"
 #include "animationsettingsjson.h"
 
 #include <QJsonArray>
@@ -8,6 +9,7 @@
 #include <QJsonParseError>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -39,6 +41,21 @@ public:
         if (d <= double(std::numeric_limits<int>::min()))
             return std::numeric_limits<int>::min();
         return int(d);
+    }
+    // An integer that must lie in [lo, hi]; anything else is refused.
+    int integerIn(const QJsonObject& o, const char* key, int lo, int hi)
+    {
+        const int v = integer(o, key);
+        if (ok() && (v < lo || v > hi))
+            error = QStringLiteral("\"%1\" is not from %2 to %3").arg(QLatin1String(key)).arg(lo).arg(hi);
+        return qBound(lo, v, hi);
+    }
+    // A stage panel's place: positions and sizes the stage can show and scale.
+    QRect panel(const QJsonObject& o, const char* x, const char* y, const char* width, const char* height)
+    {
+        using patchfile::MaxCoordinate;
+        return QRect(integerIn(o, x, -MaxCoordinate, MaxCoordinate), integerIn(o, y, -MaxCoordinate, MaxCoordinate),
+                     integerIn(o, width, 0, MaxCoordinate), integerIn(o, height, 0, MaxCoordinate));
     }
     double number(const QJsonObject& o, const char* key, double fallback = 0)
     {
@@ -236,7 +253,10 @@ QByteArray ProjectDocument::toText(const project::Snapshot& s)
         scenes.append(o);
     }
     QJsonObject sceneVar;
-    sceneVar.insert("Scale", s.scale);
+    // Fit to window may pass the zoom ceiling for a tiny stage. The panels are stored
+    // as shown, so a zoom held to the range the reader takes only re-bases their
+    // zoom-1 sizes.
+    sceneVar.insert("Scale", std::clamp(s.scale, stagegeometry::MinScale, stagegeometry::MaxRectScale));
     sceneVar.insert("sceneArr", scenes);
 
     QJsonArray items;
@@ -309,8 +329,7 @@ bool ProjectDocument::fromText(const QByteArray& text, project::Snapshot& snapsh
 
     const QJsonObject patchVar = r.object(root, "patchVar");
     if (!patchVar.isEmpty())
-        s.patchPanel = QRect(r.integer(patchVar, "patchGeometryX"), r.integer(patchVar, "patchGeometryY"),
-                             r.integer(patchVar, "patchGeometryW"), r.integer(patchVar, "patchGeometryH"));
+        s.patchPanel = r.panel(patchVar, "patchGeometryX", "patchGeometryY", "patchGeometryW", "patchGeometryH");
 
     for (const QJsonValue& v : libraryArray) {
         const QJsonObject o = r.element(v, "VideoVar");
@@ -344,6 +363,10 @@ bool ProjectDocument::fromText(const QByteArray& text, project::Snapshot& snapsh
     }
 
     const double scale = r.number(sceneVar, "Scale", 1.0);
+    if (r.ok() && scale > 0 && (scale < stagegeometry::MinScale || scale > stagegeometry::MaxRectScale))
+        r.error = QStringLiteral("\"Scale\" is not from %1 to %2")
+                      .arg(stagegeometry::MinScale)
+                      .arg(stagegeometry::MaxRectScale);
     s.scale = scale > 0 ? scale : 1.0;
     for (const QJsonValue& v : sceneArray) {
         const QJsonObject o = r.element(v, "sceneArr");
@@ -352,7 +375,7 @@ bool ProjectDocument::fromText(const QByteArray& text, project::Snapshot& snapsh
         sc.lblText = r.string(o, "lblText");
         sc.lblObjName = r.string(o, "lblObjName");
         sc.btnObjectName = r.string(o, "btnObjectName");
-        sc.geometry = QRect(r.integer(o, "posX"), r.integer(o, "posY"), r.integer(o, "width"), r.integer(o, "height"));
+        sc.geometry = r.panel(o, "posX", "posY", "width", "height");
         s.scenes.append(sc);
         if (!r.ok())
             break;

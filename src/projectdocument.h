@@ -22,6 +22,8 @@ public:
     static constexpr int kMaxScenes = 256;
     static constexpr int kMaxLibraryItems = 5000;
     static constexpr int kMaxSwatches = 1000;
+    // The stored zoom lies in the stage's range, stagegeometry::MinScale to
+    // MaxRectScale; panel places and sizes within patchfile::MaxCoordinate.
     // JSON objects and lists in the text, counted before it is parsed: a parsed object
     // costs far more than its bytes.
     static constexpr int kMaxEntries = 250000;
@@ -31,7 +33,8 @@ public:
     static QByteArray toText(const project::Snapshot& snapshot);
 
     // Parses a document. A member that is missing reads as its default, a missing
-    // or non-positive "Scale" as 1; a member of the wrong type, text that is not a
+    // or non-positive "Scale" as 1; a member of the wrong type, a zoom or panel place
+    // out of the ranges above, text that is not a
     // JSON object, is too large or holds more than the counts above is refused: false,
     // *error says why and snapshot is untouched. Clip settings and the patch are left
     // empty (ProjectFolder reads them).

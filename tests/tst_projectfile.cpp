@@ -305,6 +305,8 @@ private slots:
         QTest::newRow("zero") << QByteArray("{\"Scale\": 0}") << 1.0;
         QTest::newRow("negative") << QByteArray("{\"Scale\": -2}") << 1.0;
         QTest::newRow("stored") << QByteArray("{\"Scale\": 2.5}") << 2.5;
+        QTest::newRow("the floor") << QByteArray("{\"Scale\": 0.05}") << 0.05;
+        QTest::newRow("the ceiling") << QByteArray("{\"Scale\": 33.1}") << 33.1;
     }
     void scaleRead()
     {
@@ -313,6 +315,21 @@ private slots:
         project::Snapshot s;
         QVERIFY(ProjectDocument::fromText("{\"sceneVar\": " + sceneVar + "}", s, nullptr));
         QCOMPARE(s.scale, scale);
+    }
+
+    // A zoom that fit to window took past the ceiling is saved at the ceiling, so the
+    // project opens again.
+    void fittedZoomPastTheCeiling()
+    {
+        QTemporaryDir dir;
+        project::Snapshot s = projectfixture::sample(m_media.path());
+        s.scale = 40;
+        QVERIFY(ProjectFolder::save(dir.path(), "z", s).ok);
+        QCOMPARE(kprojOf(dir.path() + "/z.kproj")["sceneVar"].toObject()["Scale"].toDouble(), 33.1);
+        const ProjectFolder::Opened opened = ProjectFolder::open(dir.path() + "/z.kproj");
+        QVERIFY2(opened.ok, qPrintable(opened.message));
+        QCOMPARE(opened.snapshot.scale, 33.1);
+        QCOMPARE(opened.snapshot.scenes, s.scenes);
     }
 
     void refusedFiles_data()
@@ -331,6 +348,29 @@ private slots:
         QTest::newRow("flag a number")
             << QByteArray("{\"BlockVar\": [{\"windowArr\": [{\"wcs\": 1}]}]}") << "\"wcs\" is not true or false";
         QTest::newRow("patch place a list") << QByteArray("{\"patchVar\": []}") << "\"patchVar\" is not an object";
+        // Numbers the stage cannot show or scale.
+        const QString scaleRange = "\"Scale\" is not from 0.05 to 33.1";
+        QTest::newRow("scale huge") << QByteArray("{\"sceneVar\": {\"Scale\": 1e10}}") << scaleRange;
+        QTest::newRow("scale tiny") << QByteArray("{\"sceneVar\": {\"Scale\": 1e-300}}") << scaleRange;
+        QTest::newRow("scale below the floor") << QByteArray("{\"sceneVar\": {\"Scale\": 0.049}}") << scaleRange;
+        QTest::newRow("scale above the ceiling") << QByteArray("{\"sceneVar\": {\"Scale\": 33.2}}") << scaleRange;
+        QTest::newRow("scene width INT_MAX")
+            << QByteArray("{\"sceneVar\": {\"sceneArr\": [{\"posX\": 10, \"width\": 2147483647}]}}")
+            << "\"width\" is not from 0 to 1000000";
+        QTest::newRow("scene place INT_MIN")
+            << QByteArray("{\"sceneVar\": {\"sceneArr\": [{\"posY\": -2147483648}]}}")
+            << "\"posY\" is not from -1000000 to 1000000";
+        QTest::newRow("scene height past the bound")
+            << QByteArray("{\"sceneVar\": {\"sceneArr\": [{\"height\": 1000001}]}}")
+            << "\"height\" is not from 0 to 1000000";
+        QTest::newRow("patch width INT_MAX")
+            << QByteArray("{\"patchVar\": {\"patchGeometryX\": 5, \"patchGeometryW\": 2147483647}}")
+            << "\"patchGeometryW\" is not from 0 to 1000000";
+        QTest::newRow("patch height negative")
+            << QByteArray("{\"patchVar\": {\"patchGeometryH\": -1}}") << "\"patchGeometryH\" is not from 0 to 1000000";
+        QTest::newRow("patch place 1e300")
+            << QByteArray("{\"patchVar\": {\"patchGeometryX\": 1e300}}")
+            << "\"patchGeometryX\" is not from -1000000 to 1000000";
     }
 
     void refusedFiles()

@@ -77,7 +77,6 @@ const QLatin1String RgbColorSpace("rgb_ColorSpace");
 } // namespace key
 
 constexpr int IntMax = std::numeric_limits<int>::max();
-constexpr int Coordinate = 1000000; // panel and picture positions, view or base pixels
 
 // Reads one integer member; a missing one reads as 0. Throws the error text.
 struct Reader {
@@ -141,16 +140,16 @@ QJsonObject backgroundObject(const Background& b, int n)
 Background readBackground(const Reader& r, const QJsonObject& o, const cv::Size& layer, int& imgIndex)
 {
     Background b;
-    const int x = r.number(o, key::EroiX, -Coordinate, Coordinate);
-    const int y = r.number(o, key::EroiY, -Coordinate, Coordinate);
-    const int w = r.number(o, key::EroiW, 0, Coordinate);
-    const int h = r.number(o, key::EroiH, 0, Coordinate);
+    const int x = r.number(o, key::EroiX, -MaxCoordinate, MaxCoordinate);
+    const int y = r.number(o, key::EroiY, -MaxCoordinate, MaxCoordinate);
+    const int w = r.number(o, key::EroiW, 0, MaxCoordinate);
+    const int h = r.number(o, key::EroiH, 0, MaxCoordinate);
     // Unlocking clears this rectangle of the layer: it must lie on the layer.
     b.embeddedRoi = cv::Rect(x, y, w, h) & cv::Rect(0, 0, layer.width, layer.height);
-    b.panel = QRect(r.number(o, key::PanelX, -Coordinate, Coordinate), r.number(o, key::PanelY, -Coordinate, Coordinate),
-                    r.number(o, key::PanelW, 0, Coordinate), r.number(o, key::PanelH, 0, Coordinate));
-    b.posInTableX = r.number(o, key::PitX, -Coordinate, Coordinate);
-    b.posInTableY = r.number(o, key::PitY, -Coordinate, Coordinate);
+    b.panel = QRect(r.number(o, key::PanelX, -MaxCoordinate, MaxCoordinate), r.number(o, key::PanelY, -MaxCoordinate, MaxCoordinate),
+                    r.number(o, key::PanelW, 0, MaxCoordinate), r.number(o, key::PanelH, 0, MaxCoordinate));
+    b.posInTableX = r.number(o, key::PitX, -MaxCoordinate, MaxCoordinate);
+    b.posInTableY = r.number(o, key::PitY, -MaxCoordinate, MaxCoordinate);
     b.brightness = r.number(o, key::Brightness, -255, 255);
     // The size the picture is shown at on the grid: never beyond the largest picture.
     b.defWidth = r.number(o, key::DefWidth, 0, bgpictures::MaxPictureSide);

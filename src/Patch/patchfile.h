@@ -41,6 +41,10 @@ struct Content {
     cv::Mat background; // baked background pictures
 };
 
+// The largest panel and picture position or size, in view or base pixels; the
+// project file holds the stage's panels to the same bound.
+constexpr int MaxCoordinate = 1000000;
+
 // The layout of the folder.
 extern const char* const KeyFolder;   // "KPatch"
 extern const char* const ImageFolder; // "KImages"
