@@ -29,6 +29,8 @@ const char* const BaseLayerFile = "eib.dat";
 const char* const LineLayerFile = "eil.dat";
 const char* const BackgroundLayerFile = "eibg.dat";
 
+const cv::Size MaxLayerSize(canvaslayers::MaxBaseWidth, canvaslayers::MaxBaseHeight);
+
 QString imageFileName(int n)
 {
     return QStringLiteral("backup-%1").arg(n);
@@ -375,8 +377,37 @@ Outcome failed(const QString& message)
 
 } // namespace
 
+namespace {
+
+// Why load() would refuse what content holds; empty when it would take it.
+QString refusalOnOpen(const Content& content)
+{
+    const cv::Size size = content.base.size();
+    if (size.width > MaxLayerSize.width || size.height > MaxLayerSize.height)
+        return QStringLiteral("The patch is too large to save: its canvas is %1 x %2 pixels, and a patch can have at "
+                              "most %3 x %4.")
+            .arg(size.width)
+            .arg(size.height)
+            .arg(MaxLayerSize.width)
+            .arg(MaxLayerSize.height);
+    if (content.line.size() != size || content.background.size() != size)
+        return QStringLiteral("The patch cannot be saved: its layers differ in size.");
+    QVector<pelk::Device> devices;
+    QVector<Background> backgrounds;
+    QString why;
+    if (!fromJson(toJson(content), size, devices, backgrounds, &why))
+        return QStringLiteral("The patch cannot be saved: %1.").arg(why);
+    return QString();
+}
+
+} // namespace
+
 Outcome save(const QString& patchFilePath, const Content& content, const QByteArray& key)
 {
+    // What could not be opened again is not written.
+    const QString refusal = refusalOnOpen(content);
+    if (!refusal.isEmpty())
+        return failed(refusal);
     const QFileInfo target(patchFilePath);
     const QString root = target.absolutePath();
     const QString fileName = target.fileName();
@@ -488,7 +519,6 @@ Outcome load(const QString& patchFilePath, Content& content)
         return Outcome{false, QFileInfo::exists(info.absoluteFilePath()) ? unreadable : QStringLiteral("Cannot open file.")};
 
     Content read;
-    const cv::Size maxSize(qMax(canvaslayers::MaxBaseWidth, 1), qMax(canvaslayers::MaxBaseHeight, 1));
     const std::pair<cv::Mat*, const char*> layers[] = {
         {&read.base, BaseLayerFile}, {&read.line, LineLayerFile}, {&read.background, BackgroundLayerFile}};
     for (const auto& [layer, name] : layers) {
@@ -497,7 +527,7 @@ Outcome load(const QString& patchFilePath, Content& content)
         const QByteArray stored = readWhole(path, &opened, &why);
         if (!opened)
             ; // why says it
-        else if (!layercipher::decodeLayer(stored, key, maxSize, *layer, &why))
+        else if (!layercipher::decodeLayer(stored, key, MaxLayerSize, *layer, &why))
             ; // why says it
         else if (layer->size() != read.base.size())
             why = QStringLiteral("its size differs from the LED layer's");
