@@ -7,7 +7,8 @@
 //
 // Contract: a refused folder leaves the content as it was; an accepted one holds
 // devices of one family with every value within the universe panel's ranges, three
-// layers of one size within the canvas, and pictures the canvas can take together.
+// layers of one size within the canvas, and pictures the canvas can take together,
+// and it saves and opens again.
 #include "Patch/backgroundpictures.h"
 #include "Patch/canvaslayers.h"
 #include "Patch/layercipher.h"
@@ -134,6 +135,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         sizes << b.image.size();
     }
     if (content.backgrounds.size() > pictures || !bgpictures::refusalForPictures(sizes).isEmpty())
+        std::abort();
+    // What was opened saves, and what was saved opens.
+    const QString copy = folder->path() + QStringLiteral("/copy/p.kpatch");
+    QDir(folder->path() + QStringLiteral("/copy")).removeRecursively();
+    const patchfile::Outcome saved = patchfile::save(copy, content, defaultKey);
+    patchfile::Content reopened;
+    if (!saved.ok || !patchfile::load(copy, reopened).ok || reopened.base.size() != layer)
         std::abort();
     return 0;
 }

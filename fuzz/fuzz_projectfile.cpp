@@ -1,6 +1,8 @@
 // The project file's text. Contract: a refused text leaves the snapshot as it was;
-// an accepted one is written and read back to the same project, and writing that
-// again gives the same text.
+// an accepted one holds no more than a project may, its zoom lies in the stage's
+// range, and it is written and read back to the same project, and writing that again
+// gives the same text.
+#include "VideoPlayer/stagegeometry.h"
 #include "projectdocument.h"
 
 #include <QByteArray>
@@ -21,7 +23,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         return 0;
     }
-    if (!(snapshot.scale > 0))
+    if (!(snapshot.scale >= stagegeometry::MinScale && snapshot.scale <= stagegeometry::MaxRectScale))
+        std::abort();
+    qsizetype blocks = 0;
+    for (const project::Layer& l : snapshot.layers)
+        blocks += l.blocks.size();
+    if (snapshot.layers.size() > ProjectDocument::kMaxLayers || blocks > ProjectDocument::kMaxBlocks ||
+        snapshot.scenes.size() > ProjectDocument::kMaxScenes ||
+        snapshot.library.size() > ProjectDocument::kMaxLibraryItems ||
+        snapshot.swatches.size() > ProjectDocument::kMaxSwatches)
         std::abort();
     const QByteArray written = ProjectDocument::toText(snapshot);
     project::Snapshot reread;

@@ -1,5 +1,6 @@
 #include "projectdocument.h"
 
+#include "VideoPlayer/stagegeometry.h"
 #include "animationsettingsjson.h"
 #include "jsoncheck.h"
 
@@ -9,6 +10,7 @@
 #include <QJsonParseError>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -36,6 +38,21 @@ public:
         if (d <= double(std::numeric_limits<int>::min()))
             return std::numeric_limits<int>::min();
         return int(d);
+    }
+    // An integer that must lie in [lo, hi]; anything else is refused.
+    int integerIn(const QJsonObject& o, const char* key, int lo, int hi)
+    {
+        const int v = integer(o, key);
+        if (ok() && (v < lo || v > hi))
+            error = QStringLiteral("\"%1\" is not from %2 to %3").arg(QLatin1String(key)).arg(lo).arg(hi);
+        return qBound(lo, v, hi);
+    }
+    // A stage panel's place: positions and sizes the stage can show and scale.
+    QRect panel(const QJsonObject& o, const char* x, const char* y, const char* width, const char* height)
+    {
+        using patchfile::MaxCoordinate;
+        return QRect(integerIn(o, x, -MaxCoordinate, MaxCoordinate), integerIn(o, y, -MaxCoordinate, MaxCoordinate),
+                     integerIn(o, width, 0, MaxCoordinate), integerIn(o, height, 0, MaxCoordinate));
     }
     double number(const QJsonObject& o, const char* key, double fallback = 0)
     {
@@ -118,6 +135,34 @@ project::Block blockFromJson(Reader& r, const QJsonObject& o)
 
 int channel(int v) { return qBound(0, v, 255); }
 
+// The JSON objects and lists in text, strings skipped; stops counting past limit.
+int containersIn(const QByteArray& text, int limit)
+{
+    int count = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if ((c == '{' || c == '[') && ++count > limit) {
+            break;
+        }
+    }
+    return count;
+}
+
+QString tooMany(qsizetype count, const char* what, int limit)
+{
+    return QStringLiteral("it holds %1 %2; a project can have at most %3").arg(count).arg(QLatin1String(what)).arg(limit);
+}
+
 } // namespace
 
 QByteArray ProjectDocument::toText(const project::Snapshot& s)
@@ -172,7 +217,10 @@ QByteArray ProjectDocument::toText(const project::Snapshot& s)
         scenes.append(o);
     }
     QJsonObject sceneVar;
-    sceneVar.insert("Scale", s.scale);
+    // Fit to window may pass the zoom ceiling for a tiny stage. The panels are stored
+    // as shown, so a zoom held to the range the reader takes only re-bases their
+    // zoom-1 sizes.
+    sceneVar.insert("Scale", std::clamp(s.scale, stagegeometry::MinScale, stagegeometry::MaxRectScale));
     sceneVar.insert("sceneArr", scenes);
 
     QJsonArray items;
@@ -208,18 +256,41 @@ bool ProjectDocument::fromText(const QByteArray& text, project::Snapshot& snapsh
         return false;
     };
     QJsonObject root;
+    // Counted before parsing: the parse itself would hold every entry.
+    if (text.size() <= kMaxFileSize && containersIn(text, kMaxEntries) > kMaxEntries)
+        return refuse(QStringLiteral("it holds more than %1 entries").arg(kMaxEntries));
     if (!jsoncheck::parseObject(text, kMaxFileSize, root, error))
         return false;
 
     Reader r;
     project::Snapshot s;
 
+    // The counts first: nothing is built from a project too large to open.
+    const QJsonArray libraryArray = r.array(root, "VideoVar");
+    const QJsonArray layerArray = r.array(root, "BlockVar");
+    const QJsonObject sceneVar = r.object(root, "sceneVar");
+    const QJsonArray sceneArray = r.array(sceneVar, "sceneArr");
+    const QJsonObject colours = r.object(root, "colorBlocksVar");
+    const QJsonArray swatchArray = r.array(colours, "colorBlocksParams");
+    qsizetype blocks = 0;
+    for (const QJsonValue& v : layerArray)
+        blocks += v.toObject().value(QLatin1String("windowArr")).toArray().size();
+    if (libraryArray.size() > kMaxLibraryItems)
+        return refuse(tooMany(libraryArray.size(), "library items", kMaxLibraryItems));
+    if (layerArray.size() > kMaxLayers)
+        return refuse(tooMany(layerArray.size(), "layers", kMaxLayers));
+    if (blocks > kMaxBlocks)
+        return refuse(tooMany(blocks, "blocks", kMaxBlocks));
+    if (sceneArray.size() > kMaxScenes)
+        return refuse(tooMany(sceneArray.size(), "scenes", kMaxScenes));
+    if (swatchArray.size() > kMaxSwatches)
+        return refuse(tooMany(swatchArray.size(), "swatches", kMaxSwatches));
+
     const QJsonObject patchVar = r.object(root, "patchVar");
     if (!patchVar.isEmpty())
-        s.patchPanel = QRect(r.integer(patchVar, "patchGeometryX"), r.integer(patchVar, "patchGeometryY"),
-                             r.integer(patchVar, "patchGeometryW"), r.integer(patchVar, "patchGeometryH"));
+        s.patchPanel = r.panel(patchVar, "patchGeometryX", "patchGeometryY", "patchGeometryW", "patchGeometryH");
 
-    for (const QJsonValue& v : r.array(root, "VideoVar")) {
+    for (const QJsonValue& v : libraryArray) {
         const QJsonObject o = r.element(v, "VideoVar");
         project::LibraryItem item;
         item.fileName = r.string(o, "fileName");
@@ -234,7 +305,7 @@ bool ProjectDocument::fromText(const QByteArray& text, project::Snapshot& snapsh
             break;
     }
 
-    for (const QJsonValue& v : r.array(root, "BlockVar")) {
+    for (const QJsonValue& v : layerArray) {
         const QJsonObject o = r.element(v, "BlockVar");
         project::Layer layer;
         for (const QJsonValue& w : r.array(o, "windowArr")) {
@@ -250,17 +321,20 @@ bool ProjectDocument::fromText(const QByteArray& text, project::Snapshot& snapsh
             break;
     }
 
-    const QJsonObject sceneVar = r.object(root, "sceneVar");
     const double scale = r.number(sceneVar, "Scale", 1.0);
+    if (r.ok() && scale > 0 && (scale < stagegeometry::MinScale || scale > stagegeometry::MaxRectScale))
+        r.error = QStringLiteral("\"Scale\" is not from %1 to %2")
+                      .arg(stagegeometry::MinScale)
+                      .arg(stagegeometry::MaxRectScale);
     s.scale = scale > 0 ? scale : 1.0;
-    for (const QJsonValue& v : r.array(sceneVar, "sceneArr")) {
+    for (const QJsonValue& v : sceneArray) {
         const QJsonObject o = r.element(v, "sceneArr");
         project::Scene sc;
         sc.objName = r.string(o, "objName");
         sc.lblText = r.string(o, "lblText");
         sc.lblObjName = r.string(o, "lblObjName");
         sc.btnObjectName = r.string(o, "btnObjectName");
-        sc.geometry = QRect(r.integer(o, "posX"), r.integer(o, "posY"), r.integer(o, "width"), r.integer(o, "height"));
+        sc.geometry = r.panel(o, "posX", "posY", "width", "height");
         s.scenes.append(sc);
         if (!r.ok())
             break;
@@ -280,8 +354,7 @@ bool ProjectDocument::fromText(const QByteArray& text, project::Snapshot& snapsh
             break;
     }
 
-    const QJsonObject colours = r.object(root, "colorBlocksVar");
-    for (const QJsonValue& v : r.array(colours, "colorBlocksParams")) {
+    for (const QJsonValue& v : swatchArray) {
         // Entries that are not objects are skipped, as the picker always did.
         if (!v.isObject())
             continue;

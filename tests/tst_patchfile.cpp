@@ -2,11 +2,13 @@
 // saving and opening through the editor, damaged folders, failed saves and
 // "Save and Close".
 #include "Patch/backgroundpictures.h"
+#include "Patch/canvaslayers.h"
 #include "Patch/devicefamilies.h"
 #include "Patch/graphviewpatch.h"
 #include "Patch/layercipher.h"
 #include "Patch/patchfile.h"
 #include "editorfixture.h"
+#include "projectfixture.h"
 #include "recordingprompter.h"
 #include "safefile.h"
 #include "testenv.h"
@@ -529,6 +531,52 @@ private slots:
         QVERIFY(!e.window->SavePatchFile());
         QCOMPARE(prompter.messages, QStringList{message.contains("%1") ? message.arg(dir.path()) : message});
         QVERIFY(!QFile::exists(dir.path() + "/p/p.kpatch"));
+    }
+
+    // Save refuses a patch that open would refuse, and says why; nothing is written.
+    // At the limit the patch saves and opens.
+    void saveRefusesWhatOpenRefuses_data()
+    {
+        QTest::addColumn<QSize>("layers");
+        QTest::addColumn<bool>("noDevice");
+        QTest::addColumn<QString>("message"); // empty: saves and opens
+        const QString tooLarge = "The patch is too large to save: its canvas is %1 x %2 pixels, and a patch can have "
+                                 "at most 4000 x 3000.";
+        QTest::newRow("1000 x 1000 cells") << QSize(10000, 10000) << false << tooLarge.arg(10000).arg(10000);
+        QTest::newRow("a pixel too wide") << QSize(4001, 3000) << false << tooLarge.arg(4001).arg(3000);
+        QTest::newRow("a pixel too high") << QSize(4000, 3001) << false << tooLarge.arg(4000).arg(3001);
+        QTest::newRow("no device") << QSize(80, 60) << true
+                                   << "The patch cannot be saved: patch: the patch has no device.";
+        QTest::newRow("at the limit") << QSize(4000, 3000) << false << QString();
+    }
+    void saveRefusesWhatOpenRefuses()
+    {
+        QFETCH(QSize, layers);
+        QFETCH(bool, noDevice);
+        QFETCH(QString, message);
+        QCOMPARE(patchfile::MaxLayerSize, cv::Size(canvaslayers::MaxBaseWidth, canvaslayers::MaxBaseHeight));
+        patchfile::Content content = projectfixture::patch(4);
+        if (noDevice)
+            content.devices.clear();
+        // Only a refused layer's size is looked at, so its pixels are left unset.
+        for (cv::Mat* layer : {&content.base, &content.line, &content.background})
+            *layer = message.isEmpty() ? cv::Mat(cv::Mat::zeros(layers.height(), layers.width(), CV_8UC3))
+                                       : cv::Mat(layers.height(), layers.width(), CV_8UC3);
+        QTemporaryDir dir;
+        const QString path = dir.path() + "/p/p.kpatch";
+        const patchfile::Outcome saved = patchfile::save(path, content, key());
+        if (!message.isEmpty()) {
+            QVERIFY(!saved.ok);
+            QCOMPARE(saved.message, message);
+            QVERIFY(!QFileInfo::exists(dir.path() + "/p"));
+            return;
+        }
+        QVERIFY2(saved.ok, qPrintable(saved.message));
+        patchfile::Content opened;
+        const patchfile::Outcome loaded = patchfile::load(path, opened);
+        QVERIFY2(loaded.ok, qPrintable(loaded.message));
+        QCOMPARE(opened.base.cols, layers.width());
+        QCOMPARE(opened.base.rows, layers.height());
     }
 
     void openFailures_data()

@@ -30,6 +30,28 @@ bool makeLink(const QString& target, const QString& link)
     return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) == 0;
 }
 
+// A project file of empty entries in the given numbers; blocks are spread over the layers.
+QByteArray projectOfCounts(int layers, int blocks, int scenes, int library, int swatches, int stageItems)
+{
+    auto list = [](int n, const QByteArray& entry) {
+        QByteArray out("[");
+        for (int i = 0; i < n; ++i)
+            out += (i ? "," : "") + entry;
+        return out + "]";
+    };
+    QByteArray layerList("[");
+    for (int l = 0; l < layers; ++l) {
+        const int here = blocks / layers + (l < blocks % layers ? 1 : 0);
+        layerList += (l ? "," : "") + QByteArray("{\"windowArr\":") + list(here, "{}") + "}";
+    }
+    layerList += "]";
+    return "{\"BlockVar\":" + layerList + ",\"VideoVar\":" +
+           list(library, "{\"fileName\":\"a\",\"filePath\":\"/nowhere/a.mp4\"}") +
+           ",\"sceneVar\":{\"sceneArr\":" + list(scenes, "{}") + "},\"colorBlocksVar\":{\"colorBlocksParams\":" +
+           list(swatches, "{}") + "},\"dispInterFaceVar\":{\"dispInterFaceParams\":" + list(stageItems, "{}") +
+           "}}";
+}
+
 QJsonObject kprojOf(const QString& path) { return QJsonDocument::fromJson(readAll(path)).object(); }
 
 // Every file below dir, relative, with its bytes.
@@ -283,6 +305,8 @@ private slots:
         QTest::newRow("zero") << QByteArray("{\"Scale\": 0}") << 1.0;
         QTest::newRow("negative") << QByteArray("{\"Scale\": -2}") << 1.0;
         QTest::newRow("stored") << QByteArray("{\"Scale\": 2.5}") << 2.5;
+        QTest::newRow("the floor") << QByteArray("{\"Scale\": 0.05}") << 0.05;
+        QTest::newRow("the ceiling") << QByteArray("{\"Scale\": 33.1}") << 33.1;
     }
     void scaleRead()
     {
@@ -291,6 +315,21 @@ private slots:
         project::Snapshot s;
         QVERIFY(ProjectDocument::fromText("{\"sceneVar\": " + sceneVar + "}", s, nullptr));
         QCOMPARE(s.scale, scale);
+    }
+
+    // A zoom that fit to window took past the ceiling is saved at the ceiling, so the
+    // project opens again.
+    void fittedZoomPastTheCeiling()
+    {
+        QTemporaryDir dir;
+        project::Snapshot s = projectfixture::sample(m_media.path());
+        s.scale = 40;
+        QVERIFY(ProjectFolder::save(dir.path(), "z", s).ok);
+        QCOMPARE(kprojOf(dir.path() + "/z.kproj")["sceneVar"].toObject()["Scale"].toDouble(), 33.1);
+        const ProjectFolder::Opened opened = ProjectFolder::open(dir.path() + "/z.kproj");
+        QVERIFY2(opened.ok, qPrintable(opened.message));
+        QCOMPARE(opened.snapshot.scale, 33.1);
+        QCOMPARE(opened.snapshot.scenes, s.scenes);
     }
 
     void refusedFiles_data()
@@ -309,6 +348,29 @@ private slots:
         QTest::newRow("flag a number")
             << QByteArray("{\"BlockVar\": [{\"windowArr\": [{\"wcs\": 1}]}]}") << "\"wcs\" is not true or false";
         QTest::newRow("patch place a list") << QByteArray("{\"patchVar\": []}") << "\"patchVar\" is not an object";
+        // Numbers the stage cannot show or scale.
+        const QString scaleRange = "\"Scale\" is not from 0.05 to 33.1";
+        QTest::newRow("scale huge") << QByteArray("{\"sceneVar\": {\"Scale\": 1e10}}") << scaleRange;
+        QTest::newRow("scale tiny") << QByteArray("{\"sceneVar\": {\"Scale\": 1e-300}}") << scaleRange;
+        QTest::newRow("scale below the floor") << QByteArray("{\"sceneVar\": {\"Scale\": 0.049}}") << scaleRange;
+        QTest::newRow("scale above the ceiling") << QByteArray("{\"sceneVar\": {\"Scale\": 33.2}}") << scaleRange;
+        QTest::newRow("scene width INT_MAX")
+            << QByteArray("{\"sceneVar\": {\"sceneArr\": [{\"posX\": 10, \"width\": 2147483647}]}}")
+            << "\"width\" is not from 0 to 1000000";
+        QTest::newRow("scene place INT_MIN")
+            << QByteArray("{\"sceneVar\": {\"sceneArr\": [{\"posY\": -2147483648}]}}")
+            << "\"posY\" is not from -1000000 to 1000000";
+        QTest::newRow("scene height past the bound")
+            << QByteArray("{\"sceneVar\": {\"sceneArr\": [{\"height\": 1000001}]}}")
+            << "\"height\" is not from 0 to 1000000";
+        QTest::newRow("patch width INT_MAX")
+            << QByteArray("{\"patchVar\": {\"patchGeometryX\": 5, \"patchGeometryW\": 2147483647}}")
+            << "\"patchGeometryW\" is not from 0 to 1000000";
+        QTest::newRow("patch height negative")
+            << QByteArray("{\"patchVar\": {\"patchGeometryH\": -1}}") << "\"patchGeometryH\" is not from 0 to 1000000";
+        QTest::newRow("patch place 1e300")
+            << QByteArray("{\"patchVar\": {\"patchGeometryX\": 1e300}}")
+            << "\"patchGeometryX\" is not from -1000000 to 1000000";
     }
 
     void refusedFiles()
@@ -321,6 +383,54 @@ private slots:
         QVERIFY(!opened.ok);
         QVERIFY2(opened.message.contains(reason), qPrintable(opened.message));
         QVERIFY(opened.message.contains(path));
+        QCOMPARE(readAll(path), bytes);
+    }
+
+    // Counts past what a project may hold are refused before anything is built; at
+    // the limits the project opens.
+    void projectCounts_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason"); // empty: opens
+        using D = ProjectDocument;
+        QTest::newRow("layers at the limit") << projectOfCounts(D::kMaxLayers, 0, 0, 0, 0, 0) << QString();
+        QTest::newRow("layers") << projectOfCounts(D::kMaxLayers + 1, 0, 0, 0, 0, 0)
+                                << "it holds 2001 layers; a project can have at most 2000";
+        QTest::newRow("blocks at the limit") << projectOfCounts(3, D::kMaxBlocks, 0, 0, 0, 0) << QString();
+        QTest::newRow("blocks over three layers")
+            << projectOfCounts(3, D::kMaxBlocks + 1, 0, 0, 0, 0)
+            << "it holds 20001 blocks; a project can have at most 20000";
+        QTest::newRow("scenes at the limit") << projectOfCounts(0, 0, D::kMaxScenes, 0, 0, 0) << QString();
+        QTest::newRow("scenes") << projectOfCounts(0, 0, D::kMaxScenes + 1, 0, 0, 0)
+                                << "it holds 257 scenes; a project can have at most 256";
+        QTest::newRow("library") << projectOfCounts(0, 0, 0, D::kMaxLibraryItems + 1, 0, 0)
+                                 << "it holds 5001 library items; a project can have at most 5000";
+        QTest::newRow("swatches at the limit") << projectOfCounts(0, 0, 0, 0, D::kMaxSwatches, 0) << QString();
+        QTest::newRow("swatches") << projectOfCounts(0, 0, 0, 0, D::kMaxSwatches + 1, 0)
+                                  << "it holds 1001 swatches; a project can have at most 1000";
+        QTest::newRow("entries") << projectOfCounts(0, 0, 0, 0, 0, D::kMaxEntries)
+                                 << "it holds more than 250000 entries";
+        QTest::newRow("two million blocks in one layer")
+            << projectOfCounts(1, 2000000, 0, 0, 0, 0) << "it holds more than 250000 entries";
+        // Brackets inside texts are no entries.
+        QTest::newRow("brackets in a title")
+            << QByteArray("{\"BlockVar\": [{\"windowArr\": [{\"Title\": \"" + QByteArray(D::kMaxEntries + 1, '{') +
+                          "\\\"[\"}]}]}")
+            << QString();
+    }
+    void projectCounts()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString path = testenv::writeFile(dir, "counts.kproj", bytes);
+        const ProjectFolder::Opened opened = ProjectFolder::open(path);
+        if (reason.isEmpty()) {
+            QVERIFY2(opened.ok, qPrintable(opened.message));
+            return;
+        }
+        QVERIFY(!opened.ok);
+        QCOMPARE(opened.message, QStringLiteral("The project file %1 cannot be opened: %2.").arg(path, reason));
         QCOMPARE(readAll(path), bytes);
     }
 

@@ -11,6 +11,7 @@
 #include "Patch/labelpatchdisplay_optimized.h"
 #include "Patch/mainpatchwindow.h"
 #include "VideoPlayer/scenerenderers.h"
+#include "VideoPlayer/stagegeometry.h"
 #include "VideoPlayer/videoplayerthread.h"
 #include "VideoPlayer/videoplayerwindow.h"
 #include "autosavefolder.h"
@@ -159,6 +160,15 @@ private slots:
         }
         QTest::newRow("empty blocks and a layer without any") << emptyBlocks;
         QTest::newRow("empty project") << project::Snapshot();
+        // The zoom and panel places at the bounds the reader takes.
+        project::Snapshot far = projectfixture::sample(media);
+        far.scale = stagegeometry::MinScale;
+        far.scenes[0].geometry = QRect(-patchfile::MaxCoordinate, patchfile::MaxCoordinate, 300, 200);
+        far.patchPanel = QRect(patchfile::MaxCoordinate, -patchfile::MaxCoordinate, 70, 40);
+        QTest::newRow("the zoom floor, panels far out") << far;
+        project::Snapshot close = projectfixture::sample(media, 1);
+        close.scale = stagegeometry::MaxRectScale;
+        QTest::newRow("the zoom ceiling") << close;
     }
 
     void roundTrip()
@@ -242,6 +252,11 @@ private slots:
         QTest::newRow("not an object") << "list.kproj" << QByteArray("[1, 2]") << "not a JSON object";
         QTest::newRow("missing") << "gone.kproj" << QByteArray() << "does not exist";
         QTest::newRow("a folder") << "folder.kproj" << QByteArray() << "folder";
+        QByteArray blocks("{\"BlockVar\": [{\"windowArr\": [{}");
+        for (int b = 0; b < ProjectDocument::kMaxBlocks; ++b)
+            blocks += ",{}";
+        QTest::newRow("too many blocks") << "blocks.kproj" << blocks + "]}]}"
+                                         << "it holds 20001 blocks; a project can have at most 20000.";
     }
 
     void refusedFileKeepsTheWorkspace()

@@ -30,6 +30,8 @@ const char* const BaseLayerFile = "eib.dat";
 const char* const LineLayerFile = "eil.dat";
 const char* const BackgroundLayerFile = "eibg.dat";
 
+const cv::Size MaxLayerSize(canvaslayers::MaxBaseWidth, canvaslayers::MaxBaseHeight);
+
 QString imageFileName(int n)
 {
     return QStringLiteral("backup-%1").arg(n);
@@ -78,7 +80,6 @@ const QLatin1String RgbColorSpace("rgb_ColorSpace");
 } // namespace key
 
 constexpr int IntMax = std::numeric_limits<int>::max();
-constexpr int Coordinate = 1000000; // panel and picture positions, view or base pixels
 
 // Reads one integer member; a missing one reads as 0. Throws the error text.
 struct Reader {
@@ -144,16 +145,16 @@ QJsonObject backgroundObject(const Background& b, int n)
 Background readBackground(const Reader& r, const QJsonObject& o, const cv::Size& layer, int& imgIndex)
 {
     Background b;
-    const int x = r.number(o, key::EroiX, -Coordinate, Coordinate);
-    const int y = r.number(o, key::EroiY, -Coordinate, Coordinate);
-    const int w = r.number(o, key::EroiW, 0, Coordinate);
-    const int h = r.number(o, key::EroiH, 0, Coordinate);
+    const int x = r.number(o, key::EroiX, -MaxCoordinate, MaxCoordinate);
+    const int y = r.number(o, key::EroiY, -MaxCoordinate, MaxCoordinate);
+    const int w = r.number(o, key::EroiW, 0, MaxCoordinate);
+    const int h = r.number(o, key::EroiH, 0, MaxCoordinate);
     // Unlocking clears this rectangle of the layer: it must lie on the layer.
     b.embeddedRoi = cv::Rect(x, y, w, h) & cv::Rect(0, 0, layer.width, layer.height);
-    b.panel = QRect(r.number(o, key::PanelX, -Coordinate, Coordinate), r.number(o, key::PanelY, -Coordinate, Coordinate),
-                    r.number(o, key::PanelW, 0, Coordinate), r.number(o, key::PanelH, 0, Coordinate));
-    b.posInTableX = r.number(o, key::PitX, -Coordinate, Coordinate);
-    b.posInTableY = r.number(o, key::PitY, -Coordinate, Coordinate);
+    b.panel = QRect(r.number(o, key::PanelX, -MaxCoordinate, MaxCoordinate), r.number(o, key::PanelY, -MaxCoordinate, MaxCoordinate),
+                    r.number(o, key::PanelW, 0, MaxCoordinate), r.number(o, key::PanelH, 0, MaxCoordinate));
+    b.posInTableX = r.number(o, key::PitX, -MaxCoordinate, MaxCoordinate);
+    b.posInTableY = r.number(o, key::PitY, -MaxCoordinate, MaxCoordinate);
     b.brightness = r.number(o, key::Brightness, -255, 255);
     // The size the picture is shown at on the grid: never beyond the largest picture.
     b.defWidth = r.number(o, key::DefWidth, 0, bgpictures::MaxPictureSide);
@@ -374,8 +375,37 @@ Outcome failed(const QString& message)
 
 } // namespace
 
+namespace {
+
+// Why load() would refuse what content holds; empty when it would take it.
+QString refusalOnOpen(const Content& content)
+{
+    const cv::Size size = content.base.size();
+    if (size.width > MaxLayerSize.width || size.height > MaxLayerSize.height)
+        return QStringLiteral("The patch is too large to save: its canvas is %1 x %2 pixels, and a patch can have at "
+                              "most %3 x %4.")
+            .arg(size.width)
+            .arg(size.height)
+            .arg(MaxLayerSize.width)
+            .arg(MaxLayerSize.height);
+    if (content.line.size() != size || content.background.size() != size)
+        return QStringLiteral("The patch cannot be saved: its layers differ in size.");
+    QVector<pelk::Device> devices;
+    QVector<Background> backgrounds;
+    QString why;
+    if (!fromJson(toJson(content), size, devices, backgrounds, &why))
+        return QStringLiteral("The patch cannot be saved: %1.").arg(why);
+    return QString();
+}
+
+} // namespace
+
 Outcome save(const QString& patchFilePath, const Content& content, const QByteArray& key)
 {
+    // What could not be opened again is not written.
+    const QString refusal = refusalOnOpen(content);
+    if (!refusal.isEmpty())
+        return failed(refusal);
     const QFileInfo target(patchFilePath);
     const QString root = target.absolutePath();
     const QString fileName = target.fileName();
@@ -487,7 +517,6 @@ Outcome load(const QString& patchFilePath, Content& content)
         return Outcome{false, QFileInfo::exists(info.absoluteFilePath()) ? unreadable : QStringLiteral("Cannot open file.")};
 
     Content read;
-    const cv::Size maxSize(qMax(canvaslayers::MaxBaseWidth, 1), qMax(canvaslayers::MaxBaseHeight, 1));
     const std::pair<cv::Mat*, const char*> layers[] = {
         {&read.base, BaseLayerFile}, {&read.line, LineLayerFile}, {&read.background, BackgroundLayerFile}};
     for (const auto& [layer, name] : layers) {
@@ -496,7 +525,7 @@ Outcome load(const QString& patchFilePath, Content& content)
         const QByteArray stored = readWhole(path, &opened, &why);
         if (!opened)
             ; // why says it
-        else if (!layercipher::decodeLayer(stored, key, maxSize, *layer, &why))
+        else if (!layercipher::decodeLayer(stored, key, MaxLayerSize, *layer, &why))
             ; // why says it
         else if (layer->size() != read.base.size())
             why = QStringLiteral("its size differs from the LED layer's");

@@ -41,6 +41,14 @@ struct Content {
     cv::Mat background; // baked background pictures
 };
 
+// The largest panel and picture position or size, in view or base pixels; the
+// project file holds the stage's panels to the same bound.
+constexpr int MaxCoordinate = 1000000;
+
+// The largest layer a patch folder holds, for saving and opening alike: the canvas's
+// growth ceiling (canvaslayers::MaxBaseWidth x MaxBaseHeight).
+extern const cv::Size MaxLayerSize;
+
 // The layout of the folder.
 extern const char* const KeyFolder;   // "KPatch"
 extern const char* const ImageFolder; // "KImages"
@@ -66,7 +74,9 @@ struct Outcome {
 };
 
 // Writes the folder of patchFilePath (R is the folder holding it) with key. Only the
-// files of a patch folder are replaced or removed; anything else in R stays.
+// files of a patch folder are replaced or removed; anything else in R stays. A patch
+// that load() would refuse (layers past MaxLayerSize or of different sizes, a
+// document that does not read back) is refused before anything is written.
 Outcome save(const QString& patchFilePath, const Content& content, const QByteArray& key);
 // Reads the folder of patchFilePath into content, which is only assigned on success.
 Outcome load(const QString& patchFilePath, Content& content);

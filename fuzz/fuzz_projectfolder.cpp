@@ -1,0 +1,210 @@
+// A whole project folder from one input, opened with ProjectFolder::open (which runs
+// the recovery of a cut-off save first) and, when asked, saved over. The sandbox is a
+// temporary folder holding the project folder p and a folder outside with files in
+// it; every link the input asks for points inside the sandbox.
+//
+// The input is two flag bytes and then sections, each a 16-bit length (big-endian)
+// and its bytes: the project file p.kproj, the staging manifest, the staged p.kproj.
+// Flag byte 0: bits 0-1 what .p.kproj-saving is, bits 2-3 what .p.kproj-previous is
+// (0 nothing, 1 a folder, 2 a link, 3 a file); bits 4-5 the links' target (the
+// sandbox, outside, outside/sub, the project folder); bit 6 the staged Animations is a
+// link to outside, bit 7 the project's Animations is one. Flag byte 1: bits 0-4 which
+// of Animations, p.kpatch, KPatch, KImages, p.kproj the staging folder holds, bits 5-6
+// which of Animations, p.kproj the previous folder holds, bit 7 save an empty project
+// after the open.
+//
+// Contract: nothing outside the project folder changes (the outside folder's files,
+// links and bytes, the sandbox's entries); a refusal has a message; an opened project
+// holds no more than a project may and its zoom and panels lie in the stage's ranges;
+// a staging or previous entry that is a link or a file refuses the open and leaves
+// the project folder as it was.
+#include "Patch/patchfile.h"
+#include "VideoPlayer/stagegeometry.h"
+#include "projectdocument.h"
+#include "projectfolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+
+void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+struct Sections {
+    const uint8_t* data;
+    size_t size;
+    QByteArray next()
+    {
+        if (size < 2) {
+            size = 0;
+            return QByteArray();
+        }
+        const size_t length = std::min<size_t>((size_t(data[0]) << 8) | data[1], size - 2);
+        const QByteArray bytes(reinterpret_cast<const char*>(data + 2), int(length));
+        data += 2 + length;
+        size -= 2 + length;
+        return bytes;
+    }
+};
+
+void write(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        std::abort();
+}
+
+void link(const QString& target, const QString& path)
+{
+    if (::symlink(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()) != 0)
+        std::abort();
+}
+
+// Makes what `kind` says at path: 1 a folder, 2 a link to target, 3 a file.
+void make(int kind, const QString& path, const QString& target)
+{
+    if (kind == 1 && !QDir().mkdir(path))
+        std::abort();
+    if (kind == 2)
+        link(target, path);
+    if (kind == 3)
+        write(path, "not a folder");
+}
+
+// Everything below dir without following links: files with their bytes, links with
+// their targets, folders.
+QMap<QString, QByteArray> tree(const QString& dir)
+{
+    QMap<QString, QByteArray> out;
+    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info(path);
+        QByteArray what;
+        if (info.isSymLink()) {
+            what = "link " + QFile::encodeName(info.symLinkTarget());
+        } else if (info.isDir()) {
+            what = "folder";
+        } else {
+            QFile f(path);
+            what = f.open(QIODevice::ReadOnly) ? "file " + f.readAll() : QByteArray("unreadable");
+        }
+        out.insert(QDir(dir).relativeFilePath(path), what);
+    }
+    return out;
+}
+
+bool withinBudgets(const project::Snapshot& s)
+{
+    qsizetype blocks = 0;
+    for (const project::Layer& l : s.layers)
+        blocks += l.blocks.size();
+    auto onStage = [](const QRect& r) {
+        const int m = patchfile::MaxCoordinate;
+        return r.x() >= -m && r.x() <= m && r.y() >= -m && r.y() <= m && r.width() >= 0 && r.width() <= m &&
+               r.height() >= 0 && r.height() <= m;
+    };
+    for (const project::Scene& sc : s.scenes)
+        if (!onStage(sc.geometry))
+            return false;
+    if (s.patchPanel && !onStage(*s.patchPanel))
+        return false;
+    return s.layers.size() <= ProjectDocument::kMaxLayers && blocks <= ProjectDocument::kMaxBlocks &&
+           s.scenes.size() <= ProjectDocument::kMaxScenes && s.library.size() <= ProjectDocument::kMaxLibraryItems &&
+           s.swatches.size() <= ProjectDocument::kMaxSwatches && s.scale >= stagegeometry::MinScale &&
+           s.scale <= stagegeometry::MaxRectScale;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    qInstallMessageHandler(quiet);
+    static QCoreApplication app(*argc, *argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 2)
+        return 0;
+    const uint8_t flags = data[0];
+    const uint8_t entries = data[1];
+    Sections in{data + 2, size - 2};
+
+    QTemporaryDir sandbox;
+    if (!sandbox.isValid())
+        std::abort();
+    const QString outside = sandbox.filePath(QStringLiteral("outside"));
+    const QString folder = sandbox.filePath(QStringLiteral("p"));
+    if (!QDir().mkpath(outside + QStringLiteral("/sub")) || !QDir().mkpath(folder + QStringLiteral("/KPatch")))
+        std::abort();
+    write(outside + QStringLiteral("/p.kproj"), "outside");
+    write(outside + QStringLiteral("/sub/keep"), "keep");
+    write(folder + QStringLiteral("/p.kproj"), in.next());
+    write(folder + QStringLiteral("/KPatch/ein.k"), "key");
+
+    const QString targets[] = {QStringLiteral(".."), outside, outside + QStringLiteral("/sub"), QStringLiteral(".")};
+    const QString target = targets[(flags >> 4) & 3];
+    const int stagingKind = flags & 3;
+    const int previousKind = (flags >> 2) & 3;
+    const QString staging = ProjectFolder::stagingFolder(folder, QStringLiteral("p"));
+    const QString previous = ProjectFolder::previousFolder(folder, QStringLiteral("p"));
+    make(stagingKind, staging, target);
+    make(previousKind, previous, target);
+    if (flags & 0x80)
+        link(outside, folder + QStringLiteral("/Animations"));
+    const QByteArray manifest = in.next();
+    const QByteArray staged = in.next();
+    if (stagingKind == 1) {
+        write(staging + QStringLiteral("/.complete"), manifest);
+        const char* names[] = {"Animations", "p.kpatch", "KPatch", "KImages", "p.kproj"};
+        for (int i = 0; i < 5; ++i) {
+            if (!(entries & (1 << i)))
+                continue;
+            const QString path = staging + QLatin1Char('/') + QLatin1String(names[i]);
+            if (i == 0 && (flags & 0x40))
+                link(outside, path);
+            else if (i == 0 || i == 2 || i == 3)
+                QDir().mkdir(path);
+            else
+                write(path, i == 4 ? staged : QByteArray("{}"));
+        }
+    }
+    if (previousKind == 1) {
+        if (entries & 0x20)
+            QDir().mkdir(previous + QStringLiteral("/Animations"));
+        if (entries & 0x40)
+            write(previous + QStringLiteral("/p.kproj"), "{}");
+    }
+
+    const QMap<QString, QByteArray> before = tree(outside);
+    const QMap<QString, QByteArray> project = tree(folder);
+    const QStringList sandboxEntries = QDir(sandbox.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+    const ProjectFolder::Opened opened = ProjectFolder::open(folder + QStringLiteral("/p.kproj"));
+    if (opened.ok ? !withinBudgets(opened.snapshot) : opened.message.isEmpty())
+        std::abort();
+    // A staging or previous entry that is no folder of its own: refused, nothing moved.
+    if ((stagingKind >= 2 || previousKind >= 2) && (opened.ok || tree(folder) != project))
+        std::abort();
+    if (entries & 0x80) {
+        const ProjectFolder::Outcome saved = ProjectFolder::save(folder, QStringLiteral("p"), project::Snapshot());
+        if (!saved.ok && saved.message.isEmpty())
+            std::abort();
+    }
+
+    if (tree(outside) != before ||
+        QDir(sandbox.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot) != sandboxEntries)
+        std::abort();
+    return 0;
+}
