@@ -352,6 +352,54 @@ private slots:
         QCOMPARE(p.loop, std::optional<bool>(true));
     }
 
+    // The auto start's reading: each outcome with its log line; a pipe is never opened.
+    void presetLoad_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("load");
+        QTest::addColumn<QString>("warning"); // "@" stands for the path
+        using L = OutputPreset::Load;
+        QTest::newRow("good") << "good" << int(L::Ok) << "";
+        QTest::newRow("missing") << "missing" << int(L::Missing) << "Ayar dosyası bulunamadı: @";
+        QTest::newRow("named pipe") << "fifo" << int(L::Unreadable)
+                                    << "Ayar dosyası açılamadı: Cannot read @: it is a named pipe, not a regular file.";
+        QTest::newRow("folder") << "folder" << int(L::Unreadable)
+                                << "Ayar dosyası açılamadı: Cannot read @: it is a folder, not a regular file.";
+        QTest::newRow("not an object") << "array" << int(L::Invalid) << "Geçersiz JSON formatı: @ Invalid JSON format.";
+        QTest::newRow("empty") << "empty" << int(L::Invalid) << "Geçersiz JSON formatı: @ Invalid JSON format.";
+    }
+    void presetLoad()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, load);
+        QFETCH(QString, warning);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("presetParams.json");
+        if (kind == "good")
+            QVERIFY(OutputPreset::write(path, true, true, "eth1", nullptr));
+        else if (kind == "fifo")
+            QCOMPARE(testenv::makeFifo(dir, "presetParams.json"), path);
+        else if (kind == "folder")
+            QVERIFY(QDir(dir.path()).mkdir("presetParams.json"));
+        else if (kind == "array")
+            testenv::writeFile(dir, "presetParams.json", "[true]");
+        else if (kind == "empty")
+            testenv::writeFile(dir, "presetParams.json", "");
+
+        OutputPreset preset;
+        preset.loop = false;
+        QString said;
+        int got = -1;
+        QVERIFY(testenv::returnsWithoutWriter(path, [&] { got = int(OutputPreset::load(path, &preset, &said)); }));
+        QCOMPARE(got, load);
+        QCOMPARE(said, QString(warning).replace("@", path));
+        if (load == int(OutputPreset::Load::Ok)) {
+            QCOMPARE(preset.artnet, std::optional<bool>(true));
+            QCOMPARE(preset.adapterName, std::optional<QString>("eth1"));
+        }
+        QCOMPARE(preset.loop, std::optional<bool>(load == int(OutputPreset::Load::Ok)));
+    }
+
     void autosaveReplace()
     {
         QTemporaryDir dir;

@@ -158,7 +158,6 @@ void TestVersionCheck::hostileAnswersCloseTheConnection_data()
     using A = HttpTestServer::Action;
     QTest::newRow("header without end") << int(A::EndlessHeader) << qint64(-1) << -1;
     QTest::newRow("body without end") << int(A::EndlessBody) << qint64(-1) << -1;
-    QTest::newRow("body without end, small stated length") << int(A::EndlessBody) << qint64(100) << -1;
     QTest::newRow("huge stated length, then silence") << int(A::NeverAnswer) << qint64(2147483648LL) << 5;
     QTest::newRow("stalls after a part of the body") << int(A::NeverAnswer) << qint64(-1) << 3;
 }

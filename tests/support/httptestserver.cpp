@@ -220,10 +220,10 @@ void HttpTestServer::respond(QTcpSocket* socket, const Response& response)
 
 void HttpTestServer::feedEndlessly(QTcpSocket* socket, bool headerLines)
 {
-    // A header line (about 1 MB/s), or a block of body bytes (about 16 MB/s), each
-    // millisecond while the client takes them; the timer goes with the socket.
-    const QByteArray filler = headerLines ? QByteArray("X-Filler: ") + QByteArray(1000, 'h') + "\r\n"
-                                          : QByteArray(16 * 1024, 'b');
+    // Sixteen header lines or a block of body bytes (16 KB), each millisecond while
+    // the client takes them; the timer goes with the socket.
+    const QByteArray line = QByteArray("X-Filler: ") + QByteArray(1000, 'h') + "\r\n";
+    const QByteArray filler = headerLines ? line.repeated(16) : QByteArray(16 * 1024, 'b');
     auto* timer = new QTimer(socket);
     connect(timer, &QTimer::timeout, socket, [this, socket, filler] {
         if (socket->state() != QAbstractSocket::ConnectedState || !m_buffers.contains(socket))
