@@ -9,6 +9,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QSaveFile>
 
 namespace {
@@ -142,6 +143,9 @@ void Downloader::onBody()
 
 void Downloader::readBody(QNetworkReply* reply)
 {
+    // Stopping: what still comes is not kept.
+    if (m_transfer.stopped() || !m_saveError.isEmpty())
+        return;
     while (reply->bytesAvailable() > 0) {
         const QByteArray chunk = reply->read(kReadBufferBytes);
         // Bytes before an accepted head, or past the limit, are not kept.
@@ -168,9 +172,15 @@ void Downloader::onStalled()
 void Downloader::stop()
 {
     m_stallTimer.stop();
-    // finished() follows at once: fileDownloaded reports the failure.
-    if (currentDownload)
-        currentDownload->abort();
+    // From the event loop, not inside the reply's own signal; bytes arriving
+    // meanwhile are not kept. Its finished() then reports the failure.
+    QMetaObject::invokeMethod(
+        this,
+        [this, reply = QPointer<QNetworkReply>(currentDownload)] {
+            if (reply && reply == currentDownload)
+                reply->abort();
+        },
+        Qt::QueuedConnection);
 }
 
 void Downloader::updateDownloadProgress(qint64 bytesReceived, qint64 /*bytesTotal*/)

@@ -203,7 +203,7 @@ void HttpTestServer::respond(QTcpSocket* socket, const Response& response)
         out += h.first + ": " + h.second + "\r\n";
     if (response.statedLength >= 0)
         out += "Content-Length: " + QByteArray::number(response.statedLength) + "\r\n";
-    else if (response.action != Action::EndlessBody)
+    else if (response.action != Action::EndlessBody && !response.omitLength)
         out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
     out += "Connection: close\r\n\r\n";
     if (response.action == Action::EndlessBody) {

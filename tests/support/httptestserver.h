@@ -52,6 +52,8 @@ public:
         // When >= 0, the Content-Length sent instead of the body's size (Answer,
         // NeverAnswer, EndlessBody); EndlessBody sends none when it is -1.
         qint64 statedLength = -1;
+        // No Content-Length at all: the body ends with the connection.
+        bool omitLength = false;
     };
 
     explicit HttpTestServer(QObject* parent = nullptr);
