@@ -61,7 +61,7 @@ void TestHttpResponseReader::responses_data()
     QTest::newRow("two different lengths") << ok + "Content-Length: 1\r\nContent-Length: 2\r\n\r\nab" << false
                                            << S::Refused << 200 << QByteArray();
     QTest::newRow("body to the close over its bound") << ok + "\r\n" + QByteArray(65, 'v') << false << S::Refused
-                                                      << 200 << QByteArray();
+                                                      << 200 << QByteArray(64, 'v');
     QTest::newRow("chunks over the bound") << ok + "Transfer-Encoding: chunked\r\n\r\n40\r\n" + QByteArray(64, 'v')
                                                   + "\r\n1\r\n"
                                            << false << S::Refused << 200 << QByteArray(64, 'v');

@@ -146,11 +146,13 @@ bool HttpResponseReader::chunkSize(const QByteArray& line)
 
 bool HttpResponseReader::appendBody(const char* data, qint64 size)
 {
-    if (m_body.size() + size > m_maxBodyBytes) {
+    // Up to the bound, however the bytes were split, then no more.
+    const qint64 room = m_maxBodyBytes - m_body.size();
+    m_body.append(data, std::min(size, room));
+    if (size > room) {
         refuse(QStringLiteral("the response is longer than %1 bytes").arg(m_maxBodyBytes));
         return false;
     }
-    m_body.append(data, size);
     return true;
 }
 

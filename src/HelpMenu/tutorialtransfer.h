@@ -42,8 +42,9 @@ public:
     Failure failure() const { return m_failure; }
     bool stopped() const { return m_failure != Failure::None; }
     qint64 received() const { return m_received; }
-    // The body's bound: the stated length when there is one, else the ceiling.
-    qint64 limit() const { return m_stated >= 0 ? m_stated : m_maxBytes; }
+    // The body's bound: the stated length when there is one (never over the
+    // ceiling), else the ceiling.
+    qint64 limit() const { return m_stated >= 0 && m_stated < m_maxBytes ? m_stated : m_maxBytes; }
     // Why it stopped, for the user's message; empty while it has not.
     QString reason() const;
 
