@@ -154,11 +154,17 @@ std::optional<QString> VersionCheck::query(const QString& hw_version)
     limit.setSingleShot(true);
     limit.setTimerType(Qt::PreciseTimer);
     QTcpSocket* raw = socket.get();
+    // A socket can fail while it is being started, before the loop runs.
+    bool ended = false;
+    auto end = [&] {
+        ended = true;
+        loop.quit();
+    };
     auto send = [raw, &request] { raw->write(request); };
-    auto take = [raw, &reader, &loop] {
+    auto take = [&] {
         while (raw->bytesAvailable() > 0)
             if (reader.feed(raw->read(kReadChunkBytes)) != HttpResponseReader::State::Reading) {
-                loop.quit();
+                end();
                 return;
             }
     };
@@ -166,14 +172,14 @@ std::optional<QString> VersionCheck::query(const QString& hw_version)
     QObject::connect(raw, &QTcpSocket::disconnected, &loop, [&] {
         take();
         reader.finish();
-        loop.quit();
+        end();
     });
     QObject::connect(raw, &QAbstractSocket::errorOccurred, &loop, [&](QAbstractSocket::SocketError error) {
         if (error == QAbstractSocket::RemoteHostClosedError)
             take(), reader.finish();
-        loop.quit();
+        end();
     });
-    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(&limit, &QTimer::timeout, &loop, end);
 #if QT_CONFIG(ssl)
     if (auto* secure = qobject_cast<QSslSocket*>(raw)) {
         QObject::connect(secure, &QSslSocket::encrypted, &loop, send);
@@ -185,7 +191,7 @@ std::optional<QString> VersionCheck::query(const QString& hw_version)
         raw->connectToHost(url.host(), quint16(url.port(80)));
     }
     limit.start(m_timeLimitMs);
-    if (reader.state() == HttpResponseReader::State::Reading)
+    if (!ended)
         loop.exec();
     // Whatever happened, the connection ends here.
     QObject::disconnect(raw, nullptr, &loop, nullptr);
