@@ -473,20 +473,18 @@ bool AnimationSettingsJson::fromText(const QByteArray& text, AnimationSettings& 
 
 bool AnimationSettingsJson::read(const QString& fileName, AnimationSettings& settings, FileInfo* info)
 {
-    QFile file(fileName);
-    // A named pipe or device would block the open or never end.
-    QString unreadable;
-    if (QFileInfo::exists(fileName) && !safefile::checkRegularFile(fileName, &unreadable)) {
-        qCritical() << kCannotOpenFile << fileName << unreadable;
-        return false;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Regular files only (a named pipe or device would block the open or never end);
+    // one byte over the limit is enough to know the file is too large.
+    if (!QFileInfo::exists(fileName)) {
         qCritical() << kCannotOpenFile << fileName;
         return false;
     }
-    // One byte over the limit is enough to know the file is too large.
-    const QByteArray text = file.read(kMaxFileSize + 1);
-    file.close();
+    QByteArray text;
+    QString unreadable;
+    if (!safefile::readLimited(fileName, kMaxFileSize, &text, &unreadable)) {
+        qCritical() << kCannotOpenFile << fileName << unreadable;
+        return false;
+    }
     QString error;
     AnimationSettings read = settings;
     FileInfo readInfo;

@@ -425,21 +425,10 @@ bool MainWindow::OpenSelectedProject(const QString& path)
 
 void MainWindow::AutoStartPreset()
 {
-    const QString path = AutoSaveFolder().presetFile();
-    if (!QFileInfo::exists(path)) {
-        qWarning().noquote() << "Ayar dosyası bulunamadı:" << path;
-        return;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        qWarning().noquote() << "Ayar dosyası açılamadı:" << file.errorString();
-        return;
-    }
-    file.close();
     OutputPreset preset;
-    QString error;
-    if (!OutputPreset::read(path, &preset, &error)) {
-        qWarning().noquote() << "Geçersiz JSON formatı:" << path << error;
+    QString warning;
+    if (OutputPreset::load(AutoSaveFolder().presetFile(), &preset, &warning) != OutputPreset::Load::Ok) {
+        qWarning().noquote() << warning;
         return;
     }
     if (preset.artnet) {

@@ -69,3 +69,21 @@ bool OutputPreset::read(const QString& path, OutputPreset* preset, QString* erro
         return false;
     return fromText(bytes, preset, error);
 }
+
+OutputPreset::Load OutputPreset::load(const QString& path, OutputPreset* preset, QString* warning)
+{
+    auto fail = [warning](Load load, const QString& text) {
+        if (warning)
+            *warning = text;
+        return load;
+    };
+    if (!QFileInfo::exists(path))
+        return fail(Load::Missing, QStringLiteral("Ayar dosyası bulunamadı: %1").arg(path));
+    QByteArray bytes;
+    QString error;
+    if (!safefile::readLimited(path, kMaxFileSize, &bytes, &error))
+        return fail(Load::Unreadable, QStringLiteral("Ayar dosyası açılamadı: %1").arg(error));
+    if (!fromText(bytes, preset, &error))
+        return fail(Load::Invalid, QStringLiteral("Geçersiz JSON formatı: %1 %2").arg(path, error));
+    return Load::Ok;
+}

@@ -20,6 +20,12 @@ struct OutputPreset {
     // Reads the file; false with *error when it is missing, not a regular file, too
     // large or not a JSON object.
     static bool read(const QString& path, OutputPreset* preset, QString* error);
+
+    enum class Load { Ok, Missing, Unreadable, Invalid };
+    // The auto start's reading: as read(), and unless Ok, *warning is the line to log
+    // ("Ayar dosyası bulunamadı: ", "Ayar dosyası açılamadı: " or "Geçersiz JSON
+    // formatı: " and the details). A named pipe or device is never opened.
+    static Load load(const QString& path, OutputPreset* preset, QString* warning);
     // The same rules on the file's bytes.
     static bool fromText(const QByteArray& text, OutputPreset* preset, QString* error);
     static QByteArray toText(const OutputPreset& preset);

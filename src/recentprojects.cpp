@@ -7,6 +7,9 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 
+#include <algorithm>
+#include <numeric>
+
 const char* const RecentProjects::kTimeFormat = "dd.MM.yyyy hh:mm";
 
 RecentProjects::RecentProjects(QString path) : m_path(std::move(path)) {}
@@ -39,6 +42,34 @@ void RecentProjects::insertInOrder(QJsonArray& array, const QJsonObject& entry)
             return;
         }
     array.append(entry);
+}
+
+QVector<int> RecentProjects::orderByTime(const QJsonArray& array)
+{
+    QVector<QDateTime> times;
+    times.reserve(array.size());
+    for (const QJsonValue& v : array)
+        times.append(timeOf(v.toObject()));
+    QVector<int> order(array.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return earlier(times[a], times[b]); });
+    return order;
+}
+
+void RecentProjects::keepNewest(QJsonArray& array)
+{
+    if (array.size() <= kMaxEntries)
+        return;
+    // Removing the oldest (the first of equals) one at a time removes exactly these.
+    const QVector<int> order = orderByTime(array);
+    QVector<bool> drop(array.size(), false);
+    for (int i = 0; i < array.size() - kMaxEntries; ++i)
+        drop[order[i]] = true;
+    QJsonArray kept;
+    for (int i = 0; i < array.size(); ++i)
+        if (!drop[i])
+            kept.append(array.at(i));
+    array = kept;
 }
 
 RecentProjects::Read RecentProjects::readFile(QJsonArray* array, QByteArray* raw, QString* why) const
@@ -106,13 +137,7 @@ bool RecentProjects::record(const QString& fileName, const QString& location, co
     }
     if (!replaced)
         list.append(entry);
-    while (list.size() > kMaxEntries) {
-        int oldest = 0;
-        for (int i = 1; i < list.size(); ++i)
-            if (earlier(timeOf(list.at(i).toObject()), timeOf(list.at(oldest).toObject())))
-                oldest = i;
-        list.removeAt(oldest);
-    }
+    keepNewest(list);
     return write(list, error);
 }
 
@@ -132,9 +157,10 @@ QJsonArray RecentProjects::readOrdered(QString* warning) const
             *warning = why;
         return {};
     }
+    keepNewest(list);
     QJsonArray ordered;
-    for (const QJsonValue& v : std::as_const(list))
-        insertInOrder(ordered, v.toObject());
+    for (const int i : orderByTime(list))
+        ordered.append(list.at(i).toObject());
     return ordered;
 }
 
@@ -151,6 +177,7 @@ bool RecentProjects::remove(const QJsonObject& entry, QString* error)
     for (int i = 0; i < list.size(); ++i)
         if (list.at(i).toObject() == entry || (!list.at(i).isObject() && entry.isEmpty())) {
             list.removeAt(i);
+            keepNewest(list);
             return write(list, error);
         }
     if (error)

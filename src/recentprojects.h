@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
+#include <QVector>
 
 class RecentProjects {
 public:
@@ -21,23 +22,32 @@ public:
     const QString& path() const { return m_path; }
 
     // Records a saved project: the entry of the same name and folder is replaced in
-    // place, or a new one appended; past kMaxEntries the one with the oldest time
-    // goes (an unreadable time is the oldest; the first of equals). False with
-    // *error when the file could not be written; it is then unchanged.
+    // place, or a new one appended; past kMaxEntries the ones with the oldest times
+    // go (an unreadable time is the oldest; the first of equals), so a longer file
+    // written by someone else is brought back to the limit. False with *error when
+    // the file could not be written; it is then unchanged.
     bool record(const QString& fileName, const QString& location, const QDateTime& now, QString* error);
 
     // The entries ordered by time, oldest first (entries with equal times keep the
-    // file's order; an unreadable time sorts first). A missing or unreadable file
-    // gives an empty list and, for the latter, *warning says why.
+    // file's order; an unreadable time sorts first), at most kMaxEntries: the newest,
+    // as record() would keep them. A missing or unreadable file gives an empty list
+    // and, for the latter, *warning says why.
     QJsonArray readOrdered(QString* warning) const;
 
     // Removes entry from the file (the first equal one) and writes the rest back in
-    // the file's own order. False with *error when it is not there or the write failed.
+    // the file's own order, at most kMaxEntries of them (the newest). False with
+    // *error when it is not there or the write failed.
     bool remove(const QJsonObject& entry, QString* error);
 
     // Inserts entry before the first one whose time is later (invalid before valid).
     static void insertInOrder(QJsonArray& array, const QJsonObject& entry);
     static QDateTime timeOf(const QJsonObject& entry);
+    // The positions of array's entries by time, oldest first, equal times in array
+    // order. Each time is read once.
+    static QVector<int> orderByTime(const QJsonArray& array);
+    // Past kMaxEntries, removes the oldest entries (by orderByTime); the others keep
+    // their order.
+    static void keepNewest(QJsonArray& array);
 
 private:
     enum class Read { Missing, Ok, Damaged, Refused };

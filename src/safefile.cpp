@@ -75,37 +75,45 @@ void ignoreFileSizeSignal()
     std::call_once(once, [] { std::signal(SIGXFSZ, SIG_IGN); });
 }
 
-bool saveAtomically(const QString& fileName, const QByteArray& bytes, QString* error)
+bool commitChecked(QSaveFile& file, qint64 expectedSize, QString* error)
 {
-    ignoreFileSizeSignal();
     auto fail = [error](const QString& what) {
         if (error)
             *error = what;
         return false;
     };
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
     // commit() can report success after a short write (a full disk, a size
     // limit), so the data is flushed and measured before it replaces the file.
-    const qint64 written = file.write(bytes);
-    const bool flushed = written == bytes.size() && file.flush();
+    const bool flushed = file.error() == QFileDevice::NoError && file.flush();
     // What reached the file, from the file itself: write() counts bytes it only
     // buffered, and size() gives 0 once a flush has failed.
     struct stat st {};
     const qint64 stored = ::fstat(file.handle(), &st) == 0 ? qint64(st.st_size) : 0;
-    if (!flushed || stored != bytes.size()) {
+    if (!flushed || stored != expectedSize) {
         const QString reason = file.error() != QFileDevice::NoError ? file.errorString()
                                                                    : QStringLiteral("the file was cut short");
         file.cancelWriting();
         return fail(QStringLiteral("short write: %1 of %2 bytes stored (%3)")
                         .arg(stored)
-                        .arg(bytes.size())
+                        .arg(expectedSize)
                         .arg(reason));
     }
     if (!file.commit())
         return fail(file.errorString());
     return true;
+}
+
+bool saveAtomically(const QString& fileName, const QByteArray& bytes, QString* error)
+{
+    ignoreFileSizeSignal();
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    file.write(bytes);
+    return commitChecked(file, bytes.size(), error);
 }
 
 } // namespace safefile

@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QSaveFile;
+
 namespace safefile {
 
 // True when fileName names a regular file (after following links). Checked before
@@ -31,5 +33,10 @@ void ignoreFileSizeSignal();
 // previous file stays as it was, false is returned and *error (when given) says
 // what happened.
 bool saveAtomically(const QString& fileName, const QByteArray& bytes, QString* error);
+
+// The end of a save written piece by piece into an open QSaveFile: flushes it, checks
+// that expectedSize bytes reached the file and commits. On failure the writing is
+// cancelled (nothing replaces the file), false is returned and *error says why.
+bool commitChecked(QSaveFile& file, qint64 expectedSize, QString* error);
 
 } // namespace safefile

@@ -32,7 +32,13 @@
 
 #include "testenv.h"
 
+#include <atomic>
 #include <memory>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using testenv::part;
 
@@ -47,6 +53,39 @@ QStringList tree(const QString& root)
     paths.sort();
     return paths;
 }
+
+// Watches a named pipe from a thread of its own: a writer's non-blocking open
+// succeeds only while someone has the pipe open for reading, and its close lets a
+// reader blocked in its open return.
+class PipeWatch {
+public:
+    explicit PipeWatch(QString fifo)
+        : m_fifo(std::move(fifo))
+        , m_thread([this] {
+            while (!m_stop) {
+                const int fd = ::open(QFile::encodeName(m_fifo).constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) {
+                    m_opened = true;
+                    ::close(fd);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        })
+    {
+    }
+    ~PipeWatch()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    bool openedForReading() const { return m_opened; }
+
+private:
+    const QString m_fifo;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_opened{false};
+    std::thread m_thread;
+};
 
 // What the main window says while opening a project is still a placeholder.
 const QString kNotFound = QStringLiteral("Project not found! The path might have been changed, deleted, or corrupted.");
@@ -487,6 +526,29 @@ private slots:
         QVERIFY(!m_window->windowHandle() || !m_window->windowHandle()->isVisible());
         QCOMPARE(m_window->mw.projDir, autosave.folder());
         QCOMPARE(m_window->mw.projName, QStringLiteral("autosave"));
+    }
+
+    // A named pipe in place of presetParams.json is not opened: the preset is skipped
+    // with its log line and the auto start goes on with the autosave.
+    void autoStartSkipsAPresetThatIsAPipe()
+    {
+        m_window.reset();
+        AutoSaveFolder autosave;
+        saveProject(autosave.folder(), AutoSaveFolder::projectName());
+        QVERIFY(::mkfifo(QFile::encodeName(autosave.presetFile()).constData(), 0600) == 0);
+        QVERIFY(VumSettings().saveAutoStartSetting(true));
+        PipeWatch watch(autosave.presetFile());
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("Ayar dosyası açılamadı: Cannot read %1: it is a "
+                                                                     "named pipe, not a regular file.")
+                                                          .arg(autosave.presetFile())));
+
+        m_window = std::make_unique<OpenWindow>(m_platform->services());
+        m_window->show();
+
+        QTRY_VERIFY(m_window->mw.isVisible());
+        QCOMPARE(m_window->mw.projName, QStringLiteral("autosave"));
+        QVERIFY(!watch.openedForReading());
+        QVERIFY(!QFileInfo(autosave.presetFile()).isFile());
     }
 
     void closeProjectRestartsOnlyOnceTheProgramHasEnded()

@@ -1,6 +1,7 @@
 // The tutorial downloader against a loopback HTTP server: row texts and MB
 // figures, the chain of downloads, 404, a lost connection, a cut body and a
-// body that cannot be stored, one chain at a time.
+// body that cannot be stored, one chain at a time, and hostile servers (a stated
+// size over the limit, bodies without end, stalls) held to small limits.
 #include "HelpMenu/downloader.h"
 #include "HelpMenu/text_no.h"
 #include "httptestserver.h"
@@ -85,6 +86,10 @@ private slots:
     void failuresStoreNothing();
     void oneChainAtATime();
     void afterTheLastOnlyLogs();
+    void hostileServersStoreNothing_data();
+    void hostileServersStoreNothing();
+    void sizeLimitBoundary_data();
+    void sizeLimitBoundary();
 };
 
 void TestTutorialDownloader::megabytes_data()
@@ -273,6 +278,99 @@ void TestTutorialDownloader::afterTheLastOnlyLogs()
     QTest::qWait(20);
     QCOMPARE(rig.server.requestCount(), 0);
     QCOMPARE(rig.row(3), QStringLiteral("4. Changing Color and Duration"));
+}
+
+namespace {
+constexpr qint64 kTestLimit = 64 * 1024;
+constexpr int kTestStallMs = 300;
+} // namespace
+
+void TestTutorialDownloader::hostileServersStoreNothing_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("action");
+    QTest::addColumn<qint64>("statedLength");
+    QTest::addColumn<int>("bodyBytes");     // the body the server has
+    QTest::addColumn<int>("sendBodyBytes"); // of which it sends (-1: all)
+    QTest::addColumn<QString>("message");
+    using A = HttpTestServer::Action;
+    const QString lost = QStringLiteral("Internet connection lost!");
+    QTest::newRow("2 GB stated") << 200 << int(A::NeverAnswer) << qint64(2147483648LL) << 1000 << 1000
+                                 << "The tutorial could not be downloaded: the server announced 2147483648 bytes, "
+                                    "more than the limit of 65536.";
+    QTest::newRow("true length over the limit") << 200 << int(A::Answer) << qint64(-1) << int(kTestLimit + 1) << -1
+                                                << "The tutorial could not be downloaded: the server announced 65537 "
+                                                   "bytes, more than the limit of 65536.";
+    QTest::newRow("body without end, no length") << 200 << int(A::EndlessBody) << qint64(-1) << 0 << -1
+                                                 << "The tutorial could not be downloaded: the server sent more than "
+                                                    "65536 bytes.";
+    QTest::newRow("body without end on a 404") << 404 << int(A::EndlessBody) << qint64(-1) << 0 << -1 << lost;
+    QTest::newRow("no answer") << 200 << int(A::NeverAnswer) << qint64(-1) << 0 << -1 << lost;
+    QTest::newRow("stalls in the body") << 200 << int(A::NeverAnswer) << qint64(-1) << 50000 << 30000 << lost;
+}
+
+// Each refusal marks the row failed, leaves no file (nor a part of one) and stops the
+// chain; the connection is closed.
+void TestTutorialDownloader::hostileServersStoreNothing()
+{
+    QFETCH(int, status);
+    QFETCH(int, action);
+    QFETCH(qint64, statedLength);
+    QFETCH(int, bodyBytes);
+    QFETCH(int, sendBodyBytes);
+    QFETCH(QString, message);
+    Rig rig;
+    QVERIFY(rig.start());
+    rig.downloader->setLimits({kTestLimit, kTestStallMs});
+    HttpTestServer::Response r = answer(status, body(1, bodyBytes));
+    r.action = HttpTestServer::Action(action);
+    r.statedLength = statedLength;
+    r.sendBodyBytes = sendBodyBytes;
+    rig.server.setResponse(tutorialPath(1), r);
+    rig.server.setResponse(tutorialPath(2), answer(200, body(2, 10)));
+    QSignalSpy saved(rig.downloader.get(), &Downloader::fileDownloadedSuccessfully);
+
+    rig.downloader->startDownload();
+    QTRY_COMPARE_WITH_TIMEOUT(rig.prompter.messages.size(), 1, 15000);
+    QCOMPARE(rig.prompter.messages.first(), message);
+    QVERIFY2(rig.row(0).endsWith(QStringLiteral(" (failed)")), qPrintable(rig.row(0)));
+    QVERIFY(!rig.row(0).contains(QStringLiteral("downloaded")));
+    QVERIFY(!rig.downloader->isDownloading());
+    QCOMPARE(saved.count(), 0);
+    QCOMPARE(rig.page.totalPages(), 0);
+    QCOMPARE(QDir(rig.dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    QTRY_COMPARE_WITH_TIMEOUT(rig.server.openConnections(), 0, 5000);
+    for (const HttpTestServer::Request& request : rig.server.requests())
+        QCOMPARE(request.path, tutorialPath(1));
+}
+
+void TestTutorialDownloader::sizeLimitBoundary_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("stated"); // sent with its Content-Length, or up to the close
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("at the limit, stated") << int(kTestLimit) << true << true;
+    QTest::newRow("at the limit, to the close") << int(kTestLimit) << false << true;
+    QTest::newRow("one byte over, to the close") << int(kTestLimit + 1) << false << false;
+}
+
+void TestTutorialDownloader::sizeLimitBoundary()
+{
+    QFETCH(int, size);
+    QFETCH(bool, stated);
+    QFETCH(bool, stored);
+    Rig rig;
+    QVERIFY(rig.start());
+    rig.downloader->setLimits({kTestLimit, kTestStallMs});
+    HttpTestServer::Response r = answer(200, body(1, size));
+    r.omitLength = !stated;
+    rig.server.setResponse(tutorialPath(1), r);
+    rig.server.setResponse(tutorialPath(2), answer(404));
+    rig.downloader->startDownload();
+    QTRY_COMPARE_WITH_TIMEOUT(rig.prompter.messages.size(), 1, 15000);
+    QCOMPARE(readAll(rig.file(1)), stored ? body(1, size) : QByteArray());
+    QCOMPARE(rig.row(0).endsWith(QStringLiteral(" (downloaded)")), stored);
+    QCOMPARE(QDir(rig.dir.path()).entryList(QDir::Files | QDir::Hidden), stored ? QStringList{"1.mp4"} : QStringList());
 }
 
 QTEST_MAIN(TestTutorialDownloader)

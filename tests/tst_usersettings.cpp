@@ -181,6 +181,87 @@ private slots:
         QCOMPARE(error, QString("recent.json file does not exist."));
     }
 
+    // A file twice the limit long (written by another program or an older copy):
+    // every path that reads it keeps the newest kMaxEntries, in time order.
+    void recentTwiceTheLimit_data()
+    {
+        QTest::addColumn<QJsonArray>("file");
+        QTest::addColumn<QStringList>("newestOldestFirst"); // names, as readOrdered gives them
+        const int n = 2 * RecentProjects::kMaxEntries;
+        const QDateTime base(QDate(2024, 3, 1), QTime(8, 0));
+        auto at = [&](int minute) { return base.addSecs(60 * minute).toString(RecentProjects::kTimeFormat); };
+
+        // Entry i was saved at minute (7 i) mod n: every minute once, out of file order.
+        QJsonArray distinct;
+        QStringList byMinute(n);
+        for (int i = 0; i < n; ++i) {
+            distinct.append(entry(QString::number(i), "/p", at(7 * i % n)));
+            byMinute[7 * i % n] = QString::number(i);
+        }
+        QTest::newRow("distinct times") << distinct << byMinute.mid(n / 2);
+
+        // Equal times: the first in the file go first.
+        QJsonArray equal;
+        QStringList second;
+        for (int i = 0; i < n; ++i) {
+            equal.append(entry(QString::number(i), "/p", at(0)));
+            if (i >= n / 2)
+                second << QString::number(i);
+        }
+        QTest::newRow("equal times") << equal << second;
+
+        // Every other time unreadable: those go, the readable ones stay, by time.
+        QJsonArray unreadable;
+        QStringList readable;
+        for (int i = 0; i < n; ++i)
+            unreadable.append(entry(QString::number(i), "/p", i % 2 ? at(n - i) : QString("soon")));
+        for (int i = n - 1; i >= 1; i -= 2)
+            readable << QString::number(i);
+        QTest::newRow("half unreadable") << unreadable << readable;
+    }
+    void recentTwiceTheLimit()
+    {
+        QFETCH(QJsonArray, file);
+        QFETCH(QStringList, newestOldestFirst);
+        const int max = RecentProjects::kMaxEntries;
+        QCOMPARE(newestOldestFirst.size(), max);
+        auto namesOf = [](const QJsonArray& a) {
+            QStringList names;
+            for (const QJsonValue& v : a)
+                names << v["fileName"].toString();
+            return names;
+        };
+        auto inFileOrder = [](QStringList names) {
+            std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+            return names;
+        };
+
+        QTemporaryDir dir;
+        RecentProjects recent(writeArray(dir, file));
+        const QByteArray before = readAll(recent.path());
+        QString warning;
+        QCOMPARE(namesOf(recent.readOrdered(&warning)), newestOldestFirst);
+        QVERIFY(warning.isEmpty());
+        QCOMPARE(readAll(recent.path()), before); // reading writes nothing
+
+        // Removing one: the rest, brought back to the limit, in file order.
+        const QJsonObject newest = file.at(newestOldestFirst.last().toInt()).toObject();
+        QVERIFY(recent.remove(newest, nullptr));
+        QJsonArray after = QJsonDocument::fromJson(readAll(recent.path())).array();
+        QCOMPARE(after.size(), max);
+        QVERIFY(!after.contains(newest));
+        QCOMPARE(namesOf(after), inFileOrder(namesOf(after)));
+
+        // Recording a new project into the full file: the oldest kept goes.
+        QVERIFY(writeArray(dir, file) == recent.path());
+        QVERIFY(recent.record("new", "/new", QDateTime(QDate(2030, 1, 1), QTime(0, 0)), nullptr));
+        after = QJsonDocument::fromJson(readAll(recent.path())).array();
+        QStringList expected = inFileOrder(newestOldestFirst.mid(1));
+        expected << "new";
+        QCOMPARE(namesOf(after), expected);
+        QCOMPARE(namesOf(recent.readOrdered(&warning)), newestOldestFirst.mid(1) << "new");
+    }
+
     void settingsFirstRun()
     {
         QTemporaryDir dir;
@@ -269,6 +350,54 @@ private slots:
                                    nullptr));
         QVERIFY(!p.artnet);
         QCOMPARE(p.loop, std::optional<bool>(true));
+    }
+
+    // The auto start's reading: each outcome with its log line; a pipe is never opened.
+    void presetLoad_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("load");
+        QTest::addColumn<QString>("warning"); // "@" stands for the path
+        using L = OutputPreset::Load;
+        QTest::newRow("good") << "good" << int(L::Ok) << "";
+        QTest::newRow("missing") << "missing" << int(L::Missing) << "Ayar dosyası bulunamadı: @";
+        QTest::newRow("named pipe") << "fifo" << int(L::Unreadable)
+                                    << "Ayar dosyası açılamadı: Cannot read @: it is a named pipe, not a regular file.";
+        QTest::newRow("folder") << "folder" << int(L::Unreadable)
+                                << "Ayar dosyası açılamadı: Cannot read @: it is a folder, not a regular file.";
+        QTest::newRow("not an object") << "array" << int(L::Invalid) << "Geçersiz JSON formatı: @ Invalid JSON format.";
+        QTest::newRow("empty") << "empty" << int(L::Invalid) << "Geçersiz JSON formatı: @ Invalid JSON format.";
+    }
+    void presetLoad()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, load);
+        QFETCH(QString, warning);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("presetParams.json");
+        if (kind == "good")
+            QVERIFY(OutputPreset::write(path, true, true, "eth1", nullptr));
+        else if (kind == "fifo")
+            QCOMPARE(testenv::makeFifo(dir, "presetParams.json"), path);
+        else if (kind == "folder")
+            QVERIFY(QDir(dir.path()).mkdir("presetParams.json"));
+        else if (kind == "array")
+            testenv::writeFile(dir, "presetParams.json", "[true]");
+        else if (kind == "empty")
+            testenv::writeFile(dir, "presetParams.json", "");
+
+        OutputPreset preset;
+        preset.loop = false;
+        QString said;
+        int got = -1;
+        QVERIFY(testenv::returnsWithoutWriter(path, [&] { got = int(OutputPreset::load(path, &preset, &said)); }));
+        QCOMPARE(got, load);
+        QCOMPARE(said, QString(warning).replace("@", path));
+        if (load == int(OutputPreset::Load::Ok)) {
+            QCOMPARE(preset.artnet, std::optional<bool>(true));
+            QCOMPARE(preset.adapterName, std::optional<QString>("eth1"));
+        }
+        QCOMPARE(preset.loop, std::optional<bool>(load == int(OutputPreset::Load::Ok)));
     }
 
     void autosaveReplace()

@@ -39,6 +39,8 @@ private slots:
     void answers();
     void failedFirstQueryAsksNothingMore();
     void givesUpAfterTheTimeLimit();
+    void hostileAnswersCloseTheConnection_data();
+    void hostileAnswersCloseTheConnection();
     void noServerSendsNothing();
     void updateQuestion();
     void questionOnlyForNewerWithoutAutoStart_data();
@@ -146,6 +148,43 @@ void TestVersionCheck::givesUpAfterTheTimeLimit()
     QCOMPARE(check.check(), VersionCheck::Outcome::Failed);
     QVERIFY(timer.elapsed() >= VersionCheck::kTimeLimitMs);
     QCOMPARE(server.requestCount(), 1);
+}
+
+void TestVersionCheck::hostileAnswersCloseTheConnection_data()
+{
+    QTest::addColumn<int>("action");
+    QTest::addColumn<qint64>("statedLength");
+    QTest::addColumn<int>("sendBodyBytes");
+    using A = HttpTestServer::Action;
+    QTest::newRow("header without end") << int(A::EndlessHeader) << qint64(-1) << -1;
+    QTest::newRow("body without end") << int(A::EndlessBody) << qint64(-1) << -1;
+    QTest::newRow("huge stated length, then silence") << int(A::NeverAnswer) << qint64(2147483648LL) << 5;
+    QTest::newRow("stalls after a part of the body") << int(A::NeverAnswer) << qint64(-1) << 3;
+}
+
+// Whatever the server does, the query ends by its limit and closes the connection:
+// the server sees it closed and nothing is read any more.
+void TestVersionCheck::hostileAnswersCloseTheConnection()
+{
+    QFETCH(int, action);
+    QFETCH(qint64, statedLength);
+    QFETCH(int, sendBodyBytes);
+    HttpTestServer server;
+    QVERIFY(server.listen());
+    HttpTestServer::Response hostile = answer("1.3.0");
+    hostile.action = HttpTestServer::Action(action);
+    hostile.statedLength = statedLength;
+    hostile.sendBodyBytes = sendBodyBytes;
+    server.setResponse("/talumox.php", hostile);
+
+    VersionCheck check(configFor(server), QString::fromLatin1(VersionCheck::kInstalledLabel));
+    check.setTimeLimitMs(300);
+    QCOMPARE(check.check(), VersionCheck::Outcome::Failed);
+    QCOMPARE(server.requestCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server.openConnections(), 0, 3000);
+    const qint64 sent = server.endlessBytesSent();
+    QTest::qWait(100);
+    QCOMPARE(server.endlessBytesSent(), sent);
 }
 
 void TestVersionCheck::noServerSendsNothing()

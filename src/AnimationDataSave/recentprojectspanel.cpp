@@ -34,7 +34,6 @@ void RecentProjectsPanel::SearchProjects()
         auto* row = new ProjetItemWindow;
         row->setParent(m_area);
         row->move(1, int(m_items.size()) * kRowPitch + 1 - m_scrollValue);
-        m_area->widget()->setFixedHeight(int(m_items.size() + 1) * kRowPitch + 2);
         row->setProjectInfo(entry.value(QLatin1String("fileName")).toString(),
                             entry.value(QLatin1String("location")).toString(),
                             entry.value(QLatin1String("lastBuildTime")).toString());
@@ -43,6 +42,8 @@ void RecentProjectsPanel::SearchProjects()
         row->show();
         m_items.append(row);
     }
+    if (!m_items.isEmpty())
+        m_area->widget()->setFixedHeight(int(m_items.size()) * kRowPitch + 2);
 }
 
 void RecentProjectsPanel::updateScrollProjectsBarValue(int value)

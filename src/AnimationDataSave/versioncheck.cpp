@@ -2,13 +2,18 @@
 
 #include "userprompter.h"
 
+#include "AnimationDataSave/httpresponsereader.h"
+
+#include <QDebug>
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QTcpSocket>
 #include <QTimer>
+#include <QUrl>
+#if QT_CONFIG(ssl)
+#include <QSslSocket>
+#endif
 
 #include <memory>
 
@@ -117,35 +122,88 @@ std::optional<QString> VersionCheck::query(const QString& hw_version)
 {
     if (!m_config.hasUpdateServer())
         return std::nullopt;
-    QNetworkAccessManager manager;
-    QNetworkRequest request(m_config.updateUrl(QStringLiteral("/talumox.php")));
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
-    std::unique_ptr<QNetworkReply> reply(manager.post(request, queryBody(hw_version)));
+    // The query has its own connection on this thread rather than the toolkit's
+    // network thread, so that at the limit the connection is closed at once: the
+    // toolkit's thread reads on a response head that never ends, whatever the reply.
+    const QUrl url = m_config.updateUrl(QStringLiteral("/talumox.php"));
+    const bool tls = url.scheme() == QLatin1String("https");
+    std::unique_ptr<QTcpSocket> socket;
+#if QT_CONFIG(ssl)
+    if (tls)
+        socket = std::make_unique<QSslSocket>();
+#endif
+    if (!socket && tls)
+        return std::nullopt;
+    if (!socket)
+        socket = std::make_unique<QTcpSocket>();
+    socket->setReadBufferSize(kReadChunkBytes);
 
+    const QByteArray body = queryBody(hw_version);
+    QByteArray target = url.path(QUrl::FullyEncoded).toLatin1();
+    if (target.isEmpty())
+        target = "/";
+    if (url.hasQuery())
+        target += '?' + url.query(QUrl::FullyEncoded).toLatin1();
+    const QByteArray request = "POST " + target + " HTTP/1.1\r\nHost: " + url.authority(QUrl::FullyEncoded).toLatin1()
+        + "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size())
+        + "\r\nConnection: close\r\n\r\n" + body;
+
+    HttpResponseReader reader(kMaxHeadBytes, kMaxAnswerBytes);
     QEventLoop loop;
     QTimer limit;
     limit.setSingleShot(true);
     limit.setTimerType(Qt::PreciseTimer);
-    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QNetworkReply* raw = reply.get();
-    QObject::connect(raw, &QNetworkReply::downloadProgress, raw, [raw](qint64 received, qint64 total) {
-        if (received > kMaxAnswerBytes || total > kMaxAnswerBytes)
-            raw->abort();
+    QTcpSocket* raw = socket.get();
+    // A socket can fail while it is being started, before the loop runs.
+    bool ended = false;
+    auto end = [&] {
+        ended = true;
+        loop.quit();
+    };
+    auto send = [raw, &request] { raw->write(request); };
+    auto take = [&] {
+        while (raw->bytesAvailable() > 0)
+            if (reader.feed(raw->read(kReadChunkBytes)) != HttpResponseReader::State::Reading) {
+                end();
+                return;
+            }
+    };
+    QObject::connect(raw, &QTcpSocket::readyRead, &loop, take);
+    QObject::connect(raw, &QTcpSocket::disconnected, &loop, [&] {
+        take();
+        reader.finish();
+        end();
     });
+    QObject::connect(raw, &QAbstractSocket::errorOccurred, &loop, [&](QAbstractSocket::SocketError error) {
+        if (error == QAbstractSocket::RemoteHostClosedError)
+            take(), reader.finish();
+        end();
+    });
+    QObject::connect(&limit, &QTimer::timeout, &loop, end);
+#if QT_CONFIG(ssl)
+    if (auto* secure = qobject_cast<QSslSocket*>(raw)) {
+        QObject::connect(secure, &QSslSocket::encrypted, &loop, send);
+        secure->connectToHostEncrypted(url.host(), quint16(url.port(443)));
+    }
+#endif
+    if (!tls) {
+        QObject::connect(raw, &QTcpSocket::connected, &loop, send);
+        raw->connectToHost(url.host(), quint16(url.port(80)));
+    }
     limit.start(m_timeLimitMs);
-    if (!reply->isFinished())
+    if (!ended)
         loop.exec();
-
-    const bool inTime = reply->isFinished() && limit.isActive();
-    if (!reply->isFinished())
-        reply->abort();
-    if (!inTime || reply->error() != QNetworkReply::NoError)
+    // Whatever happened, the connection ends here.
+    QObject::disconnect(raw, nullptr, &loop, nullptr);
+    raw->abort();
+    if (reader.state() != HttpResponseReader::State::Complete) {
+        if (reader.state() == HttpResponseReader::State::Refused)
+            qWarning().noquote() << "Version query refused:" << reader.error();
         return std::nullopt;
-    const QByteArray body = reply->read(kMaxAnswerBytes + 1);
-    if (body.size() > kMaxAnswerBytes)
+    }
+    if (reader.status() < 200 || reader.status() > 299)
         return std::nullopt;
-    return QString::fromUtf8(body);
+    return QString::fromUtf8(reader.body());
 }
 
 QString VersionCheck::DomainQuery(const QString& hw_version)

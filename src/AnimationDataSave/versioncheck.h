@@ -2,8 +2,10 @@
 // The start-up version check: two POST queries to the update server ("versions",
 // then "versions/" + the latest version) compared with the installed version and
 // release. Runs on the GUI thread with a local event loop per query, each limited
-// to 5000 ms. Versions are compared numerically; a failed or malformed answer and
-// an older server version never lead to the update question.
+// to 5000 ms; each query has its own connection, closed when the query ends (the
+// time limit included), and its answer is read within bounds (HttpResponseReader).
+// Versions are compared numerically; a failed or malformed answer, a status other
+// than 2xx and an older server version never lead to the update question.
 
 #include "Platform/serverconfig.h"
 
@@ -19,6 +21,9 @@ public:
     static constexpr int kTimeLimitMs = 5000;
     // An answer longer than this is not a version: the query counts as failed.
     static constexpr qint64 kMaxAnswerBytes = 64 * 1024;
+    // A longer status line and headers are no answer either.
+    static constexpr qint64 kMaxHeadBytes = 16 * 1024;
+    static constexpr qint64 kReadChunkBytes = 16 * 1024;
     // What a failed query answers.
     static constexpr const char* kFailedAnswer = "0,0,0,0";
 

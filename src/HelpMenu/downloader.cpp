@@ -9,12 +9,30 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
+#include <QSaveFile>
+
+namespace {
+
+// What the reply holds before the connection waits for the file to take it.
+constexpr qint64 kReadBufferBytes = 1024 * 1024;
+
+} // namespace
 
 Downloader::Downloader(QList<Video> urls, QListWidget* listWidget, Text_No* txtno, QObject* parent)
     : QObject(parent), manager(new QNetworkAccessManager(this)), urls(std::move(urls)), lw_Videos(listWidget),
       txt_no(txtno)
 {
     connect(manager, &QNetworkAccessManager::finished, this, &Downloader::fileDownloaded);
+    m_stallTimer.setSingleShot(true);
+    connect(&m_stallTimer, &QTimer::timeout, this, &Downloader::onStalled);
+}
+
+Downloader::~Downloader()
+{
+    // A download still running stores nothing; the reply goes with the manager.
+    if (m_file)
+        m_file->cancelWriting();
 }
 
 QUrl Downloader::tutorialUrl(const QUrl& downloadBase, int k)
@@ -79,8 +97,90 @@ void Downloader::startDownload()
     QNetworkRequest request(urls.at(m_runningIndex).url);
     setRowText(m_runningIndex, startText(rowText(m_runningIndex)));
     ++currentIndex;
+    m_transfer = TutorialTransfer(m_limits.maxBytes);
+    m_file.reset();
+    m_saveError.clear();
     currentDownload = manager->get(request);
+    currentDownload->setReadBufferSize(kReadBufferBytes);
+    connect(currentDownload, &QNetworkReply::metaDataChanged, this, &Downloader::onHead);
+    connect(currentDownload, &QNetworkReply::readyRead, this, &Downloader::onBody);
     connect(currentDownload, &QNetworkReply::downloadProgress, this, &Downloader::updateDownloadProgress);
+    m_stallTimer.start(m_limits.stallTimeoutMs);
+}
+
+void Downloader::onHead()
+{
+    if (sender() != currentDownload)
+        return;
+    m_stallTimer.start(m_limits.stallTimeoutMs);
+    QNetworkReply* reply = currentDownload;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QByteArray lengthHeader("Content-Length");
+    const std::optional<QByteArray> length =
+        reply->hasRawHeader(lengthHeader) ? std::optional<QByteArray>(reply->rawHeader(lengthHeader)) : std::nullopt;
+    if (!m_transfer.head(status, length)) {
+        stop();
+        return;
+    }
+    if (m_file)
+        return;
+    safefile::ignoreFileSizeSignal();
+    m_file = std::make_unique<QSaveFile>(savePath + QLatin1Char('/') + QString::number(m_runningIndex + 1) +
+                                         QStringLiteral(".mp4"));
+    if (!m_file->open(QIODevice::WriteOnly)) {
+        m_saveError = m_file->errorString();
+        stop();
+    }
+}
+
+void Downloader::onBody()
+{
+    if (sender() != currentDownload)
+        return;
+    m_stallTimer.start(m_limits.stallTimeoutMs);
+    readBody(currentDownload);
+}
+
+void Downloader::readBody(QNetworkReply* reply)
+{
+    // Stopping: what still comes is not kept.
+    if (m_transfer.stopped() || !m_saveError.isEmpty())
+        return;
+    while (reply->bytesAvailable() > 0) {
+        const QByteArray chunk = reply->read(kReadBufferBytes);
+        // Bytes before an accepted head, or past the limit, are not kept.
+        if (!m_file || !m_transfer.body(chunk.size())) {
+            stop();
+            return;
+        }
+        if (m_file->write(chunk) != chunk.size()) {
+            m_saveError = m_file->errorString();
+            stop();
+            return;
+        }
+    }
+}
+
+void Downloader::onStalled()
+{
+    if (!currentDownload)
+        return;
+    m_transfer.stall();
+    stop();
+}
+
+void Downloader::stop()
+{
+    m_stallTimer.stop();
+    // From the event loop, not inside the reply's own signal; bytes arriving
+    // meanwhile are not kept. Its finished() then reports the failure.
+    QMetaObject::invokeMethod(
+        this,
+        [this, reply = QPointer<QNetworkReply>(currentDownload)] {
+            if (reply && reply == currentDownload)
+                reply->abort();
+        },
+        Qt::QueuedConnection);
 }
 
 void Downloader::updateDownloadProgress(qint64 bytesReceived, qint64 /*bytesTotal*/)
@@ -102,21 +202,27 @@ void Downloader::fileDownloaded(QNetworkReply* reply)
     reply->deleteLater();
     if (reply != currentDownload)
         return;
+    if (reply->error() == QNetworkReply::NoError && !m_transfer.stopped())
+        readBody(reply); // what is left in the reply's buffer
     currentDownload = nullptr;
+    m_stallTimer.stop();
 
-    if (reply->error() != QNetworkReply::NoError) {
-        qDebug() << "Tutorial download failed:" << reply->errorString();
-        fail(QStringLiteral("Internet connection lost!"));
+    const std::unique_ptr<QSaveFile> file = std::move(m_file);
+    const bool whole = m_transfer.finish(reply->error() != QNetworkReply::NoError) && file && m_saveError.isEmpty();
+    QString error = m_saveError;
+    if (!whole || !safefile::commitChecked(*file, m_transfer.received(), &error)) {
+        if (file)
+            file->cancelWriting(); // the part written so far goes
+        qDebug() << "Tutorial download failed:" << reply->errorString() << m_transfer.reason() << error;
+        if (!error.isEmpty())
+            fail(QStringLiteral("The tutorial could not be saved: %1").arg(error));
+        else if (m_transfer.failure() == TutorialTransfer::Failure::TooLarge)
+            fail(QStringLiteral("The tutorial could not be downloaded: %1.").arg(m_transfer.reason()));
+        else
+            fail(QStringLiteral("Internet connection lost!"));
         return;
     }
     const int tutorial = m_runningIndex + 1;
-    const QString fileName = savePath + QLatin1Char('/') + QString::number(tutorial) + QStringLiteral(".mp4");
-    QString error;
-    if (!safefile::saveAtomically(fileName, reply->readAll(), &error)) {
-        qWarning() << "Dosya kaydedilemedi: " << fileName << error;
-        fail(QStringLiteral("The tutorial could not be saved: %1").arg(error));
-        return;
-    }
     if (txt_no && txt_no->totalPages() < tutorial)
         txt_no->setTotalPages(tutorial);
     setRowText(m_runningIndex, successText(rowText(m_runningIndex)));

@@ -194,13 +194,44 @@ void HttpTestServer::respond(QTcpSocket* socket, const Response& response)
 
     QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + ' '
         + reasonPhrase(response.status) + "\r\n";
+    if (response.action == Action::EndlessHeader) {
+        socket->write(out);
+        feedEndlessly(socket, true);
+        return;
+    }
     for (const auto& h : response.headers)
         out += h.first + ": " + h.second + "\r\n";
-    out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+    if (response.statedLength >= 0)
+        out += "Content-Length: " + QByteArray::number(response.statedLength) + "\r\n";
+    else if (response.action != Action::EndlessBody && !response.omitLength)
+        out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
     out += "Connection: close\r\n\r\n";
+    if (response.action == Action::EndlessBody) {
+        socket->write(out + response.body);
+        feedEndlessly(socket, false);
+        return;
+    }
     out += response.sendBodyBytes >= 0 ? response.body.left(response.sendBodyBytes) : response.body;
     socket->write(out);
     if (response.action == Action::NeverAnswer)
         return;
     socket->disconnectFromHost();
+}
+
+void HttpTestServer::feedEndlessly(QTcpSocket* socket, bool headerLines)
+{
+    // Sixteen header lines or a block of body bytes (16 KB), each millisecond while
+    // the client takes them; the timer goes with the socket.
+    const QByteArray line = QByteArray("X-Filler: ") + QByteArray(1000, 'h') + "\r\n";
+    const QByteArray filler = headerLines ? line.repeated(16) : QByteArray(16 * 1024, 'b');
+    auto* timer = new QTimer(socket);
+    connect(timer, &QTimer::timeout, socket, [this, socket, filler] {
+        if (socket->state() != QAbstractSocket::ConnectedState || !m_buffers.contains(socket))
+            return;
+        if (socket->bytesToWrite() < 64 * 1024) {
+            socket->write(filler);
+            m_endlessBytes += filler.size();
+        }
+    });
+    timer->start(1);
 }

@@ -2,7 +2,9 @@
 // A small HTTP/1.1 server on 127.0.0.1 for tests of the program's online side.
 // It records every request (method, path, headers, body) and answers each path
 // with a canned response: a status and body, after a delay, or not at all
-// (the connection dropped, or held open without an answer, or a body cut short).
+// (the connection dropped, or held open without an answer, or a body cut short),
+// or as a hostile server would: a stated length it never sends, a body or a header
+// that never ends.
 // It lives on the thread that creates it and needs that thread's event loop.
 
 #include <QByteArray>
@@ -34,6 +36,8 @@ public:
         Answer,          // status line, headers and body, then the connection closes
         DropConnection,  // the request is read, then the connection closes unanswered
         NeverAnswer,     // the request is read and the connection stays open, silent
+        EndlessBody,     // the head (status, headers), then body bytes without end
+        EndlessHeader,   // the status line, then header lines without end
     };
 
     struct Response {
@@ -45,6 +49,11 @@ public:
         // When >= 0, only that many body bytes are sent (Content-Length still gives
         // the whole body): Answer then closes, NeverAnswer holds the connection open.
         int sendBodyBytes = -1;
+        // When >= 0, the Content-Length sent instead of the body's size (Answer,
+        // NeverAnswer, EndlessBody); EndlessBody sends none when it is -1.
+        qint64 statedLength = -1;
+        // No Content-Length at all: the body ends with the connection.
+        bool omitLength = false;
     };
 
     explicit HttpTestServer(QObject* parent = nullptr);
@@ -71,6 +80,10 @@ public:
     void clearRequests() { m_requests.clear(); }
     // Closes every open connection (those held by NeverAnswer included).
     void closeConnections();
+    // Connections open now (the client has not closed them, nor the server).
+    int openConnections() const { return int(m_buffers.size()); }
+    // Bytes of the endless answers written so far, over all connections.
+    qint64 endlessBytesSent() const { return m_endlessBytes; }
 
 signals:
     void requestReceived();
@@ -79,6 +92,8 @@ private:
     void onNewConnection();
     void onReadyRead(QTcpSocket* socket);
     void respond(QTcpSocket* socket, const Response& response);
+    // Keeps writing filler (header lines or body bytes) while the socket is open.
+    void feedEndlessly(QTcpSocket* socket, bool headerLines);
     Response responseFor(const QByteArray& path);
 
     QTcpServer m_server;
@@ -87,4 +102,5 @@ private:
     QHash<QByteArray, QQueue<Response>> m_queued;
     Response m_default;
     QHash<QTcpSocket*, QByteArray> m_buffers;
+    qint64 m_endlessBytes = 0;
 };
