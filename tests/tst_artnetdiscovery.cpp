@@ -270,7 +270,7 @@ void TestArtNetDiscovery::floodOfAddressesKeepsTheNewest()
     now = start.addMSecs(4200);
     send(ipOf("172.16.0.2"));
     QCOMPARE(listed(), (QStringList{"172.16.0.1", "172.16.0.2"}));
-    now = start.addMSecs(8300);
+    now = start.addMSecs(8100);
     discovery.sendArtNetPoll();
     QCOMPARE(listed(), QStringList{"172.16.0.2"});
 }

@@ -1,0 +1,48 @@
+#pragma once
+// Reads video files' first frames and lengths (VideoProbe) on a thread of its own, one
+// after the other in the order asked, and hands each result back to the thread that
+// owns the worker (the GUI) by a queued call: a slow or damaged file never holds it.
+//
+// Threads: probe(), pending() and the destructor on the owner's thread. The worker
+// thread takes paths from the queue under m_mutex; a result crosses as a copy inside
+// the queued call, which is dropped when the worker is gone.
+
+#include "VideoPlayer/videoprobe.h"
+
+#include <QObject>
+#include <QString>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <utility>
+
+class QThread;
+
+class VideoProbeWorker : public QObject {
+    Q_OBJECT
+public:
+    explicit VideoProbeWorker(QObject* parent = nullptr);
+    // Drops the files not yet read and waits for the one being read.
+    ~VideoProbeWorker() override;
+
+    // Queues a file; probed() reports it. Returns its ticket (counted from 1).
+    quint64 probe(const QString& path);
+    // Files asked for and not yet reported.
+    int pending() const { return m_pending; }
+
+signals:
+    // On the owner's thread, in the order the files were asked for.
+    void probed(quint64 ticket, const QString& path, const VideoProbe& result);
+
+private:
+    void run();
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::pair<quint64, QString>> m_queue; // under m_mutex
+    bool m_stop = false;                              // under m_mutex
+    QThread* m_thread = nullptr; // started with the first probe
+    quint64 m_lastTicket = 0;
+    int m_pending = 0;
+};
