@@ -1,7 +1,5 @@
 #include "VideoPlayer/videoprobeworker.h"
 
-#include <QThread>
-
 VideoProbeWorker::VideoProbeWorker(QObject* parent) : QObject(parent) {}
 
 VideoProbeWorker::~VideoProbeWorker()
@@ -12,10 +10,8 @@ VideoProbeWorker::~VideoProbeWorker()
         m_queue.clear();
     }
     m_wake.notify_all();
-    if (m_thread) {
-        m_thread->wait();
-        delete m_thread;
-    }
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 quint64 VideoProbeWorker::probe(const QString& path)
@@ -26,11 +22,8 @@ quint64 VideoProbeWorker::probe(const QString& path)
         m_queue.emplace_back(ticket, path);
     }
     ++m_pending;
-    if (!m_thread) {
-        m_thread = QThread::create([this] { run(); });
-        m_thread->setObjectName(QStringLiteral("VideoProbeWorker"));
-        m_thread->start();
-    }
+    if (!m_thread.joinable())
+        m_thread = std::thread([this] { run(); });
     m_wake.notify_one();
     return ticket;
 }
@@ -47,14 +40,30 @@ void VideoProbeWorker::run()
             job = std::move(m_queue.front());
             m_queue.pop_front();
         }
-        const VideoProbe result = VideoProbe::read(job.second);
+        Result result{job.first, job.second, VideoProbe::read(job.second)};
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_stop)
+                return;
+            m_results.push_back(std::move(result));
+        }
         // Runs on the owner's thread; dropped unrun if this object is deleted first.
-        QMetaObject::invokeMethod(
-            this,
-            [this, ticket = job.first, path = job.second, result] {
-                --m_pending;
-                emit probed(ticket, path, result);
-            },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, "deliver", Qt::QueuedConnection);
+    }
+}
+
+void VideoProbeWorker::deliver()
+{
+    for (;;) {
+        Result result;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_results.empty())
+                return;
+            result = std::move(m_results.front());
+            m_results.pop_front();
+        }
+        --m_pending;
+        emit probed(result.ticket, result.path, result.probe);
     }
 }
