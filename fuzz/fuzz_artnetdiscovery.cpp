@@ -2,9 +2,12 @@
 // is read as an ArtPollReply and, when it is one, entered into the reply list. The
 // input is a series of datagrams, each a 16-bit length (big-endian) and its bytes.
 //
+// The discovery's clock moves on 700 ms with each datagram, so entries expire.
+//
 // Contract: the list never holds more than its cap, never two entries with the same
-// node address, Net, Sub-Net and first output universe, and only real replies (id and
-// OpCode); every datagram is either entered, refreshes an entry, or is counted dropped.
+// node address, Net, Sub-Net and first output universe, only real replies (id and
+// OpCode), and only entries still fresh; every datagram is either entered, refreshes
+// an entry, or is counted dropped.
 #include "MainWindow/artnetdiscovery.h"
 #include "pelkcore.h"
 
@@ -34,6 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ArtNetDiscovery::Options options;
     options.maxReplies = kCap;
     ArtNetDiscovery discovery(core, options);
+    qint64 nowMs = 1800000000000;
+    qint64 lastReplyMs = nowMs;
+    discovery.setNow([&nowMs] { return QDateTime::fromMSecsSinceEpoch(nowMs, Qt::UTC); });
     {
         std::lock_guard<std::mutex> lock(core->artPollMutex);
         core->ArtPollReplyVec.clear();
@@ -46,19 +52,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const char* bytes = reinterpret_cast<const char*>(data + at + 2);
         at += 2 + length;
         ++datagrams;
+        nowMs += 700;
         pelk::artnet_reply_t reply;
-        if (pelk::parseArtPollReply(bytes, qint64(length), reply))
-            accepted += discovery.processArtNetReply(reply) ? 1 : 0;
+        if (pelk::parseArtPollReply(bytes, qint64(length), reply)) {
+            discovery.processArtNetReply(reply);
+            ++accepted;
+            lastReplyMs = nowMs;
+        }
     }
 
     std::lock_guard<std::mutex> lock(core->artPollMutex);
     const auto& list = core->ArtPollReplyVec;
     if (list.size() > kCap || list.size() > accepted)
         std::abort();
-    if (accepted + discovery.droppedDatagrams() > datagrams)
+    if (discovery.droppedDatagrams() != 0 || accepted > datagrams)
         std::abort();
     std::set<std::tuple<quint32, int, int, int>> keys;
     for (const auto& entry : list) {
+        if (!pelk::replyIsFresh(entry.curr_DateTime.toMSecsSinceEpoch(), lastReplyMs))
+            std::abort();
         const pelk::artnet_reply_t& r = entry.ArtPollReply;
         if (std::memcmp(r.id, "Art-Net\0", 8) != 0 || qFromLittleEndian(r.opCode) != pelk::kOpPollReply)
             std::abort();

@@ -116,6 +116,19 @@ constexpr quint16 kOpOrnRecord = 0x5300;
 // A datagram is a reply only with the id, OpCode 0x2100 and every byte up to the MAC.
 constexpr int kMinPollReplySize = 207;
 
+// A node counts as present while its last ArtPollReply is at most this many whole
+// seconds old: playback sends to it, discovery keeps its entry.
+constexpr int kReplyFreshSeconds = 3;
+// Both times in milliseconds since the epoch; a reply stamped later than now does not count.
+constexpr bool replyIsFresh(qint64 arrivalMs, qint64 nowMs)
+{
+    return nowMs - arrivalMs >= 0 && nowMs - arrivalMs < (kReplyFreshSeconds + 1) * 1000;
+}
+constexpr bool replyHasExpired(qint64 arrivalMs, qint64 nowMs)
+{
+    return nowMs - arrivalMs >= (kReplyFreshSeconds + 1) * 1000;
+}
+
 struct ArtPollReplyPackage {
     artnet_reply_t ArtPollReply;
     QDateTime curr_DateTime;

@@ -38,6 +38,9 @@ MediaLibraryHandlers::MediaLibraryHandlers(PelkCore* core, QWidget* window, Vide
     m_core->onClickedItem = [this](int vectorIndex, int listIndex, int type) {
         onClickedIcon(vectorIndex, listIndex, type);
     };
+    if (m_core->scrArea_VideoFiles)
+        connect(m_core->scrArea_VideoFiles, &ScrollArea_forVideoFiles::thumbnailReady, this,
+                &MediaLibraryHandlers::onThumbnailReady);
 }
 
 MediaLibraryHandlers::~MediaLibraryHandlers()
@@ -101,9 +104,10 @@ void MediaLibraryHandlers::on_btn_ImportVideo_clicked()
         const QString name = path.split(QLatin1Char('/')).last();
         QIcon icon;
         double seconds = 0.0;
+        // Added as a file that cannot be read (no thumbnail, 0 s); the worker's
+        // result fills it in (onThumbnailReady) or says why it cannot be read.
         if (m_core->scrArea_VideoFiles) {
             icon = m_core->scrArea_VideoFiles->getIconOfVideo(path);
-            // 0 for a file that could not be read, never the previous file's length.
             seconds = m_core->scrArea_VideoFiles->durationTime;
         }
         onAdd_VideoFile(name, path, icon, seconds);
@@ -127,6 +131,11 @@ void MediaLibraryHandlers::on_btn_ImportVideo_clicked()
 bool MediaLibraryHandlers::onAdd_VideoFile(QString fileName, QString filePath, QIcon icon, double durationTime)
 {
     return MediaLibraryEdits::addVideoFile(*m_core, fileName, filePath, icon, durationTime);
+}
+
+void MediaLibraryHandlers::onThumbnailReady(const QString& filePath, const QIcon& icon, double seconds)
+{
+    MediaLibraryEdits::setVideoThumbnail(*m_core, filePath, icon, seconds);
 }
 
 void MediaLibraryHandlers::startDrag(const QPixmap& picture, QPoint hotSpot)

@@ -33,7 +33,8 @@ public:
     // `window` is the main window: drags belong to it and positions are taken in it.
     MediaLibraryHandlers(PelkCore* core, QWidget* window, VideoPlayerWindow* stage, TimelineHandlers* timeline,
                          ClipStore* clips, AnimationEditorLink editor, QObject* parent = nullptr);
-    // Also sets the model's onClickedItem to onClickedIcon, and clears it again.
+    // Also sets the model's onClickedItem to onClickedIcon, and clears it again, and
+    // takes the thumbnails of the model's drop area (scrArea_VideoFiles, when set).
     ~MediaLibraryHandlers() override;
 
     static QString importFilter();
@@ -54,6 +55,9 @@ public:
 public slots:
     void on_btn_ImportVideo_clicked();
     bool onAdd_VideoFile(QString fileName, QString filePath, QIcon icon, double durationTime);
+    // The drop area read a video asked for by the import or the project reader: its
+    // tiles and blocks take the thumbnail (MediaLibraryEdits::setVideoThumbnail).
+    void onThumbnailReady(const QString& filePath, const QIcon& icon, double seconds);
     void onMouseClickonVideoFile(QMouseEvent* event);
     void onMouseDoubleClickedonVideoFile(QMouseEvent* event);
     void onClickedIcon(int animationVectorIndex, int animationListIndex, int animType);

@@ -1,6 +1,7 @@
 // Art-Net discovery on the real port 6454 (inside the private network namespace):
 // the ArtPoll on the wire, a node of the test's own that answers it, the reply list
-// (matching, refresh, bad datagrams, the cap), every pending datagram read, and the
+// (matching, refresh, expiry, bad datagrams, the cap keeping the newest, a flood of
+// spoofed replies that a real node gets past), every pending datagram read, and the
 // output reaching a node only while its replies are fresh, with playback running.
 #include "MainWindow/artnetdiscovery.h"
 #include "showrig.h"
@@ -86,7 +87,9 @@ private slots:
     void nodeAnswersAndIsListed();
     void datagramsAreMatchedOrDropped_data();
     void datagramsAreMatchedOrDropped();
-    void floodOfAddressesStopsAtTheCap();
+    void floodOfAddressesKeepsTheNewest();
+    void spoofedFloodDoesNotLockOutARealNode_data();
+    void spoofedFloodDoesNotLockOutARealNode();
     void outputReachesOnlyAFreshNodeWhilePlaying();
 };
 
@@ -151,7 +154,7 @@ void TestArtNetDiscovery::nodeAnswersAndIsListed()
     QCOMPARE(list[0].curr_DateTime, now);
 
     // The next poll only refreshes the times.
-    now = now.addSecs(5);
+    now = now.addSecs(2);
     discovery.sendArtNetPoll();
     QTRY_VERIFY(replies(core).last().curr_DateTime == now);
     QCOMPARE(replies(core).size(), 3);
@@ -224,25 +227,121 @@ void TestArtNetDiscovery::datagramsAreMatchedOrDropped()
     }
 }
 
-void TestArtNetDiscovery::floodOfAddressesStopsAtTheCap()
+void TestArtNetDiscovery::floodOfAddressesKeepsTheNewest()
 {
     PelkCore core;
     ArtNetDiscovery::Options options;
     options.maxReplies = 4;
     ArtNetDiscovery discovery(&core, options);
+    const QDateTime start = QDateTime::fromString(QStringLiteral("2026-12-14T10:00:00Z"), Qt::ISODate);
+    QDateTime now = start;
+    discovery.setNow([&] { return now; });
     int offered = 0;
     connect(&discovery, &ArtNetDiscovery::nodeAddressFound, this, [&] { ++offered; });
     QVERIFY(discovery.bindSocket());
     QUdpSocket sender;
-    for (int i = 0; i < 10; ++i)
-        sender.writeDatagram(replyBytes(ipOf("172.16.0.1") + quint32(i)), QHostAddress::LocalHost, kPort);
-    QTRY_COMPARE(replies(core).size() + discovery.droppedDatagrams(), 10);
-    QCOMPARE(replies(core).size(), 4);
-    QCOMPARE(offered, 4);
-    // A known node still refreshes its entry.
-    sender.writeDatagram(replyBytes(ipOf("172.16.0.1")), QHostAddress::LocalHost, kPort);
-    QTRY_COMPARE(offered, 5);
-    QCOMPARE(discovery.droppedDatagrams(), 6);
+    auto send = [&](quint32 ip) {
+        const int read = discovery.datagramsRead();
+        sender.writeDatagram(replyBytes(ip), QHostAddress::LocalHost, kPort);
+        QTRY_COMPARE(discovery.datagramsRead(), read + 1);
+    };
+    auto listed = [&] {
+        QStringList texts;
+        for (const PelkCore::ArtPollReplyPackage& entry : replies(core))
+            texts << ArtNetDiscovery::nodeAddressText(entry.ArtPollReply);
+        return texts;
+    };
+    for (int i = 0; i < 10; ++i) {
+        now = start.addMSecs(10 * i);
+        send(ipOf("172.16.0.1") + quint32(i));
+    }
+    QCOMPARE(listed(), (QStringList{"172.16.0.7", "172.16.0.8", "172.16.0.9", "172.16.0.10"}));
+    QCOMPARE(offered, 10);
+    QCOMPARE(discovery.replacedEntries(), 6);
+    QCOMPARE(discovery.droppedDatagrams(), 0);
+    // A listed node refreshes its entry, which then outlives the others.
+    now = start.addMSecs(200);
+    send(ipOf("172.16.0.7"));
+    now = start.addMSecs(300);
+    send(ipOf("172.16.0.1"));
+    QCOMPARE(listed(), (QStringList{"172.16.0.7", "172.16.0.9", "172.16.0.10", "172.16.0.1"}));
+    QCOMPARE(offered, 12);
+    // Four seconds after its last reply an entry is gone.
+    now = start.addMSecs(4200);
+    send(ipOf("172.16.0.2"));
+    QCOMPARE(listed(), (QStringList{"172.16.0.1", "172.16.0.2"}));
+    now = start.addMSecs(8100);
+    discovery.sendArtNetPoll();
+    QCOMPARE(listed(), QStringList{"172.16.0.2"});
+}
+
+void TestArtNetDiscovery::spoofedFloodDoesNotLockOutARealNode_data()
+{
+    QTest::addColumn<int>("secondsLater"); // from the flood to the real node's reply
+    QTest::addColumn<int>("entries");
+    // Every spoofed entry still fresh: the oldest makes room for the real node.
+    QTest::newRow("at once") << 0 << 1024;
+    QTest::newRow("one second later") << 1 << 1024;
+    // The spoofed entries have expired.
+    QTest::newRow("five seconds later") << 5 << 1;
+}
+
+void TestArtNetDiscovery::spoofedFloodDoesNotLockOutARealNode()
+{
+    QFETCH(int, secondsLater);
+    QFETCH(int, entries);
+    // The real node listens for ArtDmx on 127.0.0.2.
+    QUdpSocket dmxPort;
+    QVERIFY(bindShared(dmxPort, QHostAddress(QStringLiteral("127.0.0.2"))));
+    QList<QByteArray> artDmx;
+    connect(&dmxPort, &QUdpSocket::readyRead, this, [&] {
+        while (dmxPort.hasPendingDatagrams()) {
+            const QByteArray d = dmxPort.receiveDatagram().data();
+            if (d.size() > 10 && d[9] == 0x50)
+                artDmx << d;
+        }
+    });
+
+    showrig::Show show(QVector<PelkCore::Universe>{ledrig::universe({ledrig::fixture(4)}, 0, 0, {127, 0, 0, 2})},
+                       pelk::ArtNet);
+    PelkCore& core = show.rig.core;
+    show.rig.output.setDatagramSink(nullptr); // through the discovery's socket
+    // One clock for the reply stamps and the output's freshness rule.
+    std::atomic<qint64> nowMs{QDateTime::currentMSecsSinceEpoch()};
+    show.rig.output.setClock([&] { return nowMs.load(); });
+    core.udpTransferOpen = true;
+    ArtNetDiscovery discovery(&core);
+    discovery.setNow([&] { return QDateTime::fromMSecsSinceEpoch(nowMs.load(), Qt::UTC); });
+    QVERIFY(discovery.bindSocket());
+
+    // 1,100 replies naming other addresses, in bursts the receive buffer holds.
+    QUdpSocket spoofer;
+    const int spoofed = 1100;
+    for (int i = 0; i < spoofed; ++i) {
+        spoofer.writeDatagram(replyBytes(ipOf("10.9.0.0") + quint32(i)), QHostAddress::LocalHost, kPort);
+        if (i % 50 == 49 || i == spoofed - 1)
+            QTRY_COMPARE(discovery.datagramsRead(), i + 1);
+        nowMs += 1;
+    }
+    QCOMPARE(replies(core).size(), 1024);
+    QCOMPARE(discovery.droppedDatagrams(), 0);
+
+    nowMs += secondsLater * 1000;
+    QUdpSocket realNode;
+    realNode.writeDatagram(replyBytes(ipOf("127.0.0.2")), QHostAddress::LocalHost, kPort);
+    QTRY_COMPARE(discovery.datagramsRead(), spoofed + 1);
+    const auto list = replies(core);
+    QCOMPARE(list.size(), entries);
+    QCOMPARE(ArtNetDiscovery::nodeAddressText(list.last().ArtPollReply), QStringLiteral("127.0.0.2"));
+
+    // Playback's output reaches the real node: universe 0 of its patch.
+    core.videoPlay.PlayPause = true;
+    show.player.start();
+    QTRY_VERIFY(!artDmx.isEmpty());
+    show.player.stopAndWait();
+    // ArtDmx, protocol 14, sequence and physical 0, Port-Address 0.
+    QCOMPARE(testenv::hex(artDmx.first().left(16)),
+             testenv::hex(QByteArray::fromHex("4172742d4e657400" "0050" "000e" "0000" "0000")));
 }
 
 void TestArtNetDiscovery::outputReachesOnlyAFreshNodeWhilePlaying()

@@ -68,6 +68,37 @@ QImage filled(int width, int height, QColor colour)
 // A zoom or fit of the view.
 using Reframe = std::function<void(LabelPatchDisplay_optimized&)>;
 
+// A 24-bit BMP stating width x height (a negative height is a top-down picture);
+// pixel rows follow only when `rows` gives them, each row one colour.
+QByteArray bmpFile(int width, int height, const QVector<QColor>& rows = {})
+{
+    const int stride = (width * 3 + 3) / 4 * 4;
+    QByteArray bmp(54, '\0');
+    auto put32 = [&bmp](int at, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            bmp[at + i] = char((v >> (8 * i)) & 0xff);
+    };
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    put32(2, quint32(54 + stride * rows.size()));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, quint32(width));
+    put32(22, quint32(height));
+    bmp[26] = 1;
+    bmp[28] = 24;
+    for (const QColor& c : rows) {
+        QByteArray row(stride, '\0');
+        for (int x = 0; x < width; ++x) {
+            row[3 * x] = char(c.blue());
+            row[3 * x + 1] = char(c.green());
+            row[3 * x + 2] = char(c.red());
+        }
+        bmp += row;
+    }
+    return bmp;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Rgb)
@@ -82,6 +113,8 @@ private slots:
 
     void addedPictureGetsNumberedPanel();
     void picturesBeyondTheSizeLimitAreRefused();
+    void headerSizeIsCheckedBeforeDecoding_data();
+    void headerSizeIsCheckedBeforeDecoding();
     void panelImageStaysWithinItsBudget_data();
     void panelImageStaysWithinItsBudget();
     void lockBakesTrueColours_data();
@@ -179,6 +212,42 @@ void TestCanvasBackground::picturesBeyondTheSizeLimitAreRefused()
     canvas->addBackGroundImageOnTable(wide);
     QVERIFY(canvas->images.isEmpty());
     QCOMPARE(m_prompter->messages, QStringList{bgpictures::tooLargeMessage()});
+}
+
+void TestCanvasBackground::headerSizeIsCheckedBeforeDecoding_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QSize>("stated");
+    QTest::addColumn<bool>("accepted");
+    QFile sample(QFINDTESTDATA("data/media/picturebutton-timeout-bmp-topdown.bmp"));
+    QVERIFY(sample.open(QIODevice::ReadOnly));
+    // 63 bytes stating 2 x 50331656, top-down: refused before its rows are allocated.
+    QTest::newRow("top-down 2 x 50331656 (63 bytes)") << sample.readAll() << QSize(2, 50331656) << false;
+    QTest::newRow("bottom-up 2 x 50331656") << bmpFile(2, 50331656) << QSize(2, 50331656) << false;
+    QTest::newRow("top-down 3 x 8193") << bmpFile(3, -8193) << QSize(3, 8193) << false;
+    QTest::newRow("top-down 3 x 2") << bmpFile(3, -2, {QColor(200, 10, 20), QColor(5, 150, 250)}) << QSize(3, 2)
+                                    << true;
+}
+
+void TestCanvasBackground::headerSizeIsCheckedBeforeDecoding()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QSize, stated);
+    QFETCH(bool, accepted);
+    QCOMPARE(bgpictures::statedSize(bytes), stated);
+    QTemporaryDir dir;
+    const QString path = testenv::writeFile(dir, QStringLiteral("picture.bmp"), bytes);
+    QString error;
+    const QImage picture = bgpictures::readPicture(path, &error);
+    if (!accepted) {
+        QVERIFY(picture.isNull());
+        QCOMPARE(error, bgpictures::tooLargeMessage());
+        return;
+    }
+    QCOMPARE(picture.size(), stated);
+    // The first row stated is the top one.
+    QCOMPARE(picture.pixelColor(2, 0), QColor(200, 10, 20));
+    QCOMPARE(picture.pixelColor(0, 1), QColor(5, 150, 250));
 }
 
 void TestCanvasBackground::panelImageStaysWithinItsBudget_data()

@@ -1,8 +1,10 @@
 // Video files dropped on the media library: real videos written with OpenCV give
 // tiles with their first frame and their length; everything that is not a readable
-// video is refused with a message and adds nothing.
+// video is refused with a message and adds nothing. Files are read by the area's
+// worker and reported by events; damaged files give a message, never a crash.
 #include "VideoPlayer/medialibraryedits.h"
 #include "VideoPlayer/scrollarea_forvideofiles.h"
+#include "VideoPlayer/videodecoder.h"
 #include "VideoPlayer/videoiconclass.h"
 #include "VideoPlayer/videoprobe.h"
 #include "pelkcore.h"
@@ -15,12 +17,17 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QScrollArea>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <opencv2/core/utils/logger.hpp>
 #include <opencv2/videoio.hpp>
 
 #include <limits>
+
+extern "C" {
+#include <libavutil/mem.h>
+}
 
 namespace {
 
@@ -75,8 +82,8 @@ struct Library {
         window.show();
     }
 
-    // A drag over the area and its drop, delivered through the area's viewport.
-    // Returns whether the drag was accepted.
+    // A drag over the area and its drop, delivered through the area's viewport, and
+    // the results of the files it reads. Returns whether the drag was accepted.
     bool drop(QMimeData* mime)
     {
         QWidget* target = area->viewport();
@@ -87,7 +94,7 @@ struct Library {
             return false;
         QDropEvent dropEvent(QPointF(at), enter.dropAction(), mime, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(target, &dropEvent);
-        return true;
+        return QTest::qWaitFor([this] { return area->pendingProbes() == 0; }, 20000);
     }
 
     bool dropFiles(const QStringList& paths)
@@ -122,6 +129,8 @@ private slots:
     void sameFileTwiceIsAddedOnce();
     void textWithoutUrlsIsNotAccepted();
     void getIconOfVideoNeverKeepsAnOldLength();
+    void damagedVideosAreReadSafely_data();
+    void damagedVideosAreReadSafely();
 
 private:
     QTemporaryDir m_dir;
@@ -349,15 +358,78 @@ void TestMediaLibraryDrop::getIconOfVideoNeverKeepsAnOldLength()
     const QString text = testenv::writeFile(dir, "text.avi", QByteArray("plain text, no frames"));
     ScrollArea_forVideoFiles area;
     RecordingPrompter prompter;
+    QSignalSpy ready(&area, &ScrollArea_forVideoFiles::thumbnailReady);
     QCOMPARE(area.durationTime, 0.0);
-    QVERIFY(!area.getIconOfVideo(good).isNull());
+    // The request returns at once; the result comes back as an event.
+    QVERIFY(area.getIconOfVideo(good).isNull());
+    QCOMPARE(ready.count(), 0);
+    QTRY_COMPARE(area.pendingProbes(), 0);
+    QCOMPARE(ready.count(), 1);
+    QCOMPARE(ready[0][0].toString(), good);
+    QCOMPARE(ready[0][2].toDouble(), 3.0);
     QCOMPARE(area.durationTime, 3.0);
+    const QImage thumb = ready[0][1].value<QIcon>().pixmap(QSize(64, 48)).toImage();
+    QVERIFY2(near(thumb.pixelColor(32, 24), QColor(200, 100, 10), 0), qPrintable(thumb.pixelColor(32, 24).name()));
+
     QVERIFY(area.getIconOfVideo(text).isNull());
     QCOMPARE(area.durationTime, 0.0);
     QVERIFY(area.getIconOfVideo(QDir(dir.path()).filePath("missing.avi")).isNull());
+    QTRY_COMPARE(area.pendingProbes(), 0);
     QCOMPARE(area.durationTime, 0.0);
-    QCOMPARE(prompter.messages,
-             (QStringList{"Failed to open the video: text.avi", "Failed to open the video: missing.avi"}));
+    QCOMPARE(ready.count(), 1);
+    // One message each, in the order asked, with the reader's reason.
+    QCOMPARE(prompter.messages.size(), 2);
+    QVERIFY2(prompter.messages[0].startsWith("Failed to open the video: text.avi\nThe file is no video"),
+             qPrintable(prompter.messages[0]));
+    QVERIFY2(prompter.messages[1].startsWith("Failed to open the video: missing.avi\n"),
+             qPrintable(prompter.messages[1]));
+}
+
+void TestMediaLibraryDrop::damagedVideosAreReadSafely_data()
+{
+    QTest::addColumn<QString>("sample");
+    QTest::addColumn<QString>("refusal"); // the reason after the file's line; empty: read
+    QTest::newRow("frame size changes, over-read by the old reader")
+        << "flv-overread.mov" << QString();
+    QTest::newRow("frame size changes, threw in the old reader") << "flv-size-change.flv" << QString();
+    QTest::newRow("8191 x 8191 stated, no frame count")
+        << "mp4-8191x8191-unknown-count.mp4" << "The video gives no frame that can be decoded.";
+    QTest::newRow("32 bytes whose INFO tag states 2 GB")
+        << "avi-info-tag-2G.avi" << "The file is no video that can be played";
+}
+
+void TestMediaLibraryDrop::damagedVideosAreReadSafely()
+{
+    QFETCH(QString, sample);
+    QFETCH(QString, refusal);
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(sample);
+    QVERIFY(QFile::copy(QFINDTESTDATA(QStringLiteral("data/media/") + sample), path));
+
+    // As the import and the project reader ask for a thumbnail.
+    ScrollArea_forVideoFiles area;
+    RecordingPrompter prompter;
+    QSignalSpy ready(&area, &ScrollArea_forVideoFiles::thumbnailReady);
+    area.getIconOfVideo(path);
+    QTRY_COMPARE(area.pendingProbes(), 0);
+    if (refusal.isEmpty()) {
+        QCOMPARE(prompter.messages, QStringList());
+        QCOMPARE(ready.count(), 1);
+        const QIcon icon = ready[0][1].value<QIcon>();
+        const QSize size = icon.availableSizes().value(0);
+        QVERIFY2(size.width() >= 1 && size.height() >= 1 && size.width() <= VideoDecoder::MaxSide
+                     && size.height() <= VideoDecoder::MaxSide,
+                 qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
+    } else {
+        QCOMPARE(ready.count(), 0);
+        QCOMPARE(prompter.messages.size(), 1);
+        QVERIFY2(prompter.messages[0].startsWith("Failed to open the video: " + sample + "\n" + refusal),
+                 qPrintable(prompter.messages[0]));
+    }
+    // No block FFmpeg is asked for may exceed the ceiling the decoder set.
+    void* block = av_malloc(VideoDecoder::MaxAllocation + 1);
+    QVERIFY(!block);
+    av_free(block);
 }
 
 QTEST_MAIN(TestMediaLibraryDrop)

@@ -2,6 +2,7 @@
 // through the file dialog, refusing a second file of the same name, tile places,
 // selecting, dragging and opening tiles, and deleting a tile with the Delete key
 // together with the timeline blocks that show it.
+#include "VideoPlayer/labelicon.h"
 #include "composerfixture.h"
 #include "recordingprompter.h"
 #include "renderfixture.h"
@@ -20,6 +21,7 @@ private slots:
     void kindBySuffix();
     void importVideoAndImage();
     void importCancelledOrUnsupported();
+    void importedVideoThatCannotBeReadKeepsAnEmptyTile();
     void sameNameIsRefused();
     void deleteTile();
     void deleteAnsweredNoKeepsEverything();
@@ -106,9 +108,12 @@ void TestMediaLibraryHandlers::importVideoAndImage()
     VideoIconClass* video = f.tile(0);
     QCOMPARE(video->VideoTitle, QStringLiteral("walk.avi"));
     QCOMPARE(video->VideoPath, m_video);
-    QCOMPARE(video->DurationTime, 2.0);
+    // The thumbnail and the length come from the drop area's worker.
+    QTRY_COMPARE(video->DurationTime, 2.0);
+    QCOMPARE(video->findChild<QLabel*>("lbl_subText")->text(), QStringLiteral("00:02"));
     QCOMPARE(video->animationVectorIndex, -1);
     QVERIFY(!video->VideoIcon.isNull());
+    QVERIFY(!video->findChild<QLabel*>("lbl_img")->pixmap().isNull());
     QCOMPARE(video->pos(), QPoint(10, 10));
     QVERIFY(f.editorState.isNewAnimation);
 
@@ -127,6 +132,40 @@ void TestMediaLibraryHandlers::importVideoAndImage()
     // The thumbnail shows the picture.
     const QImage thumb = still->VideoIcon.pixmap(500, 500).toImage();
     QCOMPARE(thumb.pixelColor(thumb.width() / 2, thumb.height() / 2).green(), 255);
+}
+
+void TestMediaLibraryHandlers::importedVideoThatCannotBeReadKeepsAnEmptyTile()
+{
+    // 32 bytes whose INFO tag states 2 GB.
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath("tag.avi");
+    QVERIFY(QFile::copy(QFINDTESTDATA("data/media/avi-info-tag-2G.avi"), path));
+    RecordingPrompter prompter;
+    ComposerFixture f;
+    // Blocks already showing each file (as a project's timeline is read), and a good
+    // video imported after the damaged one.
+    f.fill(0, 0, "tag.avi", path, 5.0);
+    f.fill(1, 2, "walk.avi", m_video, 2.0);
+    prompter.fileAnswers << path << m_video;
+    QTest::ignoreMessage(QtDebugMsg, "Seçilen dosya bir video dosyasıdır.");
+    f.media->on_btn_ImportVideo_clicked();
+    QTest::ignoreMessage(QtDebugMsg, "Seçilen dosya bir video dosyasıdır.");
+    f.media->on_btn_ImportVideo_clicked();
+    QCOMPARE(f.core.videoFiles.size(), 2);
+    QTRY_COMPARE(f.tile(1)->DurationTime, 2.0);
+    // The readable video's block takes its thumbnail too.
+    QVERIFY(!f.block(1, 2)->icon.isNull());
+    QVERIFY(!f.block(1, 2)->lblIcon->pixmap().isNull());
+
+    // The tile stays as one that cannot be read, and the message says why.
+    VideoIconClass* tile = f.tile(0);
+    QCOMPARE(tile->VideoPath, path);
+    QVERIFY(tile->VideoIcon.isNull());
+    QCOMPARE(tile->DurationTime, 0.0);
+    QCOMPARE(prompter.messages.size(), 1);
+    QVERIFY2(prompter.messages[0].startsWith("Failed to open the video: tag.avi\nThe file is no video"),
+             qPrintable(prompter.messages[0]));
+    QVERIFY(f.block(0, 0)->icon.isNull());
 }
 
 void TestMediaLibraryHandlers::importCancelledOrUnsupported()

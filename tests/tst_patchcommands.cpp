@@ -7,6 +7,7 @@
 #include "Patch/labelpatchdisplay_optimized.h"
 #include "Patch/mainpatchwindow.h"
 #include "Patch/subitemclass.h"
+#include "Patch/universesettings.h"
 #include "Patch/universetreewidget.h"
 #include "Patch/widgetsimulatorwindow.h"
 #include "MainWindow/artnetdiscovery.h"
@@ -78,6 +79,7 @@ private slots:
     void simulationBorrowsTheCanvas();
     void finishedPatchGoesToStage();
     void nodeAddressesReachTheUniversePanel();
+    void discoveredAddressesKeepThePanelsCap();
 };
 
 void TestPatchCommands::newPatchPreparesEditorPerFamily_data()
@@ -293,6 +295,35 @@ void TestPatchCommands::nodeAddressesReachTheUniversePanel()
         std::lock_guard<std::mutex> lock(core.artPollMutex);
         QCOMPARE(core.ArtPollReplyVec.size(), 2);
     }
+}
+
+void TestPatchCommands::discoveredAddressesKeepThePanelsCap()
+{
+    PelkCore core;
+    RecordingPrompter prompter;
+    Window w(&core, nullptr);
+    ArtNetDiscovery discovery(&core);
+    connect(&discovery, &ArtNetDiscovery::nodeAddressFound, &w.commands, &PatchCommands::offerNodeAddress);
+    QVERIFY(discovery.bindSocket());
+    w.choose(w.newPatch);
+    w.acceptNewPatch(0);
+    QComboBox* box = w.commands.editor()->subItem->cbox_ips;
+    QCOMPARE(box->count(), universeaddress::FirstNode);
+
+    // More nodes than the panel offers, each answering once: 10.0.1.0, 10.0.1.1, ...
+    QUdpSocket node;
+    const int nodes = universeaddress::MaxNodeEntries + 6;
+    for (int i = 0; i < nodes; ++i) {
+        QByteArray b(239, '\0');
+        std::memcpy(b.data(), "Art-Net\0\0\x21\x0a\x00\x01", 13);
+        b[13] = char(i);
+        node.writeDatagram(b, QHostAddress::LocalHost, 6454);
+        QTRY_COMPARE(discovery.datagramsRead(), i + 1);
+    }
+    QCOMPARE(box->count(), universeaddress::FirstNode + universeaddress::MaxNodeEntries);
+    QCOMPARE(box->itemText(universeaddress::FirstNode), QStringLiteral("10.0.1.0"));
+    QCOMPARE(box->itemText(box->count() - 1),
+             QStringLiteral("10.0.1.%1").arg(universeaddress::MaxNodeEntries - 1));
 }
 
 QTEST_MAIN(TestPatchCommands)

@@ -343,6 +343,8 @@ void TestPatchEditorWindow::pictureButtonRefusesWithTheReadersMessage_data()
     QTest::newRow("folder") << QStringLiteral("folder") << QStringLiteral("folder");
     QTest::newRow("header claiming 60000 x 60000")
         << QFINDTESTDATA("data/media/huge60000.png") << bgpictures::tooLargeMessage();
+    QTest::newRow("top-down BMP stating 2 x 50331656")
+        << QFINDTESTDATA("data/media/picturebutton-timeout-bmp-topdown.bmp") << bgpictures::tooLargeMessage();
     QTest::newRow("9000 x 100") << QStringLiteral("wide") << bgpictures::tooLargeMessage();
     QTest::newRow("no picture") << QStringLiteral("junk") << QString();
 }

@@ -615,7 +615,10 @@ private slots:
             QVERIFY(player.pelkCore->videoPlay.PlayPause.load());
             QVERIFY(ws.playButton()->text() != PlayText);
         }
-        QCOMPARE(prompter.messages, QStringList());
+        // The only messages: the library's still picture is no video the scene
+        // videos' decoder plays, which its thumbnail probe says after each open.
+        for (const QString& message : std::as_const(prompter.messages))
+            QVERIFY2(message.startsWith(QStringLiteral("Failed to open the video: still.png\n")), qPrintable(message));
     }
 };
 

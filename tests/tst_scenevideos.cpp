@@ -212,6 +212,8 @@ void TestSceneVideos::hugeOrUndecodableVideosAreRefusedWhenAdded()
     QSignalSpy added(&area, &ScrollArea_forVideoFiles::Add_VideoFile);
     // On the GUI thread, as a real drop: a pipe must not block it.
     dropFile(area, video);
+    // The file is read by the area's worker; its result comes back as an event.
+    QTRY_COMPARE(area.pendingProbes(), 0);
     if (message.isEmpty()) {
         QCOMPARE(added.count(), 1);
         QCOMPARE(prompter.messages, QStringList());

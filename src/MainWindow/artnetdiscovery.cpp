@@ -12,7 +12,7 @@
 
 ArtNetDiscovery::ArtNetDiscovery(PelkCore* core, const Options& options, QObject* parent)
     : QObject(parent), m_core(core), m_options(options), m_socket(new QUdpSocket(this)),
-      m_now([] { return QDateTime::currentDateTime(); })
+      m_now([] { return QDateTime::currentDateTimeUtc(); })
 {
     // A proxy look-up would start a resolver thread for a socket that only ever
     // talks Art-Net on the local network.
@@ -63,11 +63,15 @@ void ArtNetDiscovery::restartPolling()
 
 void ArtNetDiscovery::setNow(Now now)
 {
-    m_now = now ? std::move(now) : Now([] { return QDateTime::currentDateTime(); });
+    m_now = now ? std::move(now) : Now([] { return QDateTime::currentDateTimeUtc(); });
 }
 
 void ArtNetDiscovery::sendArtNetPoll()
 {
+    {
+        std::lock_guard<std::mutex> lock(m_core->artPollMutex);
+        expireReplies(m_core->ArtPollReplyVec, m_now().toMSecsSinceEpoch());
+    }
     // While unbound (a failed bind) the poll cannot go out; the next one is tried anyway.
     if (isBound()) {
         m_socket->writeDatagram(reinterpret_cast<const char*>(&m_core->ArtnetPoll), qint64(sizeof(pelk::artnet_poll_t)),
@@ -98,13 +102,20 @@ QString ArtNetDiscovery::nodeAddressText(const pelk::artnet_reply_t& reply)
     return QStringLiteral("%1.%2.%3.%4").arg(reply.ip[0]).arg(reply.ip[1]).arg(reply.ip[2]).arg(reply.ip[3]);
 }
 
-bool ArtNetDiscovery::processArtNetReply(const pelk::artnet_reply_t& reply)
+void ArtNetDiscovery::expireReplies(QVector<PelkCore::ArtPollReplyPackage>& list, qint64 nowMs)
+{
+    list.removeIf([nowMs](const PelkCore::ArtPollReplyPackage& entry) {
+        return !entry.curr_DateTime.isValid() || pelk::replyHasExpired(entry.curr_DateTime.toMSecsSinceEpoch(), nowMs);
+    });
+}
+
+void ArtNetDiscovery::processArtNetReply(const pelk::artnet_reply_t& reply)
 {
     const QDateTime now = m_now();
-    bool kept = true;
     {
         std::lock_guard<std::mutex> lock(m_core->artPollMutex);
         QVector<PelkCore::ArtPollReplyPackage>& list = m_core->ArtPollReplyVec;
+        expireReplies(list, now.toMSecsSinceEpoch());
         auto known = std::find_if(list.begin(), list.end(), [&](const PelkCore::ArtPollReplyPackage& entry) {
             const pelk::artnet_reply_t& r = entry.ArtPollReply;
             return std::memcmp(r.ip, reply.ip, sizeof reply.ip) == 0 && r.subH == reply.subH && r.sub == reply.sub
@@ -113,19 +124,20 @@ bool ArtNetDiscovery::processArtNetReply(const pelk::artnet_reply_t& reply)
         if (known != list.end()) {
             // The entry keeps the bytes of its first reply; only its time moves on.
             known->curr_DateTime = now;
-        } else if (list.size() >= m_options.maxReplies) {
-            kept = false;
         } else {
+            if (list.size() >= std::max(1, m_options.maxReplies)) {
+                // Full of fresh entries: the one whose last reply is oldest makes room.
+                auto oldest = std::min_element(list.begin(), list.end(), [](const auto& a, const auto& b) {
+                    return a.curr_DateTime.toMSecsSinceEpoch() < b.curr_DateTime.toMSecsSinceEpoch();
+                });
+                list.erase(oldest);
+                ++m_replaced;
+            }
             PelkCore::ArtPollReplyPackage entry;
             entry.ArtPollReply = reply;
             entry.curr_DateTime = now;
             list.append(entry);
         }
     }
-    if (!kept) {
-        ++m_dropped;
-        return false;
-    }
     emit nodeAddressFound(nodeAddressText(reply));
-    return true;
 }

@@ -1,8 +1,11 @@
 #pragma once
 // Finds the Art-Net nodes: owns the program's one UDP socket (port 6454 on every
 // address, shared with other programs), broadcasts an ArtPoll once a second and keeps
-// every real ArtPollReply in PelkCore::ArtPollReplyVec with its arrival time. The
-// socket is attached to the model, so playback sends its ArtDmx through it too.
+// every real ArtPollReply in PelkCore::ArtPollReplyVec with its arrival time. An
+// entry lives while its node's replies are fresh (pelk::kReplyFreshSeconds, the rule
+// playback sends by); a full list drops its oldest entry for a new node, so a flood of
+// replies never locks a real node out. The socket is attached to the model, so
+// playback sends its ArtDmx through it too.
 //
 // GUI thread only: the timer and the socket's notifications run there. The reply
 // list is written under PelkCore::artPollMutex; playback reads it under the same lock.
@@ -14,6 +17,7 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <QVector>
 
 #include <functional>
 
@@ -28,7 +32,8 @@ public:
         QHostAddress pollTarget = QHostAddress(QHostAddress::Broadcast);
         int firstPollMs = 2000;
         int pollIntervalMs = 1000;
-        // A flood of replies from ever new addresses stops growing the list here.
+        // The most entries; a flood of replies from ever new addresses stops growing
+        // the list here, the newest kept.
         int maxReplies = 1024;
     };
     using Now = std::function<QDateTime()>;
@@ -51,22 +56,23 @@ public:
     void restartPolling();
     QTimer& pollTimer() { return m_timer; }
 
-    // The time stamp of replies (local time); tests inject their own.
+    // The time stamp of replies (UTC) and the clock of their expiry; tests inject their own.
     void setNow(Now now);
 
-    // Takes one received reply: refreshes the entry with the same node address, Net,
-    // Sub-Net and first output universe, or appends one. False when the list is full
-    // and the reply has no entry yet (it is counted as dropped).
-    bool processArtNetReply(const pelk::artnet_reply_t& reply);
+    // Takes one received reply: drops the expired entries, then refreshes the entry
+    // with the same node address, Net, Sub-Net and first output universe, or appends
+    // one (in place of the oldest entry when the list is full).
+    void processArtNetReply(const pelk::artnet_reply_t& reply);
 
     // "%1.%2.%3.%4" of the reply's node address.
     static QString nodeAddressText(const pelk::artnet_reply_t& reply);
 
     int pollsSent() const { return m_pollsSent; }
     int datagramsRead() const { return m_read; }
-    // Datagrams that were no ArtPollReply (our own ArtPoll among them), and replies
-    // refused because the list was full.
+    // Datagrams that were no ArtPollReply (our own ArtPoll among them).
     int droppedDatagrams() const { return m_dropped; }
+    // Fresh entries that made room for a new node in a full list.
+    int replacedEntries() const { return m_replaced; }
 
 public slots:
     // Sends the ArtPoll to the poll target and re-arms the timer with the interval.
@@ -79,6 +85,9 @@ signals:
     void nodeAddressFound(const QString& address);
 
 private:
+    // Removes the entries whose last reply is no longer fresh at nowMs (ms since the epoch).
+    static void expireReplies(QVector<pelk::ArtPollReplyPackage>& list, qint64 nowMs);
+
     PelkCore* m_core;
     Options m_options;
     QUdpSocket* m_socket;
@@ -87,5 +96,6 @@ private:
     QString m_bindError;
     int m_pollsSent = 0;
     int m_dropped = 0;
+    int m_replaced = 0;
     int m_read = 0;
 };

@@ -217,9 +217,8 @@ void PatchCommands::offerNodeAddress(const QString& address)
         hasUniverse = hasUniverse || !device.universe.isEmpty();
     if (!hasUniverse)
         return;
-    QComboBox* box = m_editor->subItem->cbox_ips;
-    if (box->findText(address, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
-        box->addItem(address);
+    // Through the panel's own rule: once, a node address, and no more than its cap.
+    m_editor->subItem->addNodeAddress(address);
 }
 
 void PatchCommands::clearDiscoveredAddresses()

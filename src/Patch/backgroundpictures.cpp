@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <mutex>
 
@@ -52,6 +53,17 @@ namespace {
 // MaxPictureSide.
 constexpr int DecodeLimitMB = int(qint64(MaxPictureSide) * MaxPictureSide * 8 / (1024 * 1024)) + 1;
 
+// The sides the header states, as absolute values: a top-down BMP states a
+// negative height, which the toolkit passes on. Invalid when the header states none.
+QSize headerSize(QImageReader& reader)
+{
+    const QSize size = reader.size();
+    if (size == QSize() || size.width() == 0 || size.height() == 0)
+        return QSize();
+    auto side = [](int v) { return int(std::min<qint64>(std::abs(qint64(v)), std::numeric_limits<int>::max())); };
+    return QSize(side(size.width()), side(size.height()));
+}
+
 QImage readChecked(QImageReader& reader, QString* error)
 {
     auto fail = [error](const QString& why) {
@@ -62,10 +74,11 @@ QImage readChecked(QImageReader& reader, QString* error)
     // The limit is process-wide: set once, to a bounded value, before the first read.
     static std::once_flag limitSet;
     std::call_once(limitSet, [] { QImageReader::setAllocationLimit(DecodeLimitMB); });
-    // The header's size: known before anything is decoded (invalid when the format
-    // does not tell; then the decoded size is checked instead).
-    const QSize stated = reader.size();
-    if (stated.isValid() && !pictureSizeAllowed(stated))
+    // Nothing is decoded before the header's size is known and allowed.
+    const QSize stated = headerSize(reader);
+    if (!stated.isValid())
+        return fail(reader.canRead() ? unknownSizeMessage() : reader.errorString());
+    if (!pictureSizeAllowed(stated))
         return fail(tooLargeMessage());
     QImage picture;
     if (!reader.read(&picture))
@@ -80,13 +93,18 @@ QImage readChecked(QImageReader& reader, QString* error)
 
 } // namespace
 
+QString unknownSizeMessage()
+{
+    return QStringLiteral("The picture's size cannot be read from its header.");
+}
+
 QSize statedSize(const QByteArray& data)
 {
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    return reader.size();
+    return headerSize(reader);
 }
 
 QImage pictureFromData(const QByteArray& data, QString* error)

@@ -35,13 +35,17 @@ bool pictureSizeAllowed(QSize size);
 // sum within PicturePixelBudget), otherwise the refusal.
 QString refusalForPictures(const QVector<QSize>& sizes);
 
-// The size a picture file's header states, without decoding a pixel; invalid
-// when the bytes state none.
+// The refusal shown for a picture whose header states no size.
+QString unknownSizeMessage();
+
+// The size a picture file's header states (both sides as absolute values), without
+// decoding a pixel; invalid when the bytes state none.
 QSize statedSize(const QByteArray& data);
 
 // Decodes a picture from a file's bytes in the working format. The size stated in
-// its header is checked before any pixel is decoded. A null picture, and *error
-// (when given), for bytes that are no picture or a picture too large.
+// its header is checked before any pixel is decoded; a picture whose header states
+// no size is refused undecoded. A null picture, and *error (when given), for bytes
+// that are no picture or a picture too large.
 QImage pictureFromData(const QByteArray& data, QString* error);
 // The same from a file; anything but a regular file is refused unopened, with its
 // message (safefile::checkRegularFile). Every reader of a picture file goes here.

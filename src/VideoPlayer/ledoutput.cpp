@@ -116,8 +116,7 @@ void LedOutput::collectFreshNodes()
         const PelkCore::ArtPollReplyPackage& reply = replies[i];
         if (!reply.curr_DateTime.isValid())
             continue;
-        const qint64 age = now - arrivalMs(reply.curr_DateTime, m_replyTimes[size_t(i)]);
-        if (age < 0 || age >= (kReplyFreshSeconds + 1) * 1000)
+        if (!pelk::replyIsFresh(arrivalMs(reply.curr_DateTime, m_replyTimes[size_t(i)]), now))
             continue;
         const quint8* ip = reply.ArtPollReply.ip;
         m_freshNodes.push_back(quint32(ip[0]) << 24 | quint32(ip[1]) << 16 | quint32(ip[2]) << 8 | ip[3]);

@@ -35,7 +35,7 @@ public:
     static constexpr quint16 kArtNetPort = 6454;
     // A node counts as present while its last ArtPollReply is at most this many
     // whole seconds old.
-    static constexpr int kReplyFreshSeconds = 3;
+    static constexpr int kReplyFreshSeconds = pelk::kReplyFreshSeconds;
 
     // What the caller owns of a frame: its own flags, read once by it.
     struct FrameFlags {

@@ -1,8 +1,11 @@
 #include "VideoPlayer/medialibraryedits.h"
 
+#include "VideoPlayer/labelicon.h"
+#include "VideoPlayer/videoblockwindow.h"
 #include "VideoPlayer/videoiconclass.h"
 #include "pelkcore.h"
 
+#include <QLabel>
 #include <QPixmap>
 
 bool MediaLibraryEdits::addVideoFile(PelkCore& core, const QString& fileName, const QString& path,
@@ -16,6 +19,30 @@ bool MediaLibraryEdits::addVideoFile(PelkCore& core, const QString& fileName, co
     }
     core.ADD_VIDEOFILE(fileName, path, icon, seconds, -1, 0, 0);
     return true;
+}
+
+void MediaLibraryEdits::setVideoThumbnail(PelkCore& core, const QString& path, const QIcon& icon, double seconds)
+{
+    for (const PelkCore::VideoFile& file : std::as_const(core.videoFiles)) {
+        VideoIconClass* tile = file.fileClass;
+        if (!tile || tile->isAnimation || tile->VideoPath != path)
+            continue;
+        tile->VideoIcon = icon;
+        tile->DurationTime = seconds;
+        tile->UpdateIcon();
+        if (auto* length = tile->findChild<QLabel*>(QStringLiteral("lbl_subText")))
+            length->setText(VideoIconClass::formatTime(seconds));
+    }
+    // The blocks' icons are the GUI's alone; playback reads none of them.
+    for (const PelkCore::VideoEditItem& layer : std::as_const(core.videoEditItems)) {
+        for (VideoBlockWindow* block : layer.blockWindows) {
+            if (!block || !block->icon.isNull() || block->Path.load() != path)
+                continue;
+            block->icon = icon;
+            if (block->lblIcon)
+                block->lblIcon->setPixmap(icon.pixmap(block->lblIcon->size(), QIcon::Normal, QIcon::Off));
+        }
+    }
 }
 
 int MediaLibraryEdits::addCameraClip(PelkCore& core)

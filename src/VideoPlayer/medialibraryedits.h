@@ -14,6 +14,11 @@ public:
     static bool addVideoFile(PelkCore& core, const QString& fileName, const QString& path, const QIcon& icon,
                              double seconds);
 
+    // A video's thumbnail and length, read after its tiles were added: every video tile
+    // of that path takes both, and every timeline block showing the path without a
+    // thumbnail takes the thumbnail.
+    static void setVideoThumbnail(PelkCore& core, const QString& path, const QIcon& icon, double seconds);
+
     // Adds a new camera clip (fresh settings and running state, inside a show-list
     // pause) and its tile: "Camera N", path "Camera:<clip index>TalumoxAnim", 120 s,
     // a black thumbnail. Never replaces a stored clip. Returns the clip's index.

@@ -1,7 +1,6 @@
 #include "VideoPlayer/scrollarea_forvideofiles.h"
 
-#include "VideoPlayer/videodecoder.h"
-#include "VideoPlayer/videoprobe.h"
+#include "VideoPlayer/videoprobeworker.h"
 #include "safefile.h"
 #include "userprompter.h"
 
@@ -22,8 +21,10 @@ const QString kNotReadable = QStringLiteral("Failed to open the video: ");
 } // namespace
 
 ScrollArea_forVideoFiles::ScrollArea_forVideoFiles(QWidget* parent)
-    : QScrollArea(parent), fileName(QLatin1String("")), filePath(QLatin1String(""))
+    : QScrollArea(parent), fileName(QLatin1String("")), filePath(QLatin1String("")),
+      m_probes(new VideoProbeWorker(this))
 {
+    connect(m_probes, &VideoProbeWorker::probed, this, &ScrollArea_forVideoFiles::onProbed);
 }
 
 bool ScrollArea_forVideoFiles::hasVideoSuffix(const QString& name)
@@ -35,21 +36,31 @@ bool ScrollArea_forVideoFiles::hasVideoSuffix(const QString& name)
 
 QIcon ScrollArea_forVideoFiles::getIconOfVideo(QString path)
 {
-    const VideoProbe probe = VideoProbe::read(path);
     // Never the previous file's length.
-    durationTime = probe.seconds;
-    switch (probe.outcome) {
-    case VideoProbe::NotOpened:
-        qDebug() << "Failed to open the video.";
-        UserPrompter::current().showMessage(kNotReadable + QFileInfo(path).fileName());
-        return QIcon();
-    case VideoProbe::NoFrame:
-        UserPrompter::current().showMessage(QStringLiteral("Failed to capture frame from the video."));
-        return QIcon();
-    case VideoProbe::Read:
-        break;
+    durationTime = 0.0;
+    m_requests.insert(m_probes->probe(path), Request{false, QFileInfo(path).fileName()});
+    return QIcon();
+}
+
+int ScrollArea_forVideoFiles::pendingProbes() const
+{
+    return m_probes->pending();
+}
+
+void ScrollArea_forVideoFiles::onProbed(quint64 ticket, const QString& path, const VideoProbe& result)
+{
+    const Request request = m_requests.take(ticket);
+    durationTime = result.seconds;
+    if (result.outcome != VideoProbe::Read) {
+        qDebug() << "Failed to open the video." << path << result.error;
+        UserPrompter::current().showMessage(kNotReadable + request.fileName + QStringLiteral("\n") + result.error);
+        return;
     }
-    return QIcon(QPixmap::fromImage(probe.firstFrame));
+    const QIcon icon(QPixmap::fromImage(result.firstFrame));
+    if (request.dropped)
+        emit Add_VideoFile(request.fileName, path, icon, result.seconds);
+    else
+        emit thumbnailReady(path, icon, result.seconds);
 }
 
 void ScrollArea_forVideoFiles::mousePressEvent(QMouseEvent* event)
@@ -106,17 +117,10 @@ void ScrollArea_forVideoFiles::dropEvent(QDropEvent* event)
             prompter.showMessage(kEmpty + name);
             continue;
         }
-        // A video playback could not decode (or only at a ruinous frame size) is refused here.
-        const QString refusal = VideoDecoder::check(info.filePath());
-        if (!refusal.isEmpty()) {
-            prompter.showMessage(kNotReadable + name + QStringLiteral("\n") + refusal);
-            continue;
-        }
-        // A file that cannot be read has been reported; it is not added.
-        const QIcon icon = getIconOfVideo(info.filePath());
-        if (icon.isNull())
-            continue;
-        emit Add_VideoFile(name, info.filePath(), icon, durationTime);
+        // Read by the worker through playback's decoder: a video playback could not
+        // decode (or only at a ruinous frame size) is refused with a message when its
+        // result comes back, a readable one added then.
+        m_requests.insert(m_probes->probe(info.filePath()), Request{true, name});
     }
     event->acceptProposedAction();
 }

@@ -9,11 +9,13 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/mem.h>
 #include <libswscale/swscale.h>
 }
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -51,6 +53,12 @@ QString VideoDecoder::tooLargeMessage(int width, int height)
         .arg(MaxSide);
 }
 
+void VideoDecoder::limitAllocations()
+{
+    static std::once_flag limitSet;
+    std::call_once(limitSet, [] { av_max_alloc(MaxAllocation); });
+}
+
 QString VideoDecoder::check(const QString& path)
 {
     VideoDecoder decoder;
@@ -70,6 +78,7 @@ void VideoDecoder::release()
     m_stream = -1;
     m_fps = 25.0;
     m_frameCount = -1;
+    m_statedSeconds = 0.0;
     m_size = QSize();
     m_sizeFixed = false;
     m_draining = false;
@@ -81,6 +90,7 @@ void VideoDecoder::release()
 
 bool VideoDecoder::open(const QString& path, QString* error)
 {
+    limitAllocations();
     release();
     m_path = path;
     QString why;
@@ -163,6 +173,12 @@ bool VideoDecoder::openStream(QString* error)
     const double fps = rate.den > 0 ? av_q2d(rate) : 0.0;
     m_fps = std::isfinite(fps) && fps >= 1.0 && fps <= 1000.0 ? fps : 25.0;
     m_frameCount = stream->nb_frames > 0 ? stream->nb_frames : -1;
+    double seconds = 0.0;
+    if (stream->duration > 0 && stream->duration != AV_NOPTS_VALUE)
+        seconds = double(stream->duration) * av_q2d(stream->time_base);
+    else if (m_format->duration > 0 && m_format->duration != AV_NOPTS_VALUE)
+        seconds = double(m_format->duration) / AV_TIME_BASE;
+    m_statedSeconds = std::isfinite(seconds) && seconds > 0 ? seconds : 0.0;
     if (par->width > 0 && par->height > 0)
         m_size = QSize(par->width, par->height);
 

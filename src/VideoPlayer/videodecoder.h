@@ -23,6 +23,11 @@ class VideoDecoder {
 public:
     // The largest frame side a video may state or deliver; a larger one is refused.
     static constexpr int MaxSide = 4096;
+    // The most FFmpeg allocates in one block (av_max_alloc), process-wide: the largest
+    // frame at 16 bits a channel fits; a header stating gigabytes does not.
+    static constexpr size_t MaxAllocation = size_t(256) << 20;
+    // Sets MaxAllocation once; every open() calls it before FFmpeg reads a byte.
+    static void limitAllocations();
 
     VideoDecoder();
     ~VideoDecoder();
@@ -39,6 +44,8 @@ public:
     double fps() const { return m_fps; }
     // The frame count the container states, or -1 when it states none.
     int64_t frameCount() const { return m_frameCount; }
+    // The length the container states, in seconds, or 0 when it states none.
+    double statedSeconds() const { return m_statedSeconds; }
     // The size every frame is delivered at (the first frame's, the stated one before it).
     QSize size() const { return m_size; }
 
@@ -69,6 +76,7 @@ private:
     int m_stream = -1;
     double m_fps = 25.0;
     int64_t m_frameCount = -1;
+    double m_statedSeconds = 0.0;
     QSize m_size;
     bool m_sizeFixed = false; // m_size is the first decoded frame's
     bool m_draining = false;  // the container ended; the decoder gives out what it holds

@@ -1,44 +1,37 @@
 #include "VideoPlayer/videoprobe.h"
 
-#include "safefile.h"
+#include "VideoPlayer/videodecoder.h"
 
-#include <QFile>
-#include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
-#include <opencv2/videoio.hpp>
 
 #include <cmath>
 
 VideoProbe VideoProbe::read(const QString& path)
 {
     VideoProbe probe;
-    if (!safefile::isRegularFile(path))
+    VideoDecoder decoder;
+    if (!decoder.open(path, &probe.error))
         return probe;
-    cv::VideoCapture capture;
-    try {
-        if (!capture.open(QFile::encodeName(path).toStdString(), cv::CAP_FFMPEG))
-            return probe;
-        probe.outcome = NoFrame;
-        cv::Mat frame;
-        if (!capture.read(frame) || frame.empty() || frame.depth() != CV_8U)
-            return probe;
-        const int code = frame.channels() == 1 ? cv::COLOR_GRAY2RGB
-                         : frame.channels() == 4 ? cv::COLOR_BGRA2RGB
-                                                 : cv::COLOR_BGR2RGB;
-        if (frame.channels() != 1 && frame.channels() != 3 && frame.channels() != 4)
-            return probe;
-        cv::Mat rgb;
-        cv::cvtColor(frame, rgb, code);
-        probe.firstFrame = QImage(rgb.data, rgb.cols, rgb.rows, static_cast<qsizetype>(rgb.step),
-                                  QImage::Format_RGB888)
-                               .copy();
-        probe.seconds = lengthOf(capture.get(cv::CAP_PROP_FRAME_COUNT), capture.get(cv::CAP_PROP_FPS));
-        probe.outcome = Read;
-    } catch (const cv::Exception&) {
-        // A reader that throws on damaged input has read nothing.
-        probe = VideoProbe();
-        probe.outcome = capture.isOpened() ? NoFrame : NotOpened;
+    probe.outcome = NoFrame;
+    cv::Mat frame;
+    if (!decoder.read(frame) || frame.empty() || frame.type() != CV_8UC3) {
+        probe.error = QStringLiteral("The video gives no frame that can be decoded.");
+        return probe;
     }
+    cv::Mat rgb;
+    cv::cvtColor(frame, rgb, cv::COLOR_BGR2RGB);
+    probe.firstFrame =
+        QImage(rgb.data, rgb.cols, rgb.rows, static_cast<qsizetype>(rgb.step), QImage::Format_RGB888).copy();
+    if (probe.firstFrame.isNull()) {
+        probe.error = QStringLiteral("Out of memory.");
+        return probe;
+    }
+    // Containers without a frame count state a length: as many frames as fit in it.
+    const double frames = decoder.frameCount() > 0 ? double(decoder.frameCount())
+                                                   : std::floor(decoder.statedSeconds() * decoder.fps() + 0.5);
+    probe.seconds = lengthOf(frames, decoder.fps());
+    probe.outcome = Read;
+    probe.error.clear();
     return probe;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // What the media library learns of a video file: its first frame and its length.
-// Plain OpenCV reading, usable without a window.
+// Read through the scene videos' own decoder (VideoDecoder), usable without a window.
 
 #include <QImage>
 #include <QString>
@@ -8,7 +8,7 @@
 struct VideoProbe {
     enum Outcome {
         Read,      // opened and the first frame read
-        NotOpened, // not a regular file, or no reader took it
+        NotOpened, // not a regular file, or the decoder refused it
         NoFrame,   // opened, but no frame could be read
     };
 
@@ -17,8 +17,11 @@ struct VideoProbe {
     QImage firstFrame;
     // frames / frames per second; 0 unless Read and both are usable.
     double seconds = 0.0;
+    // Why the file was not read; empty when Read.
+    QString error;
 
-    // Any thread. Opens only regular files: a named pipe would block the reader.
+    // Any thread; slow for a large file (a worker's job, see VideoProbeWorker). Opens
+    // only regular files: a named pipe would block the reader.
     static VideoProbe read(const QString& path);
     // frames / fps, or 0 when the count is negative or not finite, or fps is not above 0.
     static double lengthOf(double frames, double fps);
