@@ -122,6 +122,7 @@ int ClipStore::onCreateVideoIcon()
                 tile->UpdateIcon();
             }
         }
+        m_core->markProjectEdited();
     }
     return index;
 }

@@ -112,6 +112,7 @@ void BlockSettingWindow::on_tEdit_Start_userTimeChanged(const QTime& time)
     } else {
         block->beginTime = t;
     }
+    emit blockEdited();
 }
 
 void BlockSettingWindow::on_tEdit_End_userTimeChanged(const QTime& time)
@@ -131,4 +132,5 @@ void BlockSettingWindow::on_tEdit_End_userTimeChanged(const QTime& time)
     } else {
         block->endTime = t;
     }
+    emit blockEdited();
 }

@@ -24,6 +24,7 @@ VideoBlockWindow* TimelineEdits::appendBlock(PelkCore& core, int layer, QWidget*
         }
     }
     block->show();
+    core.markProjectEdited();
     return block;
 }
 

@@ -57,6 +57,8 @@ public:
 
     // Fills the block with a media item; the colour and white values stay.
     void setVideo(QString title, QString path, QIcon icon, double duration);
+    // Marks a block whose media file is not there: it keeps its path (and plays black).
+    void markMissing();
     // Any thread: the playback values, copied whole.
     BlockValues values() const;
 
@@ -80,4 +82,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     // Runs contextMenu modally; tests replace it to inspect the menu.
     virtual void execContextMenu(const QPoint& globalPos);
+
+private:
+    void reportEdits(PelkCore* core);
 };

@@ -90,8 +90,10 @@ void VideoSettingWindow::showOperations(bool checked)
 
 void VideoSettingWindow::on_cbox_WhiteChannel_clicked(bool checked)
 {
-    if (VideoBlockWindow* block = m_block)
+    if (VideoBlockWindow* block = m_block) {
         block->whiteChannelState = !checked;
+        emit blockEdited();
+    }
     showWhiteRow(checked);
 }
 
@@ -102,6 +104,7 @@ void VideoSettingWindow::colourSliderMoved(std::atomic<int> VideoBlockWindow::*f
         return;
     (block->*field) = value;
     box->setText(QString::number(value));
+    emit blockEdited();
 }
 
 void VideoSettingWindow::on_sld_Contrast_valueChanged(int value)
@@ -127,8 +130,10 @@ void VideoSettingWindow::on_sld_Blue_valueChanged(int value)
 void VideoSettingWindow::on_sld_White_valueChanged(int value)
 {
     VideoBlockWindow* block = m_block;
-    if (fromUser && block)
+    if (fromUser && block) {
         block->AppendenW = value;
+        emit blockEdited();
+    }
     ui->txt_white->setText(QString::number(value));
 }
 
