@@ -6,6 +6,7 @@
 
 #include "AnimationDataSave/vumsettings.h"
 #include "MainWindow/projectcommands.h"
+#include "Patch/mainpatchwindow.h"
 #include "VideoPlayer/pbutton_addblock.h"
 #include "VideoPlayer/videoblockwindow.h"
 #include "VideoPlayer/videoplayerwindow.h"
@@ -204,7 +205,13 @@ private slots:
         QCOMPARE(prompter.questions, QStringList());
         if (command == QLatin1String("open")) {
             QCOMPARE(ws.window->projName, QStringLiteral("Show1"));
-            // Just opened: closing asks nothing either.
+            // Just opened (its patch on the stage, the editor's work done): closing asks
+            // nothing either.
+            QTest::qWait(50);
+            QTest::mouseClick(part<QPushButton>(ws.window.get(), "btn_Patch"), Qt::LeftButton);
+            QVERIFY(ws.window->mainPatchWindow->isVisible());
+            ws.window->mainPatchWindow->hide();
+            QVERIFY(!ws.window->hasUnsavedChanges());
             ws.window->close();
             QCOMPARE(prompter.questions, QStringList());
         }
@@ -226,6 +233,7 @@ private slots:
         QTest::newRow("the chosen block clicked again") << "click chosen block" << false;
         QTest::newRow("colour panel shown") << "show colour panel" << false;
         QTest::newRow("play and pause") << "play" << false;
+        QTest::newRow("zoom in") << "zoom" << false;
     }
 
     void editsMarkTheProjectChanged()
@@ -277,6 +285,8 @@ private slots:
         } else if (action == QLatin1String("show colour panel")) {
             QTest::mouseClick(part<QPushButton>(first, "btn_Delay"), Qt::LeftButton);
             QVERIFY(window.videoSettingWindow->boundBlock() == first);
+        } else if (action == QLatin1String("zoom")) {
+            QTest::mouseClick(part<QPushButton>(&window, "btn_ZoomIn"), Qt::LeftButton);
         } else if (action == QLatin1String("play")) {
             auto* play = part<QPushButton>(window.videoDisplay, "btn_StartStop");
             QTest::mouseClick(play, Qt::LeftButton);
