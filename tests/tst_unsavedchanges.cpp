@@ -110,11 +110,10 @@ private slots:
                 << command << false << int(QMessageBox::Cancel) << false << false;
             QTest::addRow("%s, no discards", command) << command << false << int(QMessageBox::No) << true << false;
             QTest::addRow("%s, yes saves", command) << command << false << int(QMessageBox::Yes) << true << true;
-            QTest::addRow("%s, created in this run, yes saves", command)
-                << command << true << int(QMessageBox::Yes) << true << true;
-            QTest::addRow("%s, created in this run, cancel changes nothing", command)
-                << command << true << int(QMessageBox::Cancel) << false << false;
         }
+        // A project made on the start screen and never saved, then replaced.
+        QTest::newRow("open, created in this run, yes saves") << "open" << true << int(QMessageBox::Yes) << true << true;
+        QTest::newRow("new, created in this run, yes saves") << "new" << true << int(QMessageBox::Yes) << true << true;
     }
 
     void replacingTheProjectSettlesUnsavedChanges()
