@@ -123,6 +123,7 @@ int ClipStore::onCreateVideoIcon()
                 tile->UpdateIcon();
             }
         }
+        m_core->markProjectEdited();
     }
     return index;
 }

@@ -66,6 +66,8 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QStatusBar>
+#include <QThread>
 #include <QTimer>
 #include <QUdpSocket>
 
@@ -183,6 +185,33 @@ MainWindow::MainWindow(const PlatformServices& services, QWidget* parent)
     CaptionFit::shrinkToFit(ui->centralwidget);
     CaptionFit::shrinkToFit(pElkcore->scrArea_VideoEditBase);
     CaptionFit::shrinkToFit(videoDisplay);
+
+    // From here on, edits mark the project changed.
+    setWindowTitle(QStringLiteral("Talumox VUM[*]"));
+    connect(blockSettingWindow, &BlockSettingWindow::blockEdited, this, &MainWindow::markChanged);
+    connect(videoSettingWindow, &VideoSettingWindow::blockEdited, this, &MainWindow::markChanged);
+    pElkcore->onProjectEdited = [this] { markChanged(); };
+}
+
+void MainWindow::markChanged()
+{
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, &MainWindow::markChanged, Qt::QueuedConnection);
+        return;
+    }
+    setWindowModified(true);
+}
+
+void MainWindow::markSaved()
+{
+    setWindowModified(false);
+    statusBar()->showMessage(QStringLiteral("Project saved"), 5000);
+}
+
+void MainWindow::showProject(const QString& name)
+{
+    setWindowTitle(QStringLiteral("Talumox VUM - %1[*]").arg(name));
+    setWindowModified(false);
 }
 
 void MainWindow::buildTimelineHandlers()
@@ -398,6 +427,7 @@ MainWindow::~MainWindow()
 {
     // Playback first (it finishes the renderers' renders), then the renderers, then
     // every window, all while the model they point into still exists.
+    pElkcore->onProjectEdited = nullptr;
     videoPlayer_th->stopAndWait();
     m_renderers.reset();
     // The window's own layout stays: the children's removal is reported through it.
@@ -726,6 +756,7 @@ void MainWindow::on_btn_ExtractVideo_clicked()
 void MainWindow::on_btn_AddLayer_clicked(bool)
 {
     m_timelineHandlers->ADD_VIDEOEDITLAYER();
+    markChanged();
 }
 
 void MainWindow::sendArtNetPoll()

@@ -127,6 +127,14 @@ public:
     // was; returns whether the project was opened. projDir and projName are the
     // caller's to set.
     bool OpenSelectedProject(const QString& path);
+    // Whether the project changed since it was last saved or opened; the title shows
+    // it as "[*]". Every edit reaches markChanged() through PelkCore::markProjectEdited().
+    bool hasUnsavedChanges() const { return isWindowModified(); }
+    void markChanged();
+    // After a save: nothing unsaved, and "Project saved" in the status bar.
+    void markSaved();
+    // A project was opened or created: its name in the title, nothing unsaved.
+    void showProject(const QString& name);
     // The log-on auto start: applies the autosave's output preset, and presses play.
     void AutoStartPreset();
     void AutoStartRun();

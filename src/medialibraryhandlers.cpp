@@ -262,6 +262,7 @@ void MediaLibraryHandlers::deleteTile(int index)
         if (file.fileClass)
             file.fileClass->move(file.fileClass->x(), file.fileClass->y() - step);
     }
+    m_core->markProjectEdited();
 }
 
 void MediaLibraryHandlers::scrArea_VideoFileBarValueChanged(int value)

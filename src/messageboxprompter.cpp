@@ -4,8 +4,9 @@
 
 void MessageBoxPrompter::showMessage(const QString& text)
 {
-    // No parent, title or icon: the toolkit's single OK button.
+    // No parent or icon: the program's title and the toolkit's single OK button.
     QMessageBox box;
+    box.setWindowTitle(ProgramTitle);
     box.setText(text);
     box.exec();
 }
@@ -15,7 +16,7 @@ QMessageBox::StandardButton MessageBoxPrompter::question(QWidget* parent, const 
                                                          QMessageBox::StandardButtons buttons,
                                                          QMessageBox::StandardButton defaultButton)
 {
-    return QMessageBox::question(parent, title, text, buttons, defaultButton);
+    return QMessageBox::question(parent, title.isEmpty() ? ProgramTitle : title, text, buttons, defaultButton);
 }
 
 QString MessageBoxPrompter::openFileName(QWidget* parent, const QString& caption, const QString& dir,

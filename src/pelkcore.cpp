@@ -61,8 +61,11 @@ void PelkCore::publishPatch()
     snapshot->designSize = patchInfo.def_Size;
     snapshot->deviceType = currDeviceType.load();
     snapshot->maxChannelSize = MaxChannelSize.load();
-    std::lock_guard<std::mutex> lock(m_snapshotMutex);
-    m_snapshot = std::move(snapshot);
+    {
+        std::lock_guard<std::mutex> lock(m_snapshotMutex);
+        m_snapshot = std::move(snapshot);
+    }
+    markProjectEdited();
 }
 
 std::shared_ptr<const PelkCore::PatchSnapshot> PelkCore::patchSnapshot() const

@@ -358,6 +358,17 @@ public:
     // allows. sent[i] is datagram i's bytes, or -1 with errors[i] its errno.
     void sendDatagrams(const OutgoingDatagram* list, int count, quint16 port, qint64* sent, int* errors);
 
+    // ---- Edits of the project (GUI thread) ----
+    // Every edit of what the project file keeps reports here: a tile added, the patch
+    // published, a block or scene changed by the user. The main window installs the
+    // receiver, which marks the project changed since its last save or open.
+    std::function<void()> onProjectEdited;
+    void markProjectEdited()
+    {
+        if (onProjectEdited)
+            onProjectEdited();
+    }
+
     // ---- Operations specified elsewhere ----
     void ADD_VIDEOFILE(QString fileName, QString path, QIcon icon, double duration, int animationVectorIndex,
                        int animationListIndex, int animType);

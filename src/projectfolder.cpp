@@ -290,10 +290,9 @@ ProjectFolder::Opened ProjectFolder::open(const QString& kprojPath)
     for (int n = 0; n < stored.library.size(); ++n) {
         project::LibraryItem item = stored.library[n];
         if (!item.isClip()) {
-            if (!QFileInfo(mediaPath(item)).isFile()) {
+            // A missing file keeps its tile and path: it plays again once it is back.
+            if (!QFileInfo(mediaPath(item)).isFile())
                 out.warnings << QStringLiteral("Video path does not exist: %0").arg(mediaPath(item));
-                continue;
-            }
             if (mediaNames.contains(item.fileName)) {
                 out.warnings << QStringLiteral("File is already appended!");
                 continue;
@@ -330,7 +329,7 @@ ProjectFolder::Opened ProjectFolder::open(const QString& kprojPath)
         s.library.append(item);
     }
 
-    // Blocks play clips by index and media by path: both must still be there.
+    // Blocks play clips by index, which must still be there, and media by path.
     for (project::Layer& layer : s.layers)
         for (project::Block& block : layer.blocks) {
             if (block.isEmpty())
@@ -342,8 +341,9 @@ ProjectFolder::Opened ProjectFolder::open(const QString& kprojPath)
                 if (keep)
                     block.path = ProjectDocument::withClipIndex(block.path, clipIndex.value(storedIndex));
             } else {
-                keep = QFileInfo(block.path).isFile();
-                if (!keep)
+                // Kept with its path, as its library tile is.
+                keep = true;
+                if (!QFileInfo(block.path).isFile())
                     out.warnings << QStringLiteral("Video path does not exist: %0").arg(block.path);
             }
             if (!keep) {

@@ -55,6 +55,7 @@ void SceneHandlers::addScene(const QString& objName)
         m_core->cbox_Display->addItem(QStringLiteral("Scene %1").arg(m_core->displayCount + 1));
     ++m_core->displayCount;
     addSceneLocked(objName);
+    m_core->markProjectEdited();
 }
 
 void SceneHandlers::onBtnRemoveDisplayClicked(bool)
@@ -72,6 +73,7 @@ void SceneHandlers::onBtnRemoveDisplayClicked(bool)
     // Frame slot, panel, row, selections and, last, the chooser item (whose change of
     // current item shows the marks of the scene now current).
     m_stage->RemoveDisplay(c);
+    m_core->markProjectEdited();
 }
 
 void SceneHandlers::oncboxDisplayCurrentIndexChanged(int index)

@@ -97,6 +97,7 @@ void TimelineHandlers::ADD_VIDEOEDITLAYER()
     if (auto* area = m_core->scrArea_VideoEditBase; area && area->contentWidget)
         area->contentWidget->setFixedHeight((layer + 1) * LayerPitch + 25);
     ++m_core->layerCount;
+    m_core->markProjectEdited();
 }
 
 void TimelineHandlers::connectBlock(VideoBlockWindow* block)

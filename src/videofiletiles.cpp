@@ -31,6 +31,7 @@ void PelkCore::ADD_VIDEOFILE(QString fileName, QString path, QIcon icon, double 
     record.fileName = fileName;
     record.fileClass = tile;
     videoFiles.append(record);
+    markProjectEdited();
 }
 
 void PelkCore::SET_BACKGROUNDOFVIDEOFILE(QMouseEvent* event, QPoint position, int openMode)

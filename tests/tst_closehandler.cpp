@@ -1,7 +1,8 @@
 // Closing the main window: the autosave is written whole and recorded among the
-// recent projects before the save question; Cancel keeps the window and a running
-// show; Yes saves the open project; a project created in this run is saved on No;
-// Close Project closes without the question.
+// recent projects before the save question, which is asked only when the project has
+// unsaved changes; Cancel keeps the window and a running show; Yes saves the open
+// project; a project created in this run is saved on No; Close Project closes
+// without the question.
 
 #include "Patch/mainpatchwindow.h"
 #include "VideoPlayer/videoplayerthread.h"
@@ -59,24 +60,32 @@ private slots:
     {
         QTest::addColumn<bool>("closeProject");
         QTest::addColumn<bool>("newProject");
+        QTest::addColumn<bool>("edited");
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("closes");
         QTest::addColumn<bool>("projectSaved");
         QTest::addColumn<int>("questions");
 
-        QTest::newRow("cancel keeps the window") << false << false << int(QMessageBox::Cancel) << false << false << 1;
-        QTest::newRow("no closes unsaved") << false << false << int(QMessageBox::No) << true << false << 1;
-        QTest::newRow("yes saves and closes") << false << false << int(QMessageBox::Yes) << true << true << 1;
-        QTest::newRow("new project saved on no") << false << true << int(QMessageBox::No) << true << true << 1;
+        QTest::newRow("cancel keeps the window")
+            << false << false << true << int(QMessageBox::Cancel) << false << false << 1;
+        QTest::newRow("no closes unsaved") << false << false << true << int(QMessageBox::No) << true << false << 1;
+        QTest::newRow("yes saves and closes") << false << false << true << int(QMessageBox::Yes) << true << true << 1;
+        QTest::newRow("new project saved on no") << false << true << true << int(QMessageBox::No) << true << true << 1;
         QTest::newRow("new project cancel keeps the window")
-            << false << true << int(QMessageBox::Cancel) << false << false << 1;
-        QTest::newRow("close project asks nothing") << true << false << int(QMessageBox::Cancel) << true << false << 0;
+            << false << true << true << int(QMessageBox::Cancel) << false << false << 1;
+        QTest::newRow("close project asks nothing")
+            << true << false << true << int(QMessageBox::Cancel) << true << false << 0;
+        QTest::newRow("nothing unsaved asks nothing")
+            << false << false << false << int(QMessageBox::Cancel) << true << false << 0;
+        QTest::newRow("new project with nothing unsaved asks nothing")
+            << false << true << false << int(QMessageBox::Cancel) << true << false << 0;
     }
 
     void closeFollowsTheAnswer()
     {
         QFETCH(bool, closeProject);
         QFETCH(bool, newProject);
+        QFETCH(bool, edited);
         QFETCH(int, answer);
         QFETCH(bool, closes);
         QFETCH(bool, projectSaved);
@@ -98,6 +107,9 @@ private slots:
         QVERIFY(artnetBox(*window));
         artnetBox(*window)->setChecked(true);
         window->videoPlayer_th->loopEnable = true;
+        if (edited)
+            QTest::mouseClick(window->btnAddLayer, Qt::LeftButton);
+        QCOMPARE(window->hasUnsavedChanges(), edited);
 
         auto* play = window->videoDisplay->findChild<QPushButton*>(QStringLiteral("btn_StartStop"));
         QVERIFY(play);
@@ -139,6 +151,8 @@ private slots:
         MainWindow window(platform.services());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // Unsaved changes: both closes ask, and the default answer cancels them.
+        QTest::mouseClick(window.btnAddLayer, Qt::LeftButton);
 
         window.close();
         const AutoSaveFolder autosave;

@@ -272,16 +272,15 @@ private slots:
 
         playAndReceive(mw);
 
-        // File -> Save Project, then close; the close question is answered Yes.
+        // File -> Save Project, then close: nothing is unsaved, so nothing is asked.
         choose(mw, "menuFile", "actionSave_Project_2");
         const QString kproj = m_projects.path() + QLatin1Char('/') + kProject + QLatin1Char('/') + kProject
                               + QStringLiteral(".kproj");
         QVERIFY(QFileInfo(kproj).size() > 0);
         QVERIFY2(m_prompter->messages.isEmpty(), qPrintable(m_prompter->messages.join(QLatin1Char('\n'))));
-        m_prompter->answers.enqueue(QMessageBox::Yes);
         // The window's close button belongs to the window manager: close() stands for it.
         QVERIFY(mw.close());
-        QCOMPARE(m_prompter->questions.size(), 1);
+        QCOMPARE(m_prompter->questions.size(), 0);
         QVERIFY(!mw.isVisible());
         QVERIFY(!mw.videoPlayer_th->isRunning());
         start.reset();

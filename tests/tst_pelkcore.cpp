@@ -304,7 +304,7 @@ void TestPelkCore::realMessageBoxBlocksUntilClosed()
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         QVERIFY(box);
         QCOMPARE(box->text(), QString("Max Size for TIVAN"));
-        QVERIFY(box->windowTitle().isEmpty() || box->windowTitle() == QCoreApplication::applicationName());
+        QCOMPARE(box->windowTitle(), QStringLiteral("Talumox VUM"));
         QCOMPARE(box->buttons().size(), 1);
         closedByTimer = true;
         box->accept();

@@ -268,12 +268,15 @@ private slots:
         const QString missing = media.path() + "/clip.mp4";
         QCOMPARE(opened.warnings, (QStringList{"Video path does not exist: " + missing, "File is already appended!",
                                                "Video path does not exist: " + missing}));
-        QCOMPARE(opened.snapshot.library.size(), 2); // the clip and still.png
-        QCOMPARE(opened.snapshot.library[0].fileName, QString("Simple Color"));
+        // The missing media file keeps its tile and block, path and all, so that a
+        // save keeps them; the clip without its file is gone.
+        QCOMPARE(opened.snapshot.library.size(), 3); // clip.mp4, the clip and still.png
+        QCOMPARE(opened.snapshot.library[0].filePath, missing);
+        QCOMPARE(opened.snapshot.library[1].fileName, QString("Simple Color"));
         QCOMPARE(opened.snapshot.clips.size(), 1);
-        // The media block and the block of the lost clip are empty, in place.
-        QVERIFY(opened.snapshot.layers[0].blocks[0].isEmpty());
-        QCOMPARE(opened.snapshot.layers[0].blocks[0].mpos, QPoint(0, 0));
+        QCOMPARE(opened.snapshot.layers[0].blocks[0], s.layers[0].blocks[0]);
+        QCOMPARE(opened.snapshot.layers[0].blocks[0].path, missing);
+        // The block of the lost clip is empty, in place.
         QVERIFY(!opened.snapshot.layers[0].blocks[2].isEmpty());
         QVERIFY(opened.snapshot.layers[1].blocks[0].isEmpty());
 

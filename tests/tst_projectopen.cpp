@@ -1,6 +1,6 @@
 // Opening a project into the main window: a saved show comes back whole in a fresh
 // window and saves to the same project again; refused files leave the workspace as
-// it was; missing media are reported and dropped; the Open Project and Open Patch
+// it was; missing media are reported and kept with their paths; the Open Project and Open Patch
 // commands; the auto start's preset and play; opening while scenes play.
 
 #include "AnimationDataSave/networkadapterexplorer.h"
@@ -10,8 +10,11 @@
 #include "Patch/canvasview.h"
 #include "Patch/labelpatchdisplay_optimized.h"
 #include "Patch/mainpatchwindow.h"
+#include "VideoPlayer/medialibraryedits.h"
 #include "VideoPlayer/scenerenderers.h"
 #include "VideoPlayer/stagegeometry.h"
+#include "VideoPlayer/videoblockwindow.h"
+#include "VideoPlayer/videoiconclass.h"
 #include "VideoPlayer/videoplayerthread.h"
 #include "VideoPlayer/videoplayerwindow.h"
 #include "autosavefolder.h"
@@ -23,6 +26,7 @@
 #include "projectfixture.h"
 #include "projectfolder.h"
 #include "recordingprompter.h"
+#include "renderfixture.h"
 #include "testenv.h"
 
 #include <QAction>
@@ -35,6 +39,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 
 #include <unistd.h>
@@ -42,6 +47,13 @@
 Q_DECLARE_METATYPE(project::Snapshot)
 
 namespace {
+
+std::atomic<int> blackBlockLogs{0};
+void countBlackBlockLogs(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    if (text.contains(QLatin1String("plays black")))
+        ++blackBlockLogs;
+}
 
 const QString PlayText = QStringLiteral("\u25B6");
 
@@ -181,7 +193,7 @@ private slots:
         Workspace first(dir.path());
         QVERIFY(first.window->OpenSelectedProject(path));
         QCOMPARE(prompter.messages.join("|"), QString());
-        QCOMPARE(first.window->windowTitle(), QStringLiteral("Talumox VUM - p"));
+        QCOMPARE(first.window->windowTitle(), QStringLiteral("Talumox VUM - p[*]"));
         const project::Snapshot opened = first.snapshot();
         const project::Snapshot expected = expectedAfterOpen(saved, opened);
         QVERIFY2(ProjectDocument::same(opened, expected),
@@ -238,7 +250,7 @@ private slots:
         QVERIFY(!core.patch && !core.patchInfo.patch);
         QCOMPARE(core.cbox_Display->count(), 1);
         QCOMPARE(core.lbl_DisplayLayerItems.size(), 1);
-        QCOMPARE(ws.window->windowTitle(), QStringLiteral("Talumox VUM - small"));
+        QCOMPARE(ws.window->windowTitle(), QStringLiteral("Talumox VUM - small[*]"));
         QCOMPARE(prompter.messages, QStringList());
     }
 
@@ -329,33 +341,74 @@ private slots:
         QVERIFY(core.videoEditItems.isEmpty());
         QVERIFY(core.lbl_Displays.isEmpty());
         QCOMPARE(ws.window->sceneRenderers().count(), 0);
-        QCOMPARE(ws.window->windowTitle(), QStringLiteral("Talumox VUM - Show1"));
+        QCOMPARE(ws.window->windowTitle(), QStringLiteral("Talumox VUM - Show1[*]"));
         // The empty stage takes a new scene as before.
         core.btnAddDisplay->click();
         QCOMPARE(core.lbl_Displays.size(), 1);
         QCOMPARE(ws.window->sceneRenderers().count(), 1);
     }
 
-    void missingMediaIsReportedAndDropped()
+    // A video renamed away: its tile and block stay with their path, marked missing,
+    // and play black; a save keeps the path, and once the file is back it plays again.
+    void missingMediaIsKeptAndPlaysOnceBack()
     {
         QTemporaryDir dir;
-        QTemporaryDir media;
-        projectfixture::makeMedia(media.path());
         RecordingPrompter prompter;
-        const QString path = saveProject(dir, QStringLiteral("p"), projectfixture::sample(media.path()));
-        const QString video = QDir(media.path()).filePath(QStringLiteral("clip.mp4"));
-        QVERIFY(QFile::remove(video));
+        const QString video = renderfixture::writeTaggedVideo(dir.path(), QStringLiteral("red.avi"), 100, 25, 240);
+        QVERIFY(!video.isEmpty());
+        const QString aside = dir.filePath(QStringLiteral("red.avi.renamed"));
+        {
+            // A show of one video on the first block, chosen for the scene.
+            Workspace ws(dir.path());
+            PelkCore& core = *ws.window->pElkcore;
+            QVERIFY(MediaLibraryEdits::addVideoFile(core, QStringLiteral("red.avi"), video, QIcon(), 4));
+            core.draggedItem = core.videoFiles.last().fileClass;
+            VideoBlockWindow* block = core.videoEditItems[0].blockWindows[0];
+            emit block->droppedItem(QPoint(0, 0), nullptr);
+            emit block->MouseClicked(QPoint(0, 0));
+            QVERIFY(ws.window->projectCommands().saveInto(dir.filePath(QStringLiteral("p")), QStringLiteral("p")));
+        }
+        QVERIFY(QFile::rename(video, aside));
 
-        Workspace ws(dir.path());
-        QVERIFY(ws.window->OpenSelectedProject(path));
-        QCOMPARE(prompter.messages, QStringList({QStringLiteral("Video path does not exist: %0").arg(video),
-                                                 QStringLiteral("Video path does not exist: %0").arg(video)}));
-        const project::Snapshot s = ws.snapshot();
-        QCOMPARE(s.library.size(), 3);
-        QVERIFY(s.layers[0].blocks[0].isEmpty());
-        QCOMPARE(s.layers[0].blocks[0].mpos, QPoint(0, 0));
-        QVERIFY(!s.layers[0].blocks[2].isEmpty());
-        QCOMPARE(s.scenes.size(), 2);
+        Workspace missing(dir.path());
+        QVERIFY(missing.window->OpenSelectedProject(dir.filePath(QStringLiteral("p/p.kproj"))));
+        const QString notThere = QStringLiteral("Video path does not exist: %0").arg(video);
+        QCOMPARE(prompter.messages, QStringList({notThere, notThere}));
+        PelkCore& core = *missing.window->pElkcore;
+        QCOMPARE(core.videoFiles.size(), 1);
+        QVERIFY(core.videoFiles[0].fileClass->isMissing());
+        QCOMPARE(core.videoFiles[0].fileClass->VideoPath, video);
+        VideoBlockWindow* block = core.videoEditItems[0].blockWindows[0];
+        QCOMPARE(block->Path.load(), video);
+        QCOMPARE(block->toolTip(), notThere);
+        QCOMPARE(core.videoEditItems[0].selectedWindowIndex, QVector<int>({0}));
+        // Playing it gives black frames, and says so in the log once, not per frame.
+        blackBlockLogs = 0;
+        const QtMessageHandler previous = qInstallMessageHandler(countBlackBlockLogs);
+        QTest::mouseClick(missing.playButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(blackBlockLogs.load() > 0, 15000);
+        QTest::qWait(300);
+        qInstallMessageHandler(previous);
+        QCOMPARE(blackBlockLogs.load(), 1);
+        QCOMPARE(renderfixture::sceneCentre(core), cv::Vec3i(0, 0, 0));
+
+        // Saved again, the path stays.
+        QVERIFY(missing.window->projectCommands().saveInto(dir.filePath(QStringLiteral("q")), QStringLiteral("q")));
+        const ProjectFolder::Opened saved = ProjectFolder::open(dir.filePath(QStringLiteral("q/q.kproj")));
+        QCOMPARE(saved.snapshot.library.size(), 1);
+        QCOMPARE(saved.snapshot.library[0].filePath, video);
+        QCOMPARE(saved.snapshot.layers[0].blocks[0].path, video);
+        QCOMPARE(saved.snapshot.layers[0].selectedWindowIndex, QVector<int>({0}));
+
+        // The file is back: the saved project plays it.
+        QVERIFY(QFile::rename(aside, video));
+        prompter.messages.clear();
+        Workspace back(dir.path());
+        QVERIFY(back.window->OpenSelectedProject(dir.filePath(QStringLiteral("q/q.kproj"))));
+        QCOMPARE(prompter.messages, QStringList());
+        QVERIFY(!back.window->pElkcore->videoFiles[0].fileClass->isMissing());
+        QTest::mouseClick(back.playButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(renderfixture::sceneCentre(*back.window->pElkcore)[2] > 200, 15000);
     }
 
     void openProjectCommand()

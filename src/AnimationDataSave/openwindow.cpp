@@ -286,6 +286,7 @@ void OpenWindow::on_btn_Create_clicked()
     mw.isNewProject = true;
     mw.projName = name;
     mw.projDir = layout.projectFolder();
+    mw.showProject(name);
     enterMainWindow();
 }
 

@@ -60,8 +60,9 @@ public:
     static bool isNewProject();
 
 public slots:
-    // Restarts the program: the main window closes without the save question, and
-    // a copy starts once this one has ended.
+    // Restarts the program: the main window closes without asking again (Close and
+    // New Project settled unsaved changes first), and a copy starts once this one
+    // has ended.
     void onCloseProject();
 
 protected:

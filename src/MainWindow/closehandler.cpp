@@ -50,20 +50,9 @@ bool CloseHandler::confirmClose()
     if (!autoSave(&error))
         qWarning().noquote() << "AutoSave failed:" << error;
 
-    bool accepted = m_window.closeProjectState;
-    if (!accepted) {
-        QMessageBox::StandardButton answer = UserPrompter::current().question(
-            &m_window, QStringLiteral("Warning"), QStringLiteral("Do you want to save changes?"),
-            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel);
-        // A project created in this run is kept even when the user answers No; Cancel
-        // always keeps the window.
-        if (answer == QMessageBox::No && m_window.isNewProject)
-            answer = QMessageBox::Yes;
-        if (answer == QMessageBox::Yes)
-            accepted = m_window.projectCommands().saveCurrent();
-        else
-            accepted = answer == QMessageBox::No;
-    }
+    // Close Project and New Project settled unsaved changes before they set
+    // closeProjectState; Cancel always keeps the window.
+    const bool accepted = m_window.closeProjectState || m_window.projectCommands().askToSaveChanges();
     if (accepted)
         m_window.videoPlayer_th->stopAndWait();
     return accepted;

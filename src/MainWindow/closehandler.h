@@ -1,7 +1,7 @@
 #pragma once
 // What the main window does when it is asked to close: it writes the autosave (the
 // open project and the output preset) and records it among the recent projects, then
-// asks whether to save the project itself. Playback keeps running until the close is
+// asks whether to save the project itself when it has unsaved changes. Playback keeps running until the close is
 // accepted, so a cancelled close leaves the show as it was. GUI thread only.
 
 #include <QString>

@@ -25,11 +25,12 @@
 
 void ProjectCommands::newProject()
 {
+    // The project is closed, not removed: its files stay, and unsaved changes are
+    // settled by the save question that follows.
     const QMessageBox::StandardButton answer = UserPrompter::current().question(
-        &m_window, QString(),
-        QStringLiteral("There is an active project. Do you want to continue? (Current project will be removed!)"),
+        &m_window, QString(), QStringLiteral("There is an active project. Do you want to continue?"),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    if (answer != QMessageBox::Yes)
+    if (answer != QMessageBox::Yes || !askToSaveChanges())
         return;
     // The auto-start switch is kept; the next start skips the auto start once.
     VumSettings settings;
@@ -43,11 +44,14 @@ void ProjectCommands::newProject()
         m_window.closeWindow();
         return;
     }
+    m_window.closeProjectState = true;
     QCoreApplication::quit();
 }
 
 void ProjectCommands::openProject()
 {
+    if (!askToSaveChanges())
+        return;
     const QString path = UserPrompter::current().openFileName(&m_window, QStringLiteral("Open Talumox Project File"),
                                                               QString(), QStringLiteral("Talumox Files (*.kproj)"));
     if (path.isEmpty())
@@ -58,6 +62,8 @@ void ProjectCommands::openProject()
     const RecentProjectsPanel::Chosen chosen = RecentProjectsPanel::fromProjectFile(path);
     m_window.projDir = chosen.projDir;
     m_window.projName = chosen.projName;
+    // The project created in this run is no longer the open one.
+    m_window.isNewProject = false;
 }
 
 bool ProjectCommands::openProjectFile(const QString& kprojPath)
@@ -121,13 +127,29 @@ bool ProjectCommands::saveInto(const QString& folder, const QString& name)
     // Save Patch then writes the project's own patch file.
     if (snapshot.patch)
         m_window.mainPatchWindow->filePath = QDir(folder).filePath(name + QStringLiteral(".kpatch"));
+    m_window.markSaved();
     return true;
 }
 
 void ProjectCommands::closeProject()
 {
-    if (m_window.closeWindow)
+    // The close that follows asks nothing more (closeProjectState).
+    if (m_window.closeWindow && askToSaveChanges())
         m_window.closeWindow();
+}
+
+bool ProjectCommands::askToSaveChanges()
+{
+    if (!m_window.hasUnsavedChanges())
+        return true;
+    QMessageBox::StandardButton answer = UserPrompter::current().question(
+        &m_window, QStringLiteral("Warning"), QStringLiteral("Do you want to save changes?"),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel);
+    if (answer == QMessageBox::No && m_window.isNewProject)
+        answer = QMessageBox::Yes;
+    if (answer == QMessageBox::Yes)
+        return saveCurrent();
+    return answer == QMessageBox::No;
 }
 
 void ProjectCommands::openPatchFile()

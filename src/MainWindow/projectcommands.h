@@ -12,6 +12,8 @@ class ProjectCommands {
 public:
     explicit ProjectCommands(MainWindow& window) : m_window(window) {}
 
+    // New, Open and Close Project first settle unsaved changes as closing the window
+    // does (askToSaveChanges); Cancel leaves everything as it was.
     void newProject();
     void openProject();
     // Opens a project file into the workspace; false when it was refused (and shown).
@@ -22,6 +24,10 @@ public:
     bool saveCurrent();
     // Calls the start window's close hook (which restarts the program).
     void closeProject();
+    // When the project has unsaved changes, asks "Do you want to save changes?": Yes
+    // saves (a project created in this run is saved on No too), No discards. True when
+    // the caller may go on: nothing was unsaved, the save succeeded, or No.
+    bool askToSaveChanges();
     void openPatchFile();
     void savePatchFile();
     // Writes the workspace as the project name in folder and records it among the

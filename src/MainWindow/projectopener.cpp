@@ -25,6 +25,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QSignalBlocker>
 
@@ -51,7 +52,7 @@ void ProjectOpener::open(ProjectFolder::Opened&& opened)
     addPatch(opened);
     QList<QColor> swatches(s.swatches.cbegin(), s.swatches.cend());
     m_window.mainAnimWindow->rgbTabWindow->ReuploadColorBlocks(swatches);
-    m_window.setWindowTitle(QStringLiteral("Talumox VUM - ") + opened.baseName);
+    m_window.showProject(opened.baseName);
 
     for (const QString& warning : opened.warnings)
         m_core.ADD_MESSAGE(warning);
@@ -107,9 +108,11 @@ void ProjectOpener::addLibrary(const project::Snapshot& s)
                                    item.listIndex, item.animType);
             continue;
         }
+        // A missing file was reported with the project's warnings; it is not probed.
+        const bool missing = !QFileInfo(item.filePath).isFile();
         QIcon icon;
         double seconds = 0;
-        if (area) {
+        if (area && !missing) {
             icon = area->getIconOfVideo(item.filePath);
             seconds = area->durationTime;
         }
@@ -118,6 +121,8 @@ void ProjectOpener::addLibrary(const project::Snapshot& s)
         VideoIconClass* tile = m_core.videoFiles.last().fileClass;
         tile->animationListIndex = item.listIndex;
         tile->animType = item.animType;
+        if (missing)
+            tile->markMissing();
     }
 }
 
@@ -141,12 +146,16 @@ void ProjectOpener::addTimeline(const project::Snapshot& s)
                     tile = file.fileClass;
                     break;
                 }
+            const bool missing =
+                !stored.path.contains(QLatin1String("TalumoxAnim")) && !QFileInfo(stored.path).isFile();
             QIcon icon;
             if (tile)
                 icon = tile->VideoIcon;
-            else if (!stored.path.contains(QLatin1String("TalumoxAnim")) && m_core.scrArea_VideoFiles)
+            else if (!missing && !stored.path.contains(QLatin1String("TalumoxAnim")) && m_core.scrArea_VideoFiles)
                 icon = m_core.scrArea_VideoFiles->getIconOfVideo(stored.path);
             block->setVideo(stored.title, stored.path, icon, stored.duration);
+            if (missing)
+                block->markMissing();
         }
         ShowListGate::PauseScope pause(m_core.showGate);
         for (int b = 0; b < blocks.size(); ++b)

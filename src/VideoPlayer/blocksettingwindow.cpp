@@ -113,6 +113,7 @@ void BlockSettingWindow::on_tEdit_Start_userTimeChanged(const QTime& time)
         block->beginTime = t;
     }
     block->valuesEdited();
+    emit blockEdited();
 }
 
 void BlockSettingWindow::on_tEdit_End_userTimeChanged(const QTime& time)
@@ -133,4 +134,5 @@ void BlockSettingWindow::on_tEdit_End_userTimeChanged(const QTime& time)
         block->endTime = t;
     }
     block->valuesEdited();
+    emit blockEdited();
 }

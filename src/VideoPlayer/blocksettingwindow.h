@@ -35,6 +35,12 @@ public:
     // The bound block; null before the first binding and once the block is gone.
     VideoBlockWindow* boundBlock() const { return m_block; }
 
+signals:
+    // The user changed a value of the bound block.
+    void blockEdited();
+
+public:
+
     // Seconds as a time of day (hours, minutes, whole seconds); invalid from 24 hours
     // on and for a value that gives a negative field.
     static QTime toTime(double seconds);

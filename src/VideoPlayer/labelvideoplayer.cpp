@@ -189,6 +189,7 @@ void LabelVideoPlayer::onWidgetMoved(QString name, int /*dx*/, int /*dy*/, bool 
             stagegeometry::movedRecord(entry->record(), entry->widget->geometry(), pelkcore->videoScale.load(), resized));
         if (resized)
             redrawPanel(qobject_cast<GraphViewPatch*>(entry->widget), true);
+        pelkcore->markProjectEdited();
         emit stageChanged();
     }
     emit updateScrollBarsMaximum();

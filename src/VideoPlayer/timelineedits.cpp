@@ -25,6 +25,7 @@ VideoBlockWindow* TimelineEdits::appendBlock(PelkCore& core, int layer, QWidget*
         core.refreshShow();
     }
     block->show();
+    core.markProjectEdited();
     return block;
 }
 

@@ -32,6 +32,36 @@ VideoBlockWindow::VideoBlockWindow(QWidget* parent, PelkCore* core)
     contextMenu->setStyleSheet(QStringLiteral("color: white;"));
     contextMenu->addAction(createBlockAfter);
     contextMenu->addAction(createBlockBefore);
+
+    if (core)
+        reportEdits(core);
+}
+
+void VideoBlockWindow::reportEdits(PelkCore* core)
+{
+    // The user's actions on a block are edits of the project; a click is one only
+    // when it chooses another block for the layer's scene.
+    const auto edited = [core] { core->markProjectEdited(); };
+    connect(this, &VideoBlockWindow::deleteWindow, this, edited);
+    connect(this, &VideoBlockWindow::createBlockA, this, edited);
+    connect(this, &VideoBlockWindow::createBlockB, this, edited);
+    connect(this, &VideoBlockWindow::droppedItem, this, [core] {
+        if (core->draggedItem)
+            core->markProjectEdited();
+    });
+    connect(this, &VideoBlockWindow::MouseClicked, this, [this, core] {
+        if (mpos.x() < 0 || mpos.x() >= core->videoEditItems.size())
+            return;
+        const PelkCore::VideoEditItem& item = core->videoEditItems.at(mpos.x());
+        const int chosen = Path.load() != QLatin1String("-1") ? mpos.y() : -1;
+        int current = -1;
+        {
+            std::lock_guard<std::mutex> lock(core->framesMutex);
+            current = item.selectedWindowIndex.value(item.currDisplayIndex, -1);
+        }
+        if (item.currDisplayIndex >= 0 && current != chosen)
+            core->markProjectEdited();
+    });
 }
 
 VideoBlockWindow::~VideoBlockWindow()
@@ -49,6 +79,15 @@ void VideoBlockWindow::setVideo(QString title, QString path, QIcon newIcon, doub
     beginTime = 0.0;
     endTime = duration;
     valuesEdited();
+    setToolTip(QString());
+}
+
+void VideoBlockWindow::markMissing()
+{
+    lblIcon->setStyleSheet(QStringLiteral("color: rgb(255, 90, 90);"));
+    lblIcon->setAlignment(Qt::AlignCenter);
+    lblIcon->setText(QStringLiteral("Missing"));
+    setToolTip(QStringLiteral("Video path does not exist: %0").arg(Path.load()));
 }
 
 void VideoBlockWindow::valuesEdited()

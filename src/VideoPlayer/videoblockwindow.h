@@ -57,6 +57,8 @@ public:
 
     // Fills the block with a media item; the colour and white values stay.
     void setVideo(QString title, QString path, QIcon icon, double duration);
+    // Marks a block whose media file is not there: it keeps its path (and plays black).
+    void markMissing();
     // Any thread: the playback values, copied whole.
     BlockValues values() const;
     // GUI thread, after a change of the values above: playback gets them with the
@@ -86,4 +88,5 @@ protected:
 
 private:
     PelkCore* m_core;
+    void reportEdits(PelkCore* core);
 };

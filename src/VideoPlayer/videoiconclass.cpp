@@ -29,6 +29,14 @@ void VideoIconClass::UpdateIcon()
     ui->lbl_img->setPixmap(VideoIcon.pixmap(ui->lbl_img->size(), QIcon::Normal, QIcon::Off));
 }
 
+void VideoIconClass::markMissing()
+{
+    m_missing = true;
+    ui->lbl_subText->setText(QStringLiteral("Missing"));
+    ui->lbl_subText->setStyleSheet(QStringLiteral("color: rgb(255, 90, 90);"));
+    setToolTip(QStringLiteral("Video path does not exist: %0").arg(VideoPath));
+}
+
 QString VideoIconClass::formatTime(double seconds)
 {
     // A video with a broken frame rate can report an infinite or undefined

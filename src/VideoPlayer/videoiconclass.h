@@ -28,8 +28,14 @@ public:
 
     // Redraws the thumbnail from VideoIcon at the thumbnail's current size.
     void UpdateIcon();
+    // Marks a tile whose file is not there; it keeps its path for the next save.
+    void markMissing();
+    bool isMissing() const { return m_missing; }
     // "mm:ss" from whole seconds; minutes are not wrapped into hours (6000 s gives "100:00").
     static QString formatTime(double seconds);
+
+private:
+    bool m_missing = false;
 
 private slots:
     // The title is editable in the tile only; the entry keeps its name.

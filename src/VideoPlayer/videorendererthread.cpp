@@ -281,8 +281,11 @@ VideoRendererThread::captures VideoRendererThread::buildRecord(const BlockValues
     record.curr_frameNumb = 0;
     if (!isClipPath(record.path) && record.path != kEmptyPath) {
         auto capture = std::make_shared<VideoDecoder>();
-        if (capture->open(block.path))
+        QString error;
+        if (capture->open(block.path, &error))
             capture->seekToFrame(frameIndexAt(capture->fps(), block.beginTime));
+        else // the block plays black; said once per record, not per frame
+            qWarning().noquote() << "Scene renderer: block" << block.mpos.x() << block.mpos.y() << "plays black:" << error;
         record.capture = std::move(capture);
     }
     return record;

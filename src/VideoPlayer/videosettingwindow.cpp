@@ -93,6 +93,7 @@ void VideoSettingWindow::on_cbox_WhiteChannel_clicked(bool checked)
     if (VideoBlockWindow* block = m_block) {
         block->whiteChannelState = !checked;
         block->valuesEdited();
+        emit blockEdited();
     }
     showWhiteRow(checked);
 }
@@ -105,6 +106,7 @@ void VideoSettingWindow::colourSliderMoved(std::atomic<int> VideoBlockWindow::*f
     (block->*field) = value;
     block->valuesEdited();
     box->setText(QString::number(value));
+    emit blockEdited();
 }
 
 void VideoSettingWindow::on_sld_Contrast_valueChanged(int value)
@@ -133,6 +135,7 @@ void VideoSettingWindow::on_sld_White_valueChanged(int value)
     if (fromUser && block) {
         block->AppendenW = value;
         block->valuesEdited();
+        emit blockEdited();
     }
     ui->txt_white->setText(QString::number(value));
 }

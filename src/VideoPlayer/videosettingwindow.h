@@ -40,6 +40,12 @@ public:
     // The bound block; null before the first binding and once the block is gone.
     VideoBlockWindow* boundBlock() const { return m_block; }
 
+signals:
+    // The user changed a value of the bound block.
+    void blockEdited();
+
+public:
+
     // A box's text as a slider value: a decimal integer (0 when it is not one) held
     // within [low, high].
     static int boxValue(const QString& text, int low, int high);
