@@ -155,6 +155,9 @@ signals:
     // Playback thread (connect queued): frames began to fail sending datagrams (failing,
     // with the failures of the frame that changed it), or sent all of them again.
     void outputFailing(bool failing, int failures);
+    // Playback thread (connect queued): the universes left out because no node answered
+    // at their address changed (empty: every universe with an address goes out again).
+    void outputUnanswered(QVector<dmx::UnansweredUniverse> universes);
     // Internal: a hand-over is waiting for deliverHandOver().
     void handOverPending();
 
@@ -183,6 +186,8 @@ private:
     std::uint64_t m_generation = 0;
     // Playback thread only: whether the last frame failed to send.
     bool m_outputFailing = false;
+    // Playback thread only: the unanswered universes last reported.
+    QVector<dmx::UnansweredUniverse> m_unanswered;
 
     // The pacing schedule: when the last frame was due. Playback thread only.
     WaitClock::time_point m_lastPace{};
