@@ -1,6 +1,7 @@
 #include "clipstore.h"
 
 #include "Animations/animationalgorithms.h"
+#include "Animations/animationpause.h"
 #include "VideoPlayer/medialibraryedits.h"
 #include "VideoPlayer/videoiconclass.h"
 #include "VideoPlayer/videoplayerwindow.h"
@@ -33,6 +34,9 @@ QString ClipStore::clipPath(int kind, int index)
 QImage ClipStore::preview(PelkCore* core, int kind, const pelk::AnimationSettings& settings,
                           pelk::AnimationDynamicParams state)
 {
+    // Drawn on the GUI thread: a drawing's speed pause (the smooth line waits in every
+    // step) is skipped here, it would only hold up the window.
+    const AnimationPause::Scope noPause([](int) {});
     cv::Mat frame(PreviewSize, PreviewSize, CV_8UC3, cv::Scalar(0, 0, 0));
     if (kind == int(pelk::InteractiveSpectrum) || kind == int(pelk::AudioSpectrum)) {
         std::vector<float> heights(256);

@@ -403,8 +403,10 @@ void MainWindow::connectWorkers()
             [this](QMouseEvent* event) { m_media->onMouseClicked(event); });
     connect(media, &ScrollArea_forVideoFiles::doubleMouseClicked, this,
             [this](QMouseEvent* event) { m_media->onMouseDoubleClicked(event); });
-    m_patch->addPatchToStage = [this](int width, int height, QImage image) {
-        videoDisplay->addPatch(width, height, std::move(image));
+    m_patch->addPatchToStage = [this](int width, int height, QImage image, bool replaced) {
+        videoDisplay->addPatch(width, height, std::move(image),
+                               replaced ? VideoPlayerWindow::PatchPlacement::Replaced
+                                        : VideoPlayerWindow::PatchPlacement::Kept);
     };
     m_patch->afterPatchOnStage = [this] { lblScrAreaDisplayTag->raise(); };
     m_patch->pauseStage = [this] { videoDisplay->Pause_Video(); };

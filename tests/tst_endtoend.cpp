@@ -37,6 +37,7 @@
 #include <QNetworkProxy>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -69,6 +70,16 @@ public:
         reply();
     }
     bool isBound() const { return m_ok; }
+    // A node that stops answering polls soon counts as gone.
+    void setAnswering(bool on)
+    {
+        if (on) {
+            m_timer.start(500);
+            reply();
+        } else {
+            m_timer.stop();
+        }
+    }
     void clear() { m_dmx.clear(); }
     const QList<QByteArray>& dmx() const { return m_dmx; }
 
@@ -197,18 +208,18 @@ private slots:
         m_prompter.reset();
     }
 
-    void aNewShowPlaysAndPlaysAgainAfterARestart()
+    // From the start window: a new project named `name` with a patch of one row of LEDs
+    // on an Art-Net universe aimed at 127.0.0.1, saved and closed in the editor.
+    void newProjectWithPatch(OpenWindow* start, const QString& name)
     {
-        auto start = startProgram();
         MainWindow& mw = start->mw;
-
         // New -> name and folder -> Create.
-        QTest::mouseClick(part<QPushButton>(start.get(), "pushButton"), Qt::LeftButton);
-        part<QLineEdit>(start.get(), "txt_ProjectName")->setFocus();
-        QTest::keyClicks(part<QLineEdit>(start.get(), "txt_ProjectName"), kProject);
-        part<QLineEdit>(start.get(), "txt_Directory")->setFocus();
-        QTest::keyClicks(part<QLineEdit>(start.get(), "txt_Directory"), m_projects.path());
-        QTest::mouseClick(part<QPushButton>(start.get(), "btn_Create"), Qt::LeftButton);
+        QTest::mouseClick(part<QPushButton>(start, "pushButton"), Qt::LeftButton);
+        part<QLineEdit>(start, "txt_ProjectName")->setFocus();
+        QTest::keyClicks(part<QLineEdit>(start, "txt_ProjectName"), name);
+        part<QLineEdit>(start, "txt_Directory")->setFocus();
+        QTest::keyClicks(part<QLineEdit>(start, "txt_Directory"), m_projects.path());
+        QTest::mouseClick(part<QPushButton>(start, "btn_Create"), Qt::LeftButton);
         QVERIFY(mw.isVisible());
         QVERIFY(start->isHidden());
         QVERIFY(QTest::qWaitForWindowExposed(&mw));
@@ -246,6 +257,15 @@ private slots:
         QVERIFY(m_prompter->messages.isEmpty());
         QTest::mouseClick(part<QPushButton>(editor, "btn_Export"), Qt::LeftButton); // Save and Close
         QVERIFY(!editor->isVisible());
+    }
+
+    void aNewShowPlaysAndPlaysAgainAfterARestart()
+    {
+        auto start = startProgram();
+        MainWindow& mw = start->mw;
+        newProjectWithPatch(start.get(), kProject);
+        if (QTest::currentTestFailed())
+            return;
 
         // Animation -> Simple Color in the clip colour -> Add and Close.
         QTest::mouseClick(part<QPushButton>(&mw, "btn_ExtractVideo"), Qt::LeftButton);
@@ -302,6 +322,32 @@ private slots:
         QCOMPARE(again.projName, kProject);
         // Art-Net output is not part of a project: the user switches it on again.
         playAndReceive(again);
+    }
+
+    // Output on while the universe's node does not answer: nothing is sent to it, and
+    // the status bar says so until the node answers.
+    void aSilentNodeIsNamedInTheStatusBarUntilItAnswers()
+    {
+        m_node->setAnswering(false);
+        auto start = startProgram();
+        MainWindow& mw = start->mw;
+        newProjectWithPatch(start.get(), QStringLiteral("Silent"));
+        if (QTest::currentTestFailed())
+            return;
+        QStatusBar* status = mw.statusBar();
+        auto* artNet = part<QCheckBox>(&mw, "cBox_Artnet");
+        QTest::mouseClick(artNet, Qt::LeftButton, {}, QPoint(8, artNet->height() / 2));
+        QVERIFY(mw.pElkcore->udpTransferOpen.load());
+        m_node->clear();
+        QTest::mouseClick(part<QPushButton>(mw.videoDisplay, "btn_StartStop"), Qt::LeftButton);
+        const QString silent = QStringLiteral("No Art-Net node answered at 127.0.0.1: universe 1 is not sent");
+        QTRY_VERIFY_WITH_TIMEOUT(status->currentMessage().contains(silent), kWaitMs);
+        QVERIFY(m_node->dmx().isEmpty());
+
+        m_node->setAnswering(true);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_node->dmx().isEmpty(), kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!status->currentMessage().contains(silent), kWaitMs);
+        QTest::mouseClick(part<QPushButton>(mw.videoDisplay, "btn_StartStop"), Qt::LeftButton);
     }
 };
 

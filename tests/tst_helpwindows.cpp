@@ -39,7 +39,7 @@ void TestHelpWindows::aboutBox()
     AboutWindow about;
     QCOMPARE(about.windowTitle(), QStringLiteral("Talumox VUM About "));
     QCOMPARE(about.size(), QSize(561, 325));
-    QCOMPARE(about.findChild<QLabel*>("label_2")->text(), QStringLiteral("Version: v1.3.0rv0.1.2"));
+    QCOMPARE(about.findChild<QLabel*>("label_2")->text(), QStringLiteral("Version: 1.3.0-rv012"));
     QCOMPARE(about.findChild<QPushButton*>("pushButton")->text(), QStringLiteral("Open Web Page"));
     QVERIFY(!about.findChild<QLabel*>("logo")->pixmap().isNull());
     QVERIFY(!about.windowIcon().isNull());

@@ -7,6 +7,7 @@
 #include "settingswindowrig.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QSignalSpy>
 
@@ -41,6 +42,8 @@ private slots:
     void crossLineReloadShowsSpeedSteps_data();
     void crossLineReloadShowsSpeedSteps();
     void lineCountHandsFreshRoles();
+    void edgeOutlivesTheLineSizeBeingTyped_data();
+    void edgeOutlivesTheLineSizeBeingTyped();
     void crossLinesStayBoundedAtTheSmallestDistance();
 };
 
@@ -110,6 +113,35 @@ void TestLineWindows::controlsReachRecordAndPreview()
         s.crossLineSetting.speedFactor = 2.0;
         s.sLineSettings.distBtwLines = 20;
     });
+}
+
+void TestLineWindows::edgeOutlivesTheLineSizeBeingTyped_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("edge");
+    // From line size 10 with edge 4; "12" passes through 1, which holds no edge.
+    QTest::newRow("12") << "12" << 4;
+    QTest::newRow("1") << "1" << 0;
+    QTest::newRow("8 narrows it") << "8" << 3;
+    QTest::newRow("100") << "100" << 4;
+}
+
+void TestLineWindows::edgeOutlivesTheLineSizeBeingTyped()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, edge);
+    SettingsRig rig{pelk::ScanLine};
+    rig.drive(QStringLiteral("txt_LineSize"), QStringLiteral("10"));
+    rig.drive(QStringLiteral("txt_LineSize_2"), QStringLiteral("4"));
+    QCOMPARE(rig.core.animationSettings.sLineSettings.edgeSize, 4);
+    rig.drive(QStringLiteral("txt_LineSize"), typed);
+    const auto& s = rig.core.animationSettings.sLineSettings;
+    QCOMPARE(s.lineSize, typed.toInt());
+    QCOMPARE(s.edgeSize, edge);
+    QCOMPARE(rig.find<QLineEdit>(QStringLiteral("txt_LineSize_2"))->text(), QString::number(edge));
+    // Narrowed by a thin line, the edge comes back when the line is wide again.
+    rig.drive(QStringLiteral("txt_LineSize"), QStringLiteral("10"));
+    QCOMPARE(s.edgeSize, 4);
 }
 
 void TestLineWindows::speedLabelsFollowTheSlider_data()

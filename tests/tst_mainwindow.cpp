@@ -3,6 +3,11 @@
 // at a larger size.
 
 #include "3DAnimation/window3dscreen.h"
+#include "AnimationDataSave/openwindow.h"
+#include "AnimationDataSave/releasenotewindow.h"
+#include "AnimationDataSave/versioncheck.h"
+#include "HelpMenu/aboutwindow.h"
+#include "appversion.h"
 #include "AnimationDataSave/vumsettings.h"
 #include "HelpMenu/text_no.h"
 #include "HelpMenu/usermanuelwindow.h"
@@ -57,6 +62,7 @@
 
 #include "testenv.h"
 
+#include <cmath>
 #include <memory>
 #include <thread>
 
@@ -81,6 +87,19 @@ QStringList entries(QMenu* menu)
     return texts;
 }
 } // namespace
+
+// The contrast ratio of two colours (1 to 21), from their relative luminance.
+double contrast(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
 // Puts a per-user file back as it was, for the tests that run after this one.
 struct KeptFile {
@@ -324,6 +343,81 @@ private slots:
         QCOMPARE(status->currentMessage(), failing);
         std::thread([&window] { emit window->videoPlayer_th->outputFailing(false, 0); }).join();
         QTRY_VERIFY(status->currentMessage().isEmpty());
+    }
+
+    // Buttons that show no words say what they do, and show a picture that exists;
+    // boxes and menus read light on dark.
+    void aUserCanReadEveryControl()
+    {
+        auto window = makeWindow();
+        // Every button without words: a tooltip, and a picture unless it shows a glyph.
+        QStringList silent;
+        for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+            // The main window's form buttons: top bar, media column, stage transport and
+            // each block's buttons (not the windows it owns).
+            if (button->window() != window.get() || !button->objectName().startsWith(QStringLiteral("btn_")))
+                continue;
+            const QString text = button->text().trimmed();
+            if ((text.isEmpty() || text == QStringLiteral("...")) && button->toolTip().isEmpty())
+                silent << button->objectName();
+            if (text.isEmpty() && !button->icon().isNull() && button->icon().pixmap(16).isNull())
+                silent << button->objectName() + QStringLiteral(" (no picture)");
+        }
+        QVERIFY2(silent.isEmpty(), qPrintable(silent.join(QStringLiteral(", "))));
+
+        // The stage transport: every button is labelled; frame steps show a picture,
+        // the others glyphs of the window's font.
+        for (const char* name : {"btn_MoveBegin", "btn_MovePreviousFrame", "btn_StartStop", "btn_MoveNextFrame",
+                                 "btn_MoveEnd"}) {
+            auto* button = part<QPushButton>(window->videoDisplay, name);
+            QVERIFY2(!button->toolTip().isEmpty(), name);
+            const QFontMetrics metrics(button->font());
+            for (const QChar c : button->text())
+                if (c.unicode() != 0xFE0E)
+                    QVERIFY2(metrics.inFont(c), name);
+        }
+        for (const char* name : {"btn_MovePreviousFrame", "btn_MoveNextFrame"})
+            QVERIFY2(!part<QPushButton>(window->videoDisplay, name)->icon().pixmap(16).isNull(), name);
+        // Each block's three buttons.
+        VideoBlockWindow* block = window->pElkcore->videoEditItems.value(0).blockWindows.value(0);
+        QVERIFY(block);
+        for (const char* name : {"btn_Delay", "btn_Remove", "btn_More"})
+            QVERIFY2(!part<QPushButton>(block, name)->toolTip().isEmpty(), name);
+        for (const char* name : {"btn_Delay", "btn_Remove"})
+            QVERIFY2(!part<QPushButton>(block, name)->icon().pixmap(16).isNull(), name);
+
+        // The channel-mode box: its text stands out from its background.
+        auto* mode = part<QComboBox>(window.get(), "comboBox");
+        mode->ensurePolished();
+        QVERIFY2(contrast(mode->palette().color(QPalette::ButtonText), mode->palette().color(QPalette::Button)) >= 4.5,
+                 qPrintable(mode->palette().color(QPalette::ButtonText).name() + " on "
+                            + mode->palette().color(QPalette::Button).name()));
+        // A menu's panel differs from the window under it; its text stands out.
+        const QColor windowColour = window->centralWidget()->palette().color(QPalette::Window);
+        for (QMenu* menu : window->menuBar()->findChildren<QMenu*>()) {
+            menu->ensurePolished();
+            const QColor panel = menu->palette().color(QPalette::Window);
+            QVERIFY2(panel != windowColour, qPrintable(menu->objectName()));
+            QVERIFY2(contrast(menu->palette().color(QPalette::WindowText), panel) >= 4.5, qPrintable(menu->objectName()));
+        }
+    }
+
+    // One version, spelled the same in the start window (which the update check and
+    // the release-notes address read), the about box and the release-notes heading.
+    void theVersionIsSpelledOnce()
+    {
+        const QString version = appversion::text();
+        QCOMPARE(version, QStringLiteral("1.3.0-rv012"));
+        OpenWindow start(m_platform->services());
+        const QString label = part<QLabel>(&start, "lbl_version")->text();
+        QCOMPARE(label, QStringLiteral("version: ") + version);
+        QCOMPARE(QString::fromLatin1(VersionCheck::kInstalledLabel), label);
+        const VersionCheck::Installed installed = VersionCheck::parseLabel(label);
+        QCOMPARE(installed.version + QStringLiteral("-rv") + installed.release, version);
+        AboutWindow about;
+        QCOMPARE(part<QLabel>(&about, "label_2")->text(), QStringLiteral("Version: ") + version);
+        ReleaseNoteWindow notes;
+        QCOMPARE(part<QLabel>(&notes, "label")->text(), QStringLiteral("Release Notes: ") + version);
     }
 
     void userManualAndHidden3DEditorShowTheirWindows()

@@ -3,6 +3,7 @@
 // a tile reopens its clip for editing, "Open Animation" adds a kmxa file as a clip,
 // and the patch editor stops the editor's previews before it opens.
 
+#include "Animations/animationpause.h"
 #include "Animations/animationpreviewthreads.h"
 #include "Animations/mainanimationwindow.h"
 #include "Animations/ColorSettings/rgbtabwindow.h"
@@ -141,6 +142,27 @@ private slots:
         QTest::mouseClick(play, Qt::LeftButton);
         QVERIFY(window->videoPlayer_th->isRunning());
         QTRY_COMPARE_WITH_TIMEOUT(renderfixture::sceneCentre(core), cv::Vec3i(30, 200, 10), kWaitMs);
+    }
+
+    // The tile's preview is drawn on the GUI thread without the smooth line's pause.
+    void aSmoothLineTileIsDrawnWithoutSleeping()
+    {
+        auto window = makeWindow();
+        PelkCore& core = *window->pElkcore;
+        MainAnimationWindow* editor = window->mainAnimWindow;
+        openEditorOn(*window, 0, 15); // Smooth Line
+        QCOMPARE(core.animationType.load(), pelk::SmoothLine);
+        core.editAnimationSettings([](pelk::AnimationSettings& s) { s.smoothLineSetting.speed = 100; });
+        QTRY_COMPARE_WITH_TIMEOUT(running(*editor), 1, kWaitMs);
+        const int tilesBefore = core.videoFiles.size();
+        // Every pause taken on this (the GUI) thread from here on.
+        QList<int> guiPauses;
+        const AnimationPause::Scope recorder([&guiPauses](int ms) { guiPauses << ms; });
+        click(editor, "btn_Save");
+        QCOMPARE(core.videoFiles.size(), tilesBefore + 1);
+        QCOMPARE(core.animations.last().smoothLineSetting.speed, 100);
+        QCOMPARE(guiPauses, QList<int>());
+        QVERIFY(!core.videoFiles.last().fileClass->VideoIcon.isNull());
     }
 
     void aReopenedClipIsReplacedAndItsColoursAreTheEditors()

@@ -66,6 +66,8 @@ class TestOutputControls : public QObject {
 private slots:
     void initTestCase() { QNetworkProxyFactory::setUseSystemConfiguration(false); }
     void listingChoosesFirstAndKeepsSocketBound();
+    void listingChoosesAnAdapterThatReachesNodes_data();
+    void listingChoosesAnAdapterThatReachesNodes();
     void refreshCanKeepANamedAdapter();
     void refreshWhileListingIsIgnored();
     void artNetSwitch();
@@ -81,24 +83,25 @@ void TestOutputControls::listingChoosesFirstAndKeepsSocketBound()
     QCOMPARE(rig.adapters.count(), 3);
     QCOMPARE(rig.adapters.itemText(1), QStringLiteral("eth0"));
     QCOMPARE(rig.explorer.interfaces.size(), 3);
-    // One change, for the first entry: the loopback. The socket is bound all the same.
-    QCOMPARE(rig.changes, QList<int>{0});
+    // One change, for the first adapter with a global IPv4 address (not the loopback
+    // listed first): no warning.
+    QCOMPARE(rig.changes, QList<int>{1});
     QVERIFY(rig.discovery.isBound());
     QCOMPARE(rig.discovery.socket()->localPort(), quint16(6454));
     QCOMPARE(rig.core.udpSocket, rig.discovery.socket());
-    QVERIFY(rig.controls.adapterWarning().contains("lo"));
+    QVERIFY(rig.controls.adapterWarning().isEmpty());
     QCOMPARE(rig.clears, 1);
 
-    // An adapter with a global address: no warning; a link-local one: a warning.
-    rig.adapters.setCurrentIndex(1);
-    QVERIFY(rig.controls.adapterWarning().isEmpty());
+    // The loopback or a link-local adapter: a warning; the socket is bound all the same.
+    rig.adapters.setCurrentIndex(0);
+    QVERIFY(rig.controls.adapterWarning().contains("lo"));
     QVERIFY(rig.discovery.isBound());
     rig.adapters.setCurrentIndex(2);
     QVERIFY(!rig.controls.adapterWarning().isEmpty());
     QVERIFY(rig.discovery.isBound());
     // Choosing the current entry again changes nothing.
     rig.adapters.setCurrentIndex(2);
-    QCOMPARE(rig.changes, (QList<int>{0, 1, 2}));
+    QCOMPARE(rig.changes, (QList<int>{1, 0, 2}));
     // An index that is no adapter is ignored.
     rig.controls.adapterChanged(7);
     QCOMPARE(rig.clears, 3);
@@ -111,6 +114,34 @@ void TestOutputControls::listingChoosesFirstAndKeepsSocketBound()
     QTRY_COMPARE(rig.discovery.datagramsRead(), 1);
 }
 
+void TestOutputControls::listingChoosesAnAdapterThatReachesNodes_data()
+{
+    QTest::addColumn<QList<NetworkAdapter>>("adapters");
+    QTest::addColumn<QString>("preferred");
+    QTest::addColumn<QString>("chosen");
+    const NetworkAdapter lo = adapter("lo", {"127.0.0.1", "::1"});
+    const NetworkAdapter linkLocal = adapter("wlan0", {"169.254.3.4", "fe80::2"});
+    const NetworkAdapter v6only = adapter("tun0", {"2001:db8::5"});
+    const NetworkAdapter lan = adapter("eth1", {"fe80::1", "10.0.0.5"});
+    QTest::newRow("loopback first") << QList<NetworkAdapter>{lo, linkLocal, v6only, lan} << QString() << "eth1";
+    QTest::newRow("only the loopback") << QList<NetworkAdapter>{lo} << QString() << "lo";
+    QTest::newRow("none reaches nodes") << QList<NetworkAdapter>{lo, linkLocal} << QString() << "lo";
+    QTest::newRow("the named one wins") << QList<NetworkAdapter>{lo, lan, linkLocal} << "wlan0" << "wlan0";
+    QTest::newRow("named one gone") << QList<NetworkAdapter>{lo, lan} << "wlan0" << "eth1";
+}
+
+void TestOutputControls::listingChoosesAnAdapterThatReachesNodes()
+{
+    QFETCH(QList<NetworkAdapter>, adapters);
+    QFETCH(QString, preferred);
+    QFETCH(QString, chosen);
+    Rig rig;
+    rig.explorer.setProvider([adapters] { return adapters; });
+    QVERIFY(rig.list(preferred));
+    QCOMPARE(rig.adapters.currentText(), chosen);
+    QCOMPARE(rig.changes.size(), 1);
+}
+
 void TestOutputControls::refreshCanKeepANamedAdapter()
 {
     Rig rig;
@@ -120,14 +151,14 @@ void TestOutputControls::refreshCanKeepANamedAdapter()
     QVERIFY(rig.list(QStringLiteral("eth0")));
     QCOMPARE(rig.changes, QList<int>{1});
     QCOMPARE(rig.adapters.currentText(), QStringLiteral("eth0"));
-    // A plain refresh goes back to the first entry.
+    // A plain refresh goes back to the first adapter with a global address.
     QVERIFY(rig.list());
-    QCOMPARE(rig.changes, (QList<int>{1, 0}));
+    QCOMPARE(rig.changes, (QList<int>{1, 1}));
     // No adapters at all: the box is empty, the socket keeps its binding.
     rig.explorer.setProvider([] { return QList<NetworkAdapter>(); });
     QVERIFY(rig.list());
     QCOMPARE(rig.adapters.count(), 0);
-    QCOMPARE(rig.changes, (QList<int>{1, 0, -1})); // -1 is no adapter: nothing happens
+    QCOMPARE(rig.changes, (QList<int>{1, 1, -1})); // -1 is no adapter: nothing happens
     QVERIFY(rig.discovery.isBound());
 }
 

@@ -237,10 +237,12 @@ void TestPatchCommands::finishedPatchGoesToStage()
     RecordingPrompter prompter;
     Window w(&core, nullptr);
     QList<QSize> sizes;
+    QList<bool> replaced;
     QImage shown;
     int raised = 0;
-    w.commands.addPatchToStage = [&](int width, int height, QImage image) {
+    w.commands.addPatchToStage = [&](int width, int height, QImage image, bool another) {
         sizes << QSize(width, height);
+        replaced << another;
         shown = image;
     };
     w.commands.afterPatchOnStage = [&] { ++raised; };
@@ -251,6 +253,17 @@ void TestPatchCommands::finishedPatchGoesToStage()
     QCOMPARE(sizes, QList<QSize>{QSize(canvas->getWidth() * 10, canvas->getHeight() * 10)});
     QCOMPARE(raised, 1);
     QCOMPARE(core.patchInfo.def_PointSpacing, 10);
+
+    // An edit of the same patch keeps its box on the stage; a New Patch takes its own.
+    QCOMPARE(replaced, QList<bool>{true});
+    emit w.commands.editor()->exportPatch();
+    QCOMPARE(replaced, (QList<bool>{true, false}));
+    w.commands.editor()->hide();
+    prompter.answers << QMessageBox::Yes;
+    w.choose(w.newPatch);
+    w.acceptNewPatch(0);
+    emit w.commands.editor()->exportPatch();
+    QCOMPARE(replaced, (QList<bool>{true, false, true}));
 }
 
 void TestPatchCommands::nodeAddressesReachTheUniversePanel()

@@ -9,6 +9,7 @@
 #include "showrig.h"
 #include "testenv.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -94,6 +95,9 @@ private slots:
     void recordingStartsAndStopsWhilePlaying();
     void openRecordingStopsWhateverPatchCame();
     void exportWritesExactlyDurationTimesFps();
+    void exportStampsCountFromStartNotFromTheFileChoice();
+    void aNameWithoutSuffixGetsTheFiltersOne_data();
+    void aNameWithoutSuffixGetsTheFiltersOne();
     void exportStopsLiveRecordingAndCancelLeavesEmptyFile();
     void durationDialog();
     void failedWriteStopsAndTells();
@@ -301,6 +305,67 @@ void TestRecordingControl::exportWritesExactlyDurationTimesFps()
     s.dialog.close(); // closing the dialog cancels
     QVERIFY(!s.control.isExporting());
     QVERIFY(s.mainWindow.isVisible());
+}
+
+void TestRecordingControl::exportStampsCountFromStartNotFromTheFileChoice()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("scene.kmx");
+    Station s(pelk::TIVAN, 5);
+    RecordingPrompter prompter;
+    // Playing while the user takes their time in the duration dialog.
+    s.show.rig.core.videoPlay.PlayPause = true;
+    s.show.player.start();
+    prompter.fileAnswers << path;
+    s.control.on_actionSave_Animation_triggered();
+    QVERIFY(s.dialog.isVisible());
+    const int framesAtChoice = s.show.frames;
+    QVERIFY(testenv::waitUntil([&] { return s.show.frames > framesAtChoice + 45; })); // 9 s at 5 fps
+    QTest::keyClick(part<QTimeEdit>(s.dialog, "timeEdit"), Qt::Key_Up);
+    QCOMPARE(s.dialog.recordLength, 1);
+    QTest::mouseClick(part<QPushButton>(s.dialog, "pushButton_2"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!s.control.isExporting(), 15000);
+    s.show.player.stopAndWait();
+
+    // One second of frames, stamped from 0 as if nothing had played before Start.
+    const QByteArray bytes = readAll(path);
+    QCOMPARE(bytes.size(), 5 * bytesPerFrame(pelk::TIVAN));
+    QCOMPARE(testenv::hex(bytes), testenv::hex(expectedRecords(pelk::TIVAN, 5, 5, true)));
+}
+
+void TestRecordingControl::aNameWithoutSuffixGetsTheFiltersOne_data()
+{
+    QTest::addColumn<pelk::DeviceType>("kind");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("recording");
+    QTest::addColumn<QString>("export_");
+    QTest::newRow("ORNA, bare") << pelk::ORNA << "show" << "show.lkmx" << "show.kmx";
+    QTest::newRow("MARDO, bare") << pelk::Mardo << "show" << "show.lkmx" << "show.kmx";
+    QTest::newRow("TIVAN, bare") << pelk::TIVAN << "show" << "show.kmx" << "show.kmx";
+    QTest::newRow("suffix kept") << pelk::ORNA << "show.rec" << "show.rec" << "show.rec";
+    QTest::newRow("dotted folder") << pelk::ORNIK << "v1.2/show" << "v1.2/show.lkmx" << "v1.2/show.kmx";
+}
+
+void TestRecordingControl::aNameWithoutSuffixGetsTheFiltersOne()
+{
+    QFETCH(pelk::DeviceType, kind);
+    QFETCH(QString, typed);
+    QFETCH(QString, recording);
+    QFETCH(QString, export_);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("v1.2")));
+    Station s(kind);
+    RecordingPrompter prompter;
+    prompter.fileAnswers << dir.filePath(typed);
+    s.control.on_btn_recordLocation_clicked();
+    QCOMPARE(s.location.text(), dir.filePath(recording));
+    QCOMPARE(s.show.rig.core.recordingPath, dir.filePath(recording));
+
+    prompter.fileAnswers << dir.filePath(typed);
+    s.control.on_actionSave_Animation_triggered();
+    QVERIFY(s.control.isExporting());
+    QVERIFY(QFile::exists(dir.filePath(export_)));
+    s.dialog.close();
 }
 
 void TestRecordingControl::exportStopsLiveRecordingAndCancelLeavesEmptyFile()

@@ -148,7 +148,7 @@ void TestReleaseNotes::windowShowsPlainText()
     ReleaseNoteWindow window;
     QCOMPARE(window.windowTitle(), QStringLiteral("Release Notes"));
     QLabel* heading = window.findChild<QLabel*>("label");
-    QCOMPARE(heading->text(), QStringLiteral("Release Notes: v1.3.0-rv012"));
+    QCOMPARE(heading->text(), QStringLiteral("Release Notes: 1.3.0-rv012"));
     QVERIFY(heading->width() >= heading->sizeHint().width()); // not cut off
     QCOMPARE(window.textBrowser->geometry(), QRect(10, 51, 631, 300));
 

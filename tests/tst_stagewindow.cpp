@@ -44,6 +44,8 @@ private slots:
     void patchPlacement_data();
     void patchPlacement();
     void patchKeepsPlaceAndStaysOnTop();
+    void anotherPatchTakesItsOwnBox_data();
+    void anotherPatchTakesItsOwnBox();
     void wheelZoomRebuildsFromRecords();
     void zoomOutStopsBeforePanelsVanish();
     void zoomRedrawsOnlyPausedScenes();
@@ -196,6 +198,39 @@ void TestStageWindow::patchKeepsPlaceAndStaysOnTop()
     f.window->CreateDisplay();
     QCOMPARE(f.canvas()->children().last(), patch);
     QCOMPARE(f.stacking().first(), QString("Display 1"));
+}
+
+void TestStageWindow::anotherPatchTakesItsOwnBox_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QRect>("geometry");
+    QTest::newRow("zoom 1") << 1.0 << QRect(0, 0, 100, 100);
+    QTest::newRow("zoom 2") << 2.0 << QRect(0, 0, 200, 200);
+}
+
+void TestStageWindow::anotherPatchTakesItsOwnBox()
+{
+    QFETCH(double, scale);
+    QFETCH(QRect, geometry);
+    StageFixture f;
+    f.core.videoScale = scale;
+    // A 20 x 15 patch in a box of the user's; then a 10 x 10 patch replaces it.
+    f.window->addPatch(200, 150, filled(QSize(200, 150), Qt::red));
+    GraphViewPatch* patch = f.core.patch;
+    patch->setGeometry(30, 40, 200, 155);
+    f.window->addPatch(100, 100, filled(QSize(100, 100), Qt::blue), VideoPlayerWindow::PatchPlacement::Replaced);
+    QCOMPARE(f.core.patch, patch);
+    QCOMPARE(patch->geometry(), geometry);
+    QCOMPARE(recordRect(f.canvas(), "patch"), QRect(0, 0, 100, 100));
+    QCOMPARE(patch->image().size(), geometry.size());
+    QCOMPARE(f.snap()->patchRect, geometry);
+    QCOMPARE(f.core.patchSnapshot()->designSize, QSize(100, 100));
+
+    // An edit of the same patch keeps the box the user gave it.
+    patch->setGeometry(30, 40, 150, 150);
+    f.window->addPatch(100, 100, filled(QSize(100, 100), Qt::green));
+    QCOMPARE(patch->geometry(), QRect(30, 40, 150, 150));
+    QCOMPARE(f.snap()->patchRect, QRect(30, 40, 150, 150));
 }
 
 void TestStageWindow::wheelZoomRebuildsFromRecords()

@@ -76,13 +76,19 @@ void NetworkAdapterExplorer::takeListing()
         interfaces = m_result;
     }
     if (cboxAdapters) {
-        int chosen = interfaces.isEmpty() ? -1 : 0;
-        for (int i = 0; i < interfaces.size(); ++i) {
-            if (!m_preferred.isEmpty() && interfaces[i].name == m_preferred) {
+        int chosen = -1;
+        for (int i = 0; i < interfaces.size() && chosen < 0; ++i) {
+            if (!m_preferred.isEmpty() && interfaces[i].name == m_preferred)
                 chosen = i;
-                break;
-            }
         }
+        // Without a named one: the first adapter that can reach nodes, not the loopback
+        // the system lists first.
+        for (int i = 0; i < interfaces.size() && chosen < 0; ++i) {
+            if (!interfaces[i].firstGlobalIPv4().isNull())
+                chosen = i;
+        }
+        if (chosen < 0 && !interfaces.isEmpty())
+            chosen = 0;
         {
             // Filled silently, so the adapter change runs once, for the chosen entry.
             const QSignalBlocker block(cboxAdapters);

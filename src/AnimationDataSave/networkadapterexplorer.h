@@ -37,7 +37,8 @@ public:
     void setProvider(Provider provider);
 
     // GUI thread: starts a listing unless one runs (then false). When it is in the box,
-    // the entry named `preferred` becomes current, else the first entry; either way the
+    // the entry named `preferred` becomes current, else the first entry with a global
+    // IPv4 address, else the first entry; either way the
     // box's currentIndexChanged reports it once, after the box holds the whole list.
     bool refresh(const QString& preferred = QString());
 

@@ -27,6 +27,7 @@ OpenWindow::OpenWindow(const PlatformServices& services, QWidget* parent)
 {
     ui = new Ui::OpenWindow;
     ui->setupUi(this);
+    ui->lbl_version->setText(QString::fromLatin1(VersionCheck::kInstalledLabel));
     ui->pushButton_4->hide();
     // The update steps (version check, update question, release notes) and their veil.
     ui->pBar_processState->hide();

@@ -3,6 +3,7 @@
 #include "ui_releasenotewindow.h"
 
 #include "Platform/userfolder.h"
+#include "appversion.h"
 #include "safefile.h"
 
 #include <QTextBrowser>
@@ -12,6 +13,7 @@ ReleaseNoteWindow::ReleaseNoteWindow(QWidget* parent)
     , ui(new Ui::ReleaseNoteWindow)
 {
     ui->setupUi(this);
+    ui->label->setText(QStringLiteral("Release Notes: ") + appversion::text());
     textBrowser = new QTextBrowser(this);
     textBrowser->setObjectName(QStringLiteral("textBrowser"));
     textBrowser->setGeometry(10, 51, 631, 300);

@@ -8,6 +8,7 @@
 // than 2xx and an older server version never lead to the update question.
 
 #include "Platform/serverconfig.h"
+#include "appversion.h"
 
 #include <QString>
 #include <QVector>
@@ -17,7 +18,7 @@
 class VersionCheck {
 public:
     // The text of the start window's version label for this build.
-    static constexpr const char* kInstalledLabel = "version: 1.3.0-rv012";
+    static constexpr const char* kInstalledLabel = "version: " TALUMOX_VERSION "-rv" TALUMOX_RELEASE;
     static constexpr int kTimeLimitMs = 5000;
     // An answer longer than this is not a version: the query counts as failed.
     static constexpr qint64 kMaxAnswerBytes = 64 * 1024;

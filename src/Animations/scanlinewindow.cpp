@@ -11,6 +11,7 @@ ScanLineWindow::ScanLineWindow(PelkCore* pelkcore, QWidget* parent)
     , ui(new Ui::ScanLineWindow)
 {
     ui->setupUi(this);
+    m_chosenEdge = pelkcore->animationSettings.sLineSettings.edgeSize;
     using namespace fields;
     namespace r = pelk::ranges;
     const auto rec = &AnimationSettings::sLineSettings;
@@ -23,16 +24,23 @@ ScanLineWindow::ScanLineWindow(PelkCore* pelkcore, QWidget* parent)
     SettingsField lineSize = integer(QStringLiteral("txt_LineSize"), rec, &S::lineSize, r::scanLineSize);
     lineSize.whenEmpty = 1;
     lineSize.writeBack = true;
-    // A thinner line can hold narrower edges only.
+    // A thinner line can hold narrower edges only. The box changes with every
+    // keystroke, so the edge is held to each line size from the one the user chose,
+    // never from what an intermediate size left of it (typing 12 passes through 1).
     const auto lineSizeStore = lineSize.store;
-    lineSize.store = [lineSizeStore](AnimationSettings& s, int v) {
+    lineSize.store = [this, lineSizeStore](AnimationSettings& s, int v) {
         lineSizeStore(s, v);
-        s.sLineSettings.edgeSize = pelk::edgeSizeRange(s.sLineSettings.lineSize).clamp(s.sLineSettings.edgeSize);
+        s.sLineSettings.edgeSize = pelk::edgeSizeRange(s.sLineSettings.lineSize).clamp(m_chosenEdge);
     };
     lineSize.after = [this](int) { reloadControl(QStringLiteral("txt_LineSize_2")); };
     // At least two pixels of line colour stay between the edge bands.
     SettingsField edge = dependent(QStringLiteral("txt_LineSize_2"), rec, &S::edgeSize, r::scanLineSize,
                                    [](const AnimationSettings& s) { return pelk::edgeSizeRange(s.sLineSettings.lineSize); });
+    const auto edgeStore = edge.store;
+    edge.store = [this, edgeStore](AnimationSettings& s, int v) {
+        edgeStore(s, v);
+        m_chosenEdge = s.sLineSettings.edgeSize;
+    };
     edge.writeBack = true;
 
     // The line colours are resized to the count: colour storage the picker's
@@ -58,7 +66,7 @@ ScanLineWindow::ScanLineWindow(PelkCore* pelkcore, QWidget* parent)
     };
 
     SettingsField speed = speedSteps(QStringLiteral("sld_SpeedFactor"), rec, &S::speedFactor, r::scanLineSpeed);
-    speed.after = [this](int) { valuesReloaded(); };
+    speed.after = [this](int) { showSpeed(); };
     bindFields({distance, lineSize, count, edge, speed});
 }
 
@@ -68,6 +76,12 @@ ScanLineWindow::~ScanLineWindow()
 }
 
 void ScanLineWindow::valuesReloaded()
+{
+    m_chosenEdge = pelkcore->animationSettings.sLineSettings.edgeSize;
+    showSpeed();
+}
+
+void ScanLineWindow::showSpeed()
 {
     ui->lbl_Speed->setText(QString::number(pelkcore->animationSettings.sLineSettings.speedFactor, 'g', 6));
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The settings window of the scan lines. Changing the number of patterned lines
 // resizes the list of line colours, whose colour roles the picker then gets afresh.
+// The edge size follows the line size from the edge the user chose.
 
 #include "Animations/animationsettingswindow.h"
 
@@ -22,4 +23,9 @@ signals:
 
 protected:
     void valuesReloaded() override;
+
+private:
+    void showSpeed();
+    // The edge size the user last set (or the record held when loaded); GUI thread.
+    int m_chosenEdge = 0;
 };

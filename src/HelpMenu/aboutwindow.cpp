@@ -4,6 +4,7 @@
 
 #include "Platform/serverconfig.h"
 #include "Platform/webpageopener.h"
+#include "appversion.h"
 #include "userprompter.h"
 
 #include <QIcon>
@@ -13,6 +14,7 @@ AboutWindow::AboutWindow(QWidget* parent)
     , ui(new Ui::AboutWindow)
 {
     ui->setupUi(this);
+    ui->label_2->setText(QStringLiteral("Version: ") + appversion::text());
     setWindowIcon(QIcon(QStringLiteral(":/icons/logo.png")));
 }
 

@@ -52,12 +52,17 @@ void OutputCommands::setUp()
                          m_sendTrouble = failing ? outputFailureText(failures) : QString();
                          showTrouble();
                      });
+    QObject::connect(w.videoPlayer_th, &VideoPlayerThread::outputUnanswered, w.statusBar(),
+                     [this](const QVector<dmx::UnansweredUniverse>& universes) {
+                         m_nodeTrouble = unansweredText(universes);
+                         showTrouble();
+                     });
 }
 
 void OutputCommands::showTrouble()
 {
     QStringList texts;
-    for (const QString& text : {m_adapterTrouble, m_sendTrouble})
+    for (const QString& text : {m_adapterTrouble, m_sendTrouble, m_nodeTrouble})
         if (!text.isEmpty())
             texts << text;
     if (texts.isEmpty())
@@ -69,6 +74,27 @@ void OutputCommands::showTrouble()
 QString OutputCommands::outputFailureText(int failures)
 {
     return QStringLiteral("Art-Net output is failing: %1 datagrams of the last frame could not be sent.").arg(failures);
+}
+
+QString OutputCommands::unansweredText(const QVector<dmx::UnansweredUniverse>& universes)
+{
+    QVector<quint32> addresses;
+    for (const dmx::UnansweredUniverse& u : universes)
+        if (!addresses.contains(u.ipv4))
+            addresses << u.ipv4;
+    QStringList sentences;
+    for (quint32 address : std::as_const(addresses)) {
+        QStringList numbers;
+        for (const dmx::UnansweredUniverse& u : universes)
+            if (u.ipv4 == address)
+                numbers << QString::number(u.universe + 1);
+        const QString where = QHostAddress(address).toString();
+        sentences << (numbers.size() == 1
+                          ? QStringLiteral("No Art-Net node answered at %1: universe %2 is not sent").arg(where, numbers[0])
+                          : QStringLiteral("No Art-Net node answered at %1: universes %2 are not sent")
+                                .arg(where, numbers.join(QStringLiteral(", "))));
+    }
+    return sentences.join(QStringLiteral("  "));
 }
 
 void OutputCommands::setArtNetOutput(bool on)

@@ -4,7 +4,10 @@
 // socket. They forward to the objects that do the work, which setUp() builds once the
 // model, the playback thread and the LED output exist.
 
+#include "VideoPlayer/dmxoutputplan.h"
+
 #include <QString>
+#include <QVector>
 
 class AnimationDataSaveWindow;
 class ArtNetDiscovery;
@@ -19,6 +22,9 @@ public:
 
     // The status bar's text while sending fails (failures: datagrams lost in the frame).
     static QString outputFailureText(int failures);
+    // The status bar's text for universes not sent because no node answered at their
+    // address: one sentence per address, in the order the universes came. Empty: none.
+    static QString unansweredText(const QVector<dmx::UnansweredUniverse>& universes);
 
     // GUI thread, once: the discovery socket (bound, polling from 2000 ms on), the
     // adapter lister (started), the output controls, the recording control and the
@@ -49,6 +55,7 @@ private:
     MainWindow& m_window;
     QString m_adapterTrouble;
     QString m_sendTrouble;
+    QString m_nodeTrouble;
     ArtNetDiscovery* m_discovery = nullptr;
     NetworkAdapterExplorer* m_explorer = nullptr;
     OutputControls* m_controls = nullptr;

@@ -14,6 +14,8 @@
 
 #include <QComboBox>
 
+#include <utility>
+
 PatchCommands::PatchCommands(PelkCore* core, VideoPlayerThread* player, QWidget* window, QObject* parent)
     : QObject(parent), m_core(core), m_player(player), m_window(window)
 {
@@ -118,6 +120,7 @@ void PatchCommands::replaceEditor()
 bool PatchCommands::openProjectPatch(const QString& path, std::optional<patchfile::Content>&& content)
 {
     if (content && m_editor->takePatch(path, std::move(*content))) {
+        m_anotherPatch = true;
         onExportPatch();
         return true;
     }
@@ -145,8 +148,10 @@ void PatchCommands::openPatchFile()
         stopPreviews();
     m_editor->SetParentOfPatchDisplay();
     pausePlayback();
-    if (m_editor->OpenPatchFile(QString()))
+    if (m_editor->OpenPatchFile(QString())) {
+        m_anotherPatch = true;
         m_editor->show();
+    }
 }
 
 void PatchCommands::onopenPatchScreen()
@@ -154,6 +159,7 @@ void PatchCommands::onopenPatchScreen()
     if (!m_newPatch)
         return;
     newpatch::seedEditor(*m_editor, m_newPatch->curr_Index);
+    m_anotherPatch = true;
     m_editor->show();
 }
 
@@ -163,8 +169,9 @@ void PatchCommands::onExportPatch()
     QImage image = canvas->getPatch();
     const int width = canvas->getWidth() * 10;
     const int height = canvas->getHeight() * 10;
+    const bool replaced = std::exchange(m_anotherPatch, false);
     if (addPatchToStage)
-        addPatchToStage(width, height, std::move(image));
+        addPatchToStage(width, height, std::move(image), replaced);
     if (afterPatchOnStage)
         afterPatchOnStage();
 }

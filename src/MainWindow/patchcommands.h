@@ -37,8 +37,10 @@ public:
     ~PatchCommands() override;
 
     // Hooks of the owner.
-    // The stage's addPatch(width, height, image): shows the finished patch on the stage.
-    std::function<void(int, int, QImage)> addPatchToStage;
+    // The stage's addPatch(width, height, image, replaced): shows the finished patch on
+    // the stage; `replaced` when it is another patch than the one shown (New Patch,
+    // Open Patch, a project's patch), which then takes a new patch's place and size.
+    std::function<void(int, int, QImage, bool)> addPatchToStage;
     // After the patch is on the stage (the tag label over the stage is raised).
     std::function<void()> afterPatchOnStage;
     // Stops every animation preview before the editor opens.
@@ -96,4 +98,6 @@ private:
     QPointer<NewProjectWindow> m_newPatch;
     QPointer<WidgetSimulatorWindow> m_simulation;
     QPointer<DataMethodWindow> m_dataMethod;
+    // The editor holds another patch than the stage shows, until it goes onto the stage.
+    bool m_anotherPatch = false;
 };

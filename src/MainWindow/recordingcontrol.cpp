@@ -7,15 +7,28 @@
 #include "userprompter.h"
 
 #include <QDebug>
+#include <QFileInfo>
 #include <QIcon>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace {
 const QString kStartText = QStringLiteral("Start Recording");
 const QString kStopText = QStringLiteral("Stop Recording");
 const QString kLocationText = QStringLiteral("Record Location");
 } // namespace
+
+QString RecordingControl::withFilterSuffix(const QString& name, const QString& filter)
+{
+    const QFileInfo info(name);
+    // An existing file the user picked (the dialog asked about replacing it) stays.
+    if (name.isEmpty() || !info.suffix().isEmpty() || info.exists())
+        return name;
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.(\\w+)"));
+    const QRegularExpressionMatch match = pattern.match(filter);
+    return match.hasMatch() ? name + QLatin1Char('.') + match.captured(1) : name;
+}
 
 RecordingControl::RecordingControl(PelkCore* core, VideoPlayerThread* player, LedOutput* output,
                                    AnimationDataSaveWindow* dialog, Widgets widgets, QObject* parent)
@@ -135,8 +148,10 @@ void RecordingControl::on_btn_recordLocation_clicked()
         UserPrompter::current().showMessage(refusalText());
         return;
     }
-    const QString name = UserPrompter::current().saveFileName(nullptr, QStringLiteral("Select Recording Location"),
-                                                               QString(), recordingFilter(firstDeviceKind()));
+    const QString filter = recordingFilter(firstDeviceKind());
+    const QString name = withFilterSuffix(
+        UserPrompter::current().saveFileName(nullptr, QStringLiteral("Select Recording Location"), QString(), filter),
+        filter);
     if (name.isEmpty())
         return;
     m_core->recordingPath = name;
@@ -172,8 +187,10 @@ void RecordingControl::on_actionSave_Animation_triggered()
         m_output->recordingFile().close();
 
     const QString filter = exportFilter(kind);
-    const QString name =
-        filter.isEmpty() ? QString() : prompter.saveFileName(nullptr, QStringLiteral("Dosya Kaydet"), QString(), filter);
+    const QString name = filter.isEmpty() ? QString()
+                                          : withFilterSuffix(prompter.saveFileName(nullptr, QStringLiteral("Dosya Kaydet"),
+                                                                                   QString(), filter),
+                                                             filter);
     if (name.isEmpty()) {
         prompter.showMessage(QStringLiteral("Dosya adı belirtilmedi."));
         return;
@@ -185,7 +202,6 @@ void RecordingControl::on_actionSave_Animation_triggered()
                              + file.errorString());
         return;
     }
-    m_output->resetFrameCounter();
     m_exportFileOpen = true;
     if (m_dialog) {
         m_dialog->SetDefault();
@@ -198,8 +214,14 @@ void RecordingControl::onStart(int seconds)
 {
     if (!m_exportFileOpen || seconds <= 0)
         return;
-    // The export runs whatever the play flag says; a paused stage stays paused.
-    m_player->startExport(seconds);
+    {
+        // The time stamps count from the export's first frame, not from the file
+        // choice: no frame runs between the reset and the start.
+        ShowListGate::PauseScope pause(m_core->showGate);
+        m_output->resetFrameCounter();
+        // The export runs whatever the play flag says; a paused stage stays paused.
+        m_player->startExport(seconds);
+    }
     if (m_widgets.mainWindow)
         m_widgets.mainWindow->hide();
 }

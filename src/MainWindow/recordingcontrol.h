@@ -42,6 +42,9 @@ public:
     static QString exportFilter(pelk::DeviceType kind);
 
     static QString refusalText();
+    // A file name typed without a suffix gets the first one of the dialog's filter
+    // ("*.lkmx" gives ".lkmx"); a name with a suffix, or of an existing file, is kept.
+    static QString withFilterSuffix(const QString& name, const QString& filter);
 
     bool isRecording() const { return m_recording; }
     bool isExporting() const { return m_exportFileOpen; }

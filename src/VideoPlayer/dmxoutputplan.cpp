@@ -76,6 +76,7 @@ OutputPlan OutputPlan::build(const QVector<pelk::Device>& devices, pelk::DeviceT
         const pelk::Universe& uni = devices[d].universe[u];
         UniversePlan up;
         up.device = d;
+        up.universeIndex = u;
         up.startAddress = uni.subItemVariables.startAddress;
         up.totalChannels = uni.TotalChannel_Size;
         up.universeValue = uni.subItemVariables.Universe;

@@ -42,6 +42,7 @@ struct FixturePlan {
 
 struct UniversePlan {
     int device = 0;         // position in the device list (the controller record's deviceNo)
+    int universeIndex = 0;  // position in its device's universe list
     int startAddress = 0;
     qint64 totalChannels = 0;
     quint8 universeValue = 0; // the controller record's universe byte
@@ -55,6 +56,19 @@ struct UniversePlan {
     int ledCount = 0;
     int firstFixture = 0;      // into OutputPlan::fixtures
     int fixtureCount = 0;
+};
+
+// A universe of the Art-Net families left out of a frame because no node answered a
+// poll at its address within the freshness time.
+struct UnansweredUniverse {
+    quint32 ipv4 = 0;
+    int device = 0;
+    int universe = 0; // position in its device's universe list
+    bool operator==(const UnansweredUniverse& o) const
+    {
+        return ipv4 == o.ipv4 && device == o.device && universe == o.universe;
+    }
+    bool operator!=(const UnansweredUniverse& o) const { return !(*this == o); }
 };
 
 struct OutputPlan {

@@ -171,6 +171,7 @@ void LedOutput::processFrame(const QVector<cv::Mat>& frames, const StageSnapshot
     out.recordedBytes = 0;
     out.datagramsSent = out.sendFailures = out.recordFailures = out.refusedUniverses = 0;
     out.recordError.clear();
+    out.unanswered.clear();
     out.patchMismatch = false;
 
     const std::shared_ptr<const PelkCore::PatchSnapshot> patch = m_core.patchSnapshot();
@@ -290,8 +291,12 @@ void LedOutput::sendUniverses(const Switches& sw, const FrameFlags& flags, Frame
                 setLength(m_core.DMX1024ArtNet, length);
             else
                 setLength(m_core.DMX512ArtNet, length);
-            if (sw.udp && u.hasAddress && u.addressValid && isFresh(u.ipv4))
-                send(packet, pelk::kArtDmxHeaderSize + length, u, out);
+            if (sw.udp && u.hasAddress && u.addressValid) {
+                if (isFresh(u.ipv4))
+                    send(packet, pelk::kArtDmxHeaderSize + length, u, out);
+                else
+                    out.unanswered.append(dmx::UnansweredUniverse{u.ipv4, u.device, u.universeIndex});
+            }
             break;
         }
         }

@@ -58,6 +58,10 @@ public:
         int sendFailures = 0;
         int recordFailures = 0;
         int refusedUniverses = 0; // start address outside the packet buffer: no packet
+        // Art-Net families with output on: universes with a valid node address that were
+        // not sent because no reply from that address is fresh, in patch order. Cleared
+        // each pass, keeping its capacity.
+        QVector<dmx::UnansweredUniverse> unanswered;
         bool patchMismatch = false; // fewer sampled LEDs than the model holds: later universes not sent
     };
 

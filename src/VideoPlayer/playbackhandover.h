@@ -4,6 +4,8 @@
 // record holds a pointer into the timeline, so a block deleted while a frame is in
 // flight is never read through a stale pointer.
 
+#include "VideoPlayer/dmxoutputplan.h"
+
 #include <QColor>
 #include <QImage>
 #include <QPoint>
@@ -84,6 +86,8 @@ struct OutputResult {
     QVector<QColor> simulationColours;
     // Datagrams of this frame that could not be sent (no route, no node address).
     int sendFailures = 0;
+    // Universes not sent because no node answered at their address (Art-Net families).
+    QVector<dmx::UnansweredUniverse> unanswered;
     // Not empty when a record could not be written: the recording file was closed, and
     // the text says why (for the user).
     QString recordError;

@@ -43,6 +43,7 @@ FrameOutput makeLedFrameOutput(LedOutput& output, PelkCore& core)
         result.bytesWritten = s.result.recordedBytes;
         result.recordError = s.result.recordError;
         result.sendFailures = s.result.sendFailures;
+        result.unanswered = s.result.unanswered; // shared, not copied
         if (s.result.simulate)
             result.simulationColours = s.result.simulateColours;
         return result;

@@ -339,6 +339,10 @@ void VideoPlayerThread::SET_PATCHFrame(const PlaybackFrame& frame, const FrameOu
         m_outputFailing = result.sendFailures > 0;
         emit outputFailing(m_outputFailing, result.sendFailures);
     }
+    if (result.unanswered != m_unanswered) {
+        m_unanswered = result.unanswered;
+        emit outputUnanswered(m_unanswered);
+    }
     if (!result.recordError.isEmpty()) {
         // The file is closed: neither the recording nor the export goes on.
         isRecord = false;

@@ -163,6 +163,9 @@ signals:
     // Playback thread (connect queued): a screen-capture clip began to play in some
     // scene (true), or none plays any more (false). Emitted on changes only.
     void showCaptureFrame(bool shown);
+    // Playback thread (connect queued): the universes left out because no node answered
+    // at their address changed (empty: every universe with an address goes out again).
+    void outputUnanswered(QVector<dmx::UnansweredUniverse> universes);
     // Internal: a hand-over is waiting for deliverHandOver().
     void handOverPending();
 
@@ -195,6 +198,8 @@ private:
     bool m_outputFailing = false;
     // Playback thread only: what showCaptureFrame last said.
     bool m_captureFrameWanted = false;
+    // Playback thread only: the unanswered universes last reported.
+    QVector<dmx::UnansweredUniverse> m_unanswered;
 
     // The pacing schedule: when the last frame was due. Playback thread only.
     WaitClock::time_point m_lastPace{};

@@ -302,16 +302,18 @@ void VideoPlayerWindow::removeAllPanels()
     publishStage();
 }
 
-void VideoPlayerWindow::addPatch(int width, int height, QImage image)
+void VideoPlayerWindow::addPatch(int width, int height, QImage image, PatchPlacement placement)
 {
     pelkCore->patchInfo.def_Size = QSize(width, height);
+    // A patch's first place: the origin, at the fitted size of its design.
+    const QSize fitted = stagegeometry::fittedPatchSize(width, height);
+    const double scale = pelkCore->videoScale.load();
+    const QRect firstPlace(0, 0, std::max(1, int(scale * fitted.width())), std::max(1, int(scale * fitted.height())));
     if (!pelkCore->patch) {
         QWidget* previousTop = topmostChild();
         auto* panel = new GraphViewPatch(QSize(3500, 3500), this);
         pelkCore->patch = panel;
-        const QSize fitted = stagegeometry::fittedPatchSize(width, height);
-        const double scale = pelkCore->videoScale.load();
-        panel->setGeometry(0, 0, std::max(1, int(scale * fitted.width())), std::max(1, int(scale * fitted.height())));
+        panel->setGeometry(firstPlace);
         panel->setParent(lbl_videoPlayer);
         panel->setObjectName(QStringLiteral("patch"));
         panel->setFrameShape(QFrame::Box);
@@ -319,6 +321,12 @@ void VideoPlayerWindow::addPatch(int width, int height, QImage image)
         keepSelectionOnTop(previousTop);
         emit addItemToVideoLayerArea(panel);
         connectPanel(panel);
+    } else if (placement == PatchPlacement::Replaced) {
+        // Another patch: the box of the old one says nothing about this one.
+        GraphViewPatch* panel = pelkCore->patch;
+        if (LabelVideoPlayer::WidgetOnTable* record = lbl_videoPlayer->recordOf(panel->objectName()))
+            record->setRecord({0, 0, fitted.width(), fitted.height()});
+        panel->setGeometry(firstPlace);
     }
     GraphViewPatch* panel = pelkCore->patch;
     if (!image.isNull())

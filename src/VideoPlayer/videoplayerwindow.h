@@ -57,6 +57,11 @@ signals:
     // (starting a running thread does nothing: it resumes by itself once playing).
     void startPlayback();
 
+public:
+    // Kept: an edit of the patch on the stage keeps the box the user gave it.
+    // Replaced: another patch takes the first place, at its own fitted size.
+    enum class PatchPlacement { Kept, Replaced };
+
 public slots:
     void CreateDisplay(QString obj_Name = QString());
     void RemoveDisplay(int index);
@@ -64,7 +69,9 @@ public slots:
     // panel with their records and layers-panel rows. The scenes' renderers must be
     // gone already; the model forgets the panels inside a show-list pause.
     void removeAllPanels();
-    void addPatch(int width, int height, QImage image);
+    // The finished patch onto the stage: made at its first place when there is no
+    // patch panel yet, else shown in the panel placed as `placement` says.
+    void addPatch(int width, int height, QImage image, PatchPlacement placement = PatchPlacement::Kept);
     void Pause_Video();
     void Set_Params();
     void ResizeItems();
