@@ -144,7 +144,7 @@ void TimelineArea::dropTile(QPoint mpos)
     VideoIconClass* tile = core.draggedItem;
     if (!block || !tile)
         return;
-    block->setVideo(tile->VideoTitle, tile->VideoPath, tile->VideoIcon, tile->DurationTime);
+    block->setVideo(tile->VideoTitle, tile->VideoPath, tile->icon(), tile->DurationTime);
 }
 
 void TimelineArea::showColourPanel(QPoint mpos)
