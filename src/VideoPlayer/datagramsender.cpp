@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <limits>
 
 namespace {
 // The most datagrams handed to the sink in one call.
@@ -71,6 +72,7 @@ void DatagramSender::beginFrame(DatagramSink* sink, quint16 port, qint64 periodN
     m_frameOpen = true;
     if (periodNs > 0) {
         m_frameStart = m_timing.now();
+        m_lastGroupAt = std::numeric_limits<qint64>::min() / 2;
         m_window = std::max<qint64>(1, periodNs / 100 * kSpreadPercent);
         const std::uint64_t count = std::uint64_t(std::max(1, expected));
         m_group = (count + kSpreadGroups - 1) / kSpreadGroups;
@@ -194,9 +196,14 @@ void DatagramSender::run()
         if (m_window > 0 && !m_hurry && !m_stop) {
             // Spread: the group that starts here is due at its share of the window;
             // datagrams beyond the expected count go with the last group.
+            // A sender woken late does not catch up in one burst: groups stay half a
+            // step apart, until the window's end.
             const std::uint64_t group = std::min<std::uint64_t>((next - m_frameFirst) / m_group, kSpreadGroups - 1);
-            const qint64 due = m_frameStart + qint64(group) * (m_window / kSpreadGroups);
-            if (m_timing.now() < due) {
+            const qint64 step = m_window / kSpreadGroups;
+            const qint64 due = std::min(std::max(m_frameStart + qint64(group) * step, m_lastGroupAt + step / 2),
+                                        m_frameStart + m_window);
+            const qint64 now = m_timing.now();
+            if (now < due) {
                 m_timing.waitUntil(lock, m_work, due);
                 continue;
             }
@@ -209,6 +216,7 @@ void DatagramSender::run()
                 continue;
             }
             end = std::min(m_tail, groupEnd);
+            m_lastGroupAt = now;
         }
         DatagramSink* sink = m_sink;
         const quint16 port = m_port;

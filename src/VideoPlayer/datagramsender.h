@@ -10,7 +10,9 @@
 // - spread over the frame period: the frame's datagrams leave in kSpreadGroups
 //   groups due evenly over kSpreadPercent of the period from beginFrame(), so a
 //   receiver's socket buffer gets a few dozen datagrams at a time instead of the whole
-//   frame in one burst. finishFrame() returns as soon as the last group is handed over.
+//   frame in one burst. A sender woken late keeps its groups half a due step apart
+//   (until the window ends) rather than sending the missed ones together.
+//   finishFrame() returns as soon as the last group is handed over.
 // Either way the rest of an earlier frame leaves at once when the next one begins, so
 // a frame never runs into the next.
 //
@@ -126,6 +128,8 @@ private:
     std::uint64_t m_frameFirst = 0;
     qint64 m_frameStart = 0;
     qint64 m_window = 0;
+    qint64 m_lastGroupAt = 0; // when the frame's last group left
+
     std::uint64_t m_group = kWakeGroup;
     int m_refused = 0; // datagrams refused by push() since the last report
     size_t m_wantSlots = kMinSlots;
