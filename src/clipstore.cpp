@@ -66,8 +66,12 @@ void appendClipTile(PelkCore* core, const QString& title, const QString& path, c
 void ClipStore::addClipTile(PelkCore* core, const QString& title, const QString& path, int kind,
                             const pelk::AnimationSettings& settings, int index, int listIndex, int animType)
 {
-    const QImage picture = preview(core, kind, settings, pelk::AnimationDynamicParams());
-    appendClipTile(core, title, path, QPixmap::fromImage(picture), index, listIndex, animType);
+    // The preview is drawn when the tile is first painted: a project of many clips
+    // opens without drawing the ones out of sight.
+    appendClipTile(core, title, path, QPixmap(), index, listIndex, animType);
+    core->videoFiles.last().fileClass->setPendingIcon([core, kind, settings] {
+        return QIcon(QPixmap::fromImage(preview(core, kind, settings, pelk::AnimationDynamicParams())));
+    });
 }
 
 int ClipStore::onCreateVideoIcon()
@@ -123,8 +127,7 @@ int ClipStore::onCreateVideoIcon()
         for (const PelkCore::VideoFile& file : std::as_const(m_core->videoFiles)) {
             VideoIconClass* tile = file.fileClass;
             if (tile && tile->isAnimation && tile->animationVectorIndex == index) {
-                tile->VideoIcon = QIcon(picture);
-                tile->UpdateIcon();
+                tile->setIcon(QIcon(picture));
             }
         }
         m_core->markProjectEdited();

@@ -2,6 +2,7 @@
 #include "pelkcore.h"
 
 #include <QDebug>
+#include <QSysInfo>
 #include <opencv2/imgproc.hpp>
 
 QImage PelkCore::matToQImage(const cv::Mat& mat) const
@@ -21,6 +22,24 @@ QImage PelkCore::matToQImage(const cv::Mat& mat) const
     }
     const QImage wrapped(mat.data, mat.cols, mat.rows, static_cast<qsizetype>(mat.step), format);
     return wrapped.copy();
+}
+
+QImage PelkCore::matToDisplayImage(const cv::Mat& mat)
+{
+    if (mat.empty() || mat.type() != CV_8UC3)
+        return QImage();
+    QImage image(mat.cols, mat.rows, QImage::Format_RGB32);
+    if (image.isNull())
+        return image;
+    // RGB32 is B, G, R, 0xFF in memory on little-endian machines: BGRA.
+    cv::Mat target(mat.rows, mat.cols, CV_8UC4, image.bits(), size_t(image.bytesPerLine()));
+    if (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+        cv::cvtColor(mat, target, cv::COLOR_BGR2BGRA);
+    } else {
+        const QImage wrapped(mat.data, mat.cols, mat.rows, qsizetype(mat.step), QImage::Format_BGR888);
+        image = wrapped.convertToFormat(QImage::Format_RGB32);
+    }
+    return image;
 }
 
 cv::Mat PelkCore::QImageToMat(QImage image)

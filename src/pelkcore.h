@@ -374,6 +374,9 @@ public:
                        int animationListIndex, int animType);
     void SET_BACKGROUNDOFVIDEOFILE(QMouseEvent* event, QPoint position, int openMode);
     QImage matToQImage(const cv::Mat& mat) const;
+    // A BGR frame as a panel shows it (Format_RGB32, the pixmaps' own format), so the
+    // GUI thread only copies it into the panel's pixmap; null for other frame types.
+    static QImage matToDisplayImage(const cv::Mat& mat);
     // A matrix with its own pixels (blue-green-red order): 32-bit formats give four
     // channels, RGB888 and palette pictures three; other formats give an empty one.
     cv::Mat QImageToMat(QImage image);

@@ -273,7 +273,7 @@ void TimelineHandlers::onDroppedItem(QPoint mpos, QDropEvent*)
         listed = listed || file.fileClass == tile;
     if (!block || !tile || !listed)
         return;
-    block->setVideo(tile->VideoTitle, tile->VideoPath, tile->VideoIcon, tile->DurationTime);
+    block->setVideo(tile->VideoTitle, tile->VideoPath, tile->icon(), tile->DurationTime);
     if (m_timing && m_timing->boundBlock() == block)
         m_timing->SetParams(block);
 }

@@ -2,7 +2,9 @@
 // 170 RGB LEDs sampled from a 1920 x 1080 frame, every packet filled and sent through
 // the model's socket to a receiver on loopback, against the floor of sending the same
 // 1000 datagrams with bare sendto (and batched, with sendmmsg) from prepared buffers.
-// Also counts heap allocations per steady frame. Run inside the private network
+// Also counts heap allocations per steady frame, and the datagrams a single receiver
+// with the default socket buffer loses at 1000 universes x 33 fps for 10 s, with each
+// frame sent in one burst and spread over its period. Run inside the private network
 // namespace:
 //   tools/netns-run build/release/tests/bench_output
 // Nothing is asserted.
@@ -321,6 +323,57 @@ int main(int argc, char* argv[])
     ::shutdown(rx, SHUT_RDWR);
     ::close(rx);
     drain.join();
+
+    // ---- One receiver with the default socket buffer, frames paced at 33 fps ----
+    auto receiverLoss = [&](int spreadMs) {
+        const int sock = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        socklen_t alen = sizeof addr;
+        ::getsockname(sock, reinterpret_cast<sockaddr*>(&addr), &alen);
+        timeval tv{0, 100000};
+        ::setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+        std::atomic<bool> on{true};
+        std::atomic<long> got{0};
+        std::thread receiver([&] {
+            char buf[2048];
+            while (on.load()) {
+                if (::recv(sock, buf, sizeof buf, 0) > 0)
+                    got.fetch_add(1, std::memory_order_relaxed);
+            }
+        });
+        output.setDatagramSink(nullptr);
+        output.setArtNetPort(ntohs(addr.sin_port));
+        LedOutput::FrameFlags paced;
+        paced.spreadMs = spreadMs;
+        constexpr int kPeriodMs = 30;
+        constexpr int kPacedFrames = 333; // 10 s at 33 fps
+        long sent = 0;
+        std::vector<double> passMs;
+        passMs.reserve(kPacedFrames);
+        auto due = std::chrono::steady_clock::now();
+        QElapsedTimer pass;
+        for (int i = 0; i < kPacedFrames; ++i) {
+            std::this_thread::sleep_until(due);
+            due += std::chrono::milliseconds(kPeriodMs);
+            pass.start();
+            output.processFrame(frames, stage, paced, result);
+            passMs.push_back(double(pass.nsecsElapsed()) / 1e6);
+            sent += datagrams;
+        }
+        output.setDatagramSink(&nullSink); // the last frame's rest leaves first
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        on = false;
+        receiver.join();
+        ::close(sock);
+        out << "single receiver, default buffer, " << (spreadMs > 0 ? "spread over the period" : "one burst a frame")
+            << ": " << got.load() << " of " << sent << " received, lost " << 100.0 * double(sent - got.load()) / double(sent)
+            << " %, pass median " << median(passMs) << " ms\n";
+    };
+    receiverLoss(0);
+    receiverLoss(30);
 
     out << "known nodes (fresh ArtPollReplies): " << kNodes << "\n";
     out << "LEDs: " << k << " in " << kUniverses << " universes, " << datagrams << " datagrams of "

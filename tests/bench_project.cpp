@@ -1,6 +1,7 @@
 // Prints how long a large project takes to save and to open (100,000 LEDs, 100
 // clips, 4 scenes), the floor for opening (reading and parsing its files alone),
-// opening it into a main window (offscreen) and the peak memory. Run by hand;
+// opening it into a main window (offscreen) six times, each against the floor, and the
+// peak memory. Run by hand;
 // nothing is asserted.
 #include "animationsettingsjson.h"
 #include "projectdocument.h"
@@ -17,6 +18,8 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTextStream>
+
+#include <algorithm>
 
 #include <sys/resource.h>
 
@@ -105,20 +108,23 @@ int main(int argc, char* argv[])
     }
 
     // The floor: the same files read and parsed, nothing else.
-    timer.restart();
-    QByteArray bytes;
-    project::Snapshot doc;
-    safefile::readLimited(dir.path() + QStringLiteral("/big.kproj"), ProjectDocument::kMaxFileSize, &bytes, nullptr);
-    ProjectDocument::fromText(bytes, doc, nullptr);
-    for (int i = 0; i < 100; ++i) {
-        pelk::AnimationSettings settings;
-        safefile::readLimited(dir.path() + QStringLiteral("/Animations/%1.kmxa").arg(i),
-                              AnimationSettingsJson::kMaxFileSize, &bytes, nullptr);
-        AnimationSettingsJson::fromText(bytes, settings, nullptr, nullptr);
-    }
-    patchfile::Content content;
-    patchfile::load(dir.path() + QStringLiteral("/big.kpatch"), content);
-    const qint64 floorMs = timer.elapsed();
+    auto floorOnce = [&]() -> qint64 {
+        timer.restart();
+        QByteArray bytes;
+        project::Snapshot doc;
+        safefile::readLimited(dir.path() + QStringLiteral("/big.kproj"), ProjectDocument::kMaxFileSize, &bytes, nullptr);
+        ProjectDocument::fromText(bytes, doc, nullptr);
+        for (int i = 0; i < 100; ++i) {
+            pelk::AnimationSettings settings;
+            safefile::readLimited(dir.path() + QStringLiteral("/Animations/%1.kmxa").arg(i),
+                                  AnimationSettingsJson::kMaxFileSize, &bytes, nullptr);
+            AnimationSettingsJson::fromText(bytes, settings, nullptr, nullptr);
+        }
+        patchfile::Content content;
+        patchfile::load(dir.path() + QStringLiteral("/big.kpatch"), content);
+        return timer.elapsed();
+    };
+    const qint64 floorMs = floorOnce();
 
     // Opening into a main window: reading as above, then the workspace emptied and
     // rebuilt (tiles with previews, blocks, scenes with renderers, the patch on the stage).
@@ -134,7 +140,15 @@ int main(int argc, char* argv[])
         const qint64 ms = timer.elapsed();
         return ok ? ms : -1;
     };
-    const qint64 windowMs = openInWindow(dir.path() + QStringLiteral("/big.kproj"));
+    // Six openings, each against a floor measured just before it (the first writes the
+    // user's copy patch.png, the later ones find it unchanged).
+    constexpr int kRuns = 6;
+    QList<qint64> windowRuns, floorRuns;
+    for (int run = 0; run < kRuns; ++run) {
+        floorRuns << floorOnce();
+        windowRuns << openInWindow(dir.path() + QStringLiteral("/big.kproj"));
+    }
+    const qint64 windowMs = windowRuns.first();
     // The same show without its patch: the patch editor's canvas layers are most of the rest.
     project::Snapshot noPatch = s;
     noPatch.patch.reset();
@@ -142,7 +156,7 @@ int main(int argc, char* argv[])
     QTemporaryDir dir2;
     ProjectFolder::save(dir2.path(), QStringLiteral("big"), noPatch);
     const qint64 noPatchMs = openInWindow(dir2.path() + QStringLiteral("/big.kproj"));
-    if (windowMs < 0 || noPatchMs < 0) {
+    if (windowRuns.contains(-1) || noPatchMs < 0) {
         out << "open into the window failed: " << prompter.messages.join(QLatin1Char('|')) << "\n";
         return 1;
     }
@@ -150,13 +164,17 @@ int main(int argc, char* argv[])
     out << "project with " << kLeds << " LEDs, 100 clips, 4 scenes\n";
     out << "save:  " << saveMs << " ms\n";
     out << "open:  " << openMs << " ms (read into a snapshot)\n";
-    out << "open into the main window: " << windowMs << " ms (messages shown: " << prompter.messages.size()
+    out << "open into the main window (first run): " << windowMs << " ms (messages shown: " << prompter.messages.size()
         << ")\n";
     out << "open into the main window without the patch: " << noPatchMs << " ms\n";
     out << "floor: " << floorMs << " ms (reading and parsing the files alone)\n";
     out << "open / floor: " << QString::number(floorMs > 0 ? double(openMs) / floorMs : 0, 'f', 2) << "\n";
     out << "window open / floor: " << QString::number(floorMs > 0 ? double(windowMs) / floorMs : 0, 'f', 2)
         << "\n";
+    for (int run = 0; run < kRuns; ++run)
+        out << "run " << run + 1 << ": window open " << windowRuns[run] << " ms, floor " << floorRuns[run]
+            << " ms, window open / floor " << QString::number(double(windowRuns[run]) / std::max<qint64>(1, floorRuns[run]), 'f', 2)
+            << "\n";
     out << "peak memory: " << QString::number(peakMb(), 'f', 1) << " MB\n";
     return 0;
 }

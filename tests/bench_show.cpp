@@ -2,14 +2,16 @@
 // video block and a procedural clip into an 800 x 600 panel, at 25, 30 and 40 frames
 // per second, through the stage, the timeline and the scene handlers the main window
 // uses. Per case: the achieved frame period against the requested one, its standard
-// deviation, the longest period, the GUI thread's CPU time per second of play, and
-// the process's CPU time while the show is paused. Run a release tree:
+// deviation, the longest period, the GUI thread's and Qt's pooled threads' CPU time
+// per second of play, and the process's CPU time while the show is paused. Each case
+// is measured once every scene has shown a frame (decoders opened). Run a release tree:
 //   build/release/tests/bench_show
 // Nothing is asserted.
 #include "composerfixture.h"
 #include "renderfixture.h"
 
 #include <QDir>
+#include <QFile>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -20,7 +22,10 @@
 
 #include <sys/resource.h>
 #include <time.h>
+#include <unistd.h>
 
+#include <array>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <mutex>
@@ -45,6 +50,26 @@ double threadCpuSeconds()
     return t.tv_sec + t.tv_nsec / 1e9;
 }
 
+// CPU time of Qt's pooled threads (image conversions, scaling), in seconds.
+double pooledCpuSeconds()
+{
+    double total = 0;
+    const long ticks = sysconf(_SC_CLK_TCK);
+    for (const QString& tid : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(tid));
+        if (!comm.open(QIODevice::ReadOnly) || !comm.readAll().startsWith("Thread (pooled)"))
+            continue;
+        QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(tid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 12)
+            total += double(fields[11].toLongLong() + fields[12].toLongLong()) / double(ticks);
+    }
+    return total;
+}
+
 void runEvents(int ms)
 {
     QEventLoop loop;
@@ -53,7 +78,8 @@ void runEvents(int ms)
 }
 
 struct Result {
-    double requested = 0, mean = 0, sd = 0, worst = 0, guiBusyMsPerS = 0, pausedCpuPercent = 0;
+    double requested = 0, mean = 0, sd = 0, worst = 0, guiBusyMsPerS = 0, poolBusyMsPerS = 0, pausedCpuPercent = 0;
+    double warmUpMs = 0;
     int frames = 0;
 };
 
@@ -89,15 +115,38 @@ Result play(const QString& video, int scenes, int fps, int seconds)
     f.core.FPS = fps;
     f.core.videoDelay = int(std::lround(1000.0 / fps));
 
+    // Warm-up: until every scene has shown a frame after the start (its decoders
+    // opened, its first frames decoded), at least 700 ms.
+    std::array<std::atomic<int>, 16> shown{};
+    std::vector<QMetaObject::Connection> watches;
+    for (int s = 0; s < scenes; ++s)
+        watches.push_back(QObject::connect(f.core.lbl_Displays.at(s), &GraphViewPatch::updateMScene,
+                                           [&shown, s](const QString&) { ++shown[size_t(s)]; }));
+    QElapsedTimer warm;
+    warm.start();
     f.stage->btn_startStopClicked();
-    runEvents(700); // warm-up: files opened, first frames decoded
+    runEvents(700);
+    auto allShown = [&] {
+        for (int s = 0; s < scenes; ++s)
+            if (shown[size_t(s)].load() < 2)
+                return false;
+        return true;
+    };
+    while (!allShown() && warm.elapsed() < 20000)
+        runEvents(20);
+    runEvents(200);
+    const double warmUpMs = double(warm.elapsed());
+    for (const auto& c : watches)
+        QObject::disconnect(c);
     {
         std::lock_guard<std::mutex> lock(mutex);
         stamps.clear();
     }
     const double gui0 = threadCpuSeconds();
+    const double pool0 = pooledCpuSeconds();
     runEvents(seconds * 1000);
     const double busy = threadCpuSeconds() - gui0;
+    const double poolBusy = pooledCpuSeconds() - pool0;
     std::vector<Clock::time_point> taken;
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -131,6 +180,8 @@ Result play(const QString& video, int scenes, int fps, int seconds)
         r.sd = std::sqrt(var / periods.size());
     }
     r.guiBusyMsPerS = 1000.0 * busy / seconds;
+    r.poolBusyMsPerS = 1000.0 * poolBusy / seconds;
+    r.warmUpMs = warmUpMs;
     r.pausedCpuPercent = 100.0 * pausedCpu;
     return r;
 }
@@ -158,13 +209,15 @@ int main(int argc, char** argv)
     }
     const int seconds = qEnvironmentVariableIntValue("BENCH_SECONDS") > 0 ? qEnvironmentVariableIntValue("BENCH_SECONDS") : 4;
     QTextStream out(stdout);
-    out << "scenes  fps  requested ms  achieved ms  error %  sd ms  worst ms  frames  GUI busy ms/s  paused CPU %\n";
+    out << "scenes  fps  requested ms  achieved ms  error %  sd ms  worst ms  frames  GUI busy ms/s  pool busy ms/s"
+           "  GUI+pool ms/s  paused CPU %  warm-up ms\n";
     for (int scenes : {1, 4, 8}) {
         for (int fps : {25, 30, 40}) {
             const Result r = play(path, scenes, fps, seconds);
-            out << QString::asprintf("%6d  %3d  %12.2f  %11.2f  %7.2f  %5.2f  %8.2f  %6d  %13.1f  %12.2f\n", scenes,
-                                     fps, r.requested, r.mean, 100.0 * (r.mean - r.requested) / r.requested, r.sd,
-                                     r.worst, r.frames, r.guiBusyMsPerS, r.pausedCpuPercent);
+            out << QString::asprintf("%6d  %3d  %12.2f  %11.2f  %7.2f  %5.2f  %8.2f  %6d  %13.1f  %14.1f  %13.1f  %12.2f  %10.0f\n",
+                                     scenes, fps, r.requested, r.mean, 100.0 * (r.mean - r.requested) / r.requested,
+                                     r.sd, r.worst, r.frames, r.guiBusyMsPerS, r.poolBusyMsPerS,
+                                     r.guiBusyMsPerS + r.poolBusyMsPerS, r.pausedCpuPercent, r.warmUpMs);
             out.flush();
         }
     }

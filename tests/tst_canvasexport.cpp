@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -78,6 +79,7 @@ private slots:
     void exportTable();
     void exportWithoutLeds();
     void exportWritesPatchFile();
+    void unchangedPatchIsNotRewritten();
     void failedWriteStillReturnsThePatch_data();
     void failedWriteStillReturnsThePatch();
     void simulationPairsColoursWithLeds_data();
@@ -209,6 +211,34 @@ void TestCanvasExport::exportWritesPatchFile()
     onDisk = QImage(path);
     QCOMPARE(onDisk.convertToFormat(QImage::Format_ARGB32), second.convertToFormat(QImage::Format_ARGB32));
     QCOMPARE(QDir(m_docs + "/TalumoxDoc").entryList(QDir::Files), QStringList{"patch.png"});
+}
+
+void TestCanvasExport::unchangedPatchIsNotRewritten()
+{
+    PelkCore core;
+    core.devices = makePatch({{block(0, 3, 0, 1)}});
+    LabelPatchDisplay_optimized canvas(&core, QSize(100, 100));
+    const QImage first = canvas.getPatch();
+    const QString path = m_docs + "/TalumoxDoc/patch.png";
+    const QDateTime old = QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
+    auto stamp = [&path] { return QFileInfo(path).fileTime(QFileDevice::FileModificationTime).toUTC(); };
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+
+    // The same patch again (as every opening of the project exports it): left alone.
+    QCOMPARE(canvas.getPatch(), first);
+    QCOMPARE(stamp(), old);
+    QCOMPARE(QImage(path).convertToFormat(QImage::Format_ARGB32), first.convertToFormat(QImage::Format_ARGB32));
+
+    // A changed patch is written.
+    core.devices = makePatch({{block(0, 3, 0, 2)}});
+    const QImage second = canvas.getPatch();
+    QVERIFY(second != first);
+    QVERIFY(stamp() != old);
+    QCOMPARE(QImage(path).convertToFormat(QImage::Format_ARGB32), second.convertToFormat(QImage::Format_ARGB32));
 }
 
 void TestCanvasExport::failedWriteStillReturnsThePatch_data()

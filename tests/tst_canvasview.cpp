@@ -55,6 +55,8 @@ private slots:
     void zoomArithmetic_data();
     void zoomArithmetic();
     void labelsFromScaleOnePointEight();
+    void deferredLabelsDrawnForTheView_data();
+    void deferredLabelsDrawnForTheView();
     void zoomIsBounded();
     void offBaseArea_data();
     void offBaseArea();
@@ -317,6 +319,49 @@ void TestCanvasView::labelsFromScaleOnePointEight()
         }
     canvas.ZoomPatch(-1);
     QCOMPARE(labelPixels(canvas.img_Table), 0);
+}
+
+void TestCanvasView::deferredLabelsDrawnForTheView_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QPoint>("tablePos");
+    QTest::newRow("label zoom, top left") << 2.0 << QPoint(0, 0);
+    QTest::newRow("odd zoom, inside") << 3.7 << QPoint(55, 33);
+    QTest::newRow("lowest label zoom, far corner") << 1.8 << QPoint(150, 90);
+    QTest::newRow("high zoom, bottom-right edge") << 6.0 << QPoint(1000, 600);
+    QTest::newRow("left of and above the base") << 2.5 << QPoint(-37, -21);
+    QTest::newRow("below label zoom") << 1.0 << QPoint(0, 0);
+}
+
+void TestCanvasView::deferredLabelsDrawnForTheView()
+{
+    QFETCH(double, scale);
+    QFETCH(QPoint, tablePos);
+    PelkCore core;
+    makePatch(core, pelk::ArtNet, 2);
+    // Every cell of the 20 x 12 base labelled; the second universe counts from 507.
+    QVector<PelkCore::Fixture> first, second;
+    for (int y = 0; y < 12; ++y)
+        (y < 6 ? first : second) << rowFixture(20, 0, y);
+    setFixtures(core.devices[0].universe[0], first);
+    setFixtures(core.devices[0].universe[1], second);
+    core.devices[0].universe[1].subItemVariables.startAddress = 507;
+    LabelPatchDisplay_optimized canvas(&core, QSize(200, 120));
+    canvas.deferNumberLayer();
+    canvas.scale = scale;
+    canvas.tablePos = tablePos;
+    canvas.updateTable();
+    const cv::Mat onDemand = canvas.img_Table.clone();
+    QVERIFY(canvas.numberLayerDeferred()); // the view drew only what it shows
+    QVERIFY(canvas.img_Number.empty());
+    QCOMPARE(labelPixels(onDemand) > 0, scale >= canvasview::LabelScale);
+
+    // The same pixels as the view of the whole layer.
+    canvas.ensureNumberLayer();
+    canvas.updateTable();
+    QVERIFY(sameImage(onDemand, canvas.img_Table));
+    for (const cv::Rect area : {cv::Rect(0, 0, 1000, 600), cv::Rect(123, 77, 311, 205), cv::Rect(900, 500, 100, 100)})
+        QVERIFY(sameImage(canvas.labelsIn(area), canvas.img_Number(area)));
 }
 
 void TestCanvasView::zoomIsBounded()

@@ -6,6 +6,7 @@
 
 #include "Animations/animationalgorithms.h"
 
+#include <QLabel>
 #include <QtTest>
 
 class TestClipStore : public QObject {
@@ -15,6 +16,7 @@ private slots:
     void namesAndPaths();
     void numberingFollowsLibraryAndStore();
     void previewPixels();
+    void tilePreviewsAreDrawnWhenFirstShown();
     void editReplacesClipAndItsTileOnly();
     void noneAndUnknownEditMakeNothing();
     void addingWhilePlayingLeavesShowPaused();
@@ -100,6 +102,41 @@ void TestClipStore::previewPixels()
     f.clips->onCreateVideoIcon();
     const QImage thumb = f.tile(0)->VideoIcon.pixmap(500, 500).toImage();
     QCOMPARE(thumb.pixelColor(250, 250), QColor(0, 0, 0));
+}
+
+void TestClipStore::tilePreviewsAreDrawnWhenFirstShown()
+{
+    ComposerFixture f;
+    const int before = f.core.videoFiles.size();
+    constexpr int kTiles = 12;
+    for (int i = 0; i < kTiles; ++i) {
+        pelk::AnimationSettings settings;
+        settings.simpleSettings.color = QColor(10 * i, 200, 40);
+        ClipStore::addClipTile(&f.core, QStringLiteral("Clip %1").arg(i), ClipStore::clipPath(int(pelk::SimpleColor), i),
+                               int(pelk::SimpleColor), settings, i, 0, 0);
+    }
+    auto centre = [](VideoIconClass* tile) { return tile->VideoIcon.pixmap(500, 500).toImage().pixelColor(250, 250); };
+    VideoIconClass* first = f.tile(before);
+    VideoIconClass* middle = f.tile(before + kTiles / 2);
+    VideoIconClass* last = f.tile(before + kTiles - 1);
+    QVERIFY(last->y() > f.mediaBase->height()); // out of sight
+
+    // Painted: its preview is drawn. Out of sight: not yet.
+    QTRY_VERIFY(!first->iconPending());
+    QCOMPARE(centre(first), QColor(0, 200, 40));
+    QVERIFY(last->iconPending());
+    QVERIFY(middle->iconPending());
+    QVERIFY(middle->VideoIcon.isNull());
+
+    // Asked for (a drop on the timeline): drawn then.
+    QCOMPARE(middle->icon().pixmap(500, 500).toImage().pixelColor(250, 250), QColor(60, 200, 40));
+    QVERIFY(!middle->iconPending());
+
+    // Scrolled into sight.
+    last->move(last->x(), 10);
+    QTRY_VERIFY(!last->iconPending());
+    QCOMPARE(centre(last), QColor(110, 200, 40));
+    QCOMPARE(last->findChild<QLabel*>("lbl_img")->pixmap().toImage().pixelColor(5, 5), QColor(110, 200, 40));
 }
 
 void TestClipStore::editReplacesClipAndItsTileOnly()

@@ -1,6 +1,7 @@
 // The output's sending thread: order and completeness across frames larger than its
 // slots, a slow sink that makes the pass wait, failures counted with their reason,
-// oversized datagrams refused, and a sink changed between frames.
+// oversized datagrams refused, a sink changed between frames, and frames spread over
+// their period on a clock of the test's own.
 // Runs under ThreadSanitizer as well.
 #include "VideoPlayer/datagramsender.h"
 
@@ -8,6 +9,7 @@
 #include <QVector>
 #include <QtTest>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <thread>
@@ -33,6 +35,34 @@ public:
     }
 };
 
+// A clock that stands still until the sender waits for a due time, then jumps to it.
+// Every group handed to the sink is noted with the time it left.
+class SteppingClock : public KeepingSink {
+public:
+    std::atomic<qint64> now{0};
+    std::atomic<int> through{0};        // datagrams handed to the sink
+    QVector<QPair<qint64, int>> groups; // (time, datagrams); written by the sending thread
+    DatagramSender::Timing timing()
+    {
+        return DatagramSender::Timing{[this] { return now.load(); },
+                                      [this](std::unique_lock<std::mutex>&, std::condition_variable&, qint64 due) {
+                                          setAtLeast(due);
+                                      }};
+    }
+    void setAtLeast(qint64 t)
+    {
+        qint64 current = now.load();
+        while (current < t && !now.compare_exchange_weak(current, t)) {
+        }
+    }
+    void sendMany(const OutgoingDatagram* list, int count, quint16 port, qint64* sent, int* errors) override
+    {
+        groups << qMakePair(now.load(), count);
+        DatagramSink::sendMany(list, count, port, sent, errors);
+        through += count;
+    }
+};
+
 // Datagram i of a frame: its number in the first four bytes, then a length of its own.
 QByteArray datagram(int frame, int i)
 {
@@ -51,6 +81,9 @@ private slots:
     void everyDatagramLeavesInOrder();
     void failuresAreCounted();
     void eachFrameGoesToItsOwnSink();
+    void spreadFrameLeavesInGroupsWithinItsPeriod_data();
+    void spreadFrameLeavesInGroupsWithinItsPeriod();
+    void nextFrameSendsTheRestOfASpreadFrameFirst();
 };
 
 void TestDatagramSender::everyDatagramLeavesInOrder_data()
@@ -61,8 +94,8 @@ void TestDatagramSender::everyDatagramLeavesInOrder_data()
     QTest::newRow("one") << 1 << 0;
     QTest::newRow("less than a wake-up group") << int(DatagramSender::kWakeGroup) - 1 << 0;
     QTest::newRow("a group and one") << int(DatagramSender::kWakeGroup) + 1 << 0;
-    QTest::newRow("every slot") << DatagramSender::kSlots << 0;
-    QTest::newRow("slots and one, slow sink") << DatagramSender::kSlots + 1 << 50;
+    QTest::newRow("every slot") << DatagramSender::kMinSlots << 0;
+    QTest::newRow("slots and one, slow sink") << DatagramSender::kMinSlots + 1 << 50;
     QTest::newRow("a thousand, slow sink") << 1000 << 50;
 }
 
@@ -143,6 +176,105 @@ void TestDatagramSender::eachFrameGoesToItsOwnSink()
     QCOMPARE(first.got.size(), 40);
     QCOMPARE(second.got, QVector<QByteArray>{d});
     QCOMPARE(second.ports, QVector<quint16>{2});
+}
+
+void TestDatagramSender::spreadFrameLeavesInGroupsWithinItsPeriod_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("1000 universes") << 1000 << 1000;
+    QTest::newRow("fewer than the groups") << 10 << 10;
+    QTest::newRow("more than expected") << 1200 << 1000;
+    QTest::newRow("more than the slots, none expected") << DatagramSender::kMinSlots + 44 << 0;
+}
+
+void TestDatagramSender::spreadFrameLeavesInGroupsWithinItsPeriod()
+{
+    QFETCH(int, count);
+    QFETCH(int, expected);
+    constexpr qint64 kPeriod = 30000000; // 30 ms
+    const qint64 window = kPeriod / 100 * DatagramSender::kSpreadPercent;
+    const qint64 step = window / DatagramSender::kSpreadGroups;
+    SteppingClock sink;
+    const QHostAddress node = QHostAddress::LocalHost;
+    DatagramSender sender;
+    sender.setTiming(sink.timing());
+    QVector<QByteArray> sentBytes;
+    QVector<int> groupsBefore;
+    int reported = 0;
+    constexpr int kFrames = 3;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        // The clock moves on to the next frame once the sender has gone through this
+        // one's due times (it moves the clock itself as it waits for them).
+        QTRY_COMPARE(sink.through.load(), frame * count);
+        QVERIFY(sink.now.load() < frame * kPeriod || frame == 0);
+        sink.setAtLeast(frame * kPeriod);
+        sender.beginFrame(&sink, 6454, kPeriod, expected);
+        QCOMPARE(sink.got.size(), frame * count);
+        groupsBefore << sink.groups.size();
+        for (int i = 0; i < count; ++i) {
+            const QByteArray d = datagram(frame, i);
+            sender.push(d.constData(), d.size(), &node);
+            sentBytes << d;
+        }
+        const DatagramSender::Counts counts = sender.finishFrame();
+        QCOMPARE(counts.failures, 0);
+        reported += counts.sent;
+    }
+    QTRY_COMPARE(sink.through.load(), kFrames * count);
+    reported += sender.flush().sent;
+    groupsBefore << sink.groups.size();
+    QCOMPARE(reported, kFrames * count);
+    QCOMPARE(sink.got, sentBytes); // the order and the bytes unchanged
+
+    const bool fitsSlots = count <= std::max(expected, DatagramSender::kMinSlots);
+    for (int frame = 0; frame < kFrames; ++frame) {
+        const qint64 start = frame * kPeriod;
+        QVector<qint64> times;
+        for (int g = groupsBefore[frame]; g < groupsBefore[frame + 1]; ++g) {
+            const qint64 t = sink.groups[g].first;
+            QVERIFY2(t >= start && t < start + window, qPrintable(QString::number(t - start)));
+            if (times.isEmpty() || times.last() != t)
+                times << t;
+        }
+        if (!fitsSlots)
+            continue; // left at once from where the slots ran out
+        // One due time per group, evenly over the window.
+        const int groupSize = (std::max(1, expected) + DatagramSender::kSpreadGroups - 1) / DatagramSender::kSpreadGroups;
+        const int groups = std::min(DatagramSender::kSpreadGroups, (count + groupSize - 1) / groupSize);
+        QCOMPARE(times.size(), groups);
+        for (int g = 0; g < groups; ++g)
+            QCOMPARE(times[g], start + g * step);
+    }
+}
+
+void TestDatagramSender::nextFrameSendsTheRestOfASpreadFrameFirst()
+{
+    // A clock that never reaches a due time: only a new frame or a flush moves the rest on.
+    KeepingSink first, second;
+    DatagramSender sender;
+    sender.setTiming(DatagramSender::Timing{
+        [] { return qint64(0); },
+        [](std::unique_lock<std::mutex>& lock, std::condition_variable& cv, qint64) { cv.wait(lock); }});
+    const QHostAddress node = QHostAddress::LocalHost;
+    QVector<QByteArray> frame0, frame1;
+    sender.beginFrame(&first, 1, 30000000, 100);
+    for (int i = 0; i < 100; ++i) {
+        frame0 << datagram(0, i);
+        sender.push(frame0.last().constData(), frame0.last().size(), &node);
+    }
+    sender.finishFrame();
+    sender.beginFrame(&second, 2, 30000000, 100);
+    QCOMPARE(first.got, frame0); // all of it, before the next frame's first datagram
+    for (int i = 0; i < 100; ++i) {
+        frame1 << datagram(1, i);
+        sender.push(frame1.last().constData(), frame1.last().size(), &node);
+    }
+    sender.finishFrame();
+    const DatagramSender::Counts rest = sender.flush();
+    QCOMPARE(second.got, frame1);
+    QCOMPARE(first.got, frame0);
+    QVERIFY(rest.sent > 0);
 }
 
 QTEST_GUILESS_MAIN(TestDatagramSender)

@@ -1,6 +1,7 @@
 // The image panel: grips, drag and resize by real mouse events, the context
 // menu of background-image panels, and the frame hand-over from any thread.
 #include "Patch/graphviewpatch.h"
+#include "pelkcore.h"
 
 #include <QtTest>
 
@@ -14,6 +15,8 @@
 #include <QTimer>
 
 #include <memory>
+
+#include <opencv2/core.hpp>
 
 namespace {
 
@@ -114,6 +117,8 @@ private slots:
     void workerHandOverShowsLastFrame();
     void workerFramesDroppedWhilePressed();
     void severalProducers();
+    void framesUpdateTheSameItem_data();
+    void framesUpdateTheSameItem();
 
 private:
     std::unique_ptr<QWidget> host;
@@ -630,7 +635,7 @@ void TestGraphViewPatch::guiThreadHandOverIsSynchronous()
     QVERIFY(clearedAtEmit);
     QCOMPARE(owner.calls, 1);
     QVERIFY(panel->mSceneUpdated);
-    QVERIFY(oldScene.isNull());
+    QCOMPARE(panel->m_scene, oldScene.data()); // the panel's one scene, given the new frame
     QCOMPARE(panel->scene(), panel->m_scene);
     QCOMPARE(panel->m_scene->parent(), static_cast<QObject*>(panel));
     QCOMPARE(panel->m_scene->sceneRect(), QRectF(0, 0, 160, 90));
@@ -733,6 +738,41 @@ void TestGraphViewPatch::severalProducers()
     QVERIFY(b->wait(5000));
     QCOMPARE(panel->pixmap.toImage().convertToFormat(QImage::Format_RGB32),
              panel->image().convertToFormat(QImage::Format_RGB32));
+}
+
+void TestGraphViewPatch::framesUpdateTheSameItem_data()
+{
+    QTest::addColumn<bool>("displayFormat");
+    QTest::newRow("frame in the display's format") << true;
+    QTest::newRow("frame as decoded (BGR888)") << false;
+}
+
+void TestGraphViewPatch::framesUpdateTheSameItem()
+{
+    QFETCH(bool, displayFormat);
+    PelkCore core;
+    const auto toImage = [&](const cv::Mat& m) {
+        return displayFormat ? PelkCore::matToDisplayImage(m) : core.matToQImage(m);
+    };
+    cv::Mat frame(60, 80, CV_8UC3);
+    for (int y = 0; y < frame.rows; ++y)
+        for (int x = 0; x < frame.cols; ++x)
+            frame.at<cv::Vec3b>(y, x) = cv::Vec3b(uchar(x * 3), uchar(y * 4), uchar(x + y));
+    GraphViewPatch* panel = makePanel(QStringLiteral("scene0"), QRect(10, 10, 80, 60));
+    QGraphicsScene* scene = panel->scene();
+    panel->setImage(toImage(cv::Mat(60, 80, CV_8UC3, cv::Scalar(0, 0, 255))));
+    panel->rebuildScene();
+    panel->setImage(toImage(frame));
+    panel->rebuildScene();
+
+    // One scene and one item for the panel's life; the last frame's pixels on screen.
+    QCOMPARE(panel->scene(), scene);
+    QCOMPARE(scene->items().size(), 1);
+    const QImage expected =
+        QImage(frame.data, frame.cols, frame.rows, qsizetype(frame.step), QImage::Format_BGR888)
+            .convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(panel->pixmap.toImage().convertToFormat(QImage::Format_RGB32), expected);
+    QCOMPARE(panel->grab().toImage().convertToFormat(QImage::Format_RGB32), expected);
 }
 
 QTEST_MAIN(TestGraphViewPatch)

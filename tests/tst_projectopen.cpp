@@ -564,9 +564,9 @@ private slots:
 
     // Opening while several scenes play: the renderers of the old scenes are joined
     // before they go, and the show plays on with the new ones (or with none).
-    // An opened patch's channel labels are drawn when the editor first shows (or an
-    // edit needs them), as the open drew them at once before; until then the canvas
-    // holds no label layer.
+    // An opened patch's channel labels are drawn whole when an edit needs them, as the
+    // open drew them at once before; until then the canvas holds no label layer and its
+    // view draws the labels it shows.
     void openedPatchLabels_data()
     {
         QTest::addColumn<QString>("how");
@@ -591,7 +591,6 @@ private slots:
         if (how == "open in editor") {
             editor->show();
             QVERIFY(editor->OpenPatchFile(dir.filePath(QStringLiteral("p/p.kpatch"))));
-            QVERIFY(!canvas.numberLayerDeferred());
         } else {
             QVERIFY(ws.window->OpenSelectedProject(path));
             QVERIFY(canvas.numberLayerDeferred());
@@ -608,7 +607,9 @@ private slots:
             ws.window->patchCommands().showPatchEditor();
             QVERIFY(editor->isVisible());
         }
-        QVERIFY(!canvas.numberLayerDeferred());
+        // Shown, the canvas still has no label layer (unless an edit drew it): the
+        // view draws the labels it shows.
+        QCOMPARE(canvas.numberLayerDeferred(), how != "relabel");
 
         const std::string a = std::to_string(secondStart + 3), b = std::to_string(secondStart + 6);
         const cv::Mat expected = labelLayer(canvas.img_Base.size(), {{QPoint(1, 2), "3"},
@@ -616,8 +617,6 @@ private slots:
                                                                      {QPoint(3, 2), "9"},
                                                                      {QPoint(1, 4), a},
                                                                      {QPoint(2, 4), b}});
-        QCOMPARE(canvas.img_Number.size(), expected.size());
-        QCOMPARE(cv::norm(canvas.img_Number, expected, cv::NORM_INF), 0.0);
 
         // The view shows them at a zoom that shows labels.
         canvas.scale = 2.0;
@@ -638,6 +637,14 @@ private slots:
                                          canvas.img_BgImages, canvas.img_Simulaiton},
                             v, false);
         QVERIFY(cv::norm(view, unlabelled, cv::NORM_INF) > 0);
+
+        // Drawn whole when needed, from the same start addresses.
+        canvas.ensureNumberLayer();
+        QVERIFY(!canvas.numberLayerDeferred());
+        QCOMPARE(canvas.img_Number.size(), expected.size());
+        QCOMPARE(cv::norm(canvas.img_Number, expected, cv::NORM_INF), 0.0);
+        canvas.updateTable();
+        QCOMPARE(cv::norm(canvas.img_Table, view, cv::NORM_INF), 0.0);
     }
 
     void openWhilePlaying()

@@ -140,7 +140,7 @@ void ProjectOpener::addTimeline(const project::Snapshot& s)
                 continue;
             // Filled as a drop of its tile would fill it; a media file's thumbnail is
             // its tile's when the library has one.
-            const VideoIconClass* tile = nullptr;
+            VideoIconClass* tile = nullptr;
             for (const PelkCore::VideoFile& file : std::as_const(m_core.videoFiles))
                 if (file.fileClass && file.fileClass->VideoPath == stored.path) {
                     tile = file.fileClass;
@@ -150,7 +150,7 @@ void ProjectOpener::addTimeline(const project::Snapshot& s)
                 !stored.path.contains(QLatin1String("TalumoxAnim")) && !QFileInfo(stored.path).isFile();
             QIcon icon;
             if (tile)
-                icon = tile->VideoIcon;
+                icon = tile->icon();
             else if (!missing && !stored.path.contains(QLatin1String("TalumoxAnim")) && m_core.scrArea_VideoFiles)
                 icon = m_core.scrArea_VideoFiles->getIconOfVideo(stored.path);
             block->setVideo(stored.title, stored.path, icon, stored.duration);

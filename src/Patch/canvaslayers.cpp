@@ -38,17 +38,17 @@ void drawLine(cv::Mat& img, QPoint p1, QPoint p2, const cv::Scalar& colour)
     cv::line(img, cv::Point(p1.x(), p1.y()), cv::Point(p2.x(), p2.y()), colour, 1, cv::LINE_8);
 }
 
-void drawText(cv::Mat& numbers, QPoint p, const std::string& text, int pointSpacing)
+void drawText(cv::Mat& numbers, QPoint p, const std::string& text, int pointSpacing, cv::Point offset)
 {
     const cv::Point origin(saturatingInt(LabelZoom * double(p.x()) + 1.1 * pointSpacing),
                            saturatingInt(LabelZoom * double(p.y()) + 2.5 * pointSpacing));
-    cv::putText(numbers, text, origin, cv::FONT_HERSHEY_SIMPLEX, 0.4, LabelColour, 1, cv::LINE_AA, false);
+    cv::putText(numbers, text, origin - offset, cv::FONT_HERSHEY_SIMPLEX, 0.4, LabelColour, 1, cv::LINE_AA, false);
 }
 
-void removeNumber(cv::Mat& numbers, QPoint point, int pointSpacing)
+void removeNumber(cv::Mat& numbers, QPoint point, int pointSpacing, cv::Point offset)
 {
     const int side = LabelZoom * pointSpacing;
-    fillClipped(numbers, cv::Rect(point.x(), point.y(), side, side), Black);
+    fillClipped(numbers, cv::Rect(point.x() - offset.x, point.y() - offset.y, side, side), Black);
 }
 
 void removeLine(cv::Mat& lines, QPoint point, int pointSpacing)

@@ -37,12 +37,14 @@ void drawPixel(cv::Mat& img, int x, int y, int radius, int pointSpacing, const c
 // A 1-pixel, 8-connected segment, both ends included, cut off at the layer's edge.
 void drawLine(cv::Mat& img, QPoint p1, QPoint p2, const cv::Scalar& colour);
 
-// The channel label of the cell whose base point is p, into the label layer.
-void drawText(cv::Mat& numbers, QPoint p, const std::string& text, int pointSpacing);
+// The channel label of the cell whose base point is p, into the label layer. With an
+// offset, `numbers` is the part of the layer whose top-left pixel is that offset.
+void drawText(cv::Mat& numbers, QPoint p, const std::string& text, int pointSpacing, cv::Point offset = {});
 
 // Paints black the label block whose top-left corner is point (label-layer pixels):
-// five cells' worth of label pixels per cell side, cut at the layer's edge.
-void removeNumber(cv::Mat& numbers, QPoint point, int pointSpacing);
+// five cells' worth of label pixels per cell side, cut at the layer's edge. The
+// offset as for drawText().
+void removeNumber(cv::Mat& numbers, QPoint point, int pointSpacing, cv::Point offset = {});
 
 // Paints black the chain-line pixels of the cell whose base point is point.
 void removeLine(cv::Mat& lines, QPoint point, int pointSpacing);

@@ -192,8 +192,14 @@ void compose(cv::Mat& table, const Layers& layers, const View& view, bool simula
             const cv::Mat base = layers.base(b), line = layers.line(b), selection = layers.selection(b),
                           bgImages = layers.bgImages(b);
             mark("rois toke at");
-            // An empty (deferred) label layer shows no labels.
-            const cv::Mat number = layers.number.empty() ? cv::Mat() : layers.number(labelRect);
+            // Labels show only at label zoom; a deferred label layer draws just the
+            // visible ones then (none without a drawer).
+            const bool withLabels = view.scale >= LabelScale;
+            cv::Mat number;
+            if (withLabels && !layers.number.empty())
+                number = layers.number(labelRect);
+            else if (withLabels && layers.numberRegion)
+                number = layers.numberRegion(labelRect);
             mark("numb roi toke at");
             cv::Mat rBase, rLine, rSelection, rBg, rNumber;
             cv::resize(base, rBase, size, 0, 0, cv::INTER_LINEAR);
@@ -206,7 +212,7 @@ void compose(cv::Mat& table, const Layers& layers, const View& view, bool simula
             else
                 cv::resize(number, rNumber, size, 0, 0, cv::INTER_LINEAR);
             mark("numb roi scaled at");
-            blend(rBg, rBase, rLine, rSelection, rNumber, view.scale >= 1.8);
+            blend(rBg, rBase, rLine, rSelection, rNumber, withLabels);
             rBg.copyTo(target);
             mark("scaled roi added at");
         }

@@ -18,6 +18,8 @@ namespace canvasview {
 // The zoom is kept within these bounds so that the view arithmetic stays finite.
 constexpr double MinScale = 0.02;
 constexpr double MaxScale = 60.0;
+// From this zoom on the channel labels are shown.
+constexpr double LabelScale = 1.8;
 
 struct View {
     double scale = 1.0;
@@ -73,6 +75,9 @@ struct Layers {
     const cv::Mat& selection;
     const cv::Mat& bgImages;
     const cv::Mat& simulation;
+    // While `number` is empty (its drawing deferred): the labels of a rectangle of the
+    // label layer, drawn when a view at label zoom needs them.
+    std::function<cv::Mat(const cv::Rect&)> numberRegion = {};
 };
 
 // Recomposes the view image table (its size is the widget's) from the layers.

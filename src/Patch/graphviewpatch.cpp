@@ -67,14 +67,18 @@ QImage GraphViewPatch::image() const
 
 void GraphViewPatch::rebuildScene()
 {
-    // Whatever frame is latest now is shown, however many hand-overs queued.
+    // Whatever frame is latest now is shown, however many hand-overs queued. The one
+    // item is given the new pixmap: an image in the pixmaps' format (RGB32) is only
+    // copied, not converted.
     const QImage frame = image();
     pixmap = QPixmap::fromImage(frame);
-    delete m_scene;
-    m_scene = new QGraphicsScene(this);
-    setScene(m_scene);
-    m_pixmapItem = m_scene->addPixmap(pixmap);
-    m_pixmapItem->setPos(0, 0);
+    if (!m_pixmapItem) {
+        m_pixmapItem = m_scene->addPixmap(pixmap);
+        m_pixmapItem->setPos(0, 0);
+    } else {
+        m_pixmapItem->setTransform(QTransform());
+        m_pixmapItem->setPixmap(pixmap);
+    }
     stretchPixmap();
     if (!frame.isNull())
         m_scene->setSceneRect(0, 0, width(), height());

@@ -229,8 +229,12 @@ public:
     void deferNumberLayer();
     // Draws a deferred label layer whole, every universe labelled from its start
     // address; nothing when it is not deferred. Whatever reads or writes img_Number
-    // calls it first (showing the canvas does too).
+    // calls it first; the view does not (it draws what it shows with labelsIn()).
     void ensureNumberLayer();
+    // The part `area` (label-layer pixels) of the label layer as ensureNumberLayer()
+    // would draw it, drawn alone: a large patch shows its labels without the
+    // full-size layer.
+    cv::Mat labelsIn(const cv::Rect& area) const;
     bool numberLayerDeferred() const { return m_numbersDeferred; }
 
     // ---- Move, rotate, copy and paste ----

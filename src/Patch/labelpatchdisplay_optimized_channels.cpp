@@ -37,6 +37,32 @@ void LabelPatchDisplay_optimized::ensureNumberLayer()
             updateLedNumbers(d, u);
 }
 
+cv::Mat LabelPatchDisplay_optimized::labelsIn(const cv::Rect& area) const
+{
+    // Drawn into the area with a label block to spare on each side, from the labels of
+    // the cells near it, in the whole layer's order: a neighbour's block or text that
+    // reaches into the area is drawn (and cut off) as there.
+    const int block = canvasconst::LabelLayerFactor * pointSpacing;
+    const cv::Rect drawn(area.x - 2 * block, area.y - 2 * block, area.width + 4 * block, area.height + 4 * block);
+    cv::Mat labels = cv::Mat::zeros(drawn.size(), CV_8UC3);
+    const cv::Point offset = drawn.tl();
+    const cv::Rect near(drawn.x - block, drawn.y - block, drawn.width + 2 * block, drawn.height + 2 * block);
+    for (const pelk::Device& device : pelkcore->devices) {
+        for (const pelk::Universe& universe : device.universe) {
+            for (const patchnumbering::Label& label :
+                 patchnumbering::universeLabels(universe, universe.subItemVariables.startAddress)) {
+                const QPoint p(label.cell.x() * pointSpacing, label.cell.y() * pointSpacing);
+                const QPoint corner = canvasconst::LabelLayerFactor * p;
+                if (!near.contains(cv::Point(corner.x(), corner.y())))
+                    continue;
+                canvaslayers::removeNumber(labels, corner, pointSpacing, offset);
+                canvaslayers::drawText(labels, p, std::to_string(label.number), pointSpacing, offset);
+            }
+        }
+    }
+    return labels(cv::Rect(area.x - drawn.x, area.y - drawn.y, area.width, area.height));
+}
+
 void LabelPatchDisplay_optimized::updateLedNumbers(int deviceIndex, int universeIndex)
 {
     const auto& devices = pelkcore->devices;

@@ -42,10 +42,10 @@ void LabelPatchDisplay_optimized::updateTable()
 {
     QElapsedTimer timer;
     timer.start();
-    // A hidden canvas composes without a deferred label layer; showEvent draws it.
-    if (isVisible())
-        ensureNumberLayer();
-    const canvasview::Layers layers{img_Base, img_Line, img_Number, img_Selection, img_BgImages, img_Simulaiton};
+    // A deferred label layer stays deferred: the view draws the labels it shows.
+    const canvasview::Layers layers{img_Base,     img_Line,       img_Number,
+                                    img_Selection, img_BgImages, img_Simulaiton,
+                                    [this](const cv::Rect& area) { return labelsIn(area); }};
     canvasview::compose(img_Table, layers, viewOf(*this), pelkcore->simulatePatch.load(),
                         [&](const char* step) { qCDebug(lcCanvasView) << step << timer.elapsed(); });
     showView(img_Table);
@@ -141,10 +141,8 @@ void LabelPatchDisplay_optimized::resizeEvent(QResizeEvent* event)
 void LabelPatchDisplay_optimized::showEvent(QShowEvent* event)
 {
     QLabel::showEvent(event);
-    if (m_numbersDeferred) {
-        ensureNumberLayer();
+    if (m_numbersDeferred)
         updateTable();
-    }
 }
 
 void LabelPatchDisplay_optimized::placeBackgroundPanels()

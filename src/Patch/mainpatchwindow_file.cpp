@@ -262,10 +262,6 @@ void MainPatchWindow::takeOpenedPatch(const QString& path, patchfile::Content&& 
     canvas.clearUndoSnapshots();
     pelkcore->publishPatch();
 
-    // Labels from the start addresses; drawn now only when the canvas is in view.
-    if (canvas.isVisible())
-        canvas.ensureNumberLayer();
-
     newpatch::showIpSettings(*this, family);
     // The rebuild shows the cursor's universe in the tree and the panel.
     rebuildTree();

@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QSaveFile>
 #include "Platform/userfolder.h"
 #include <opencv2/imgproc.hpp>
@@ -12,6 +15,21 @@
 namespace patchexport {
 
 namespace {
+
+const QString kPixelKeyName = QStringLiteral("TalumoxPixels");
+
+// The size, format and pixels of an image, as a short text.
+QString pixelKey(const QImage& image)
+{
+    const QByteArrayView pixels(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes());
+    const size_t seed = qHash(image.width()) ^ (qHash(image.height()) << 1) ^ (size_t(image.format()) << 2);
+    return QStringLiteral("%1x%2-%3-%4-%5")
+        .arg(image.width())
+        .arg(image.height())
+        .arg(int(image.format()))
+        .arg(quint64(qHash(pixels, seed)), 16, 16, QLatin1Char('0'))
+        .arg(quint64(qHash(pixels, ~seed)), 16, 16, QLatin1Char('0'));
+}
 
 // Calls f(cell) for every LED in output order.
 template <class F>
@@ -78,12 +96,17 @@ bool writePatchFile(const QImage& image, const QString& path)
 {
     if (image.isNull())
         return false;
+    const QString key = pixelKey(image);
+    if (QImageReader(path, "PNG").text(kPixelKeyName) == key)
+        return true;
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    if (!image.save(&file, "PNG")) {
+    QImageWriter writer(&file, "PNG");
+    writer.setText(kPixelKeyName, key);
+    if (!writer.write(image)) {
         file.cancelWriting();
         return false;
     }

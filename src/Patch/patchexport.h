@@ -51,7 +51,9 @@ PatchImage buildPatchImage(const QVector<pelk::Device>& devices);
 QString patchFilePath();
 
 // Writes image as PNG to path through a save file, creating the folder; false
-// when anything fails (the previous file, if any, is then left as it was).
+// when anything fails (the previous file, if any, is then left as it was). The file
+// carries a key of the pixels: a file that already holds this image is not written
+// again (opening a project exports the same patch every time).
 bool writePatchFile(const QImage& image, const QString& path);
 
 // The simulation layer for a base of baseSize: colour k (as c0 = red, c1 = green,

@@ -58,6 +58,7 @@ LedOutput::LedOutput(PelkCore& core)
 void LedOutput::setDatagramSink(DatagramSink* sink)
 {
     std::lock_guard<std::mutex> lock(m_core.outputMutex);
+    m_sender.flush();
     m_datagrams = sink ? sink : &m_coreSink;
 }
 
@@ -176,6 +177,10 @@ void LedOutput::processFrame(const QVector<cv::Mat>& frames, const StageSnapshot
 
     const std::shared_ptr<const PelkCore::PatchSnapshot> patch = m_core.patchSnapshot();
     if (patch != m_planPatch) {
+        // A spread frame's slots point at the old plan's addresses: they leave first.
+        const DatagramSender::Counts rest = m_sender.flush();
+        out.datagramsSent += rest.sent;
+        out.sendFailures += rest.failures;
         m_plan = dmx::OutputPlan::build(patch->devices, patch->deviceType);
         m_planPatch = patch;
     }
@@ -225,7 +230,8 @@ void LedOutput::sendUniverses(const Switches& sw, const FrameFlags& flags, Frame
     }
 
     if (sw.udp)
-        m_sender.beginFrame(m_datagrams, m_port);
+        m_sender.beginFrame(m_datagrams, m_port, qint64(std::max(0, flags.spreadMs)) * 1000000,
+                            int(m_plan.universes.size()));
     for (const dmx::UniversePlan& u : m_plan.universes) {
         if (size_t(u.firstLed) + size_t(u.ledCount) > colours.size()) {
             // The LED list ends inside this universe: it and the rest are not complete.

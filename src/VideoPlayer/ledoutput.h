@@ -5,7 +5,8 @@
 // model; the frame loop and the animation preview both call processFrame(), which
 // holds PelkCore::outputMutex for the whole pass (packet buffers, frame counter,
 // sinks). Datagrams go out on the object's sending thread (DatagramSender) while the
-// pass samples and builds the next universes; the pass returns when all are sent.
+// pass samples and builds the next universes; the pass returns when all are sent, or,
+// for a frame spread over its period (FrameFlags::spreadMs), when all are handed over.
 // A steady run allocates nothing per frame.
 
 #include "VideoPlayer/datagramsender.h"
@@ -44,6 +45,9 @@ public:
         bool wantImage = true;   // produce the LED picture (never in export mode)
         // Per scene index: strongestBlockWhite() of the scene's active blocks.
         const QVector<int>* blockWhite = nullptr;
+        // The frame loop's period: the datagrams leave spread over it instead of in one
+        // burst, and the pass does not wait for them. 0: sent at once, waited for.
+        int spreadMs = 0;
     };
 
     struct FrameResult {
@@ -54,6 +58,8 @@ public:
         // A record could not be written: the record sink was stopped (the file closed)
         // and no later record of this pass was tried; the text says why.
         QString recordError;
+        // Datagrams through the sink, and failures, since the last pass reported them:
+        // a spread frame's count this frame's first groups and the earlier frame's rest.
         int datagramsSent = 0;
         int sendFailures = 0;
         int recordFailures = 0;
@@ -73,6 +79,7 @@ public:
 
     // Any thread; each takes the output lock. Sinks are not owned; null puts back the
     // defaults: datagrams through PelkCore::sendDatagram(), records into recordingFile().
+    // The datagrams of an earlier frame still being sent leave first, to the old sink.
     void setDatagramSink(DatagramSink* sink);
     void setRecordSink(RecordSink* sink);
     void setClock(Clock clock);

@@ -27,9 +27,8 @@ void MediaLibraryEdits::setVideoThumbnail(PelkCore& core, const QString& path, c
         VideoIconClass* tile = file.fileClass;
         if (!tile || tile->isAnimation || tile->VideoPath != path)
             continue;
-        tile->VideoIcon = icon;
         tile->DurationTime = seconds;
-        tile->UpdateIcon();
+        tile->setIcon(icon);
         if (auto* length = tile->findChild<QLabel*>(QStringLiteral("lbl_subText")))
             length->setText(VideoIconClass::formatTime(seconds));
     }

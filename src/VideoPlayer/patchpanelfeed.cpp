@@ -41,12 +41,24 @@ void PatchPanelFeed::showLedImage(QImage image)
                              smooth ? Qt::SmoothTransformation : Qt::FastTransformation);
         current = image;
     } else {
-        shown = m_player->imgDef.scaled(panel->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        shown = defaultPicture(panel->size());
         current = shown;
     }
     panel->setImage(shown);
     std::lock_guard<std::mutex> lock(m_core->patchImageMutex);
     m_core->currPatchImage = current;
+}
+
+QImage PatchPanelFeed::defaultPicture(const QSize& size)
+{
+    const QImage& picture = m_player->imgDef;
+    if (m_default.size() != size || m_defaultKey != picture.cacheKey()) {
+        m_default = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                        .convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                                   : QImage::Format_RGB32);
+        m_defaultKey = picture.cacheKey();
+    }
+    return m_default;
 }
 
 void PatchPanelFeed::showPatchPicture()

@@ -23,6 +23,12 @@ public slots:
     void showPatchPicture();
 
 private:
+    // The default picture at the panel's size, in the pixmaps' format: made once per
+    // picture and size, not every frame.
+    QImage defaultPicture(const QSize& size);
+
     PelkCore* m_core;
     VideoPlayerThread* m_player;
+    QImage m_default;
+    qint64 m_defaultKey = 0;
 };

@@ -37,6 +37,38 @@ void VideoIconClass::markMissing()
     setToolTip(QStringLiteral("Video path does not exist: %0").arg(VideoPath));
 }
 
+void VideoIconClass::setPendingIcon(std::function<QIcon()> make)
+{
+    m_makeIcon = std::move(make);
+    if (m_makeIcon)
+        update();
+}
+
+const QIcon& VideoIconClass::icon()
+{
+    if (m_makeIcon) {
+        const std::function<QIcon()> make = std::move(m_makeIcon);
+        m_makeIcon = nullptr;
+        VideoIcon = make();
+        UpdateIcon();
+    }
+    return VideoIcon;
+}
+
+void VideoIconClass::setIcon(const QIcon& icon)
+{
+    m_makeIcon = nullptr;
+    VideoIcon = icon;
+    UpdateIcon();
+}
+
+void VideoIconClass::paintEvent(QPaintEvent* event)
+{
+    if (m_makeIcon)
+        icon();
+    QMainWindow::paintEvent(event);
+}
+
 QString VideoIconClass::formatTime(double seconds)
 {
     // A video with a broken frame rate can report an infinite or undefined

@@ -254,9 +254,9 @@ cv::Mat VideoRendererThread::composeScene(const RenderRequest& request)
 
     GraphViewPatch* panel = scene < core.lbl_Displays.size() ? core.lbl_Displays[scene] : nullptr;
     if (panel && !exporting && frame.type() == CV_8UC3) {
-        const QImage image = core.matToQImage(frame);
-        const bool usable = !image.isNull() && image.depth() >= 1
-                            && image.format() != QImage::Format_ARGB32_Premultiplied;
+        // In the panel's own format and size: the GUI thread only copies it.
+        const QImage image = PelkCore::matToDisplayImage(frame);
+        const bool usable = !image.isNull();
         if (usable && core.hideVideoBackground) {
             QImage cleared = imagepanel::image(panel);
             if (!cleared.isNull()) {
