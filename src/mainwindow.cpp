@@ -199,7 +199,9 @@ void MainWindow::markChanged()
         QMetaObject::invokeMethod(this, &MainWindow::markChanged, Qt::QueuedConnection);
         return;
     }
-    setWindowModified(true);
+    // Edits come often (every patch edit); the title is redrawn only on the change.
+    if (!isWindowModified())
+        setWindowModified(true);
 }
 
 void MainWindow::markSaved()
