@@ -35,8 +35,6 @@ FrameOutput makeLedFrameOutput(LedOutput& output, PelkCore& core)
         flags.exportMode = frame.exportMode;
         flags.wantImage = !frame.exportMode;
         flags.blockWhite = &s.blockWhite;
-        // Sent over the frame period, so a node's receive buffer never gets a whole frame at once.
-        flags.spreadMs = frame.exportMode ? 0 : std::max(0, core.videoDelay.load());
 
         const std::shared_ptr<const StageSnapshot> stage = core.stageSnapshot();
         output.processFrame(frame.frames, stage ? *stage : StageSnapshot{}, flags, s.result);
