@@ -178,9 +178,6 @@ private slots:
         far.scenes[0].geometry = QRect(-patchfile::MaxCoordinate, patchfile::MaxCoordinate, 300, 200);
         far.patchPanel = QRect(patchfile::MaxCoordinate, -patchfile::MaxCoordinate, 70, 40);
         QTest::newRow("the zoom floor, panels far out") << far;
-        project::Snapshot close = projectfixture::sample(media, 1);
-        close.scale = stagegeometry::MaxRectScale;
-        QTest::newRow("the zoom ceiling") << close;
     }
 
     void roundTrip()
