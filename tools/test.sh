@@ -43,6 +43,8 @@ common=(-G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++-14
 # ---- AddressSanitizer and UndefinedBehaviorSanitizer: tests and fuzz targets ----
 cmake -S . -B build/test "${common[@]}" -DTALUMOX_SANITIZE=ON -DTALUMOX_FUZZ=ON -DTALUMOX_UNITY=ON
 cmake --build build/test -j"$jobs"
+# The engine library links no widget library and leaves no window code open.
+bash tools/check-engine-link.sh build/test
 end_stage "asan build"
 
 HOME="$test_home" QT_QPA_PLATFORM=offscreen \
