@@ -6,7 +6,7 @@
 // node address, Net, Sub-Net and first output universe, and only real replies (id and
 // OpCode); every datagram is either entered, refreshes an entry, or is counted dropped.
 #include "MainWindow/artnetdiscovery.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 
 #include <QCoreApplication>
 

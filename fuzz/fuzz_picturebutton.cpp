@@ -7,7 +7,7 @@
 #include "Patch/graphviewpatch.h"
 #include "Patch/labelpatchdisplay_optimized.h"
 #include "Patch/mainpatchwindow.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 #include "userprompter.h"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
 // PelkCore's animation-settings file operations; the format lives in AnimationSettingsJson.
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 
 #include "animationsettingsjson.h"
 #include "Animations/animationalgorithms.h"

@@ -2,7 +2,7 @@
 
 #include "animationsettingsfields.h"
 #include "jsoncheck.h"
-#include "safefile.h"
+#include "engine/files/safefile.h"
 
 #include <QDebug>
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "VideoPlayer/medialibraryedits.h"
 #include "VideoPlayer/videoiconclass.h"
 #include "VideoPlayer/videoplayerwindow.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 
 #include <QPixmap>
 #include <QRandomGenerator>

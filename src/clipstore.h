@@ -11,8 +11,8 @@
 // state, so a running animation preview never sees it change.
 
 #include "animationeditorlink.h"
-#include "animationdynamicparams.h"
-#include "animationsettings.h"
+#include "engine/drawing/animationdynamicparams.h"
+#include "engine/drawing/animationsettings.h"
 
 #include <QImage>
 #include <QString>

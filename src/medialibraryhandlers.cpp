@@ -7,7 +7,7 @@
 #include "VideoPlayer/videoiconclass.h"
 #include "VideoPlayer/videoplayerwindow.h"
 #include "clipstore.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 #include "timelinehandlers.h"
 #include "userprompter.h"
 

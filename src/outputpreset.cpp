@@ -1,6 +1,6 @@
 #include "outputpreset.h"
 
-#include "safefile.h"
+#include "engine/files/safefile.h"
 
 #include <QDir>
 #include <QFileInfo>

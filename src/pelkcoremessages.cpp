@@ -1,6 +1,6 @@
 // The model's message operations show their text through the prompter, a widget
 // seam; they are defined here, with the windows, not in the engine library.
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 #include "userprompter.h"
 
 void PelkCore::SHOW_MESSAGEBOX_MESSAGE(QString msg)

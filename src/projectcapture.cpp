@@ -5,7 +5,7 @@
 #include "VideoPlayer/labelvideoplayer.h"
 #include "VideoPlayer/videoblockwindow.h"
 #include "VideoPlayer/videoiconclass.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 #include "projectdocument.h"
 
 #include <QLabel>

@@ -3,7 +3,7 @@
 #include "Patch/layercipher.h"
 #include "animationsettingsjson.h"
 #include "projectdocument.h"
-#include "safefile.h"
+#include "engine/files/safefile.h"
 
 #include <QDir>
 #include <QFileInfo>

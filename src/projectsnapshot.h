@@ -5,8 +5,8 @@
 // touched. Nothing in it points at a widget.
 
 #include "Patch/patchfile.h"
-#include "VideoPlayer/playbackhandover.h"
-#include "animationsettings.h"
+#include "engine/playback/playbackhandover.h"
+#include "engine/drawing/animationsettings.h"
 
 #include <QColor>
 #include <QPoint>

@@ -1,6 +1,6 @@
 #include "recentprojects.h"
 
-#include "safefile.h"
+#include "engine/files/safefile.h"
 #include "Platform/userfolder.h"
 
 #include <QDir>

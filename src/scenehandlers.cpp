@@ -4,7 +4,7 @@
 #include "VideoPlayer/scenerenderers.h"
 #include "VideoPlayer/videoplayerwindow.h"
 #include "VideoPlayer/videorendererthread.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 #include "timelinehandlers.h"
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "showpublisher.h"
 
 #include "VideoPlayer/videoblockwindow.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 
 namespace showpublisher {
 

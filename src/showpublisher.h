@@ -4,7 +4,7 @@
 // that as the model's show source, so PelkCore::refreshShow() publishes it after each
 // edit. GUI thread only.
 
-#include "VideoPlayer/showsnapshot.h"
+#include "engine/model/showsnapshot.h"
 
 class PelkCore;
 

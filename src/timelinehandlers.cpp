@@ -6,9 +6,9 @@
 #include "VideoPlayer/scrollarea_videoeditbase.h"
 #include "VideoPlayer/timelineedits.h"
 #include "VideoPlayer/videoiconclass.h"
-#include "VideoPlayer/videoplayerthread.h"
+#include "engine/playback/videoplayerthread.h"
 #include "VideoPlayer/videosettingwindow.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,5 +1,5 @@
 // The media library's column of tiles: adding a tile and selecting one.
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 
 #include "VideoPlayer/scrollarea_forvideofiles.h"
 #include "VideoPlayer/videoiconclass.h"

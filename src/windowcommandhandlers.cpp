@@ -2,9 +2,9 @@
 
 #include "Patch/graphviewpatch.h"
 #include "VideoPlayer/camerawindow.h"
-#include "VideoPlayer/videoplayerthread.h"
+#include "engine/playback/videoplayerthread.h"
 #include "VideoPlayer/videoplayerwindow.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 #include "userprompter.h"
 
 #include <QWidget>

@@ -10,7 +10,7 @@
 #include "mainwindow.h"
 #include "recordingprompter.h"
 #include "renderfixture.h"
-#include "safefile.h"
+#include "engine/files/safefile.h"
 
 #include <QApplication>
 #include <QDir>

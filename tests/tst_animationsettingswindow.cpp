@@ -2,7 +2,7 @@
 // window: a form built in code plus a table of fields.
 #include "Animations/animationsettingswindow.h"
 #include "animationsettingsjson.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 #include "settingswindowdriver.h"
 
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 // Close Project closes without the question.
 
 #include "Patch/mainpatchwindow.h"
-#include "VideoPlayer/videoplayerthread.h"
+#include "engine/playback/videoplayerthread.h"
 #include "VideoPlayer/videoplayerwindow.h"
 #include "autosavefolder.h"
 #include "fakeplatform.h"

@@ -2,7 +2,7 @@
 // slots, a slow sink that makes the pass wait, failures counted with their reason,
 // oversized datagrams refused, and a sink changed between frames.
 // Runs under ThreadSanitizer as well.
-#include "VideoPlayer/datagramsender.h"
+#include "engine/output/datagramsender.h"
 
 #include <QByteArray>
 #include <QVector>

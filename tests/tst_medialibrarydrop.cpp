@@ -5,7 +5,7 @@
 #include "VideoPlayer/scrollarea_forvideofiles.h"
 #include "VideoPlayer/videoiconclass.h"
 #include "VideoPlayer/videoprobe.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 #include "recordingprompter.h"
 #include "testenv.h"
 

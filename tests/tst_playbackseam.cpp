@@ -4,11 +4,11 @@
 // canvas hands over after an edit.
 #include "showpublisher.h"
 #include "Patch/labelpatchdisplay_optimized.h"
-#include "VideoPlayer/playbackoutput.h"
-#include "VideoPlayer/videoplayerthread.h"
+#include "engine/output/playbackoutput.h"
+#include "engine/playback/videoplayerthread.h"
 #include "canvasfixture.h"
 #include "ledrig.h"
-#include "safefile.h"
+#include "engine/files/safefile.h"
 #include "testenv.h"
 
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "VideoPlayer/labelvideoplayer.h"
 #include "VideoPlayer/videoblockwindow.h"
 #include "VideoPlayer/videoiconclass.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 #include "projectcapture.h"
 #include "projectdocument.h"
 #include "projectfixture.h"

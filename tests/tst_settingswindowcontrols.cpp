@@ -6,7 +6,7 @@
 #include "Animations/settingswindowfactory.h"
 #include "Animations/smoothlineswindow.h"
 #include "animationsettingsjson.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 #include "previewrig.h"
 #include "settingswindowdriver.h"
 

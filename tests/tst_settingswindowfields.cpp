@@ -4,7 +4,7 @@
 #include "Animations/animationsettingswindow.h"
 #include "Animations/settingswindowfactory.h"
 #include "animationsettingsjson.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 
 #include <QtTest>
 

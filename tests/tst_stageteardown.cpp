@@ -4,9 +4,9 @@
 #include "showpublisher.h"
 #include "Patch/graphviewpatch.h"
 #include "Patch/imagepanel.h"
-#include "VideoPlayer/videoplayerthread.h"
+#include "engine/playback/videoplayerthread.h"
 #include "VideoPlayer/videoplayerwindow.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 
 #include <QPointer>
 #include <QtTest>

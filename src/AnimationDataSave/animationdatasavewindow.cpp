@@ -1,6 +1,6 @@
 #include "AnimationDataSave/animationdatasavewindow.h"
 
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 #include "ui_animationdatasavewindow.h"
 #include "userprompter.h"
 

@@ -3,7 +3,7 @@
 #include "ui_releasenotewindow.h"
 
 #include "Platform/userfolder.h"
-#include "safefile.h"
+#include "engine/files/safefile.h"
 
 #include <QTextBrowser>
 

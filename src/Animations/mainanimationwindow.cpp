@@ -10,7 +10,7 @@
 #include "Animations/settingswindowfactory.h"
 #include "Patch/graphviewpatch.h"
 #include "animationsettingsjson.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 #include "ui_mainanimationwindow.h"
 #include "userprompter.h"
 

@@ -1,7 +1,7 @@
 #include "HelpMenu/downloader.h"
 
 #include "HelpMenu/text_no.h"
-#include "safefile.h"
+#include "engine/files/safefile.h"
 #include "userprompter.h"
 
 #include <QDebug>

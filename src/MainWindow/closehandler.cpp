@@ -1,7 +1,7 @@
 #include "MainWindow/closehandler.h"
 
 #include "MainWindow/projectcommands.h"
-#include "VideoPlayer/videoplayerthread.h"
+#include "engine/playback/videoplayerthread.h"
 #include "autosavefolder.h"
 #include "mainwindow.h"
 #include "outputpreset.h"

@@ -11,7 +11,7 @@
 #include "Patch/mainpatchwindow.h"
 #include "VideoPlayer/videoplayerwindow.h"
 #include "mainwindow.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 #include "projectcapture.h"
 #include "projectfolder.h"
 #include "recentprojects.h"

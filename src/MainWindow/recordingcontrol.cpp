@@ -1,9 +1,9 @@
 #include "MainWindow/recordingcontrol.h"
 
 #include "AnimationDataSave/animationdatasavewindow.h"
-#include "VideoPlayer/ledoutput.h"
-#include "VideoPlayer/videoplayerthread.h"
-#include "pelkcore.h"
+#include "engine/output/ledoutput.h"
+#include "engine/playback/videoplayerthread.h"
+#include "engine/model/pelkcore.h"
 #include "userprompter.h"
 
 #include <QDebug>

@@ -4,7 +4,7 @@
 
 #include "Patch/backgroundpictures.h"
 #include "Patch/canvasconstants.h"
-#include "Patch/devicefamilies.h"
+#include "engine/model/devicefamilies.h"
 #include "Patch/graphviewpatch.h"
 #include "Patch/labelpatchdisplay_optimized.h"
 #include "Patch/layercipher.h"

@@ -5,7 +5,7 @@
 #include "Patch/layercipher.h"
 #include "Patch/universesettings.h"
 #include "jsoncheck.h"
-#include "safefile.h"
+#include "engine/files/safefile.h"
 
 #include <QBuffer>
 #include <QDebug>

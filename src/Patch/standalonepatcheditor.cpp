@@ -6,7 +6,7 @@
 #include "Patch/mainpatchwindow.h"
 #include "Patch/newpatchseeding.h"
 #include "Patch/widgetsimulatorwindow.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 
 #include "userprompter.h"
 

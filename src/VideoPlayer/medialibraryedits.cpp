@@ -1,7 +1,7 @@
 #include "VideoPlayer/medialibraryedits.h"
 
 #include "VideoPlayer/videoiconclass.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 
 #include <QPixmap>
 

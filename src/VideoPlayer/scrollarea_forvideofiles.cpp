@@ -1,8 +1,8 @@
 #include "VideoPlayer/scrollarea_forvideofiles.h"
 
-#include "VideoPlayer/videodecoder.h"
+#include "engine/playback/videodecoder.h"
 #include "VideoPlayer/videoprobe.h"
-#include "safefile.h"
+#include "engine/files/safefile.h"
 #include "userprompter.h"
 
 #include <QDebug>

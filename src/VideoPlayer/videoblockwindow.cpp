@@ -1,7 +1,7 @@
 #include "VideoPlayer/videoblockwindow.h"
 
 #include "VideoPlayer/labelicon.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 #include "showpublisher.h"
 #include "ui_videoblockwindow.h"
 

@@ -1,6 +1,6 @@
 #include "VideoPlayer/videoprobe.h"
 
-#include "safefile.h"
+#include "engine/files/safefile.h"
 
 #include <QFile>
 #include <opencv2/core.hpp>

@@ -4,8 +4,8 @@
 // fake clock (no real waiting) with the real LED output pass as its frame output.
 
 #include "showpublisher.h"
-#include "VideoPlayer/playbackoutput.h"
-#include "VideoPlayer/videoplayerthread.h"
+#include "engine/output/playbackoutput.h"
+#include "engine/playback/videoplayerthread.h"
 #include "fakeplayback.h"
 #include "ledrig.h"
 
