@@ -1,6 +1,6 @@
 // presetParams.json's text. Contract: a refused text leaves the preset as it was
 // and says why; an accepted one is written and read back unchanged.
-#include "outputpreset.h"
+#include "engine/files/outputpreset.h"
 
 #include <cstdlib>
 

@@ -1,7 +1,7 @@
 // PelkCore's animation-settings file operations; the format lives in AnimationSettingsJson.
 #include "engine/model/pelkcore.h"
 
-#include "animationsettingsjson.h"
+#include "engine/drawing/animationsettingsjson.h"
 #include "Animations/animationalgorithms.h"
 #include "VideoPlayer/videoiconclass.h"
 

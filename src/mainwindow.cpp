@@ -48,7 +48,7 @@
 #include "AnimationDataSave/networkadapterexplorer.h"
 #include "autosavefolder.h"
 #include "captionfit.h"
-#include "outputpreset.h"
+#include "engine/files/outputpreset.h"
 #include "engine/model/pelkcore.h"
 #include "ui_mainwindow.h"
 #include "userprompter.h"

@@ -1,7 +1,7 @@
 #include "projectdocument.h"
 
-#include "animationsettingsjson.h"
-#include "jsoncheck.h"
+#include "engine/drawing/animationsettingsjson.h"
+#include "engine/files/jsoncheck.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

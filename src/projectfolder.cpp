@@ -1,7 +1,7 @@
 #include "projectfolder.h"
 
 #include "Patch/layercipher.h"
-#include "animationsettingsjson.h"
+#include "engine/drawing/animationsettingsjson.h"
 #include "projectdocument.h"
 #include "engine/files/safefile.h"
 

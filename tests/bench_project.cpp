@@ -2,7 +2,7 @@
 // clips, 4 scenes), the floor for opening (reading and parsing its files alone),
 // opening it into a main window (offscreen) and the peak memory. Run by hand;
 // nothing is asserted.
-#include "animationsettingsjson.h"
+#include "engine/drawing/animationsettingsjson.h"
 #include "projectdocument.h"
 #include "projectfixture.h"
 #include "projectfolder.h"

@@ -1,5 +1,5 @@
 // The animation-settings file: layout, round trips, reading rules, repairs and refusals.
-#include "animationsettingsjson.h"
+#include "engine/drawing/animationsettingsjson.h"
 #include "clipstore.h"
 #include "engine/model/pelkcore.h"
 #include "testenv.h"

@@ -1,7 +1,7 @@
 // The settings-window base and its validated setters, shown with a small
 // window: a form built in code plus a table of fields.
 #include "Animations/animationsettingswindow.h"
-#include "animationsettingsjson.h"
+#include "engine/drawing/animationsettingsjson.h"
 #include "engine/model/pelkcore.h"
 #include "settingswindowdriver.h"
 

@@ -6,7 +6,7 @@
 #include "Animations/audiospectrumwindow.h"
 #include "engine/drawing/mp3decoder.h"
 #include "Patch/graphviewpatch.h"
-#include "animationsettingsjson.h"
+#include "engine/drawing/animationsettingsjson.h"
 #include "mp3frames.h"
 #include "engine/model/pelkcore.h"
 #include "previewrig.h"

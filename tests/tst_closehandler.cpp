@@ -9,7 +9,7 @@
 #include "autosavefolder.h"
 #include "fakeplatform.h"
 #include "mainwindow.h"
-#include "outputpreset.h"
+#include "engine/files/outputpreset.h"
 #include "recentprojects.h"
 #include "recordingprompter.h"
 

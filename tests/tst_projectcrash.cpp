@@ -2,7 +2,7 @@
 // killed with SIGKILL at random moments; afterwards the project opens as one of the
 // two, whole. The same for the autosave folder.
 #include "autosavefolder.h"
-#include "outputpreset.h"
+#include "engine/files/outputpreset.h"
 #include "projectdocument.h"
 #include "projectfixture.h"
 #include "projectfolder.h"

@@ -1,6 +1,6 @@
 // The project folder: the project file's layout, save -> open round trips, clip
 // numbering, stale files, refusals of bad files, and saves that fail or were cut off.
-#include "animationsettingsjson.h"
+#include "engine/drawing/animationsettingsjson.h"
 #include "projectdocument.h"
 #include "projectfixture.h"
 #include "projectfolder.h"

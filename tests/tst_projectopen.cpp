@@ -16,7 +16,7 @@
 #include "autosavefolder.h"
 #include "fakeplatform.h"
 #include "mainwindow.h"
-#include "outputpreset.h"
+#include "engine/files/outputpreset.h"
 #include "engine/model/pelkcore.h"
 #include "projectdocument.h"
 #include "projectfixture.h"

@@ -5,7 +5,7 @@
 #include "Platform/autostartbackend.h"
 #include "Platform/xdgautostart.h"
 #include "autosavefolder.h"
-#include "outputpreset.h"
+#include "engine/files/outputpreset.h"
 #include "recentprojects.h"
 #include "testenv.h"
 

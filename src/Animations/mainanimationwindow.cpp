@@ -9,7 +9,7 @@
 #include "Animations/scanlinewindow.h"
 #include "Animations/settingswindowfactory.h"
 #include "Patch/graphviewpatch.h"
-#include "animationsettingsjson.h"
+#include "engine/drawing/animationsettingsjson.h"
 #include "engine/model/pelkcore.h"
 #include "ui_mainanimationwindow.h"
 #include "userprompter.h"

@@ -4,7 +4,7 @@
 #include "engine/playback/videoplayerthread.h"
 #include "autosavefolder.h"
 #include "mainwindow.h"
-#include "outputpreset.h"
+#include "engine/files/outputpreset.h"
 #include "projectfolder.h"
 #include "recentprojects.h"
 #include "ui_mainwindow.h"

@@ -4,7 +4,7 @@
 #include "Patch/canvaslayers.h"
 #include "Patch/layercipher.h"
 #include "Patch/universesettings.h"
-#include "jsoncheck.h"
+#include "engine/files/jsoncheck.h"
 #include "engine/files/safefile.h"
 
 #include <QBuffer>

@@ -6,7 +6,7 @@
 // spares the test a program start for every kill.
 //   save_loop project|autosave <folder> <media folder>
 #include "autosavefolder.h"
-#include "outputpreset.h"
+#include "engine/files/outputpreset.h"
 #include "projectfixture.h"
 #include "projectfolder.h"
 

@@ -1,4 +1,4 @@
-#include "jsoncheck.h"
+#include "engine/files/jsoncheck.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>

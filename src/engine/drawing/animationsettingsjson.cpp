@@ -1,7 +1,7 @@
-#include "animationsettingsjson.h"
+#include "engine/drawing/animationsettingsjson.h"
 
-#include "animationsettingsfields.h"
-#include "jsoncheck.h"
+#include "engine/drawing/animationsettingsfields.h"
+#include "engine/files/jsoncheck.h"
 #include "engine/files/safefile.h"
 
 #include <QDebug>

@@ -1,4 +1,4 @@
-#include "outputpreset.h"
+#include "engine/files/outputpreset.h"
 
 #include "engine/files/safefile.h"
 

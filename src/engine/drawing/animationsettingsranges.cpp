@@ -1,6 +1,6 @@
-#include "animationsettingsranges.h"
+#include "engine/drawing/animationsettingsranges.h"
 
-#include "animationsettingsfields.h"
+#include "engine/drawing/animationsettingsfields.h"
 
 #include <algorithm>
 #include <type_traits>

@@ -10,7 +10,7 @@
 // settings it also calls v.group(key, record) for every group object of the
 // root.
 
-#include "animationsettingsranges.h"
+#include "engine/drawing/animationsettingsranges.h"
 
 #include <optional>
 #include <type_traits>
