@@ -8,7 +8,7 @@
 #include "Patch/labelpatchdisplay_optimized.h"
 #include "Patch/mainpatchwindow.h"
 #include "engine/model/pelkcore.h"
-#include "userprompter.h"
+#include "Prompts/userprompter.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
 // The project file's text. Contract: a refused text leaves the snapshot as it was;
 // an accepted one is written and read back to the same project, and writing that
 // again gives the same text.
-#include "projectdocument.h"
+#include "Project/projectdocument.h"
 
 #include <QByteArray>
 

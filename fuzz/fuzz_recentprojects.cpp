@@ -1,7 +1,7 @@
 // recent.json's content. Contract: reading never fails on any content (a bad file
 // is an empty list); recording a project afterwards gives a list of at most the
 // limit that holds the project, and content that could not be read is kept, byte for byte, beside it.
-#include "recentprojects.h"
+#include "Project/recentprojects.h"
 
 #include <QFile>
 #include <QJsonDocument>

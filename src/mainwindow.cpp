@@ -1,11 +1,11 @@
 #include "mainwindow.h"
 
-#include "clipstore.h"
-#include "mainwindowlayout.h"
-#include "medialibraryhandlers.h"
-#include "scenehandlers.h"
-#include "timelinehandlers.h"
-#include "windowcommandhandlers.h"
+#include "MainWindow/clipstore.h"
+#include "MainWindow/mainwindowlayout.h"
+#include "MainWindow/medialibraryhandlers.h"
+#include "MainWindow/scenehandlers.h"
+#include "MainWindow/timelinehandlers.h"
+#include "MainWindow/windowcommandhandlers.h"
 
 #include "3DAnimation/window3dscreen.h"
 #include "AnimationDataSave/releasenotewindow.h"
@@ -46,12 +46,12 @@
 #include "VideoPlayer/videorendererthread.h"
 #include "VideoPlayer/videosettingwindow.h"
 #include "AnimationDataSave/networkadapterexplorer.h"
-#include "autosavefolder.h"
-#include "captionfit.h"
+#include "Project/autosavefolder.h"
+#include "MainWindow/captionfit.h"
 #include "engine/files/outputpreset.h"
 #include "engine/model/pelkcore.h"
 #include "ui_mainwindow.h"
-#include "userprompter.h"
+#include "Prompts/userprompter.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

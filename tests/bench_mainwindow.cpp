@@ -11,7 +11,7 @@
 #include "fakeplatform.h"
 #include "engine/model/pelkcore.h"
 #include "recordingprompter.h"
-#include "timelinehandlers.h"
+#include "MainWindow/timelinehandlers.h"
 #include "renderfixture.h"
 
 #include <QApplication>

@@ -3,9 +3,9 @@
 // opening it into a main window (offscreen) and the peak memory. Run by hand;
 // nothing is asserted.
 #include "engine/drawing/animationsettingsjson.h"
-#include "projectdocument.h"
+#include "Project/projectdocument.h"
 #include "projectfixture.h"
-#include "projectfolder.h"
+#include "Project/projectfolder.h"
 #include "fakeplatform.h"
 #include "mainwindow.h"
 #include "recordingprompter.h"

@@ -1,6 +1,6 @@
 // The animation-settings file: layout, round trips, reading rules, repairs and refusals.
 #include "engine/drawing/animationsettingsjson.h"
-#include "clipstore.h"
+#include "MainWindow/clipstore.h"
 #include "engine/model/pelkcore.h"
 #include "testenv.h"
 

@@ -6,11 +6,11 @@
 #include "Patch/mainpatchwindow.h"
 #include "engine/playback/videoplayerthread.h"
 #include "VideoPlayer/videoplayerwindow.h"
-#include "autosavefolder.h"
+#include "Project/autosavefolder.h"
 #include "fakeplatform.h"
 #include "mainwindow.h"
 #include "engine/files/outputpreset.h"
-#include "recentprojects.h"
+#include "Project/recentprojects.h"
 #include "recordingprompter.h"
 
 #include <QCheckBox>

@@ -26,12 +26,12 @@
 #include "VideoPlayer/videoplayerwindow.h"
 #include "VideoPlayer/videorendererthread.h"
 #include "VideoPlayer/videosettingwindow.h"
-#include "captionfit.h"
+#include "MainWindow/captionfit.h"
 #include "fakeplatform.h"
 #include "mainwindow.h"
 #include "engine/model/pelkcore.h"
-#include "projectfolder.h"
-#include "recentprojects.h"
+#include "Project/projectfolder.h"
+#include "Project/recentprojects.h"
 #include "recordingprompter.h"
 
 #include <QAction>

@@ -14,7 +14,7 @@
 #include "recordingprompter.h"
 #include "renderfixture.h"
 #include "testenv.h"
-#include "timelinehandlers.h"
+#include "MainWindow/timelinehandlers.h"
 
 #include <QNetworkProxy>
 #include <QPushButton>

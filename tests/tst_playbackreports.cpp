@@ -13,11 +13,11 @@
 #include "fakeplatform.h"
 #include "mainwindow.h"
 #include "engine/model/pelkcore.h"
-#include "projectcapture.h"
-#include "projectsnapshot.h"
+#include "Project/projectcapture.h"
+#include "Project/projectsnapshot.h"
 #include "recordingprompter.h"
 #include "renderfixture.h"
-#include "scenehandlers.h"
+#include "MainWindow/scenehandlers.h"
 #include "testenv.h"
 
 #include <QComboBox>

@@ -5,10 +5,10 @@
 #include "VideoPlayer/videoblockwindow.h"
 #include "VideoPlayer/videoiconclass.h"
 #include "engine/model/pelkcore.h"
-#include "projectcapture.h"
-#include "projectdocument.h"
+#include "Project/projectcapture.h"
+#include "Project/projectdocument.h"
 #include "projectfixture.h"
-#include "projectfolder.h"
+#include "Project/projectfolder.h"
 
 #include <QLabel>
 #include <QPushButton>

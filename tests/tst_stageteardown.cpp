@@ -1,7 +1,7 @@
 // The stage window destroyed while playback runs: its destruction takes its panels out
 // of the model, and nothing the loop or a renderer queued reaches a deleted panel.
 // Meant for ThreadSanitizer too.
-#include "showpublisher.h"
+#include "MainWindow/showpublisher.h"
 #include "Patch/graphviewpatch.h"
 #include "Patch/imagepanel.h"
 #include "engine/playback/videoplayerthread.h"

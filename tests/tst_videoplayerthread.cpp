@@ -3,7 +3,7 @@
 #include "VideoPlayer/patchpanelfeed.h"
 #include "VideoPlayer/videoblockwindow.h"
 #include "engine/playback/videoplayerthread.h"
-#include "showpublisher.h"
+#include "MainWindow/showpublisher.h"
 #include "fakeplayback.h"
 #include "engine/model/pelkcore.h"
 

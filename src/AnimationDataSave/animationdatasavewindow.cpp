@@ -2,7 +2,7 @@
 
 #include "engine/model/pelkcore.h"
 #include "ui_animationdatasavewindow.h"
-#include "userprompter.h"
+#include "Prompts/userprompter.h"
 
 #include <QCloseEvent>
 #include <QFocusEvent>

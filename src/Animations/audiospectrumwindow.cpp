@@ -3,7 +3,7 @@
 #include "engine/drawing/mp3decoder.h"
 #include "engine/model/pelkcore.h"
 #include "ui_audiospectrumwindow.h"
-#include "userprompter.h"
+#include "Prompts/userprompter.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "engine/drawing/animationsettingsjson.h"
 #include "engine/model/pelkcore.h"
 #include "ui_mainanimationwindow.h"
-#include "userprompter.h"
+#include "Prompts/userprompter.h"
 
 #include <QCloseEvent>
 #include <QIntValidator>

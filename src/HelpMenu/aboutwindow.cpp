@@ -4,7 +4,7 @@
 
 #include "Platform/serverconfig.h"
 #include "Platform/webpageopener.h"
-#include "userprompter.h"
+#include "Prompts/userprompter.h"
 
 #include <QIcon>
 

@@ -2,7 +2,7 @@
 
 #include "HelpMenu/text_no.h"
 #include "engine/files/safefile.h"
-#include "userprompter.h"
+#include "Prompts/userprompter.h"
 
 #include <QDebug>
 #include <QListWidget>

@@ -2,13 +2,13 @@
 
 #include "MainWindow/projectcommands.h"
 #include "engine/playback/videoplayerthread.h"
-#include "autosavefolder.h"
+#include "Project/autosavefolder.h"
 #include "mainwindow.h"
 #include "engine/files/outputpreset.h"
-#include "projectfolder.h"
-#include "recentprojects.h"
+#include "Project/projectfolder.h"
+#include "Project/recentprojects.h"
 #include "ui_mainwindow.h"
-#include "userprompter.h"
+#include "Prompts/userprompter.h"
 
 #include <QCheckBox>
 #include <QComboBox>

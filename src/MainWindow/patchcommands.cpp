@@ -10,7 +10,7 @@
 #include "Patch/widgetsimulatorwindow.h"
 #include "engine/playback/videoplayerthread.h"
 #include "engine/model/pelkcore.h"
-#include "userprompter.h"
+#include "Prompts/userprompter.h"
 
 #include <QComboBox>
 

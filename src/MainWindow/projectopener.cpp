@@ -19,7 +19,7 @@
 #include "clipstore.h"
 #include "mainwindow.h"
 #include "engine/model/pelkcore.h"
-#include "projectcapture.h"
+#include "Project/projectcapture.h"
 #include "scenehandlers.h"
 #include "timelinehandlers.h"
 

@@ -4,7 +4,7 @@
 #include "engine/output/ledoutput.h"
 #include "engine/playback/videoplayerthread.h"
 #include "engine/model/pelkcore.h"
-#include "userprompter.h"
+#include "Prompts/userprompter.h"
 
 #include <QDebug>
 #include <QIcon>

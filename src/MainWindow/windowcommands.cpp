@@ -10,7 +10,7 @@
 
 #include "AnimationDataSave/releasenotewindow.h"
 #include "HelpMenu/aboutwindow.h"
-#include "userprompter.h"
+#include "Prompts/userprompter.h"
 #include "windowcommandhandlers.h"
 
 // The maker's pages lie below the configured web site; empty when none is configured.

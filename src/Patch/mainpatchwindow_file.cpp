@@ -11,7 +11,7 @@
 #include "Patch/newpatchseeding.h"
 #include "Patch/patchfile.h"
 #include "Patch/universetreewidget.h"
-#include "userprompter.h"
+#include "Prompts/userprompter.h"
 
 #include <QDebug>
 #include <QDir>

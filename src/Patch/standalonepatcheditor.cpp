@@ -8,7 +8,7 @@
 #include "Patch/widgetsimulatorwindow.h"
 #include "engine/model/pelkcore.h"
 
-#include "userprompter.h"
+#include "Prompts/userprompter.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

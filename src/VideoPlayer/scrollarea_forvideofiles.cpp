@@ -3,7 +3,7 @@
 #include "engine/playback/videodecoder.h"
 #include "VideoPlayer/videoprobe.h"
 #include "engine/files/safefile.h"
-#include "userprompter.h"
+#include "Prompts/userprompter.h"
 
 #include <QDebug>
 #include <QDragEnterEvent>

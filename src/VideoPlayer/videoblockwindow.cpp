@@ -2,7 +2,7 @@
 
 #include "VideoPlayer/labelicon.h"
 #include "engine/model/pelkcore.h"
-#include "showpublisher.h"
+#include "MainWindow/showpublisher.h"
 #include "ui_videoblockwindow.h"
 
 #include <QAction>

@@ -17,11 +17,11 @@
 #include "engine/playback/videoplayerthread.h"
 #include "VideoPlayer/videoplayerwindow.h"
 #include "VideoPlayer/videosettingwindow.h"
-#include "clipstore.h"
-#include "medialibraryhandlers.h"
+#include "MainWindow/clipstore.h"
+#include "MainWindow/medialibraryhandlers.h"
 #include "engine/model/pelkcore.h"
-#include "scenehandlers.h"
-#include "timelinehandlers.h"
+#include "MainWindow/scenehandlers.h"
+#include "MainWindow/timelinehandlers.h"
 
 #include <QComboBox>
 #include <QPushButton>

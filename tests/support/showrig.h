@@ -3,7 +3,7 @@
 // whose renderer publishes the rig's frame every time, and the playback thread on a
 // fake clock (no real waiting) with the real LED output pass as its frame output.
 
-#include "showpublisher.h"
+#include "MainWindow/showpublisher.h"
 #include "engine/output/playbackoutput.h"
 #include "engine/playback/videoplayerthread.h"
 #include "fakeplayback.h"

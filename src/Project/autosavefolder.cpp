@@ -1,4 +1,4 @@
-#include "autosavefolder.h"
+#include "Project/autosavefolder.h"
 
 #include "Platform/userfolder.h"
 

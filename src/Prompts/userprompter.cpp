@@ -1,6 +1,6 @@
-#include "userprompter.h"
+#include "Prompts/userprompter.h"
 
-#include "messageboxprompter.h"
+#include "Prompts/messageboxprompter.h"
 
 #include <atomic>
 

@@ -1,4 +1,4 @@
-#include "timelinehandlers.h"
+#include "MainWindow/timelinehandlers.h"
 
 #include "VideoPlayer/videoblockwindow.h"
 #include "VideoPlayer/blocksettingwindow.h"

@@ -10,7 +10,7 @@
 // are copied under their locks, and the preview is drawn on a copy of the running
 // state, so a running animation preview never sees it change.
 
-#include "animationeditorlink.h"
+#include "Animations/animationeditorlink.h"
 #include "engine/drawing/animationdynamicparams.h"
 #include "engine/drawing/animationsettings.h"
 

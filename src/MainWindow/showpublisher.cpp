@@ -1,4 +1,4 @@
-#include "showpublisher.h"
+#include "MainWindow/showpublisher.h"
 
 #include "VideoPlayer/videoblockwindow.h"
 #include "engine/model/pelkcore.h"

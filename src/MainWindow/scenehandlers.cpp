@@ -1,11 +1,11 @@
-#include "scenehandlers.h"
+#include "MainWindow/scenehandlers.h"
 
 #include "VideoPlayer/blocksettingwindow.h"
 #include "VideoPlayer/scenerenderers.h"
 #include "VideoPlayer/videoplayerwindow.h"
 #include "VideoPlayer/videorendererthread.h"
 #include "engine/model/pelkcore.h"
-#include "timelinehandlers.h"
+#include "MainWindow/timelinehandlers.h"
 
 #include <QComboBox>
 

@@ -1,6 +1,6 @@
-#include "loadingthread.h"
+#include "MainWindow/loadingthread.h"
 
-#include "loadingwindow.h"
+#include "MainWindow/loadingwindow.h"
 
 LoadingThread::LoadingThread(QObject* parent)
     : QObject(parent)

@@ -1,4 +1,4 @@
-#include "recentprojects.h"
+#include "Project/recentprojects.h"
 
 #include "engine/files/safefile.h"
 #include "Platform/userfolder.h"

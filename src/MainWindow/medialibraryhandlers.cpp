@@ -1,4 +1,4 @@
-#include "medialibraryhandlers.h"
+#include "MainWindow/medialibraryhandlers.h"
 
 #include "VideoPlayer/labelicon.h"
 #include "VideoPlayer/medialibraryedits.h"
@@ -6,10 +6,10 @@
 #include "VideoPlayer/videoblockwindow.h"
 #include "VideoPlayer/videoiconclass.h"
 #include "VideoPlayer/videoplayerwindow.h"
-#include "clipstore.h"
+#include "MainWindow/clipstore.h"
 #include "engine/model/pelkcore.h"
-#include "timelinehandlers.h"
-#include "userprompter.h"
+#include "MainWindow/timelinehandlers.h"
+#include "Prompts/userprompter.h"
 
 #include <QApplication>
 #include <QDebug>

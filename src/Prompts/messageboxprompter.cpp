@@ -1,4 +1,4 @@
-#include "messageboxprompter.h"
+#include "Prompts/messageboxprompter.h"
 
 #include <QFileDialog>
 

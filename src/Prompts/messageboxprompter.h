@@ -1,5 +1,5 @@
 #pragma once
-#include "userprompter.h"
+#include "Prompts/userprompter.h"
 
 // The prompter of the running program: real modal boxes and file dialogs.
 class MessageBoxPrompter : public UserPrompter {

@@ -1,4 +1,4 @@
-#include "projectcapture.h"
+#include "Project/projectcapture.h"
 
 #include "Animations/animationalgorithms.h"
 #include "Patch/graphviewpatch.h"
@@ -6,7 +6,7 @@
 #include "VideoPlayer/videoblockwindow.h"
 #include "VideoPlayer/videoiconclass.h"
 #include "engine/model/pelkcore.h"
-#include "projectdocument.h"
+#include "Project/projectdocument.h"
 
 #include <QLabel>
 #include <QPushButton>

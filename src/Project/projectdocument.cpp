@@ -1,4 +1,4 @@
-#include "projectdocument.h"
+#include "Project/projectdocument.h"
 
 #include "engine/drawing/animationsettingsjson.h"
 #include "engine/files/jsoncheck.h"

@@ -1,8 +1,8 @@
-#include "projectfolder.h"
+#include "Project/projectfolder.h"
 
 #include "Patch/layercipher.h"
 #include "engine/drawing/animationsettingsjson.h"
-#include "projectdocument.h"
+#include "Project/projectdocument.h"
 #include "engine/files/safefile.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "clipstore.h"
+#include "MainWindow/clipstore.h"
 
 #include "Animations/animationalgorithms.h"
 #include "VideoPlayer/medialibraryedits.h"

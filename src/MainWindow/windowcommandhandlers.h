@@ -4,7 +4,7 @@
 // pages are WindowCommands'). The main window owns one and WindowCommands calls it. GUI thread only; commands that
 // touch playback pause it with the stage's acknowledged pause (no fixed waits).
 
-#include "animationeditorlink.h"
+#include "Animations/animationeditorlink.h"
 
 #include <QString>
 

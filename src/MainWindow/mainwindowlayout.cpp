@@ -1,4 +1,4 @@
-#include "mainwindowlayout.h"
+#include "MainWindow/mainwindowlayout.h"
 
 #include "VideoPlayer/labelscrvideobar.h"
 #include "VideoPlayer/layerspanel.h"

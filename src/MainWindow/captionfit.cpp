@@ -1,4 +1,4 @@
-#include "captionfit.h"
+#include "MainWindow/captionfit.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

@@ -9,7 +9,7 @@
 // Threads: GUI thread. Blocks are removed through the timeline's handler (inside a
 // show-list pause); the tile list itself is never read by playback.
 
-#include "animationeditorlink.h"
+#include "Animations/animationeditorlink.h"
 
 #include <QIcon>
 #include <QObject>

@@ -1,11 +1,11 @@
-#include "windowcommandhandlers.h"
+#include "MainWindow/windowcommandhandlers.h"
 
 #include "Patch/graphviewpatch.h"
 #include "VideoPlayer/camerawindow.h"
 #include "engine/playback/videoplayerthread.h"
 #include "VideoPlayer/videoplayerwindow.h"
 #include "engine/model/pelkcore.h"
-#include "userprompter.h"
+#include "Prompts/userprompter.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 // The model's message operations show their text through the prompter, a widget
 // seam; they are defined here, with the windows, not in the engine library.
 #include "engine/model/pelkcore.h"
-#include "userprompter.h"
+#include "Prompts/userprompter.h"
 
 void PelkCore::SHOW_MESSAGEBOX_MESSAGE(QString msg)
 {

@@ -1,4 +1,4 @@
-#include "loadingwindow.h"
+#include "MainWindow/loadingwindow.h"
 
 #include "ui_loadingwindow.h"
 
