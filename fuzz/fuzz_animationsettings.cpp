@@ -1,7 +1,7 @@
 // The animation-settings file's text. Contract: a refused text leaves the settings
 // as they were; an accepted one gives settings that are written and read back
 // unchanged.
-#include "animationsettingsjson.h"
+#include "engine/drawing/animationsettingsjson.h"
 
 #include <QByteArray>
 

@@ -9,7 +9,7 @@
 // OpCode), and only entries still fresh; every datagram is either entered, refreshes
 // an entry, or is counted dropped.
 #include "MainWindow/artnetdiscovery.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 
 #include <QCoreApplication>
 

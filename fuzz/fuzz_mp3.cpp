@@ -1,7 +1,7 @@
 // MP3 files opened by the audio drawing. Contract: a refused file leaves the
 // decoder closed; an open stream has a format, never returns more values than
 // asked and refuses seeks it cannot make.
-#include "Animations/mp3decoder.h"
+#include "engine/drawing/mp3decoder.h"
 
 #include <QDir>
 #include <QFile>

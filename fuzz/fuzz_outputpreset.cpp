@@ -4,7 +4,7 @@
 // and says why; an accepted one is written and read back unchanged; the file gives
 // the same outcome and preset as its text, and a pipe is refused without being
 // opened (the run would block otherwise).
-#include "outputpreset.h"
+#include "engine/files/outputpreset.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -7,8 +7,8 @@
 #include "Patch/graphviewpatch.h"
 #include "Patch/labelpatchdisplay_optimized.h"
 #include "Patch/mainpatchwindow.h"
-#include "pelkcore.h"
-#include "userprompter.h"
+#include "engine/model/pelkcore.h"
+#include "Prompts/userprompter.h"
 
 #include <QApplication>
 #include <QFile>

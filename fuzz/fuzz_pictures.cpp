@@ -3,7 +3,7 @@
 // limit, in a working format, its panel image within the pixel budget at any
 // zoom, and converts to a matrix of its own with its colours.
 #include "Patch/backgroundpictures.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 
 #include <QByteArray>
 #include <QGuiApplication>

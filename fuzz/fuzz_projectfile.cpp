@@ -3,7 +3,7 @@
 // range, and it is written and read back to the same project, and writing that again
 // gives the same text.
 #include "VideoPlayer/stagegeometry.h"
-#include "projectdocument.h"
+#include "Project/projectdocument.h"
 
 #include <QByteArray>
 

@@ -20,8 +20,8 @@
 // the project folder as it was.
 #include "Patch/patchfile.h"
 #include "VideoPlayer/stagegeometry.h"
-#include "projectdocument.h"
-#include "projectfolder.h"
+#include "Project/projectdocument.h"
+#include "Project/projectfolder.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -4,10 +4,10 @@
 // three-channel picture; a video that opens states a frame size within the limit
 // and every video frame comes at that size; nothing reads outside its buffers
 // (the sanitizers check that).
-#include "VideoPlayer/videodecoder.h"
-#include "VideoPlayer/videoplayerthread.h"
+#include "engine/playback/videodecoder.h"
+#include "engine/playback/videoplayerthread.h"
 #include "VideoPlayer/videorendererthread.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 
 #include <QFile>
 #include <QGuiApplication>

@@ -4,7 +4,7 @@
 // limit and a finite, non-negative length; any other gives no frame, no length and a
 // reason; nothing reads outside its buffers (the sanitizers check that) and no block
 // FFmpeg allocates exceeds its ceiling.
-#include "VideoPlayer/videodecoder.h"
+#include "engine/playback/videodecoder.h"
 #include "VideoPlayer/videoprobe.h"
 
 #include <QCoreApplication>

@@ -9,8 +9,8 @@
 #include "Platform/console.h"
 #include "Platform/platformservices.h"
 #include "VideoPlayer/standaloneplaybackpanels.h"
-#include "pelkcore.h"
-#include "safefile.h"
+#include "engine/model/pelkcore.h"
+#include "engine/files/safefile.h"
 
 #include <QApplication>
 #include <QStringList>

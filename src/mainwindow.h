@@ -6,7 +6,7 @@
 // have a marked place in the constructor.
 
 #include "Platform/platformservices.h"
-#include "animationeditorlink.h"
+#include "Animations/animationeditorlink.h"
 
 #include <QMainWindow>
 #include <QString>

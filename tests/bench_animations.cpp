@@ -7,7 +7,7 @@
 #include "Animations/animationpause.h"
 #include "Platform/screencapture.h"
 #include "mp3frames.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,6 +1,6 @@
 // Prints the cost of the per-frame core operations: frame conversion for display,
 // and publishing and taking the patch snapshot. Run by hand; nothing is asserted.
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

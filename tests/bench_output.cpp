@@ -8,8 +8,8 @@
 // namespace:
 //   tools/netns-run build/release/tests/bench_output
 // Nothing is asserted.
-#include "VideoPlayer/ledoutput.h"
-#include "pelkcore.h"
+#include "engine/output/ledoutput.h"
+#include "engine/model/pelkcore.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

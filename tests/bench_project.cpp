@@ -3,15 +3,15 @@
 // opening it into a main window (offscreen) six times, each against the floor, and the
 // peak memory. Run by hand;
 // nothing is asserted.
-#include "animationsettingsjson.h"
-#include "projectdocument.h"
+#include "engine/drawing/animationsettingsjson.h"
+#include "Project/projectdocument.h"
 #include "projectfixture.h"
-#include "projectfolder.h"
+#include "Project/projectfolder.h"
 #include "fakeplatform.h"
 #include "mainwindow.h"
 #include "recordingprompter.h"
 #include "renderfixture.h"
-#include "safefile.h"
+#include "engine/files/safefile.h"
 
 #include <QApplication>
 #include <QDir>

@@ -7,7 +7,7 @@
 #include "Animations/standaloneanimationeditor.h"
 #include "Patch/graphviewpatch.h"
 #include "animationeditorrig.h"
-#include "animationsettingsjson.h"
+#include "engine/drawing/animationsettingsjson.h"
 #include "previewrig.h"
 
 #include <QCheckBox>

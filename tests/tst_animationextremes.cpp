@@ -5,7 +5,7 @@
 #include "Animations/animationalgorithms.h"
 #include "Animations/animationrandom.h"
 #include "Platform/screencapture.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 
 #include <QtTest>
 

@@ -4,7 +4,7 @@
 #include "Animations/animationpreviewthreads.h"
 #include "Animations/previewhandover.h"
 #include "Patch/graphviewpatch.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 #include "testenv.h"
 
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 // Defaults and copy rules of the animation records, and the MP3 decoder that
 // each drawing context owns.
-#include "Animations/mp3decoder.h"
-#include "Animations/mp3decoderslot.h"
-#include "pelkcore.h"
+#include "engine/drawing/mp3decoder.h"
+#include "engine/drawing/mp3decoderslot.h"
+#include "engine/model/pelkcore.h"
 #include "mp3frames.h"
 #include "testenv.h"
 

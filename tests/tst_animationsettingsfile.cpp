@@ -1,7 +1,7 @@
 // The animation-settings file: layout, round trips, reading rules, repairs and refusals.
-#include "animationsettingsjson.h"
-#include "clipstore.h"
-#include "pelkcore.h"
+#include "engine/drawing/animationsettingsjson.h"
+#include "MainWindow/clipstore.h"
+#include "engine/model/pelkcore.h"
 #include "testenv.h"
 
 #include "VideoPlayer/videoiconclass.h"

@@ -1,8 +1,8 @@
 // The settings-window base and its validated setters, shown with a small
 // window: a form built in code plus a table of fields.
 #include "Animations/animationsettingswindow.h"
-#include "animationsettingsjson.h"
-#include "pelkcore.h"
+#include "engine/drawing/animationsettingsjson.h"
+#include "engine/model/pelkcore.h"
 #include "settingswindowdriver.h"
 
 #include <QCheckBox>

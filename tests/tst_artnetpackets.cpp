@@ -1,5 +1,5 @@
 // Exact bytes of the Art-Net and controller records, and the reply check.
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 #include "testenv.h"
 
 #include <QtTest>

@@ -1,10 +1,10 @@
 // The audio spectrum: MP3 windows read at a position, the bin mapping of the
 // transform, the bars drawn from it, and the three-colour bar painter.
 #include "Animations/animationalgorithms.h"
-#include "Animations/mp3decoder.h"
+#include "engine/drawing/mp3decoder.h"
 #include "mp3frames.h"
 #include "Patch/graphviewpatch.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 #include "testenv.h"
 
 #include <QTemporaryDir>

@@ -4,7 +4,7 @@
 #include "VideoPlayer/blocksettingwindow.h"
 #include "VideoPlayer/timelineedits.h"
 #include "VideoPlayer/videoblockwindow.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 
 #include <QLabel>
 #include <QTimeEdit>

@@ -7,7 +7,7 @@
 #include "VideoPlayer/camerathread.h"
 #include "VideoPlayer/camerawindow.h"
 #include "VideoPlayer/videoiconclass.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 #include "renderfixture.h"
 
 #include <QComboBox>

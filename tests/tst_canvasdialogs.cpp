@@ -4,7 +4,7 @@
 #include "Patch/ledtypewindow.h"
 #include "Patch/lineareapixelcountwindow.h"
 #include "Patch/rotatesettingwindow.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 #include "recordingprompter.h"
 
 #include <QComboBox>

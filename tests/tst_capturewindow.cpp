@@ -2,7 +2,7 @@
 // hands the grabbed rectangle (device pixels) to the model. The screen runs at
 // a device-pixel ratio of 1.5.
 #include "Animations/capturewindow.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 
 #include <QApplication>
 #include <QScreen>

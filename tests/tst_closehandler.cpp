@@ -5,13 +5,13 @@
 // without the question.
 
 #include "Patch/mainpatchwindow.h"
-#include "VideoPlayer/videoplayerthread.h"
+#include "engine/playback/videoplayerthread.h"
 #include "VideoPlayer/videoplayerwindow.h"
-#include "autosavefolder.h"
+#include "Project/autosavefolder.h"
 #include "fakeplatform.h"
 #include "mainwindow.h"
-#include "outputpreset.h"
-#include "recentprojects.h"
+#include "engine/files/outputpreset.h"
+#include "Project/recentprojects.h"
 #include "recordingprompter.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 // Sending through the model: the attached socket's descriptor, its rebinds and
 // deletion, and a worker sending while the GUI thread closes and rebinds sockets.
 // Runs under ThreadSanitizer as well.
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 #include "testenv.h"
 
 #include <QDeadlineTimer>

@@ -3,7 +3,7 @@
 // oversized datagrams refused, a sink changed between frames, and frames spread over
 // their period on a clock of the test's own.
 // Runs under ThreadSanitizer as well.
-#include "VideoPlayer/datagramsender.h"
+#include "engine/output/datagramsender.h"
 
 #include <QByteArray>
 #include <QVector>

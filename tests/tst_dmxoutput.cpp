@@ -1,7 +1,7 @@
 // The packets and records of one output pass, byte for byte, through recording
 // sinks: every family, channel lengths, start addresses, colour orders, mixed
 // fixtures, Port-Address, reply freshness, time stamps, export and live recording.
-#include "VideoPlayer/dmxoutputplan.h"
+#include "engine/output/dmxoutputplan.h"
 #include "ledrig.h"
 #include "testenv.h"
 

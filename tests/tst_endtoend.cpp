@@ -18,7 +18,7 @@
 #include "Patch/universetreewidget.h"
 #include "VideoPlayer/videoblockwindow.h"
 #include "VideoPlayer/videoiconclass.h"
-#include "VideoPlayer/videoplayerthread.h"
+#include "engine/playback/videoplayerthread.h"
 #include "VideoPlayer/videoplayerwindow.h"
 #include "canvasfixture.h"
 #include "editorfixture.h"

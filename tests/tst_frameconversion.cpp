@@ -1,5 +1,5 @@
 // Conversions between OpenCV frames and Qt images.
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 
 #include <QtTest>
 

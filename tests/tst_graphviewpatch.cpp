@@ -1,7 +1,7 @@
 // The image panel: grips, drag and resize by real mouse events, the context
 // menu of background-image panels, and the frame hand-over from any thread.
 #include "Patch/graphviewpatch.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 
 #include <QtTest>
 

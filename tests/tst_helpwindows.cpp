@@ -5,8 +5,8 @@
 #include "HelpMenu/aboutwindow.h"
 #include "Platform/serverconfig.h"
 #include "Platform/webpageopener.h"
-#include "loadingthread.h"
-#include "loadingwindow.h"
+#include "MainWindow/loadingthread.h"
+#include "MainWindow/loadingwindow.h"
 
 #include "recordingprompter.h"
 

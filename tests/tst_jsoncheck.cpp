@@ -1,5 +1,5 @@
 // The checked JSON reading shared by the project, patch and animation-settings readers.
-#include "jsoncheck.h"
+#include "engine/files/jsoncheck.h"
 
 #include <QJsonArray>
 #include <QtTest>

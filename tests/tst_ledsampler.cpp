@@ -1,8 +1,8 @@
 // Sampling the scene frames at the LED cells: where each LED's window lies on the
 // stage, which scene it reads, how a window at a frame edge is moved, the white
 // value, the LED picture, and the patch walk.
-#include "VideoPlayer/dmxoutputplan.h"
-#include "VideoPlayer/ledsampler.h"
+#include "engine/output/dmxoutputplan.h"
+#include "engine/output/ledsampler.h"
 #include "ledrig.h"
 
 #include <QtTest>

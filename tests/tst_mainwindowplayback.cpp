@@ -6,15 +6,15 @@
 #include "VideoPlayer/medialibraryedits.h"
 #include "VideoPlayer/videoblockwindow.h"
 #include "VideoPlayer/videoiconclass.h"
-#include "VideoPlayer/videoplayerthread.h"
+#include "engine/playback/videoplayerthread.h"
 #include "VideoPlayer/videoplayerwindow.h"
 #include "fakeplatform.h"
 #include "mainwindow.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 #include "recordingprompter.h"
 #include "renderfixture.h"
 #include "testenv.h"
-#include "timelinehandlers.h"
+#include "MainWindow/timelinehandlers.h"
 
 #include <QNetworkProxy>
 #include <QPushButton>

@@ -4,10 +4,10 @@
 // worker and reported by events; damaged files give a message, never a crash.
 #include "VideoPlayer/medialibraryedits.h"
 #include "VideoPlayer/scrollarea_forvideofiles.h"
-#include "VideoPlayer/videodecoder.h"
+#include "engine/playback/videodecoder.h"
 #include "VideoPlayer/videoiconclass.h"
 #include "VideoPlayer/videoprobe.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 #include "recordingprompter.h"
 #include "testenv.h"
 

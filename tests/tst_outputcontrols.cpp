@@ -5,7 +5,7 @@
 #include "AnimationDataSave/networkadapterexplorer.h"
 #include "MainWindow/artnetdiscovery.h"
 #include "MainWindow/outputcontrols.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 // Send failures reach the user without flooding: the log throttle per kind of error,
 // and the playback thread telling the GUI once when output starts failing and once
 // when it recovers, while playback goes on.
-#include "VideoPlayer/errorlogthrottle.h"
+#include "engine/output/errorlogthrottle.h"
 #include "showrig.h"
 #include "testenv.h"
 

@@ -2,15 +2,15 @@
 // saving and opening through the editor, damaged folders, failed saves and
 // "Save and Close".
 #include "Patch/backgroundpictures.h"
+#include "engine/model/devicefamilies.h"
 #include "Patch/canvaslayers.h"
-#include "Patch/devicefamilies.h"
 #include "Patch/graphviewpatch.h"
 #include "Patch/layercipher.h"
 #include "Patch/patchfile.h"
 #include "editorfixture.h"
 #include "projectfixture.h"
 #include "recordingprompter.h"
-#include "safefile.h"
+#include "engine/files/safefile.h"
 #include "testenv.h"
 
 #include <QBuffer>

@@ -2,11 +2,11 @@
 // sampling-method window, with real clicks on the offscreen windows.
 #include "AnimationDataSave/newprojectwindow.h"
 #include "Patch/datamethodwindow.h"
-#include "Patch/devicefamilies.h"
+#include "engine/model/devicefamilies.h"
 #include "Patch/mainpatchwindow.h"
 #include "Patch/standalonepatcheditor.h"
 #include "Patch/universetreewidget.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 #include "recordingprompter.h"
 
 #include <QComboBox>

@@ -5,7 +5,7 @@
 #include "Patch/patchinserter.h"
 #include "Patch/patchrewirer.h"
 #include "Patch/patchwork.h"
-#include "VideoPlayer/dmxoutputplan.h"
+#include "engine/output/dmxoutputplan.h"
 #include "canvasfixture.h"
 
 #include <QtTest>

@@ -1,7 +1,7 @@
 // The shared model: defaults, records, the patch hand-over to workers, the
 // settings copy and the message seam. Sending is in tst_coresend.
 #include "Patch/labelpatchstyle.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 #include "recordingprompter.h"
 #include "testenv.h"
 

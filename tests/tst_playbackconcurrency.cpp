@@ -3,9 +3,9 @@
 // and no frame ever carries a render of another frame. Meant for ThreadSanitizer too.
 #include "VideoPlayer/timelineedits.h"
 #include "VideoPlayer/videoblockwindow.h"
-#include "VideoPlayer/videoplayerthread.h"
+#include "engine/playback/videoplayerthread.h"
 #include "fakeplayback.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 
 #include <QElapsedTimer>
 #include <QtTest>

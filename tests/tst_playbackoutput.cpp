@@ -1,6 +1,6 @@
 // The frame loop's output seam: a playback frame reaches the LED output pass with the
 // published stage and the blocks' white values, and the pass's results come back.
-#include "VideoPlayer/playbackoutput.h"
+#include "engine/output/playbackoutput.h"
 #include "ledrig.h"
 
 #include <QtTest>

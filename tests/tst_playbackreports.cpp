@@ -6,18 +6,18 @@
 
 #include "VideoPlayer/scenerenderers.h"
 #include "VideoPlayer/videoblockwindow.h"
-#include "VideoPlayer/videoplayerthread.h"
+#include "engine/playback/videoplayerthread.h"
 #include "VideoPlayer/videorendererthread.h"
 #include "Animations/capturewindow.h"
 #include "Animations/mainanimationwindow.h"
 #include "fakeplatform.h"
 #include "mainwindow.h"
-#include "pelkcore.h"
-#include "projectcapture.h"
-#include "projectsnapshot.h"
+#include "engine/model/pelkcore.h"
+#include "Project/projectcapture.h"
+#include "Project/projectsnapshot.h"
 #include "recordingprompter.h"
 #include "renderfixture.h"
-#include "scenehandlers.h"
+#include "MainWindow/scenehandlers.h"
 #include "testenv.h"
 
 #include <QComboBox>

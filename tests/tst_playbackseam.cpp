@@ -2,13 +2,13 @@
 // output pass into real recording files (export, live recording, a file-size limit that
 // cuts a recording short), onto the wire and into the simulation view; and the patch the
 // canvas hands over after an edit.
-#include "showpublisher.h"
+#include "MainWindow/showpublisher.h"
 #include "Patch/labelpatchdisplay_optimized.h"
-#include "VideoPlayer/playbackoutput.h"
-#include "VideoPlayer/videoplayerthread.h"
+#include "engine/output/playbackoutput.h"
+#include "engine/playback/videoplayerthread.h"
 #include "canvasfixture.h"
 #include "ledrig.h"
-#include "safefile.h"
+#include "engine/files/safefile.h"
 #include "testenv.h"
 
 #include <QFile>

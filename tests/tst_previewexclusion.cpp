@@ -4,7 +4,7 @@
 // real preview thread drawing the real animation (and under ThreadSanitizer).
 #include "Animations/ColorSettings/rgbtabwindow.h"
 #include "Animations/previewexclusion.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 #include "previewrig.h"
 
 #include <QListWidget>

@@ -4,11 +4,11 @@
 #include "VideoPlayer/labelvideoplayer.h"
 #include "VideoPlayer/videoblockwindow.h"
 #include "VideoPlayer/videoiconclass.h"
-#include "pelkcore.h"
-#include "projectcapture.h"
-#include "projectdocument.h"
+#include "engine/model/pelkcore.h"
+#include "Project/projectcapture.h"
+#include "Project/projectdocument.h"
 #include "projectfixture.h"
-#include "projectfolder.h"
+#include "Project/projectfolder.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -7,7 +7,7 @@
 #include "3DAnimation/axesnavigation.h"
 #include "3DAnimation/projectionangles.h"
 #include "3DAnimation/window3dscreen.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 
 #include <QLineEdit>
 #include <QListWidget>

@@ -10,7 +10,7 @@
 
 #include "AnimationDataSave/versioncheck.h"
 #include "Platform/userfolder.h"
-#include "safefile.h"
+#include "engine/files/safefile.h"
 
 #include <sys/stat.h>
 

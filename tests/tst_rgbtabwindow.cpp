@@ -4,7 +4,7 @@
 #include "Animations/ColorSettings/labelcolorblock.h"
 #include "Animations/ColorSettings/labelcolorpalette.h"
 #include "Animations/ColorSettings/rgbtabwindow.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 
 #include <QApplication>
 #include <QMenu>

@@ -3,7 +3,7 @@
 // chooser shows the marks of its scene; the window's areas follow its size and the
 // layers panel collapses to its bar.
 #include "composerfixture.h"
-#include "mainwindowlayout.h"
+#include "MainWindow/mainwindowlayout.h"
 
 #include "VideoPlayer/labelscannerlayer.h"
 #include "VideoPlayer/labelscrvideobar.h"

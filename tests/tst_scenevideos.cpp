@@ -3,7 +3,7 @@
 // refusal of videos playback could not take. The damaged files are the small
 // reproducing files in data/media.
 #include "VideoPlayer/scrollarea_forvideofiles.h"
-#include "VideoPlayer/videodecoder.h"
+#include "engine/playback/videodecoder.h"
 #include "recordingprompter.h"
 #include "renderfixture.h"
 #include "testenv.h"

@@ -5,8 +5,8 @@
 #include "Animations/animationsettingswindow.h"
 #include "Animations/settingswindowfactory.h"
 #include "Animations/smoothlineswindow.h"
-#include "animationsettingsjson.h"
-#include "pelkcore.h"
+#include "engine/drawing/animationsettingsjson.h"
+#include "engine/model/pelkcore.h"
 #include "previewrig.h"
 #include "settingswindowdriver.h"
 

@@ -3,8 +3,8 @@
 // drawing share one range table and never disagree.
 #include "Animations/animationsettingswindow.h"
 #include "Animations/settingswindowfactory.h"
-#include "animationsettingsjson.h"
-#include "pelkcore.h"
+#include "engine/drawing/animationsettingsjson.h"
+#include "engine/model/pelkcore.h"
 
 #include <QtTest>
 

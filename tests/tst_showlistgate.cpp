@@ -1,5 +1,5 @@
 // The pause hand-over between the GUI thread and the playback thread and renderers.
-#include "showlistgate.h"
+#include "engine/model/showlistgate.h"
 
 #include <QtTest>
 

@@ -1,12 +1,12 @@
 // The stage window destroyed while playback runs: its destruction takes its panels out
 // of the model, and nothing the loop or a renderer queued reaches a deleted panel.
 // Meant for ThreadSanitizer too.
-#include "showpublisher.h"
+#include "MainWindow/showpublisher.h"
 #include "Patch/graphviewpatch.h"
 #include "Patch/imagepanel.h"
-#include "VideoPlayer/videoplayerthread.h"
+#include "engine/playback/videoplayerthread.h"
 #include "VideoPlayer/videoplayerwindow.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 
 #include <QPointer>
 #include <QtTest>

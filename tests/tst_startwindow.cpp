@@ -8,12 +8,12 @@
 #include "AnimationDataSave/projetitemwindow.h"
 #include "AnimationDataSave/recentprojectspanel.h"
 #include "AnimationDataSave/vumsettings.h"
-#include "autosavefolder.h"
-#include "captionfit.h"
+#include "Project/autosavefolder.h"
+#include "MainWindow/captionfit.h"
 #include "fakeplatform.h"
 #include "projectfixture.h"
-#include "projectfolder.h"
-#include "recentprojects.h"
+#include "Project/projectfolder.h"
+#include "Project/recentprojects.h"
 #include "recordingprompter.h"
 
 #include <QCoreApplication>

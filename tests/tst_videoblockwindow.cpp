@@ -6,7 +6,7 @@
 #include "VideoPlayer/timelineedits.h"
 #include "VideoPlayer/videoblockwindow.h"
 #include "VideoPlayer/videoiconclass.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,5 +1,5 @@
 // The media-library tile and the core operations that place and select tiles.
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 
 #include "VideoPlayer/scrollarea_forvideofiles.h"
 #include "VideoPlayer/videoiconclass.h"

@@ -2,10 +2,10 @@
 #include "Patch/graphviewpatch.h"
 #include "VideoPlayer/patchpanelfeed.h"
 #include "VideoPlayer/videoblockwindow.h"
-#include "VideoPlayer/videoplayerthread.h"
-#include "showpublisher.h"
+#include "engine/playback/videoplayerthread.h"
+#include "MainWindow/showpublisher.h"
 #include "fakeplayback.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 
 #include <QSignalSpy>
 #include <QtTest>

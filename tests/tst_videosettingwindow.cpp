@@ -4,7 +4,7 @@
 #include "VideoPlayer/timelineedits.h"
 #include "VideoPlayer/videoblockwindow.h"
 #include "VideoPlayer/videosettingwindow.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -6,7 +6,7 @@
 #include "3DAnimation/Animations/waveanimationthread.h"
 #include "3DAnimation/_3ddisplayview.h"
 #include "3DAnimation/window3dscreen.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 
 #include <QListWidget>
 #include <QSlider>

@@ -4,7 +4,7 @@
 // plays.
 #include "composerfixture.h"
 #include "recordingprompter.h"
-#include "windowcommandhandlers.h"
+#include "MainWindow/windowcommandhandlers.h"
 
 #include "VideoPlayer/camerawindow.h"
 

@@ -6,34 +6,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-engine_files=(
-  src/pelkcore.h src/pelkcore.cpp
-  src/playflag.h
-  src/showlistgate.h src/showlistgate.cpp
-  src/artnetpackets.h src/artnetpackets.cpp
-  src/outgoingdatagram.h
-  src/patchrecords.h
-  src/guardedvalue.h
+# Every file below src/engine, and the engine code still outside it.
+mapfile -t engine_files < <(find src/engine -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
+engine_files+=(
   src/Patch/imagepanel.h
-  src/VideoPlayer/clipstatelocks.h src/VideoPlayer/clipstatelocks.cpp
-  src/VideoPlayer/datagramsender.h src/VideoPlayer/datagramsender.cpp
-  src/VideoPlayer/dmxoutputplan.h src/VideoPlayer/dmxoutputplan.cpp
-  src/VideoPlayer/errorlogthrottle.h src/VideoPlayer/errorlogthrottle.cpp
-  src/VideoPlayer/ledoutput.h src/VideoPlayer/ledoutput.cpp
-  src/VideoPlayer/ledsampler.h src/VideoPlayer/ledsampler.cpp
-  src/VideoPlayer/outputsinks.h src/VideoPlayer/outputsinks.cpp
-  src/VideoPlayer/playbackhandover.h
-  src/VideoPlayer/playbackoutput.h src/VideoPlayer/playbackoutput.cpp
   src/VideoPlayer/scenerenderers.h src/VideoPlayer/scenerenderers.cpp
-  src/VideoPlayer/stagesnapshot.h
-  src/VideoPlayer/showsnapshot.h
-  src/VideoPlayer/videodecoder.h src/VideoPlayer/videodecoder.cpp
-  src/frameconversion.cpp
-  src/safefile.h src/safefile.cpp
-  src/Patch/devicefamilies.h src/Patch/devicefamilies.cpp
-  src/Animations/mp3decoder.h src/Animations/mp3decoder.cpp
-  src/Animations/mp3decoderslot.h src/Animations/mp3decoderslot.cpp
-  src/VideoPlayer/videoplayerthread.h src/VideoPlayer/videoplayerthread.cpp
   src/VideoPlayer/videorendererthread.h src/VideoPlayer/videorendererthread.cpp
   src/VideoPlayer/videorendererthread_clips.cpp
 )

@@ -4,7 +4,7 @@
 #include "3DAnimation/_3ddisplayview.h"
 #include "3DAnimation/openglwidgetdisplay.h"
 #include "3DAnimation/projectionangles.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 #include "ui_window3dscreen.h"
 
 #include <QCloseEvent>

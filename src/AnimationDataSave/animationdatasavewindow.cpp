@@ -1,8 +1,8 @@
 #include "AnimationDataSave/animationdatasavewindow.h"
 
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 #include "ui_animationdatasavewindow.h"
-#include "userprompter.h"
+#include "Prompts/userprompter.h"
 
 #include <QCloseEvent>
 #include <QFocusEvent>

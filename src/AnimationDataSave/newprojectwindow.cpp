@@ -1,6 +1,6 @@
 #include "AnimationDataSave/newprojectwindow.h"
 
-#include "Patch/devicefamilies.h"
+#include "engine/model/devicefamilies.h"
 #include "ui_newprojectwindow.h"
 
 #include <QHostInfo>

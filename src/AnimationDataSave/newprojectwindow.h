@@ -3,7 +3,7 @@
 // writes the family's settings into the model, appends the patch's first device
 // with the family's universes and emits openPatchScreen().
 
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 
 #include <QMainWindow>
 #include <QString>

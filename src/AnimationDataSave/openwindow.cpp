@@ -10,10 +10,10 @@
 #include "Platform/serverconfig.h"
 #include "AnimationDataSave/vumsettings.h"
 #include "Platform/autostartbackend.h"
-#include "autosavefolder.h"
-#include "captionfit.h"
+#include "Project/autosavefolder.h"
+#include "MainWindow/captionfit.h"
 #include "ui_openwindow.h"
-#include "userprompter.h"
+#include "Prompts/userprompter.h"
 
 #include <QCoreApplication>
 #include <QDebug>

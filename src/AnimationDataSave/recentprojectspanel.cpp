@@ -1,7 +1,7 @@
 #include "AnimationDataSave/recentprojectspanel.h"
 
 #include "AnimationDataSave/projetitemwindow.h"
-#include "userprompter.h"
+#include "Prompts/userprompter.h"
 
 #include <QDebug>
 #include <QDir>

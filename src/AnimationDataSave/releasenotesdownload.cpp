@@ -3,7 +3,7 @@
 #include "AnimationDataSave/releasenotewindow.h"
 #include "AnimationDataSave/versioncheck.h"
 #include "Platform/userfolder.h"
-#include "safefile.h"
+#include "engine/files/safefile.h"
 
 #include <QFileInfo>
 #include <QNetworkAccessManager>

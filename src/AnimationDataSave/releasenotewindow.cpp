@@ -3,8 +3,8 @@
 #include "ui_releasenotewindow.h"
 
 #include "Platform/userfolder.h"
+#include "engine/files/safefile.h"
 #include "appversion.h"
-#include "safefile.h"
 
 #include <QTextBrowser>
 

@@ -1,6 +1,6 @@
 #include "AnimationDataSave/updaterunner.h"
 
-#include "userprompter.h"
+#include "Prompts/userprompter.h"
 
 #include <QCoreApplication>
 #include <QDir>

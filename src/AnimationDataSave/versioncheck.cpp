@@ -1,6 +1,6 @@
 #include "AnimationDataSave/versioncheck.h"
 
-#include "userprompter.h"
+#include "Prompts/userprompter.h"
 
 #include "AnimationDataSave/httpresponsereader.h"
 

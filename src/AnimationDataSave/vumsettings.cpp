@@ -1,7 +1,7 @@
 #include "AnimationDataSave/vumsettings.h"
 
 #include "Platform/autostartbackend.h"
-#include "safefile.h"
+#include "engine/files/safefile.h"
 #include "Platform/userfolder.h"
 
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "Animations/animationrandom.h"
 #include "Animations/panelgeometry.h"
 #include "Patch/graphviewpatch.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 
 #include <QDebug>
 #include <QSet>

@@ -16,8 +16,8 @@
 // and drawTest make the frame share the picture kept in the running state (a
 // copy of the running state gets its own pixels).
 
-#include "animationdynamicparams.h"
-#include "animationsettings.h"
+#include "engine/drawing/animationdynamicparams.h"
+#include "engine/drawing/animationsettings.h"
 
 #include <QImage>
 #include <QList>

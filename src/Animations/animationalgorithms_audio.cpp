@@ -3,7 +3,7 @@
 
 #include "Animations/animationdrawing.h"
 #include "Animations/animationsanitizer.h"
-#include "Animations/mp3decoder.h"
+#include "engine/drawing/mp3decoder.h"
 #include "Animations/previewhandover.h"
 
 #include <fftw3.h>

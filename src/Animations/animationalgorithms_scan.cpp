@@ -4,7 +4,7 @@
 #include "Animations/animationdrawing.h"
 #include "Animations/animationsanitizer.h"
 #include "Platform/screencapture.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 
 #include <opencv2/imgproc.hpp>
 

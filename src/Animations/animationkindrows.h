@@ -4,7 +4,7 @@
 // records. The settings window, the preview and the colour roles of a kind are
 // found by the kind (SettingsWindowFactory, animationPreviewKinds(), colourRolesFor()).
 
-#include "animationsettings.h"
+#include "engine/drawing/animationsettings.h"
 
 #include <QString>
 #include <QStringList>

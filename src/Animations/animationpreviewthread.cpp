@@ -2,7 +2,7 @@
 
 #include "Animations/animationpause.h"
 #include "Animations/previewhandover.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 
 #include <QDebug>
 #include <opencv2/imgproc.hpp>

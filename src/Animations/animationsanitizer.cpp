@@ -1,6 +1,6 @@
 #include "Animations/animationsanitizer.h"
 
-#include "animationsettingsranges.h"
+#include "engine/drawing/animationsettingsranges.h"
 
 #include <algorithm>
 #include <cmath>

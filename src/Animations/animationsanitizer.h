@@ -7,8 +7,8 @@
 // unchanged; the ranges are those of AnimationSettingsRanges, with the frame's
 // own size where a range depends on it.
 
-#include "animationdynamicparams.h"
-#include "animationsettings.h"
+#include "engine/drawing/animationdynamicparams.h"
+#include "engine/drawing/animationsettings.h"
 
 #include <opencv2/core.hpp>
 

@@ -1,6 +1,6 @@
 #include "animationsettingswindow.h"
 
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 
 #include <QAbstractSlider>
 #include <QCheckBox>

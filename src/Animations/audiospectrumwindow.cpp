@@ -1,9 +1,9 @@
 #include "audiospectrumwindow.h"
 
-#include "Animations/mp3decoder.h"
-#include "pelkcore.h"
+#include "engine/drawing/mp3decoder.h"
+#include "engine/model/pelkcore.h"
 #include "ui_audiospectrumwindow.h"
-#include "userprompter.h"
+#include "Prompts/userprompter.h"
 
 namespace {
 

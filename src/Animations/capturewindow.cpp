@@ -1,6 +1,6 @@
 #include "capturewindow.h"
 
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 #include "ui_capturewindow.h"
 
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
 #include "interactivespectrumwindow.h"
 
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 #include "ui_interactivespectrumwindow.h"
 
 namespace {

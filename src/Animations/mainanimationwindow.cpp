@@ -9,10 +9,10 @@
 #include "Animations/scanlinewindow.h"
 #include "Animations/settingswindowfactory.h"
 #include "Patch/graphviewpatch.h"
-#include "animationsettingsjson.h"
-#include "pelkcore.h"
+#include "engine/drawing/animationsettingsjson.h"
+#include "engine/model/pelkcore.h"
 #include "ui_mainanimationwindow.h"
-#include "userprompter.h"
+#include "Prompts/userprompter.h"
 
 #include <QCloseEvent>
 #include <QIntValidator>

@@ -22,7 +22,7 @@
 
 #include "Animations/animationalgorithms.h"
 #include "Animations/previewexclusion.h"
-#include "animationsettings.h"
+#include "engine/drawing/animationsettings.h"
 
 #include <QMainWindow>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "plasmawindow.h"
 
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 #include "ui_plasmawindow.h"
 
 PlasmaWindow::PlasmaWindow(PelkCore* pelkcore, QWidget* parent)

@@ -16,7 +16,7 @@
 // The two locks are never held together, so no lock order arises. GUI thread
 // only; every settings window edits through one of these.
 
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 
 #include <QPointer>
 

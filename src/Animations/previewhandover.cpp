@@ -1,7 +1,7 @@
 #include "Animations/previewhandover.h"
 
 #include "Patch/graphviewpatch.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 
 namespace {
 bool showable(const QImage& image)

@@ -2,8 +2,8 @@
 
 #include "Animations/panelgeometry.h"
 #include "Patch/graphviewpatch.h"
-#include "VideoPlayer/ledoutput.h"
-#include "VideoPlayer/stagesnapshot.h"
+#include "engine/output/ledoutput.h"
+#include "engine/model/stagesnapshot.h"
 
 AnimationAlgorithms::SamplingFunction previewSamplingFunction(LedOutput& output)
 {

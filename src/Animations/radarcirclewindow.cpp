@@ -1,6 +1,6 @@
 #include "radarcirclewindow.h"
 
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 #include "ui_radarcirclewindow.h"
 
 RadarCircleWindow::RadarCircleWindow(PelkCore* pelkcore, QWidget* parent)

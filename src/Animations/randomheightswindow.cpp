@@ -1,6 +1,6 @@
 #include "randomheightswindow.h"
 
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 #include "ui_randomheightswindow.h"
 
 RandomHeightsWindow::RandomHeightsWindow(PelkCore* pelkcore, QWidget* parent)

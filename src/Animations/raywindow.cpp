@@ -1,6 +1,6 @@
 #include "raywindow.h"
 
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 #include "ui_raywindow.h"
 
 RayWindow::RayWindow(PelkCore* pelkcore, QWidget* parent)

@@ -5,7 +5,7 @@
 // (AnimationSettingsWindow). The ranges are those of animationsettingsranges.h,
 // so a window can store nothing the file reader would have to repair.
 
-#include "animationsettingsranges.h"
+#include "engine/drawing/animationsettingsranges.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "sincosgraphwindow.h"
 
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 #include "ui_sincosgraphwindow.h"
 
 SinCosGraphWindow::SinCosGraphWindow(PelkCore* pelkcore, QWidget* parent)

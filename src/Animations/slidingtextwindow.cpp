@@ -1,6 +1,6 @@
 #include "slidingtextwindow.h"
 
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 #include "ui_slidingtextwindow.h"
 
 SlidingTextWindow::SlidingTextWindow(PelkCore* pelkcore, QWidget* parent)

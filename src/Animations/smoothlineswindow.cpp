@@ -1,6 +1,6 @@
 #include "smoothlineswindow.h"
 
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 #include "ui_smoothlineswindow.h"
 
 #include <cmath>

@@ -2,8 +2,8 @@
 
 #include "Animations/mainanimationwindow.h"
 #include "Animations/previewsampling.h"
-#include "VideoPlayer/ledoutput.h"
-#include "pelkcore.h"
+#include "engine/output/ledoutput.h"
+#include "engine/model/pelkcore.h"
 
 #include <QEvent>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "stepperwindow.h"
 
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 #include "ui_stepperwindow.h"
 
 StepperWindow::StepperWindow(PelkCore* pelkcore, QWidget* parent)

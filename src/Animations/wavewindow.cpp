@@ -1,6 +1,6 @@
 #include "wavewindow.h"
 
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 #include "ui_wavewindow.h"
 
 WaveWindow::WaveWindow(PelkCore* pelkcore, QWidget* parent)

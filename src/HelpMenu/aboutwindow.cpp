@@ -4,8 +4,8 @@
 
 #include "Platform/serverconfig.h"
 #include "Platform/webpageopener.h"
+#include "Prompts/userprompter.h"
 #include "appversion.h"
-#include "userprompter.h"
 
 #include <QIcon>
 

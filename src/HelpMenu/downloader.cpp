@@ -1,8 +1,8 @@
 #include "HelpMenu/downloader.h"
 
 #include "HelpMenu/text_no.h"
-#include "safefile.h"
-#include "userprompter.h"
+#include "engine/files/safefile.h"
+#include "Prompts/userprompter.h"
 
 #include <QDebug>
 #include <QListWidget>

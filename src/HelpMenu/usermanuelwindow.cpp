@@ -5,7 +5,7 @@
 #include "HelpMenu/text_no.h"
 #include "HelpMenu/videoplayer.h"
 #include "ui_usermanuelwindow.h"
-#include "userprompter.h"
+#include "Prompts/userprompter.h"
 
 #include <QCloseEvent>
 #include <QDebug>

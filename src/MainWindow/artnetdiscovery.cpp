@@ -1,6 +1,6 @@
 #include "MainWindow/artnetdiscovery.h"
 
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 
 #include <QDebug>
 #include <QNetworkDatagram>

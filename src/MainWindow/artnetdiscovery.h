@@ -10,7 +10,7 @@
 // GUI thread only: the timer and the socket's notifications run there. The reply
 // list is written under PelkCore::artPollMutex; playback reads it under the same lock.
 
-#include "artnetpackets.h"
+#include "engine/output/artnetpackets.h"
 
 #include <QDateTime>
 #include <QHostAddress>

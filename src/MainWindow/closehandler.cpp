@@ -1,14 +1,14 @@
 #include "MainWindow/closehandler.h"
 
 #include "MainWindow/projectcommands.h"
-#include "VideoPlayer/videoplayerthread.h"
-#include "autosavefolder.h"
+#include "engine/playback/videoplayerthread.h"
+#include "Project/autosavefolder.h"
 #include "mainwindow.h"
-#include "outputpreset.h"
-#include "projectfolder.h"
-#include "recentprojects.h"
+#include "engine/files/outputpreset.h"
+#include "Project/projectfolder.h"
+#include "Project/recentprojects.h"
 #include "ui_mainwindow.h"
-#include "userprompter.h"
+#include "Prompts/userprompter.h"
 
 #include <QCheckBox>
 #include <QComboBox>

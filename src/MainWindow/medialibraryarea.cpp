@@ -1,7 +1,7 @@
 #include "MainWindow/medialibraryarea.h"
 
 #include "mainwindow.h"
-#include "medialibraryhandlers.h"
+#include "MainWindow/medialibraryhandlers.h"
 
 void MediaLibraryArea::importMedia()
 {

@@ -7,9 +7,9 @@
 #include "MainWindow/patchcommands.h"
 #include "MainWindow/recordingcontrol.h"
 #include "Platform/artnetendpoint.h"
-#include "VideoPlayer/videoplayerthread.h"
+#include "engine/playback/videoplayerthread.h"
 #include "mainwindow.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 #include "ui_mainwindow.h"
 
 #include <QStatusBar>

@@ -4,7 +4,7 @@
 // socket. They forward to the objects that do the work, which setUp() builds once the
 // model, the playback thread and the LED output exist.
 
-#include "VideoPlayer/dmxoutputplan.h"
+#include "engine/output/dmxoutputplan.h"
 
 #include <QString>
 #include <QVector>

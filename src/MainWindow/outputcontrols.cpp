@@ -2,7 +2,7 @@
 
 #include "AnimationDataSave/networkadapterexplorer.h"
 #include "MainWindow/artnetdiscovery.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 
 #include <QAction>
 #include <QCheckBox>

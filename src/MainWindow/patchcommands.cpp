@@ -8,9 +8,9 @@
 #include "Patch/subitemclass.h"
 #include "Patch/universetreewidget.h"
 #include "Patch/widgetsimulatorwindow.h"
-#include "VideoPlayer/videoplayerthread.h"
-#include "pelkcore.h"
-#include "userprompter.h"
+#include "engine/playback/videoplayerthread.h"
+#include "engine/model/pelkcore.h"
+#include "Prompts/userprompter.h"
 
 #include <QComboBox>
 

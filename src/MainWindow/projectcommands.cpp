@@ -11,11 +11,11 @@
 #include "Patch/mainpatchwindow.h"
 #include "VideoPlayer/videoplayerwindow.h"
 #include "mainwindow.h"
-#include "pelkcore.h"
-#include "projectcapture.h"
-#include "projectfolder.h"
-#include "recentprojects.h"
-#include "userprompter.h"
+#include "engine/model/pelkcore.h"
+#include "Project/projectcapture.h"
+#include "Project/projectfolder.h"
+#include "Project/recentprojects.h"
+#include "Prompts/userprompter.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

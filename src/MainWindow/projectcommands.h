@@ -2,7 +2,7 @@
 // The main window's project commands: new, open, save and close a project, open and
 // save the patch file.
 
-#include "projectsnapshot.h"
+#include "Project/projectsnapshot.h"
 
 #include <QString>
 

@@ -13,15 +13,15 @@
 #include "VideoPlayer/scrollarea_videoeditbase.h"
 #include "VideoPlayer/videoblockwindow.h"
 #include "VideoPlayer/videoiconclass.h"
-#include "VideoPlayer/videoplayerthread.h"
+#include "engine/playback/videoplayerthread.h"
 #include "VideoPlayer/videoplayerwindow.h"
 #include "Patch/graphviewpatch.h"
-#include "clipstore.h"
+#include "MainWindow/clipstore.h"
 #include "mainwindow.h"
-#include "pelkcore.h"
-#include "projectcapture.h"
-#include "scenehandlers.h"
-#include "timelinehandlers.h"
+#include "engine/model/pelkcore.h"
+#include "Project/projectcapture.h"
+#include "MainWindow/scenehandlers.h"
+#include "MainWindow/timelinehandlers.h"
 
 #include <QComboBox>
 #include <QDir>

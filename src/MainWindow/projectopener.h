@@ -8,7 +8,7 @@
 //
 // GUI thread. Lists that playback walks change only inside a show-list pause.
 
-#include "projectfolder.h"
+#include "Project/projectfolder.h"
 
 class MainWindow;
 class PelkCore;

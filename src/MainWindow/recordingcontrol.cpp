@@ -1,10 +1,10 @@
 #include "MainWindow/recordingcontrol.h"
 
 #include "AnimationDataSave/animationdatasavewindow.h"
-#include "VideoPlayer/ledoutput.h"
-#include "VideoPlayer/videoplayerthread.h"
-#include "pelkcore.h"
-#include "userprompter.h"
+#include "engine/output/ledoutput.h"
+#include "engine/playback/videoplayerthread.h"
+#include "engine/model/pelkcore.h"
+#include "Prompts/userprompter.h"
 
 #include <QDebug>
 #include <QFileInfo>

@@ -9,7 +9,7 @@
 // lands in a file opened afterwards. The playback thread ends an export by itself
 // after exactly seconds x FPS frames; the file is closed only after that.
 
-#include "patchrecords.h"
+#include "engine/model/patchrecords.h"
 
 #include <QObject>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "MainWindow/scenecommands.h"
 
 #include "mainwindow.h"
-#include "scenehandlers.h"
+#include "MainWindow/scenehandlers.h"
 
 void SceneCommands::addScene()
 {

@@ -4,7 +4,7 @@
 #include "VideoPlayer/labelvideoplayer.h"
 #include "VideoPlayer/videoplayerwindow.h"
 #include "mainwindow.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 #include "ui_mainwindow.h"
 
 int StageViewControls::frameDelayForSpeed(int value)

@@ -10,8 +10,8 @@
 
 #include "AnimationDataSave/releasenotewindow.h"
 #include "HelpMenu/aboutwindow.h"
-#include "userprompter.h"
-#include "windowcommandhandlers.h"
+#include "Prompts/userprompter.h"
+#include "MainWindow/windowcommandhandlers.h"
 
 // The maker's pages lie below the configured web site; empty when none is configured.
 QUrl WindowCommands::contactPage()

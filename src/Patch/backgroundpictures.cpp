@@ -2,7 +2,7 @@
 
 #include "Patch/canvasconstants.h"
 #include "canvasrecords.h"
-#include "safefile.h"
+#include "engine/files/safefile.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -7,7 +7,7 @@
 // layers. An LED cell is pointSpacing base pixels square and is named by its
 // top-left corner.
 
-#include "patchrecords.h"
+#include "engine/model/patchrecords.h"
 
 #include <QImage>
 #include <QList>

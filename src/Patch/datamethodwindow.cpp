@@ -1,6 +1,6 @@
 #include "Patch/datamethodwindow.h"
 
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 #include "ui_datamethodwindow.h"
 
 #include <QCloseEvent>

@@ -3,7 +3,7 @@
 // conversions between values and names. No state; callable from any thread.
 // LabelPatchDisplay offers them as slots for the patch editor.
 
-#include "patchrecords.h"
+#include "engine/model/patchrecords.h"
 
 #include <QString>
 

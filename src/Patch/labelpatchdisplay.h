@@ -3,7 +3,7 @@
 // channel-kind name conversions as slots (callable by name through the meta-object
 // system) and keeps a small picture of its own that nothing displays.
 
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 
 #include <QLabel>
 #include <QString>

@@ -12,7 +12,7 @@
 // the plain logic lives in patchinserter, canvasview, canvaslayers and
 // bandselection.
 
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 #include "Patch/bandselection.h"
 #include "Patch/canvasrecords.h"
 #include "Patch/patchinserter.h"

@@ -3,7 +3,7 @@
 // its pressed flag on every press and reports its tool and the new flag. The
 // tool is worked out from the label's object name on each press.
 
-#include "Patch/patchcreationstyle.h"
+#include "engine/model/patchcreationstyle.h"
 #include "Patch/togglelabel.h"
 
 #include <QRect>

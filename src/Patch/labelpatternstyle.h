@@ -3,7 +3,7 @@
 // LED numbering starts and the direction of its first run. Works like
 // LabelPatchStyle; the corner comes from the object name.
 
-#include "patchrecords.h"
+#include "engine/model/patchrecords.h"
 
 #include "Patch/togglelabel.h"
 

@@ -1,7 +1,7 @@
 #include "ledtypewindow.h"
 #include "ui_ledtypewindow.h"
 
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 
 #include <QCloseEvent>
 

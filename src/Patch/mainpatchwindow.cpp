@@ -13,7 +13,7 @@
 #include "Patch/subitemclass.h"
 #include "Patch/universetreewidget.h"
 #include "ui_mainpatchwindow.h"
-#include "userprompter.h"
+#include "Prompts/userprompter.h"
 
 #include <QIcon>
 #include <QKeyEvent>

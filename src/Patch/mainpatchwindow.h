@@ -9,7 +9,7 @@
 
 #include "Patch/labelpatchstyle.h"
 #include "Patch/patchfile.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 
 #include <QList>
 #include <QMainWindow>

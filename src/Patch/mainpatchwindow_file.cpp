@@ -4,14 +4,14 @@
 
 #include "Patch/backgroundpictures.h"
 #include "Patch/canvasconstants.h"
-#include "Patch/devicefamilies.h"
+#include "engine/model/devicefamilies.h"
 #include "Patch/graphviewpatch.h"
 #include "Patch/labelpatchdisplay_optimized.h"
 #include "Patch/layercipher.h"
 #include "Patch/newpatchseeding.h"
 #include "Patch/patchfile.h"
 #include "Patch/universetreewidget.h"
-#include "userprompter.h"
+#include "Prompts/userprompter.h"
 
 #include <QDebug>
 #include <QDir>

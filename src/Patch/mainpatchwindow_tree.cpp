@@ -2,7 +2,7 @@
 // their captions, clicks that move the insertion cursor, and undo.
 #include "Patch/mainpatchwindow.h"
 
-#include "Patch/devicefamilies.h"
+#include "engine/model/devicefamilies.h"
 #include "Patch/labelpatchdisplay_optimized.h"
 #include "Patch/patchtreecaptions.h"
 #include "Patch/subitemclass.h"

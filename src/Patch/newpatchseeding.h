@@ -4,7 +4,7 @@
 // address group of the universe panel is enabled or greyed by family. The main
 // window and the stand-alone editor both start a patch this way.
 
-#include "patchrecords.h"
+#include "engine/model/patchrecords.h"
 
 #include <QString>
 

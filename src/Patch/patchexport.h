@@ -5,7 +5,7 @@
 // that image in the user's documents, and the simulation layer that shows one
 // colour per LED.
 
-#include "patchrecords.h"
+#include "engine/model/patchrecords.h"
 
 #include <QColor>
 #include <QImage>

@@ -4,8 +4,8 @@
 #include "Patch/canvaslayers.h"
 #include "Patch/layercipher.h"
 #include "Patch/universesettings.h"
-#include "jsoncheck.h"
-#include "safefile.h"
+#include "engine/files/jsoncheck.h"
+#include "engine/files/safefile.h"
 
 #include <QBuffer>
 #include <QDebug>

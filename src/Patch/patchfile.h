@@ -10,7 +10,7 @@
 // it was. Opening reads and checks every file before the caller changes anything.
 
 #include "Patch/canvasrecords.h"
-#include "patchrecords.h"
+#include "engine/model/patchrecords.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -5,7 +5,7 @@
 // after its own channels. The labels are pictures only: output computes its
 // channels from the patch itself.
 
-#include "patchrecords.h"
+#include "engine/model/patchrecords.h"
 
 #include <QPoint>
 #include <QVector>

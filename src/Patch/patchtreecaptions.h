@@ -7,7 +7,7 @@
 // (Add Fixture with one), the full refresh counts from 0, and the rebuilds after a
 // drop or an undo put a blank before the universe's count.
 
-#include "patchrecords.h"
+#include "engine/model/patchrecords.h"
 
 #include <QString>
 

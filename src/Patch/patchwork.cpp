@@ -1,6 +1,6 @@
 #include "Patch/patchwork.h"
 
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 
 namespace pelk {
 

@@ -4,7 +4,7 @@
 // layout new LEDs take with the family's channel limit, read once when the work
 // starts. Everything here belongs to the GUI thread (see ARCHITECTURE.md).
 
-#include "patchrecords.h"
+#include "engine/model/patchrecords.h"
 
 #include <QVector>
 

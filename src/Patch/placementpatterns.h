@@ -4,7 +4,7 @@
 // of the line tool's overlay while the line is dragged. Plain arithmetic; the
 // canvas turns the cells into LEDs.
 
-#include "patchrecords.h"
+#include "engine/model/patchrecords.h"
 
 #include <QPoint>
 #include <QRect>

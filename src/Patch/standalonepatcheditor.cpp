@@ -6,9 +6,9 @@
 #include "Patch/mainpatchwindow.h"
 #include "Patch/newpatchseeding.h"
 #include "Patch/widgetsimulatorwindow.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 
-#include "userprompter.h"
+#include "Prompts/userprompter.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #include "Patch/subitemclass.h"
 
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 #include "ui_subitemclass.h"
 
 #include <QSignalBlocker>

@@ -4,7 +4,7 @@
 // within and between universes. Checks first; a refused or ignored drop changes
 // nothing.
 
-#include "patchrecords.h"
+#include "engine/model/patchrecords.h"
 
 #include <QString>
 #include <QVector>

@@ -1,6 +1,6 @@
 #include "Patch/universesettings.h"
 
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 
 #include <QRegularExpression>
 

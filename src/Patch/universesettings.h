@@ -9,7 +9,7 @@
 // universe of the cursor's device. Writes go to universes by index: the cursor
 // never moves. Every write is published to playback at once.
 
-#include "patchrecords.h"
+#include "engine/model/patchrecords.h"
 
 #include <QString>
 #include <QStringList>

@@ -3,7 +3,7 @@
 #include "Patch/labelpatchdisplay_optimized.h"
 #include "Patch/patchtreecaptions.h"
 #include "Patch/treedrop.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 
 #include <QAction>
 #include <QDropEvent>

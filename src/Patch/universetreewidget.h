@@ -4,7 +4,7 @@
 // fixture i. A press on a row points the model's insertion cursor at the row and
 // selects the row's LEDs on the canvas.
 
-#include "patchrecords.h"
+#include "engine/model/patchrecords.h"
 
 #include <QList>
 #include <QMenu>

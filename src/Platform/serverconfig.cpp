@@ -1,7 +1,7 @@
 #include "Platform/serverconfig.h"
 
 #include "Platform/userfolder.h"
-#include "safefile.h"
+#include "engine/files/safefile.h"
 
 #include <QHostAddress>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 #include "Platform/xdgautostart.h"
 
-#include "safefile.h"
+#include "engine/files/safefile.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "VideoPlayer/cameracapture.h"
 
-#include "safefile.h"
+#include "engine/files/safefile.h"
 
 #include <QFile>
 

@@ -2,7 +2,7 @@
 
 #include "Patch/graphviewpatch.h"
 #include "VideoPlayer/cameracapture.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 
 #include <QImage>
 

@@ -3,7 +3,7 @@
 #include "Patch/graphviewpatch.h"
 #include "VideoPlayer/camerathread.h"
 #include "VideoPlayer/medialibraryedits.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 #include "ui_camerawindow.h"
 
 #include <QCameraDevice>

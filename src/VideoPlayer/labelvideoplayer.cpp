@@ -2,7 +2,7 @@
 
 #include "Patch/graphviewpatch.h"
 #include "labelscannerlayer.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 
 #include <QDebug>
 #include <QMouseEvent>

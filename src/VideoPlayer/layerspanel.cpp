@@ -4,7 +4,7 @@
 #include "labelscannerlayer.h"
 #include "labelvideodisplaylayer.h"
 #include "labelvideoplayer.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 #include "stagegeometry.h"
 #include "videoplayerwindow.h"
 

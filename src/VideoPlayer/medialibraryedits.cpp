@@ -3,7 +3,7 @@
 #include "VideoPlayer/labelicon.h"
 #include "VideoPlayer/videoblockwindow.h"
 #include "VideoPlayer/videoiconclass.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 
 #include <QLabel>
 #include <QPixmap>

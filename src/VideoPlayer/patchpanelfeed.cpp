@@ -1,8 +1,8 @@
 #include "VideoPlayer/patchpanelfeed.h"
 
 #include "Patch/graphviewpatch.h"
-#include "VideoPlayer/videoplayerthread.h"
-#include "pelkcore.h"
+#include "engine/playback/videoplayerthread.h"
+#include "engine/model/pelkcore.h"
 
 #include <QPixmap>
 

@@ -1,8 +1,8 @@
 #include "VideoPlayer/scenerenderers.h"
 
-#include "VideoPlayer/videoplayerthread.h"
+#include "engine/playback/videoplayerthread.h"
 #include "VideoPlayer/videorendererthread.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 
 SceneRenderers::SceneRenderers(PelkCore* core, VideoPlayerThread* player) : m_core(core), m_player(player) {}
 

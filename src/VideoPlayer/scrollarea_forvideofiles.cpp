@@ -1,8 +1,10 @@
 #include "VideoPlayer/scrollarea_forvideofiles.h"
 
+#include "engine/playback/videodecoder.h"
+#include "VideoPlayer/videoprobe.h"
+#include "engine/files/safefile.h"
+#include "Prompts/userprompter.h"
 #include "VideoPlayer/videoprobeworker.h"
-#include "safefile.h"
-#include "userprompter.h"
 
 #include <QDebug>
 #include <QDragEnterEvent>

@@ -6,7 +6,7 @@
 #include "VideoPlayer/scrollarea_forvideofiles.h"
 #include "VideoPlayer/videoblockwindow.h"
 #include "VideoPlayer/videosettingwindow.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 
 #include <QPushButton>
 #include <QScrollArea>

@@ -2,7 +2,7 @@
 
 #include "VideoPlayer/pbutton_addblock.h"
 #include "VideoPlayer/videoblockwindow.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 
 #include <QLabel>
 

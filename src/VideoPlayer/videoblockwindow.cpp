@@ -1,8 +1,8 @@
 #include "VideoPlayer/videoblockwindow.h"
 
 #include "VideoPlayer/labelicon.h"
-#include "pelkcore.h"
-#include "showpublisher.h"
+#include "engine/model/pelkcore.h"
+#include "MainWindow/showpublisher.h"
 #include "ui_videoblockwindow.h"
 
 #include <QAction>

@@ -8,8 +8,8 @@
 // no other thread keeps a pointer into a block. Panels that edit a block bind to it
 // through a QPointer, so a deleted block is never written.
 
-#include "VideoPlayer/playbackhandover.h"
-#include "guardedvalue.h"
+#include "engine/playback/playbackhandover.h"
+#include "engine/model/guardedvalue.h"
 
 #include <QIcon>
 #include <QMainWindow>

@@ -5,10 +5,10 @@
 #include "labelscannerlayer.h"
 #include "labelvideodisplaylayer.h"
 #include "labelvideoplayer.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 #include "patchpanelfeed.h"
 #include "stagegeometry.h"
-#include "videoplayerthread.h"
+#include "engine/playback/videoplayerthread.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,6 +1,7 @@
 #include "VideoPlayer/videoprobe.h"
 
-#include "VideoPlayer/videodecoder.h"
+#include "engine/files/safefile.h"
+#include "engine/playback/videodecoder.h"
 
 #include <opencv2/imgproc.hpp>
 

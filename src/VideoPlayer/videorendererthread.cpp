@@ -2,7 +2,7 @@
 
 #include "Animations/animationpause.h"
 #include "Patch/imagepanel.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 
 #include <QDebug>
 #include <QElapsedTimer>

@@ -17,8 +17,8 @@
 // - finish() (GUI) ends the thread, waits for it, and only then releases the video
 //   files, so nothing is closed or deleted under a render.
 
-#include "VideoPlayer/playbackhandover.h"
-#include "VideoPlayer/videoplayerthread.h"
+#include "engine/playback/playbackhandover.h"
+#include "engine/playback/videoplayerthread.h"
 
 #include <QList>
 #include <QPoint>

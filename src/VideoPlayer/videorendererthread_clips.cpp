@@ -2,7 +2,7 @@
 // the camera, drawn from the clip's stored settings and running state.
 #include "Animations/animationalgorithms.h"
 #include "VideoPlayer/videorendererthread.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 
 #include <QStringList>
 #include <opencv2/imgproc.hpp>

@@ -5,10 +5,10 @@
 // "saved" after each complete save and "ended" once the worker is gone. Forking
 // spares the test a program start for every kill.
 //   save_loop project|autosave <folder> <media folder>
-#include "autosavefolder.h"
-#include "outputpreset.h"
+#include "Project/autosavefolder.h"
+#include "engine/files/outputpreset.h"
 #include "projectfixture.h"
-#include "projectfolder.h"
+#include "Project/projectfolder.h"
 
 #include <QCoreApplication>
 

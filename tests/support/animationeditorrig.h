@@ -7,8 +7,8 @@
 #include "Animations/animationpreviewthreads.h"
 #include "Animations/mainanimationwindow.h"
 #include "Animations/previewsampling.h"
-#include "VideoPlayer/ledoutput.h"
-#include "pelkcore.h"
+#include "engine/output/ledoutput.h"
+#include "engine/model/pelkcore.h"
 #include "recordingprompter.h"
 
 #include <QComboBox>

@@ -7,7 +7,7 @@
 #include "Patch/canvaslayers.h"
 #include "Patch/labelpatchdisplay_optimized.h"
 #include "Patch/patchinserter.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 
 #include <QApplication>
 #include <QMouseEvent>

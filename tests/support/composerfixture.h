@@ -14,14 +14,14 @@
 #include "VideoPlayer/scrollarea_videoeditbase.h"
 #include "VideoPlayer/videoblockwindow.h"
 #include "VideoPlayer/videoiconclass.h"
-#include "VideoPlayer/videoplayerthread.h"
+#include "engine/playback/videoplayerthread.h"
 #include "VideoPlayer/videoplayerwindow.h"
 #include "VideoPlayer/videosettingwindow.h"
-#include "clipstore.h"
-#include "medialibraryhandlers.h"
-#include "pelkcore.h"
-#include "scenehandlers.h"
-#include "timelinehandlers.h"
+#include "MainWindow/clipstore.h"
+#include "MainWindow/medialibraryhandlers.h"
+#include "engine/model/pelkcore.h"
+#include "MainWindow/scenehandlers.h"
+#include "MainWindow/timelinehandlers.h"
 
 #include <QComboBox>
 #include <QPushButton>

@@ -9,7 +9,7 @@
 #include "Patch/newpatchseeding.h"
 #include "Patch/subitemclass.h"
 #include "Patch/universetreewidget.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 
 #include <QComboBox>
 #include <QPushButton>

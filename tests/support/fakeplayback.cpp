@@ -1,8 +1,8 @@
 #include "fakeplayback.h"
 
 #include "VideoPlayer/videoblockwindow.h"
-#include "VideoPlayer/videoplayerthread.h"
-#include "pelkcore.h"
+#include "engine/playback/videoplayerthread.h"
+#include "engine/model/pelkcore.h"
 
 namespace fakeplayback {
 

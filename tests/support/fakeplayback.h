@@ -2,8 +2,8 @@
 // Stand-ins for driving the playback loop in tests: a clock whose time moves only when
 // a wait would block, and scene renderers that finish at once, never, or late.
 
-#include "VideoPlayer/playbackhandover.h"
-#include "showlistgate.h"
+#include "engine/playback/playbackhandover.h"
+#include "engine/model/showlistgate.h"
 
 #include <QList>
 

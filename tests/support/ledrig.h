@@ -3,8 +3,8 @@
 // out on a row of cells, one scene covering the patch at stage scale 1, a frame in
 // which every LED's cell has its own colour, and sinks that keep what they get.
 
-#include "VideoPlayer/ledoutput.h"
-#include "pelkcore.h"
+#include "engine/output/ledoutput.h"
+#include "engine/model/pelkcore.h"
 
 #include <QByteArray>
 #include <QDateTime>

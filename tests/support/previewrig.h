@@ -5,7 +5,7 @@
 
 #include "Animations/animationalgorithms.h"
 #include "Animations/animationpreviewthread.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 #include "testenv.h"
 
 #include <QAbstractSlider>

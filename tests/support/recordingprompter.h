@@ -2,7 +2,7 @@
 // A prompter for tests: records every message, question and dialog without
 // blocking, and answers from queues the test fills beforehand.
 
-#include "userprompter.h"
+#include "Prompts/userprompter.h"
 
 #include <QQueue>
 #include <QStringList>

@@ -1,5 +1,5 @@
 #include "renderfixture.h"
-#include "showpublisher.h"
+#include "MainWindow/showpublisher.h"
 
 #include "VideoPlayer/timelineedits.h"
 #include "VideoPlayer/videoblockwindow.h"

@@ -3,11 +3,11 @@
 // small media files made at run time: videos written losslessly (PNG frames in AVI)
 // so that every pixel read back is the one written, and still images.
 
-#include "VideoPlayer/playbackhandover.h"
+#include "engine/playback/playbackhandover.h"
 #include "VideoPlayer/scenerenderers.h"
-#include "VideoPlayer/videoplayerthread.h"
+#include "engine/playback/videoplayerthread.h"
 #include "VideoPlayer/videorendererthread.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 
 #include <QSize>
 #include <QString>

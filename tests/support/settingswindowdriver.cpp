@@ -1,6 +1,6 @@
 #include "settingswindowdriver.h"
 
-#include "animationsettingsjson.h"
+#include "engine/drawing/animationsettingsjson.h"
 #include "previewrig.h"
 
 #include <QAbstractSlider>

@@ -3,9 +3,9 @@
 // whose renderer publishes the rig's frame every time, and the playback thread on a
 // fake clock (no real waiting) with the real LED output pass as its frame output.
 
-#include "showpublisher.h"
-#include "VideoPlayer/playbackoutput.h"
-#include "VideoPlayer/videoplayerthread.h"
+#include "MainWindow/showpublisher.h"
+#include "engine/output/playbackoutput.h"
+#include "engine/playback/videoplayerthread.h"
 #include "fakeplayback.h"
 #include "ledrig.h"
 

@@ -8,7 +8,7 @@
 #include "VideoPlayer/labelvideoplayer.h"
 #include "VideoPlayer/layerspanel.h"
 #include "VideoPlayer/videoplayerwindow.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 
 #include <QApplication>
 #include <QScrollArea>

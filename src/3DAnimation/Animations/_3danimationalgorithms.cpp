@@ -1,7 +1,7 @@
 #include "3DAnimation/Animations/_3danimationalgorithms.h"
 
 #include "3DAnimation/_3dengine_test.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "3DAnimation/Animations/waveanimationthread.h"
 
 #include "3DAnimation/Animations/_3danimationalgorithms.h"
-#include "pelkcore.h"
+#include "engine/model/pelkcore.h"
 
 #include <chrono>
 

@@ -2,7 +2,7 @@
 // The colour roles of each animation kind: display names with pointers to the
 // colour fields of a settings record, as the colour picker takes them.
 
-#include "animationsettings.h"
+#include "engine/drawing/animationsettings.h"
 
 #include <QColor>
 #include <QList>

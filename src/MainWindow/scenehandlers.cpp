@@ -1,0 +1,84 @@
+#include "MainWindow/scenehandlers.h"
+
+#include "VideoPlayer/blocksettingwindow.h"
+#include "VideoPlayer/scenerenderers.h"
+#include "VideoPlayer/videoplayerwindow.h"
+#include "VideoPlayer/videorendererthread.h"
+#include "engine/model/pelkcore.h"
+#include "MainWindow/timelinehandlers.h"
+
+#include <QComboBox>
+
+SceneHandlers::SceneHandlers(PelkCore* core, VideoPlayerWindow* stage, SceneRenderers* renderers,
+                             TimelineHandlers* timeline, BlockSettingWindow* timing, QObject* parent)
+    : QObject(parent), m_core(core), m_stage(stage), m_renderers(renderers), m_timeline(timeline), m_timing(timing)
+{
+}
+
+void SceneHandlers::connectRenderer(VideoRendererThread* renderer)
+{
+    // Both come from the render thread and arrive queued; the receivers check that
+    // the block they name still exists.
+    if (m_timing)
+        connect(renderer, &VideoRendererThread::setCurrTime, m_timing, &BlockSettingWindow::setCurrTime,
+                Qt::QueuedConnection);
+    if (m_timeline)
+        connect(renderer, &VideoRendererThread::layerMovedOn, m_timeline, &TimelineHandlers::onLayerMovedOn,
+                Qt::QueuedConnection);
+}
+
+VideoRendererThread* SceneHandlers::addSceneLocked(const QString& objName)
+{
+    m_stage->CreateDisplay(objName);
+    VideoRendererThread* renderer = m_renderers->addScene();
+    connectRenderer(renderer);
+    if (layersTitle)
+        layersTitle->raise();
+    return renderer;
+}
+
+void SceneHandlers::addFirstScene()
+{
+    ShowListGate::PauseScope pause(m_core->showGate);
+    addSceneLocked();
+}
+
+void SceneHandlers::onBtnAddDisplayClicked(bool)
+{
+    addScene(QString());
+}
+
+void SceneHandlers::addScene(const QString& objName)
+{
+    ShowListGate::PauseScope pause(m_core->showGate);
+    if (m_core->cbox_Display)
+        m_core->cbox_Display->addItem(QStringLiteral("Scene %1").arg(m_core->displayCount + 1));
+    ++m_core->displayCount;
+    addSceneLocked(objName);
+    m_core->markProjectEdited();
+}
+
+void SceneHandlers::onBtnRemoveDisplayClicked(bool)
+{
+    if (m_renderers->count() <= 1)
+        return;
+    const int c = m_core->cbox_Display ? m_core->cbox_Display->currentIndex() : m_renderers->count() - 1;
+    if (c < 0 || c >= m_renderers->count())
+        return;
+    ShowListGate::PauseScope pause(m_core->showGate);
+    // Joins the scene's renderer and closes only its video files; later renderers
+    // move down one.
+    m_renderers->removeScene(c);
+    --m_core->displayCount;
+    // Frame slot, panel, row, selections and, last, the chooser item (whose change of
+    // current item shows the marks of the scene now current).
+    m_stage->RemoveDisplay(c);
+    m_core->markProjectEdited();
+}
+
+void SceneHandlers::oncboxDisplayCurrentIndexChanged(int index)
+{
+    if (index < 0 || !m_timeline)
+        return;
+    m_timeline->showMarks(index);
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The GUI's side of the show hand-over: builds a ShowSnapshot from the timeline's
+// block widgets, the layers' selections and the media library's clips, and installs
+// that as the model's show source, so PelkCore::refreshShow() publishes it after each
+// edit. GUI thread only.
+
+#include "engine/model/showsnapshot.h"
+
+class PelkCore;
+
+namespace showpublisher {
+
+// The show as the timeline and the clip list stand now.
+ShowSnapshot build(const PelkCore& core);
+// Makes build() the model's show source (once; later calls do nothing) and publishes.
+void install(PelkCore& core);
+
+} // namespace showpublisher

@@ -1,0 +1,387 @@
+#include "MainWindow/timelinehandlers.h"
+
+#include "VideoPlayer/videoblockwindow.h"
+#include "VideoPlayer/blocksettingwindow.h"
+#include "VideoPlayer/pbutton_addblock.h"
+#include "VideoPlayer/scrollarea_videoeditbase.h"
+#include "VideoPlayer/timelineedits.h"
+#include "VideoPlayer/videoiconclass.h"
+#include "engine/playback/videoplayerthread.h"
+#include "VideoPlayer/videosettingwindow.h"
+#include "engine/model/pelkcore.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+
+namespace {
+const QString kMarkPicture = QStringLiteral(":/icons/selectedLogoIcon.png");
+const QString kFirstMarkStyle = QStringLiteral("background-color:rgba(0,0,0,0)");
+const QString kLaterMarkStyle = QStringLiteral("background-color:rgba(0,0,0,150)");
+const QString kLoopOffStyle = QStringLiteral("background-color:rgb(75,85,95); color:rgb(255,255,255);");
+const QString kLoopOnStyle = QStringLiteral("background-color:rgb(35,45,55); color:rgb(255,255,255);");
+} // namespace
+
+TimelineHandlers::TimelineHandlers(PelkCore* core, BlockSettingWindow* timing, VideoSettingWindow* colours,
+                                   VideoPlayerThread* player, QObject* parent)
+    : QObject(parent), m_core(core), m_timing(timing), m_colours(colours), m_player(player)
+{
+}
+
+TimelineHandlers::Batch::Batch(TimelineHandlers& timeline) : m_timeline(timeline)
+{
+    ++m_timeline.m_batches;
+}
+
+TimelineHandlers::Batch::~Batch()
+{
+    if (--m_timeline.m_batches == 0 && m_timeline.m_widthPending) {
+        m_timeline.m_widthPending = false;
+        m_timeline.updateContentWidth();
+    }
+}
+
+VideoBlockWindow* TimelineHandlers::blockAt(QPoint mpos) const
+{
+    if (mpos.x() < 0 || mpos.x() >= m_core->videoEditItems.size())
+        return nullptr;
+    return m_core->videoEditItems.at(mpos.x()).blockWindows.value(mpos.y(), nullptr);
+}
+
+int TimelineHandlers::selectionOf(int layer, int scene) const
+{
+    if (layer < 0 || layer >= m_core->videoEditItems.size())
+        return -1;
+    std::lock_guard<std::mutex> lock(m_core->framesMutex);
+    return m_core->videoEditItems.at(layer).selectedWindowIndex.value(scene, -1);
+}
+
+QLabel* TimelineHandlers::newMark(QWidget* parent, const QString& style)
+{
+    auto* mark = new QLabel(parent);
+    mark->setStyleSheet(style);
+    mark->setPixmap(QPixmap(kMarkPicture).scaled(ButtonSize, ButtonSize));
+    mark->setGeometry(0, 0, ButtonSize, ButtonSize);
+    mark->hide();
+    return mark;
+}
+
+void TimelineHandlers::ADD_VIDEOEDITLAYER()
+{
+    QWidget* strip = m_core->scrArea_VideoEditBase;
+    const int layer = m_core->videoEditItems.size();
+    const int scenes = m_core->cbox_Display ? m_core->cbox_Display->count() : m_core->lbl_Displays.size();
+
+    PelkCore::VideoEditItem item;
+    item.currDisplayIndex = m_core->cbox_Display ? m_core->cbox_Display->currentIndex() : 0;
+    item.selectedWindowIndex = QVector<int>(scenes, -1);
+
+    auto* button = new PButton_AddBlock(strip);
+    button->setStyleSheet(QStringLiteral("background-color: rgb(38, 43, 56);"));
+    button->setGeometry(FirstButtonX - m_core->horizontalBar_value,
+                        layer * LayerPitch - m_core->verticalBar_value + FirstButtonY, ButtonSize, ButtonSize);
+    button->setIcon(QIcon(QStringLiteral(":/icons/addIcon.png")));
+    button->setIconSize(QSize(ButtonSize, ButtonSize));
+    button->index = layer;
+    connect(button, &PButton_AddBlock::specClicked, this, &TimelineHandlers::ADD_BLOCKONLAYER);
+    button->show();
+    item.blockButton = button;
+    item.lbl_SelectedItem = newMark(nullptr, kFirstMarkStyle);
+
+    {
+        ShowListGate::PauseScope pause(m_core->showGate);
+        m_core->videoEditItems.append(item);
+        m_core->refreshShow();
+    }
+    if (auto* area = m_core->scrArea_VideoEditBase; area && area->contentWidget)
+        area->contentWidget->setFixedHeight((layer + 1) * LayerPitch + 25);
+    ++m_core->layerCount;
+    m_core->markProjectEdited();
+}
+
+void TimelineHandlers::connectBlock(VideoBlockWindow* block)
+{
+    connect(block, &VideoBlockWindow::droppedItem, this, &TimelineHandlers::onDroppedItem);
+    connect(block, &VideoBlockWindow::RGBSettingsClicked, this, &TimelineHandlers::onRGBSettingsClicked);
+    connect(block, &VideoBlockWindow::MouseClicked, this, &TimelineHandlers::onMouseClickedVideoBlock);
+    connect(block, &VideoBlockWindow::deleteWindow, this, &TimelineHandlers::onDeleteWindow);
+    connect(block, &VideoBlockWindow::createBlockA, this, &TimelineHandlers::onAddNextBlock);
+    connect(block, &VideoBlockWindow::createBlockB, this, &TimelineHandlers::onAddPreviousBlock);
+}
+
+VideoBlockWindow* TimelineHandlers::ADD_BLOCKONLAYER(int layer)
+{
+    VideoBlockWindow* block = TimelineEdits::appendBlock(*m_core, layer, m_core->scrArea_VideoEditBase);
+    if (!block)
+        return nullptr;
+    connectBlock(block);
+    updateContentWidth();
+    return block;
+}
+
+void TimelineHandlers::insertBlock(QPoint mpos, int at)
+{
+    const int layer = mpos.x();
+    if (layer < 0 || layer >= m_core->videoEditItems.size())
+        return;
+    const QVector<VideoBlockWindow*>& blocks = m_core->videoEditItems.at(layer).blockWindows;
+    // A request from a block that has gone since (queued, or a stale menu) does nothing.
+    if (mpos.y() < 0 || mpos.y() >= blocks.size())
+        return;
+    VideoBlockWindow* anchor = blocks.at(mpos.y());
+    const QPoint place = at == mpos.y() ? anchor->pos() : anchor->pos() + QPoint(TimelineEdits::BlockStep, 0);
+
+    auto* block = new VideoBlockWindow(nullptr, m_core);
+    block->setParent(m_core->scrArea_VideoEditBase);
+    block->move(place);
+    block->mpos = QPoint(layer, at);
+    connectBlock(block);
+    {
+        ShowListGate::PauseScope pause(m_core->showGate);
+        PelkCore::VideoEditItem& item = m_core->videoEditItems[layer];
+        for (int i = at; i < item.blockWindows.size(); ++i) {
+            VideoBlockWindow* later = item.blockWindows[i];
+            later->mpos.ry() += 1;
+            later->move(later->x() + TimelineEdits::BlockStep, later->y());
+        }
+        if (item.blockButton)
+            item.blockButton->move(item.blockButton->x() + TimelineEdits::BlockStep, item.blockButton->y());
+        item.blockWindows.insert(at, block);
+        // Every scene keeps playing the block it played.
+        for (int& selected : item.selectedWindowIndex) {
+            if (selected >= at)
+                ++selected;
+        }
+        const QPoint view = m_core->viewBlockIndex.load();
+        if (view.x() == layer && view.y() >= at)
+            m_core->viewBlockIndex = QPoint(layer, view.y() + 1);
+        m_core->refreshShow();
+    }
+    block->show();
+    updateContentWidth();
+}
+
+void TimelineHandlers::onAddNextBlock(QPoint mpos)
+{
+    insertBlock(mpos, mpos.y() + 1);
+}
+
+void TimelineHandlers::onAddPreviousBlock(QPoint mpos)
+{
+    insertBlock(mpos, mpos.y());
+}
+
+void TimelineHandlers::onDeleteWindow(QPoint mpos)
+{
+    const int layer = mpos.x();
+    if (!blockAt(mpos))
+        return;
+    PelkCore::VideoEditItem& item = m_core->videoEditItems[layer];
+    QLabel* oldMark = item.lbl_SelectedItem;
+    // Removes the block inside a pause, renumbers the rest and moves the selections;
+    // the play state stays as the user left it.
+    if (!TimelineEdits::deleteBlock(*m_core, mpos))
+        return;
+    // The time and colour panels hold the block weakly and let go of it when the
+    // block is destroyed (deleteBlock deletes it once control returns to the loop).
+    delete oldMark;
+    const int selected = selectionOf(layer, item.currDisplayIndex);
+    VideoBlockWindow* holder = selected >= 0 ? item.blockWindows.value(selected, nullptr) : nullptr;
+    item.lbl_SelectedItem = newMark(holder, kLaterMarkStyle);
+    if (holder)
+        item.lbl_SelectedItem->show();
+}
+
+void TimelineHandlers::onMouseClickedVideoBlock(QPoint mpos)
+{
+    VideoBlockWindow* block = blockAt(mpos);
+    if (!block)
+        return;
+    PelkCore::VideoEditItem& item = m_core->videoEditItems[mpos.x()];
+    if (item.currDisplayIndex == -1) {
+        if (addScene)
+            addScene();
+        return;
+    }
+    if (m_colours && m_colours->isVisible()) {
+        m_colours->hide();
+        if (m_timing)
+            m_timing->show();
+    }
+    if (item.lbl_SelectedItem) {
+        item.lbl_SelectedItem->setParent(block);
+        item.lbl_SelectedItem->move(0, 0);
+    }
+    const bool filled = block->Path.load() != QLatin1String("-1");
+    {
+        ShowListGate::PauseScope pause(m_core->showGate);
+        QVector<int>& selection = item.selectedWindowIndex;
+        if (item.currDisplayIndex < selection.size())
+            selection[item.currDisplayIndex] = filled ? mpos.y() : -1;
+        m_core->refreshShow();
+    }
+    if (filled && m_timing)
+        m_timing->SetParams(block);
+    m_core->viewBlockIndex = mpos;
+    if (item.lbl_SelectedItem)
+        item.lbl_SelectedItem->show();
+}
+
+void TimelineHandlers::onChangeVideoBlock(QPoint mpos)
+{
+    VideoBlockWindow* block = blockAt(mpos);
+    if (!block)
+        return;
+    PelkCore::VideoEditItem& item = m_core->videoEditItems[mpos.x()];
+    // The renderer has already stored its scene's selection; a signal from a scene
+    // other than the shown one, or overtaken by an edit, leaves the mark alone.
+    if (selectionOf(mpos.x(), item.currDisplayIndex) != mpos.y())
+        return;
+    if (item.lbl_SelectedItem) {
+        item.lbl_SelectedItem->setParent(block);
+        item.lbl_SelectedItem->move(0, 0);
+        item.lbl_SelectedItem->show();
+    }
+    if (m_core->viewBlockIndex.load().x() == mpos.x()) {
+        m_core->viewBlockIndex = mpos;
+        if (m_timing && block->Path.load() != QLatin1String("-1"))
+            m_timing->SetParams(block);
+    }
+}
+
+void TimelineHandlers::onLayerMovedOn(int scene, int layer, int from, int to)
+{
+    if (!blockAt(QPoint(layer, to)))
+        return;
+    PelkCore::VideoEditItem& item = m_core->videoEditItems[layer];
+    if (scene < 0 || scene >= item.selectedWindowIndex.size() || item.selectedWindowIndex[scene] != from)
+        return;
+    item.selectedWindowIndex[scene] = to;
+    m_core->refreshShow();
+    if (scene == item.currDisplayIndex)
+        onChangeVideoBlock(QPoint(layer, to));
+}
+
+void TimelineHandlers::onDroppedItem(QPoint mpos, QDropEvent*)
+{
+    VideoBlockWindow* block = blockAt(mpos);
+    VideoIconClass* tile = m_core->draggedItem;
+    // Only a tile that is still in the library can be copied.
+    bool listed = false;
+    for (const PelkCore::VideoFile& file : std::as_const(m_core->videoFiles))
+        listed = listed || file.fileClass == tile;
+    if (!block || !tile || !listed)
+        return;
+    block->setVideo(tile->VideoTitle, tile->VideoPath, tile->icon(), tile->DurationTime);
+    if (m_timing && m_timing->boundBlock() == block)
+        m_timing->SetParams(block);
+}
+
+void TimelineHandlers::onRGBSettingsClicked(QPoint mpos)
+{
+    VideoBlockWindow* block = blockAt(mpos);
+    if (!block || !m_colours)
+        return;
+    if (m_timing && m_timing->isVisible()) {
+        m_timing->hide();
+        m_colours->show();
+    }
+    m_colours->SetParams(block);
+}
+
+void TimelineHandlers::onClickedRestartButton(bool)
+{
+    if (!m_player)
+        return;
+    QPushButton* button = m_core->btnRestart;
+    if (m_player->loopEnable.load()) {
+        if (button) {
+            button->setText(QStringLiteral("Enable Loop"));
+            button->setStyleSheet(kLoopOffStyle);
+        }
+        m_player->loopEnable = false;
+    } else {
+        if (button) {
+            button->setText(QStringLiteral("Disable Loop"));
+            button->setStyleSheet(kLoopOnStyle);
+        }
+        m_player->loopEnable = true;
+    }
+}
+
+void TimelineHandlers::updateContentWidth()
+{
+    if (m_batches > 0) {
+        m_widthPending = true;
+        return;
+    }
+    auto* area = m_core->scrArea_VideoEditBase;
+    if (!area || !area->contentWidget)
+        return;
+    int widest = -1;
+    int rightmost = 0;
+    bool any = false;
+    for (const PelkCore::VideoEditItem& item : std::as_const(m_core->videoEditItems)) {
+        if (item.blockWindows.isEmpty())
+            continue;
+        const VideoBlockWindow* last = item.blockWindows.last();
+        const int right = last->x() + last->width();
+        if (!any || right > rightmost) {
+            any = true;
+            rightmost = right;
+            widest = item.blockWindows.size();
+        }
+    }
+    area->contentWidget->setFixedWidth(widest * 85 + 195);
+}
+
+void TimelineHandlers::scrArea_VideoEditBaseHorizontalBarValueChanged(int value)
+{
+    const int d = value - m_core->horizontalBar_value;
+    const QList<QWidget*> header{m_core->cbox_Display, m_core->btnAddDisplay, m_core->btnRemoveDisplay,
+                                 m_core->btnRestart, addLayerButton};
+    for (QWidget* w : header) {
+        if (w)
+            w->move(w->x() - d, w->y());
+    }
+    for (const PelkCore::VideoEditItem& item : std::as_const(m_core->videoEditItems)) {
+        if (item.blockButton)
+            item.blockButton->move(item.blockButton->x() - d, item.blockButton->y());
+        for (VideoBlockWindow* block : item.blockWindows)
+            block->move(block->x() - d, block->y());
+    }
+    m_core->horizontalBar_value = value;
+}
+
+void TimelineHandlers::scrArea_VideoEditBaseVerticalBarValueChanged(int value)
+{
+    const int d = value - m_core->verticalBar_value;
+    for (const PelkCore::VideoEditItem& item : std::as_const(m_core->videoEditItems)) {
+        if (item.blockButton)
+            item.blockButton->move(item.blockButton->x(), item.blockButton->y() - d);
+        for (VideoBlockWindow* block : item.blockWindows)
+            block->move(block->x(), block->y() - d);
+    }
+    m_core->verticalBar_value = value;
+}
+
+void TimelineHandlers::showMarks(int scene)
+{
+    for (int l = 0; l < m_core->videoEditItems.size(); ++l) {
+        PelkCore::VideoEditItem& item = m_core->videoEditItems[l];
+        item.currDisplayIndex = scene;
+        QLabel* mark = item.lbl_SelectedItem;
+        if (!mark)
+            continue;
+        const int selected = selectionOf(l, scene);
+        VideoBlockWindow* holder = selected >= 0 ? item.blockWindows.value(selected, nullptr) : nullptr;
+        if (!holder) {
+            mark->hide();
+            continue;
+        }
+        mark->setParent(holder);
+        mark->move(0, 0);
+        mark->show();
+    }
+}

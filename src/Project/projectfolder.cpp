@@ -1,0 +1,379 @@
+#include "Project/projectfolder.h"
+
+#include "Patch/layercipher.h"
+#include "engine/drawing/animationsettingsjson.h"
+#include "Project/projectdocument.h"
+#include "engine/files/safefile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+
+namespace {
+
+const QLatin1String kAnimations("Animations");
+// Inside the staging folder: the entries to swap in, one a line, written last.
+const QLatin1String kManifest(".complete");
+
+QString join(const QString& folder, const QString& entry) { return folder + QLatin1Char('/') + entry; }
+
+bool exists(const QString& path) { return QFileInfo(path).exists() || QFileInfo(path).isSymLink(); }
+
+bool removeEntry(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isDir() && !info.isSymLink())
+        return QDir(path).removeRecursively();
+    return !exists(path) || QFile::remove(path);
+}
+
+bool moveEntry(const QString& from, const QString& to) { return QDir().rename(from, to); }
+
+// A link, whatever it points at: recovery moves or removes the link itself, never
+// what it names.
+bool isLink(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isSymLink() || info.isJunction();
+}
+
+// The staging and previous folders are removed whole and filled by renames: they must
+// be folders of their own inside the project folder. Nothing there passes too.
+bool ownFolderOrNothing(const QString& path, QString* error)
+{
+    if (!exists(path) || (!isLink(path) && QFileInfo(path).isDir()))
+        return true;
+    *error = QStringLiteral("%1 is a link or not a folder; it is left as it is.").arg(path);
+    return false;
+}
+
+// The entries a save swaps in; a manifest naming anything else was not written by a save.
+QStringList savedEntries(const QString& name)
+{
+    return {kAnimations, name + QLatin1String(".kpatch"), QString::fromLatin1(patchfile::KeyFolder),
+            QString::fromLatin1(patchfile::ImageFolder), name + QLatin1String(".kproj")};
+}
+
+// Moves every staged entry into the folder, the old one of the same name aside
+// first. Each step can be repeated, so a swap that was cut off is finished by
+// running it again.
+bool rollForward(const QString& folder, const QString& name, QString* error)
+{
+    const QString staging = ProjectFolder::stagingFolder(folder, name);
+    const QString previous = ProjectFolder::previousFolder(folder, name);
+    if (!ownFolderOrNothing(staging, error) || !ownFolderOrNothing(previous, error))
+        return false;
+    QByteArray manifest;
+    QString why;
+    if (!safefile::readLimited(join(staging, kManifest), 1 << 16, &manifest, &why)) {
+        *error = why;
+        return false;
+    }
+    const QStringList entries = QString::fromUtf8(manifest).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // The whole manifest is checked before anything moves.
+    const QStringList known = savedEntries(name);
+    for (const QString& entry : entries) {
+        if (!known.contains(entry)) {
+            *error = QStringLiteral("The save in progress in %1 names %2.").arg(staging, entry);
+            return false;
+        }
+        if (isLink(join(staging, entry))) {
+            *error = QStringLiteral("The save in progress in %1 holds a link %2.").arg(staging, entry);
+            return false;
+        }
+    }
+    if (!QDir().mkpath(previous)) {
+        *error = QStringLiteral("Cannot make the folder %1.").arg(previous);
+        return false;
+    }
+    for (const QString& entry : entries) {
+        const QString staged = join(staging, entry);
+        if (!exists(staged))
+            continue; // already in place
+        const QString target = join(folder, entry);
+        const QString aside = join(previous, entry);
+        if (exists(target) && (!removeEntry(aside) || !moveEntry(target, aside))) {
+            *error = QStringLiteral("Cannot move %1 aside.").arg(target);
+            return false;
+        }
+        if (!moveEntry(staged, target)) {
+            *error = QStringLiteral("Cannot move %1 into place.").arg(staged);
+            return false;
+        }
+    }
+    // The previous entries go first: a staging folder left behind only finishes again.
+    if (!QDir(previous).removeRecursively() || !QDir(staging).removeRecursively()) {
+        *error = QStringLiteral("Cannot remove the leftovers of the save in %1.").arg(folder);
+        return false;
+    }
+    return true;
+}
+
+QString mediaPath(const project::LibraryItem& item) { return item.filePath; }
+
+bool patchHasLeds(const patchfile::Content& content)
+{
+    for (const pelk::Device& d : content.devices)
+        for (const pelk::Universe& u : d.universe)
+            for (const pelk::Fixture& f : u.fixtures)
+                if (!f.LedPosInU.isEmpty())
+                    return true;
+    return false;
+}
+
+} // namespace
+
+QString ProjectFolder::stagingFolder(const QString& folder, const QString& name)
+{
+    return join(folder, QStringLiteral(".%1.kproj-saving").arg(name));
+}
+
+QString ProjectFolder::previousFolder(const QString& folder, const QString& name)
+{
+    return join(folder, QStringLiteral(".%1.kproj-previous").arg(name));
+}
+
+bool ProjectFolder::recover(const QString& folder, const QString& name, QString* error)
+{
+    QString why;
+    const QString staging = stagingFolder(folder, name);
+    const QString previous = previousFolder(folder, name);
+    if (!ownFolderOrNothing(staging, &why) || !ownFolderOrNothing(previous, &why)) {
+        if (error)
+            *error = QStringLiteral("The last save of %1 cannot be checked: %2").arg(name, why);
+        return false;
+    }
+    if (QFileInfo(staging).isDir()) {
+        if (QFileInfo(join(staging, kManifest)).isFile()) {
+            if (!rollForward(folder, name, &why)) {
+                if (error)
+                    *error = QStringLiteral("The last save of %1 could not be finished: %2").arg(name, why);
+                return false;
+            }
+        } else if (!QDir(staging).removeRecursively()) {
+            if (error)
+                *error = QStringLiteral("Cannot remove %1.").arg(staging);
+            return false;
+        }
+    }
+    if (QFileInfo(previous).isDir() && !QDir(previous).removeRecursively()) {
+        if (error)
+            *error = QStringLiteral("Cannot remove %1.").arg(previous);
+        return false;
+    }
+    return true;
+}
+
+ProjectFolder::Outcome ProjectFolder::save(const QString& folder, const QString& name,
+                                           const project::Snapshot& snapshot)
+{
+    Outcome out;
+    auto fail = [&](const QString& why) {
+        out.message = QStringLiteral("The project %1 could not be saved: %2").arg(name, why);
+        return out;
+    };
+    if (name.isEmpty() || name.contains(QLatin1Char('/')))
+        return fail(QStringLiteral("it has no valid name."));
+    if (!QDir().mkpath(folder))
+        return fail(QStringLiteral("cannot make the folder %1.").arg(folder));
+    QString why;
+    if (!recover(folder, name, &why))
+        return fail(why);
+
+    const QString staging = stagingFolder(folder, name);
+    if (!QDir().mkpath(join(staging, kAnimations))) {
+        QDir(staging).removeRecursively();
+        return fail(QStringLiteral("cannot write into %1.").arg(folder));
+    }
+    auto abandon = [&](const QString& reason) {
+        QDir(staging).removeRecursively();
+        return fail(reason);
+    };
+
+    // Clip files are numbered by the item's place in the library, media files included.
+    for (int n = 0; n < snapshot.library.size(); ++n) {
+        const project::LibraryItem& item = snapshot.library[n];
+        if (!item.isClip())
+            continue;
+        if (item.vectorIndex < 0 || item.vectorIndex >= snapshot.clips.size())
+            return abandon(QStringLiteral("the clip \"%1\" has no settings.").arg(item.fileName));
+        const project::Clip& clip = snapshot.clips[item.vectorIndex];
+        const QString path = join(join(staging, kAnimations), QString::number(n) + QLatin1String(".kmxa"));
+        if (!safefile::saveAtomically(path, AnimationSettingsJson::toText(clip.settings, item.listIndex, clip.kind),
+                                      &why))
+            return abandon(why);
+    }
+
+    QStringList entries{kAnimations};
+    if (snapshot.patchPanel && snapshot.patch) {
+        const QString patchName = name + QLatin1String(".kpatch");
+        const patchfile::Outcome saved =
+            patchfile::save(join(staging, patchName), *snapshot.patch,
+                            layercipher::keyFromPassPhrase(layercipher::passPhrase()));
+        if (!saved.ok)
+            return abandon(saved.message);
+        for (const QString& entry : {patchName, QString::fromLatin1(patchfile::KeyFolder),
+                                     QString::fromLatin1(patchfile::ImageFolder)})
+            if (exists(join(staging, entry)))
+                entries << entry;
+    }
+
+    const QString kproj = name + QLatin1String(".kproj");
+    if (!safefile::saveAtomically(join(staging, kproj), ProjectDocument::toText(snapshot), &why))
+        return abandon(why);
+    entries << kproj;
+    if (!safefile::saveAtomically(join(staging, kManifest), entries.join(QLatin1Char('\n')).toUtf8(), &why))
+        return abandon(why);
+
+    if (!rollForward(folder, name, &why))
+        return fail(why);
+    out.ok = true;
+    return out;
+}
+
+int ProjectFolder::kindFromRow(int row, int fallback)
+{
+    static const int afterSinCos[] = {pelk::CrossLine, pelk::SmoothLine, pelk::Ray,     pelk::ShootingStar,
+                                      pelk::Plasma,    pelk::Rainbow,    pelk::NightSky, pelk::TestAnimation};
+    if (row == -1)
+        return pelk::Image;
+    if (row >= 0 && row <= 13)
+        return row;
+    if (row >= 14 && row <= 21)
+        return afterSinCos[row - 14];
+    return fallback;
+}
+
+ProjectFolder::Opened ProjectFolder::open(const QString& kprojPath)
+{
+    Opened out;
+    const QFileInfo info(kprojPath);
+    out.folder = info.absolutePath();
+    out.baseName = info.fileName().remove(QLatin1String(".kproj"));
+    auto refuse = [&](const QString& why) {
+        out.message = QStringLiteral("The project file %1 cannot be opened: %2").arg(kprojPath, why);
+        return out;
+    };
+    QString why;
+    if (!recover(out.folder, out.baseName, &why))
+        return refuse(why);
+    if (!info.exists())
+        return refuse(QStringLiteral("it does not exist."));
+
+    QByteArray bytes;
+    if (!safefile::readLimited(kprojPath, ProjectDocument::kMaxFileSize, &bytes, &why))
+        return refuse(why);
+    if (bytes.size() > ProjectDocument::kMaxFileSize)
+        return refuse(QStringLiteral("it is larger than %1 MB.").arg(ProjectDocument::kMaxFileSize / (1024 * 1024)));
+    if (bytes.isEmpty()) {
+        // A project made on the start screen and not saved yet.
+        out.ok = true;
+        out.newEmpty = true;
+        return out;
+    }
+    project::Snapshot stored;
+    if (!ProjectDocument::fromText(bytes, stored, &why))
+        return refuse(why + QLatin1Char('.'));
+
+    project::Snapshot s = stored;
+    s.library.clear();
+    s.clips.clear();
+    s.patch.reset();
+
+    // The library, with clips numbered afresh in library order.
+    const QString animations = join(out.folder, kAnimations);
+    const bool haveAnimations = QFileInfo(animations).isDir();
+    bool toldNoAnimations = false;
+    QHash<int, int> clipIndex; // stored vectorIndex -> new
+    QSet<QString> mediaNames;
+    for (int n = 0; n < stored.library.size(); ++n) {
+        project::LibraryItem item = stored.library[n];
+        if (!item.isClip()) {
+            // A missing file keeps its tile and path: it plays again once it is back.
+            if (!QFileInfo(mediaPath(item)).isFile())
+                out.warnings << QStringLiteral("Video path does not exist: %0").arg(mediaPath(item));
+            if (mediaNames.contains(item.fileName)) {
+                out.warnings << QStringLiteral("File is already appended!");
+                continue;
+            }
+            mediaNames.insert(item.fileName);
+            s.library.append(item);
+            continue;
+        }
+        if (!haveAnimations) {
+            if (!toldNoAnimations)
+                out.warnings << QStringLiteral("Animations folder does not exist!");
+            toldNoAnimations = true;
+            continue;
+        }
+        const QString clipFile = join(animations, QString::number(n) + QLatin1String(".kmxa"));
+        if (!QFileInfo::exists(clipFile))
+            continue; // a clip without its file is dropped, as it always was
+        QByteArray clipBytes;
+        project::Clip clip;
+        AnimationSettingsJson::FileInfo clipInfo;
+        if (!safefile::readLimited(clipFile, AnimationSettingsJson::kMaxFileSize, &clipBytes, &why) ||
+            !AnimationSettingsJson::fromText(clipBytes, clip.settings, &clipInfo, &why)) {
+            out.warnings << QStringLiteral("The clip file %1 cannot be read: %2").arg(clipFile, why);
+            continue;
+        }
+        clip.kind = clipInfo.kind >= 0 ? clipInfo.kind : kindFromRow(clipInfo.rowOut, -1);
+        const int index = s.clips.size();
+        s.clips.append(clip);
+        if (!clipIndex.contains(item.vectorIndex))
+            clipIndex.insert(item.vectorIndex, index);
+        item.vectorIndex = index;
+        if (ProjectDocument::clipIndexOf(item.filePath) >= 0)
+            item.filePath = ProjectDocument::withClipIndex(item.filePath, index);
+        s.library.append(item);
+    }
+
+    // Blocks play clips by index, which must still be there, and media by path.
+    for (project::Layer& layer : s.layers)
+        for (project::Block& block : layer.blocks) {
+            if (block.isEmpty())
+                continue;
+            const int storedIndex = ProjectDocument::clipIndexOf(block.path);
+            bool keep;
+            if (block.path.contains(QLatin1String("TalumoxAnim"))) {
+                keep = storedIndex >= 0 && clipIndex.contains(storedIndex);
+                if (keep)
+                    block.path = ProjectDocument::withClipIndex(block.path, clipIndex.value(storedIndex));
+            } else {
+                // Kept with its path, as its library tile is.
+                keep = true;
+                if (!QFileInfo(block.path).isFile())
+                    out.warnings << QStringLiteral("Video path does not exist: %0").arg(block.path);
+            }
+            if (!keep) {
+                const QPoint mpos = block.mpos;
+                block = project::Block();
+                block.mpos = mpos;
+            }
+        }
+
+    if (s.patchPanel) {
+        const QString patchPath = join(out.folder, out.baseName + QLatin1String(".kpatch"));
+        patchfile::Content content;
+        if (!QFileInfo::exists(patchPath)) {
+            out.warnings << QStringLiteral("Patch directory does not exist or crashed!");
+            s.patchPanel.reset();
+        } else {
+            const patchfile::Outcome loaded = patchfile::load(patchPath, content);
+            if (!loaded.ok || !patchHasLeds(content)) {
+                const QString why = loaded.ok || loaded.message.isEmpty()
+                                        ? QStringLiteral("The patch %1 has no LEDs or cannot be read.").arg(patchPath)
+                                        : loaded.message;
+                out.warnings << why;
+                s.patchPanel.reset();
+            } else {
+                s.patch = content;
+            }
+        }
+    }
+
+    out.snapshot = s;
+    out.ok = true;
+    return out;
+}

@@ -1,0 +1,56 @@
+#pragma once
+// A project folder on disk: <name>.kproj, the clip files Animations/<n>.kmxa (n the
+// item's place in the library) and, when the patch has LEDs, <name>.kpatch with the
+// patch folder's KPatch and KImages.
+//
+// A save never writes over the project in place. Everything new is written into a
+// staging folder beside it (".<name>.kproj-saving"); once complete, a manifest file
+// there says so, and the entries are swapped in one by one, the old ones moving to
+// ".<name>.kproj-previous" until the swap is done. A save cut off at any moment
+// (crash, kill, power) is finished or undone by recover(), which opening runs first:
+// the folder then holds the old project or the new one, whole.
+
+#include "Project/projectsnapshot.h"
+
+#include <QString>
+#include <QStringList>
+
+class ProjectFolder {
+public:
+    struct Outcome {
+        bool ok = false;
+        QString message; // for the user when !ok
+    };
+
+    struct Opened {
+        bool ok = false;
+        QString message;       // why it was refused, when !ok
+        QStringList warnings;  // what the file names but is missing, one message each
+        bool newEmpty = false; // a project file of 0 bytes: a project created and never saved
+        QString folder;        // the project folder, no trailing slash
+        QString baseName;      // the file name without ".kproj"
+        project::Snapshot snapshot;
+    };
+
+    // Writes the whole project as folder/<name>.kproj with its clip and patch files.
+    // On failure the previous project is left as it was.
+    static Outcome save(const QString& folder, const QString& name, const project::Snapshot& snapshot);
+
+    // Reads the project file at kprojPath with its clip files and patch folder into a
+    // new snapshot. Clips are numbered afresh in library order and the blocks' clip
+    // paths follow them. Refused files (missing, not a regular file, too large, not a
+    // project) give ok false and a message; nothing else is changed.
+    static Opened open(const QString& kprojPath);
+
+    // Finishes or undoes a save of folder/<name>.kproj that was cut off. False with
+    // *error when the folder cannot be brought back to one whole project, and when a
+    // staging or previous entry is a link or not a folder (left as it is).
+    static bool recover(const QString& folder, const QString& name, QString* error);
+
+    // The kind of a clip from the editor row stored in its clip file; fallback when
+    // the row is none of the main list's.
+    static int kindFromRow(int row, int fallback);
+
+    static QString stagingFolder(const QString& folder, const QString& name);
+    static QString previousFolder(const QString& folder, const QString& name);
+};

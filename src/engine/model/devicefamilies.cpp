@@ -1,0 +1,43 @@
+#include "engine/model/devicefamilies.h"
+
+#include "engine/model/pelkcore.h"
+
+#include <cstring>
+#include <mutex>
+
+namespace devicefamilies {
+
+namespace {
+
+using Tag = const std::array<char, 10> PelkCore::*;
+
+struct FamilyTag {
+    pelk::DeviceType type;
+    Tag tag;
+};
+
+constexpr FamilyTag Tags[] = {
+    {pelk::ArtNet, &PelkCore::DEVICE_TYPE_OTHER}, {pelk::TIVAN, &PelkCore::DEVICE_TYPE_TIVAN},
+    {pelk::KUPA, &PelkCore::DEVICE_TYPE_OTHER},   {pelk::ORNIK, &PelkCore::DEVICE_TYPE_ORNIK},
+    {pelk::ORNA, &PelkCore::DEVICE_TYPE_ORNA},    {pelk::Mardo, &PelkCore::DEVICE_TYPE_MARDO},
+};
+
+} // namespace
+
+const std::array<char, 10>& deviceTag(const PelkCore& core, pelk::DeviceType type)
+{
+    for (const FamilyTag& t : Tags)
+        if (t.type == type)
+            return core.*(t.tag);
+    return core.DEVICE_TYPE_NoDevice;
+}
+
+void writeDeviceTag(PelkCore& core, pelk::DeviceType type)
+{
+    const std::array<char, 10>& tag = deviceTag(core, type);
+    std::lock_guard<std::mutex> lock(core.outputMutex);
+    static_assert(sizeof core.DMXORN.deviceType == 10, "the tag field holds ten bytes");
+    std::memcpy(core.DMXORN.deviceType, tag.data(), tag.size());
+}
+
+} // namespace devicefamilies

@@ -1,0 +1,133 @@
+#pragma once
+// One output pass per frame: samples the LEDs (LedSampler), places their channels in
+// the family's packet buffer of the model, completes one packet per universe and
+// sends it to the universe's node and/or appends it to the recording. One object per
+// model; the frame loop and the animation preview both call processFrame(), which
+// holds PelkCore::outputMutex for the whole pass (packet buffers, frame counter,
+// sinks). Datagrams go out on the object's sending thread (DatagramSender) while the
+// pass samples and builds the next universes; the pass returns when all are sent, or,
+// for a frame spread over its period (FrameFlags::spreadMs), when all are handed over.
+// A steady run allocates nothing per frame.
+
+#include "engine/output/datagramsender.h"
+#include "engine/output/dmxoutputplan.h"
+#include "engine/output/errorlogthrottle.h"
+#include "engine/output/ledsampler.h"
+#include "engine/output/outputsinks.h"
+#include "engine/model/stagesnapshot.h"
+#include "engine/model/pelkcore.h"
+
+#include <QColor>
+#include <QImage>
+#include <QVector>
+#include <opencv2/core.hpp>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class LedOutput {
+public:
+    // Milliseconds since the epoch, UTC; the reply freshness rule reads it once per frame.
+    using Clock = std::function<qint64()>;
+
+    static constexpr quint16 kArtNetPort = 6454;
+    // A node counts as present while its last ArtPollReply is at most this many
+    // whole seconds old.
+    static constexpr int kReplyFreshSeconds = pelk::kReplyFreshSeconds;
+
+    // What the caller owns of a frame: its own flags, read once by it.
+    struct FrameFlags {
+        bool isRecord = false;   // live recording: completed packets also go to the record sink
+        bool exportMode = false; // scene export: no picture, records counted in recordedBytes
+        bool wantImage = true;   // produce the LED picture (never in export mode)
+        // Per scene index: strongestBlockWhite() of the scene's active blocks.
+        const QVector<int>* blockWhite = nullptr;
+        // The frame loop's period: the datagrams leave spread over it instead of in one
+        // burst, and the pass does not wait for them. 0: sent at once, waited for.
+        int spreadMs = 0;
+    };
+
+    struct FrameResult {
+        QImage image;                    // one pixel per LED cell; null in export mode
+        bool simulate = false;           // simulateColours is filled (simulation view on)
+        QVector<QColor> simulateColours; // one per LED, in wiring order
+        qint64 recordedBytes = 0;        // export mode: packet bytes written (time stamps not counted)
+        // A record could not be written: the record sink was stopped (the file closed)
+        // and no later record of this pass was tried; the text says why.
+        QString recordError;
+        // Datagrams through the sink, and failures, since the last pass reported them:
+        // a spread frame's count this frame's first groups and the earlier frame's rest.
+        int datagramsSent = 0;
+        int sendFailures = 0;
+        int recordFailures = 0;
+        int refusedUniverses = 0; // start address outside the packet buffer: no packet
+        // Art-Net families with output on: universes with a valid node address that were
+        // not sent because no reply from that address is fresh, in patch order. Cleared
+        // each pass, keeping its capacity.
+        QVector<dmx::UnansweredUniverse> unanswered;
+        bool patchMismatch = false; // fewer sampled LEDs than the model holds: later universes not sent
+    };
+
+    explicit LedOutput(PelkCore& core);
+
+    // The recording file that records go to unless another sink is set; the GUI opens
+    // and closes it (both take the output lock).
+    FileRecordSink& recordingFile() { return m_file; }
+
+    // Any thread; each takes the output lock. Sinks are not owned; null puts back the
+    // defaults: datagrams through PelkCore::sendDatagram(), records into recordingFile().
+    // The datagrams of an earlier frame still being sent leave first, to the old sink.
+    void setDatagramSink(DatagramSink* sink);
+    void setRecordSink(RecordSink* sink);
+    void setClock(Clock clock);
+    void setArtNetPort(quint16 port);
+    // GUI thread, when a recording or an export starts: the frame counter to 0.
+    void resetFrameCounter();
+
+    // The frame loop's entry, once per frame (and the preview's, with its own stage).
+    // Reads the output switches of the model once, at the start.
+    void processFrame(const QVector<cv::Mat>& frames, const StageSnapshot& stage, const FrameFlags& flags,
+                      FrameResult& out);
+
+    // The colours of the last pass; only for the thread that called processFrame().
+    const std::vector<LedColour>& lastColours() const { return m_sampler.colours(); }
+
+private:
+    struct Switches {
+        bool udp, fullChannel, is1024, manualWhite, simulate;
+        int manualWhiteValue, fps;
+    };
+    QImage* acquireImage(const QSize& size);
+    void collectFreshNodes();
+    bool isFresh(quint32 ipv4) const;
+    // Samples each universe's LEDs (from `sampled` on) before it builds its packet.
+    void sendUniverses(const Switches& sw, const FrameFlags& flags, FrameResult& out, int& sampled);
+    // Appends the packet to the record sink; an export counts the bytes written. A
+    // failure stops the sink and clears `recording`.
+    void record(const char* packet, qint64 bytes, quint16 stamp, const FrameFlags& flags, FrameResult& out,
+                bool& recording);
+    // Hands the datagram to the sending thread, or counts a failure for a universe
+    // without a valid node address.
+    void send(const char* data, qint64 size, const dmx::UniversePlan& u, FrameResult& out);
+
+    PelkCore& m_core;
+    CoreDatagramSink m_coreSink;
+    FileRecordSink m_file;
+    DatagramSink* m_datagrams;
+    RecordSink* m_records;
+    Clock m_clock;
+    quint16 m_port = kArtNetPort;
+
+    LedSampler m_sampler;
+    std::shared_ptr<const PelkCore::PatchSnapshot> m_planPatch;
+    dmx::OutputPlan m_plan;
+    std::vector<quint32> m_freshNodes;
+    std::vector<std::pair<qint64, qint64>> m_replyTimes; // per reply: local time key, UTC ms
+    std::array<QImage, 3> m_images; // the GUI may still show the last one or two
+    ErrorLogThrottle m_errorLog;    // a universe without an address fails every frame
+    // Last: it reads the plan's addresses until finishFrame(), and stops first.
+    DatagramSender m_sender;
+};
