@@ -1,13 +1,8 @@
 #include "Project/projectdocument.h"
 
-<<<<<<< HEAD:src/projectdocument.cpp
 #include "VideoPlayer/stagegeometry.h"
 #include "engine/drawing/animationsettingsjson.h"
 #include "engine/files/jsoncheck.h"
-=======
-#include "engine/drawing/animationsettingsjson.h"
-#include "engine/files/jsoncheck.h"
->>>>>>> wt-eng:src/Project/projectdocument.cpp
 
 #include <QJsonArray>
 #include <QJsonDocument>
