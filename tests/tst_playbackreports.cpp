@@ -174,11 +174,15 @@ private slots:
         show.put(QPoint(0, 1), key, 0.05);
         show.select(QPoint(0, 0));
         VideoRendererThread* renderer = show.window->sceneRenderers().at(0);
-        QSignalSpy moved(renderer, &VideoRendererThread::layerMovedOn);
+        // Counted on the GUI thread: the reports are emitted on the renderer's.
+        int moved = 0;
+        QObject counter;
+        connect(renderer, &VideoRendererThread::layerMovedOn, &counter, [&moved] { ++moved; },
+                Qt::QueuedConnection);
 
         show.play();
         // Each report is applied by the GUI as it arrives.
-        QTRY_VERIFY_WITH_TIMEOUT(moved.count() >= 6, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(moved >= 6, 20000);
         show.player().stopAndWait();
         QCOMPARE(show.player().droppedFrames.load(), 0);
     }

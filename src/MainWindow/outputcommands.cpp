@@ -52,9 +52,10 @@ void OutputCommands::setUp()
                          m_sendTrouble = failing ? outputFailureText(failures) : QString();
                          showTrouble();
                      });
-    QObject::connect(w.videoPlayer_th, &VideoPlayerThread::outputUnanswered, w.statusBar(),
-                     [this](const QVector<dmx::UnansweredUniverse>& universes) {
-                         m_nodeTrouble = unansweredText(universes);
+    VideoPlayerThread* player = w.videoPlayer_th;
+    QObject::connect(player, &VideoPlayerThread::outputUnanswered, w.statusBar(),
+                     [this, player] {
+                         m_nodeTrouble = unansweredText(player->unansweredUniverses());
                          showTrouble();
                      });
 }

@@ -330,6 +330,12 @@ VideoPlayerThread::FrameOutcome VideoPlayerThread::runFrame(std::uint64_t genera
     return FrameOutcome::Shown;
 }
 
+QVector<dmx::UnansweredUniverse> VideoPlayerThread::unansweredUniverses() const
+{
+    std::lock_guard<std::mutex> lock(m_unansweredMutex);
+    return QVector<dmx::UnansweredUniverse>(m_unansweredReported.cbegin(), m_unansweredReported.cend());
+}
+
 void VideoPlayerThread::SET_PATCHFrame(const PlaybackFrame& frame, const FrameOutput& output)
 {
     OutputResult result;
@@ -341,7 +347,11 @@ void VideoPlayerThread::SET_PATCHFrame(const PlaybackFrame& frame, const FrameOu
     }
     if (result.unanswered != m_unanswered) {
         m_unanswered = result.unanswered;
-        emit outputUnanswered(m_unanswered);
+        {
+            std::lock_guard<std::mutex> lock(m_unansweredMutex);
+            m_unansweredReported = QVector<dmx::UnansweredUniverse>(m_unanswered.cbegin(), m_unanswered.cend());
+        }
+        emit outputUnanswered();
     }
     if (!result.recordError.isEmpty()) {
         // The file is closed: neither the recording nor the export goes on.

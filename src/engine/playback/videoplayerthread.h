@@ -143,6 +143,9 @@ public:
     // Frames given up because the GUI paused in their middle (diagnostics).
     std::atomic<int> droppedFrames{0};
 
+    // Any thread: the universes the last outputUnanswered() named, as a copy.
+    QVector<dmx::UnansweredUniverse> unansweredUniverses() const;
+
 signals:
     void SetExtractDataSize(QString text);
     void ExtractEnd();
@@ -164,8 +167,9 @@ signals:
     // scene (true), or none plays any more (false). Emitted on changes only.
     void showCaptureFrame(bool shown);
     // Playback thread (connect queued): the universes left out because no node answered
-    // at their address changed (empty: every universe with an address goes out again).
-    void outputUnanswered(QVector<dmx::UnansweredUniverse> universes);
+    // at their address changed; unansweredUniverses() gives them (empty: every universe
+    // with an address goes out again).
+    void outputUnanswered();
     // Internal: a hand-over is waiting for deliverHandOver().
     void handOverPending();
 
@@ -200,6 +204,9 @@ private:
     bool m_captureFrameWanted = false;
     // Playback thread only: the unanswered universes last reported.
     QVector<dmx::UnansweredUniverse> m_unanswered;
+    // The list last reported, handed to the GUI under its own lock.
+    mutable std::mutex m_unansweredMutex;
+    QVector<dmx::UnansweredUniverse> m_unansweredReported;
 
     // The pacing schedule: when the last frame was due. Playback thread only.
     WaitClock::time_point m_lastPace{};
