@@ -9,6 +9,7 @@
 // devices of one family with every value within the universe panel's ranges, three
 // layers of one size within the canvas, and pictures the canvas can take together,
 // and it saves and opens again.
+#include "fuzzinput.h"
 #include "Patch/backgroundpictures.h"
 #include "Patch/canvaslayers.h"
 #include "Patch/layercipher.h"
@@ -28,29 +29,8 @@ void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 QTemporaryDir* folder = nullptr;
 
-struct Sections {
-    const uint8_t* data;
-    size_t size;
-    QByteArray next()
-    {
-        if (size < 2) {
-            size = 0;
-            return QByteArray();
-        }
-        const size_t length = std::min<size_t>((size_t(data[0]) << 8) | data[1], size - 2);
-        const QByteArray bytes(reinterpret_cast<const char*>(data + 2), int(length));
-        data += 2 + length;
-        size -= 2 + length;
-        return bytes;
-    }
-};
-
-void write(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        std::abort();
-}
+using fuzzinput::Sections;
+using fuzzinput::write;
 
 bool withinRanges(const QVector<pelk::Device>& devices)
 {

@@ -18,6 +18,7 @@
 // holds no more than a project may and its zoom and panels lie in the stage's ranges;
 // a staging or previous entry that is a link or a file refuses the open and leaves
 // the project folder as it was.
+#include "fuzzinput.h"
 #include "Patch/patchfile.h"
 #include "VideoPlayer/stagegeometry.h"
 #include "Project/projectdocument.h"
@@ -38,29 +39,8 @@ namespace {
 
 void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
 
-struct Sections {
-    const uint8_t* data;
-    size_t size;
-    QByteArray next()
-    {
-        if (size < 2) {
-            size = 0;
-            return QByteArray();
-        }
-        const size_t length = std::min<size_t>((size_t(data[0]) << 8) | data[1], size - 2);
-        const QByteArray bytes(reinterpret_cast<const char*>(data + 2), int(length));
-        data += 2 + length;
-        size -= 2 + length;
-        return bytes;
-    }
-};
-
-void write(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        std::abort();
-}
+using fuzzinput::Sections;
+using fuzzinput::write;
 
 void link(const QString& target, const QString& path)
 {
