@@ -8,7 +8,7 @@
 // node address, Net, Sub-Net and first output universe, only real replies (id and
 // OpCode), and only entries still fresh; every datagram is either entered, refreshes
 // an entry, or is counted dropped.
-#include "MainWindow/artnetdiscovery.h"
+#include "engine/output/artnetdiscovery.h"
 #include "engine/model/pelkcore.h"
 
 #include <QCoreApplication>

@@ -4,8 +4,8 @@
 // Contract checked: a refused input leaves the output as it was; an accepted
 // document written again reads back the same; an accepted cipher text is exactly
 // what encrypting its plain text gives.
-#include "Patch/layercipher.h"
-#include "Patch/patchfile.h"
+#include "engine/files/layercipher.h"
+#include "engine/files/patchfile.h"
 
 #include <QtGlobal>
 

@@ -10,11 +10,11 @@
 // layers of one size within the canvas, and pictures the canvas can take together,
 // and it saves and opens again.
 #include "fuzzinput.h"
-#include "Patch/backgroundpictures.h"
-#include "Patch/canvaslayers.h"
-#include "Patch/layercipher.h"
-#include "Patch/patchfile.h"
-#include "Patch/universesettings.h"
+#include "engine/files/backgroundpictures.h"
+#include "engine/model/canvaslayers.h"
+#include "engine/files/layercipher.h"
+#include "engine/files/patchfile.h"
+#include "engine/model/universesettings.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 // exactly one message (not empty) and no picture added, or no message and exactly
 // one picture within the size limit, whose panel image holds no more pixels than
 // the panel and stays within the panel budget.
-#include "Patch/backgroundpictures.h"
+#include "engine/files/backgroundpictures.h"
 #include "Patch/graphviewpatch.h"
 #include "Patch/labelpatchdisplay_optimized.h"
 #include "Patch/mainpatchwindow.h"

@@ -2,7 +2,7 @@
 // picture gives a null image and a reason; an accepted one is within the size
 // limit, in a working format, its panel image within the pixel budget at any
 // zoom, and converts to a matrix of its own with its colours.
-#include "Patch/backgroundpictures.h"
+#include "engine/files/backgroundpictures.h"
 #include "engine/model/pelkcore.h"
 
 #include <QByteArray>

@@ -2,8 +2,8 @@
 // an accepted one holds no more than a project may, its zoom lies in the stage's
 // range, and it is written and read back to the same project, and writing that again
 // gives the same text.
-#include "VideoPlayer/stagegeometry.h"
-#include "Project/projectdocument.h"
+#include "engine/model/stagegeometry.h"
+#include "engine/files/projectdocument.h"
 
 #include <QByteArray>
 

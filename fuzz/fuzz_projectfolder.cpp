@@ -19,10 +19,10 @@
 // a staging or previous entry that is a link or a file refuses the open and leaves
 // the project folder as it was.
 #include "fuzzinput.h"
-#include "Patch/patchfile.h"
-#include "VideoPlayer/stagegeometry.h"
-#include "Project/projectdocument.h"
-#include "Project/projectfolder.h"
+#include "engine/files/patchfile.h"
+#include "engine/model/stagegeometry.h"
+#include "engine/files/projectdocument.h"
+#include "engine/files/projectfolder.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -5,7 +5,7 @@
 // bad file is an empty list) and gives at most the limit, oldest first; recording a
 // project afterwards gives a list of at most the limit that holds the project, and
 // content that could not be read is kept, byte for byte, beside it.
-#include "Project/recentprojects.h"
+#include "engine/files/recentprojects.h"
 
 #include <QFile>
 #include <QJsonDocument>

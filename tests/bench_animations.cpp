@@ -4,7 +4,7 @@
 // it: a new black frame, the clip's running state carried on. Run by hand;
 // nothing is asserted. Add a kind with one line in kKinds.
 #include "Animations/animationalgorithms.h"
-#include "Animations/animationpause.h"
+#include "engine/drawing/animationpause.h"
 #include "Platform/screencapture.h"
 #include "mp3frames.h"
 #include "engine/model/pelkcore.h"

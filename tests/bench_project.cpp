@@ -4,9 +4,9 @@
 // peak memory. Run by hand;
 // nothing is asserted.
 #include "engine/drawing/animationsettingsjson.h"
-#include "Project/projectdocument.h"
+#include "engine/files/projectdocument.h"
 #include "projectfixture.h"
-#include "Project/projectfolder.h"
+#include "engine/files/projectfolder.h"
 #include "fakeplatform.h"
 #include "mainwindow.h"
 #include "recordingprompter.h"

@@ -3,7 +3,7 @@
 // frames, and with damaged running states: each draws a CV_8UC3 frame, keeps
 // its lists bounded and returns.
 #include "Animations/animationalgorithms.h"
-#include "Animations/animationrandom.h"
+#include "engine/drawing/animationrandom.h"
 #include "Platform/screencapture.h"
 #include "engine/model/pelkcore.h"
 

@@ -1,6 +1,6 @@
 // Field animations: plasma, rainbow and night sky.
 #include "Animations/animationalgorithms.h"
-#include "Animations/animationrandom.h"
+#include "engine/drawing/animationrandom.h"
 
 #include "animationframes.h"
 

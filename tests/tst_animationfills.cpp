@@ -1,7 +1,7 @@
 // Colour fills, scrolling text, scan lines and screen capture: reference frames
 // from the drawing formulas, first frames and wrap-around.
 #include "Animations/animationalgorithms.h"
-#include "Animations/animationrandom.h"
+#include "engine/drawing/animationrandom.h"
 #include "Platform/screencapture.h"
 #include "engine/model/pelkcore.h"
 

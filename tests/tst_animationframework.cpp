@@ -2,7 +2,7 @@
 // circles, the random source, the kind table, frame preparation and the hand-over
 // of a preview frame to the patch panel.
 #include "Animations/animationalgorithms.h"
-#include "Animations/animationrandom.h"
+#include "engine/drawing/animationrandom.h"
 #include "Animations/panelgeometry.h"
 #include "Patch/graphviewpatch.h"
 #include "engine/model/pelkcore.h"

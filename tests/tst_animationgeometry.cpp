@@ -1,7 +1,7 @@
 // Radar, colour wave, sine and cosine graph and test pattern: reference frames
 // from the drawing formulas, the kept picture, and wrap-around.
 #include "Animations/animationalgorithms.h"
-#include "Animations/animationrandom.h"
+#include "engine/drawing/animationrandom.h"
 
 #include <QtTest>
 

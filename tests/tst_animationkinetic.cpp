@@ -1,6 +1,6 @@
 // Kinetic animations: the wave of bars, the stepper block and random heights.
 #include "Animations/animationalgorithms.h"
-#include "Animations/animationrandom.h"
+#include "engine/drawing/animationrandom.h"
 
 #include "animationframes.h"
 

@@ -1,8 +1,8 @@
 // Line animations: crossing chevrons, the smooth sweeping line, rays and shooting
 // stars, from their first frames to the moment their lines leave the frame.
 #include "Animations/animationalgorithms.h"
-#include "Animations/animationpause.h"
-#include "Animations/animationrandom.h"
+#include "engine/drawing/animationpause.h"
+#include "engine/drawing/animationrandom.h"
 
 #include "animationframes.h"
 

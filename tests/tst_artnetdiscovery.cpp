@@ -3,7 +3,7 @@
 // (matching, refresh, expiry, bad datagrams, the cap keeping the newest, a flood of
 // spoofed replies that a real node gets past), every pending datagram read, and the
 // output reaching a node only while its replies are fresh, with playback running.
-#include "MainWindow/artnetdiscovery.h"
+#include "engine/output/artnetdiscovery.h"
 #include "showrig.h"
 #include "testenv.h"
 

@@ -4,7 +4,7 @@
 // the panel gestures with real mouse events, panels that stay where they were
 // dragged or unlocked when the view is zoomed or fitted, and locks at the layers'
 // growth ceiling.
-#include "Patch/backgroundpictures.h"
+#include "engine/files/backgroundpictures.h"
 #include "Patch/graphviewpatch.h"
 #include "canvasfixture.h"
 #include "recordingprompter.h"

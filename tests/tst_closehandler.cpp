@@ -7,11 +7,11 @@
 #include "Patch/mainpatchwindow.h"
 #include "engine/playback/videoplayerthread.h"
 #include "VideoPlayer/videoplayerwindow.h"
-#include "Project/autosavefolder.h"
+#include "engine/files/autosavefolder.h"
 #include "fakeplatform.h"
 #include "mainwindow.h"
 #include "engine/files/outputpreset.h"
-#include "Project/recentprojects.h"
+#include "engine/files/recentprojects.h"
 #include "recordingprompter.h"
 
 #include <QCheckBox>

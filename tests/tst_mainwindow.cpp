@@ -35,8 +35,8 @@
 #include "fakeplatform.h"
 #include "mainwindow.h"
 #include "engine/model/pelkcore.h"
-#include "Project/projectfolder.h"
-#include "Project/recentprojects.h"
+#include "engine/files/projectfolder.h"
+#include "engine/files/recentprojects.h"
 #include "recordingprompter.h"
 
 #include <QAction>

@@ -3,7 +3,7 @@
 // a tile reopens its clip for editing, "Open Animation" adds a kmxa file as a clip,
 // and the patch editor stops the editor's previews before it opens.
 
-#include "Animations/animationpause.h"
+#include "engine/drawing/animationpause.h"
 #include "Animations/animationpreviewthreads.h"
 #include "Animations/mainanimationwindow.h"
 #include "Animations/ColorSettings/rgbtabwindow.h"

@@ -3,7 +3,7 @@
 // Art-Net switch with its captions and poll timer, the channel modes and the frame
 // rate written into every universe.
 #include "AnimationDataSave/networkadapterexplorer.h"
-#include "MainWindow/artnetdiscovery.h"
+#include "engine/output/artnetdiscovery.h"
 #include "MainWindow/outputcontrols.h"
 #include "engine/model/pelkcore.h"
 

@@ -3,7 +3,7 @@
 // editor, "Save and Close" there saves (asking for a file) before it ends, a
 // cancelled dialog changes nothing, a name without the suffix gets it, and the
 // window title names the file and marks unsaved changes.
-#include "Patch/patchfile.h"
+#include "engine/files/patchfile.h"
 #include "Patch/standalonepatcheditor.h"
 #include "canvasfixture.h"
 #include "editorfixture.h"

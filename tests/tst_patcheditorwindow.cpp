@@ -1,7 +1,7 @@
 // The patch editor window: its form, the layout on resize, the keys, the canvas
 // lent to the simulation window and taken back, and the background-picture and
 // zoom controls, driven by real mouse and key events on the offscreen window.
-#include "Patch/backgroundpictures.h"
+#include "engine/files/backgroundpictures.h"
 #include "Patch/datamethodwindow.h"
 #include "Patch/labelpatchstyle.h"
 #include "Patch/graphviewpatch.h"

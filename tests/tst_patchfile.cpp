@@ -1,12 +1,12 @@
 // The patch folder: the stored layer cipher, the JSON document and its checks,
 // saving and opening through the editor, damaged folders, failed saves and
 // "Save and Close".
-#include "Patch/backgroundpictures.h"
+#include "engine/files/backgroundpictures.h"
 #include "engine/model/devicefamilies.h"
-#include "Patch/canvaslayers.h"
+#include "engine/model/canvaslayers.h"
 #include "Patch/graphviewpatch.h"
-#include "Patch/layercipher.h"
-#include "Patch/patchfile.h"
+#include "engine/files/layercipher.h"
+#include "engine/files/patchfile.h"
 #include "editorfixture.h"
 #include "projectfixture.h"
 #include "recordingprompter.h"

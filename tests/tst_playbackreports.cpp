@@ -14,7 +14,7 @@
 #include "mainwindow.h"
 #include "engine/model/pelkcore.h"
 #include "Project/projectcapture.h"
-#include "Project/projectsnapshot.h"
+#include "engine/files/projectsnapshot.h"
 #include "recordingprompter.h"
 #include "renderfixture.h"
 #include "MainWindow/scenehandlers.h"

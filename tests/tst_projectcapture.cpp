@@ -6,9 +6,9 @@
 #include "VideoPlayer/videoiconclass.h"
 #include "engine/model/pelkcore.h"
 #include "Project/projectcapture.h"
-#include "Project/projectdocument.h"
+#include "engine/files/projectdocument.h"
 #include "projectfixture.h"
-#include "Project/projectfolder.h"
+#include "engine/files/projectfolder.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,11 +1,11 @@
 // A save killed at any moment: a child process saves two projects in turn and is
 // killed with SIGKILL at random moments; afterwards the project opens as one of the
 // two, whole. The same for the autosave folder.
-#include "Project/autosavefolder.h"
+#include "engine/files/autosavefolder.h"
 #include "engine/files/outputpreset.h"
-#include "Project/projectdocument.h"
+#include "engine/files/projectdocument.h"
 #include "projectfixture.h"
-#include "Project/projectfolder.h"
+#include "engine/files/projectfolder.h"
 
 #include <QProcess>
 #include <QRandomGenerator>

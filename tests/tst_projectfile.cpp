@@ -1,9 +1,9 @@
 // The project folder: the project file's layout, save -> open round trips, clip
 // numbering, stale files, refusals of bad files, and saves that fail or were cut off.
 #include "engine/drawing/animationsettingsjson.h"
-#include "Project/projectdocument.h"
+#include "engine/files/projectdocument.h"
 #include "projectfixture.h"
-#include "Project/projectfolder.h"
+#include "engine/files/projectfolder.h"
 #include "testenv.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // The stage's arithmetic against the stated formulas: zoom steps and their bounds,
 // records to rectangles and back, pans, the patch overlay's size, scroll maxima,
 // the rubber band, fit and zoom-to-rectangle, the transport layout and row slots.
-#include "VideoPlayer/stagegeometry.h"
+#include "engine/model/stagegeometry.h"
 
 #include <QtTest>
 

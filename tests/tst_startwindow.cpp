@@ -8,12 +8,12 @@
 #include "AnimationDataSave/projetitemwindow.h"
 #include "AnimationDataSave/recentprojectspanel.h"
 #include "AnimationDataSave/vumsettings.h"
-#include "Project/autosavefolder.h"
+#include "engine/files/autosavefolder.h"
 #include "MainWindow/captionfit.h"
 #include "fakeplatform.h"
 #include "projectfixture.h"
-#include "Project/projectfolder.h"
-#include "Project/recentprojects.h"
+#include "engine/files/projectfolder.h"
+#include "engine/files/recentprojects.h"
 #include "recordingprompter.h"
 
 #include <QCoreApplication>

@@ -4,9 +4,9 @@
 #include "AnimationDataSave/vumsettings.h"
 #include "Platform/autostartbackend.h"
 #include "Platform/xdgautostart.h"
-#include "Project/autosavefolder.h"
+#include "engine/files/autosavefolder.h"
 #include "engine/files/outputpreset.h"
-#include "Project/recentprojects.h"
+#include "engine/files/recentprojects.h"
 #include "testenv.h"
 
 #include <QDir>

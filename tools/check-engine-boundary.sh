@@ -6,8 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# Every file below src/engine, and the engine code still outside it.
-mapfile -t engine_files < <(find src/engine -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
+# Every file below src/engine and src/Platform, and the engine code still outside it.
+mapfile -t engine_files < <(find src/engine src/Platform -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
 engine_files+=(
   src/Patch/imagepanel.h
   src/VideoPlayer/scenerenderers.h src/VideoPlayer/scenerenderers.cpp

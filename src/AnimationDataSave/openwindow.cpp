@@ -10,7 +10,7 @@
 #include "Platform/serverconfig.h"
 #include "AnimationDataSave/vumsettings.h"
 #include "Platform/autostartbackend.h"
-#include "Project/autosavefolder.h"
+#include "engine/files/autosavefolder.h"
 #include "MainWindow/captionfit.h"
 #include "ui_openwindow.h"
 #include "Prompts/userprompter.h"

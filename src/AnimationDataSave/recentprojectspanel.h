@@ -4,7 +4,7 @@
 // and removed from recent.json with their "X". The start window owns the list
 // area and hands it over; opening itself is the main window's (openProject).
 
-#include "Project/recentprojects.h"
+#include "engine/files/recentprojects.h"
 
 #include <QJsonArray>
 #include <QObject>

@@ -1,7 +1,7 @@
 #include "Animations/animationalgorithms.h"
 
 #include "Animations/animationdrawing.h"
-#include "Animations/animationrandom.h"
+#include "engine/drawing/animationrandom.h"
 #include "Animations/panelgeometry.h"
 #include "Patch/graphviewpatch.h"
 #include "engine/model/pelkcore.h"

@@ -2,8 +2,8 @@
 #include "Animations/animationalgorithms.h"
 
 #include "Animations/animationdrawing.h"
-#include "Animations/animationrandom.h"
-#include "Animations/animationsanitizer.h"
+#include "engine/drawing/animationrandom.h"
+#include "engine/drawing/animationsanitizer.h"
 
 #include <opencv2/imgproc.hpp>
 

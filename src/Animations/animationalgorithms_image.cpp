@@ -2,7 +2,7 @@
 #include "Animations/animationalgorithms.h"
 
 #include "Animations/animationdrawing.h"
-#include "Patch/backgroundpictures.h"
+#include "engine/files/backgroundpictures.h"
 
 #include <QDateTime>
 #include <QDebug>

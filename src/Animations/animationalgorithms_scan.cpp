@@ -2,7 +2,7 @@
 #include "Animations/animationalgorithms.h"
 
 #include "Animations/animationdrawing.h"
-#include "Animations/animationsanitizer.h"
+#include "engine/drawing/animationsanitizer.h"
 #include "Platform/screencapture.h"
 #include "engine/model/pelkcore.h"
 

@@ -1,6 +1,6 @@
 #include "Animations/animationpreviewthread.h"
 
-#include "Animations/animationpause.h"
+#include "engine/drawing/animationpause.h"
 #include "Animations/previewhandover.h"
 #include "engine/model/pelkcore.h"
 

@@ -5,7 +5,7 @@
 
 #include "Animations/animationalgorithms.h"
 #include "Animations/animationdrawing.h"
-#include "Animations/animationrandom.h"
+#include "engine/drawing/animationrandom.h"
 #include "Animations/previewexclusion.h"
 
 #include <QColor>

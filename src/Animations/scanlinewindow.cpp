@@ -1,6 +1,6 @@
 #include "Animations/scanlinewindow.h"
 
-#include "Animations/animationrandom.h"
+#include "engine/drawing/animationrandom.h"
 #include "ui_scanlinewindow.h"
 
 using pelk::AnimationSettings;

@@ -1,7 +1,7 @@
 #include "MainWindow/clipstore.h"
 
 #include "Animations/animationalgorithms.h"
-#include "Animations/animationpause.h"
+#include "engine/drawing/animationpause.h"
 #include "VideoPlayer/medialibraryedits.h"
 #include "VideoPlayer/videoiconclass.h"
 #include "VideoPlayer/videoplayerwindow.h"

@@ -2,11 +2,11 @@
 
 #include "MainWindow/projectcommands.h"
 #include "engine/playback/videoplayerthread.h"
-#include "Project/autosavefolder.h"
+#include "engine/files/autosavefolder.h"
 #include "mainwindow.h"
 #include "engine/files/outputpreset.h"
-#include "Project/projectfolder.h"
-#include "Project/recentprojects.h"
+#include "engine/files/projectfolder.h"
+#include "engine/files/recentprojects.h"
 #include "ui_mainwindow.h"
 #include "Prompts/userprompter.h"
 

@@ -2,7 +2,7 @@
 
 #include "AnimationDataSave/animationdatasavewindow.h"
 #include "AnimationDataSave/networkadapterexplorer.h"
-#include "MainWindow/artnetdiscovery.h"
+#include "engine/output/artnetdiscovery.h"
 #include "MainWindow/outputcontrols.h"
 #include "MainWindow/patchcommands.h"
 #include "MainWindow/recordingcontrol.h"

@@ -1,7 +1,7 @@
 #include "MainWindow/outputcontrols.h"
 
 #include "AnimationDataSave/networkadapterexplorer.h"
-#include "MainWindow/artnetdiscovery.h"
+#include "engine/output/artnetdiscovery.h"
 #include "engine/model/pelkcore.h"
 
 #include <QAction>

@@ -15,7 +15,7 @@
 #include <QString>
 #include <QVector>
 
-#include "Patch/patchfile.h"
+#include "engine/files/patchfile.h"
 
 #include <functional>
 #include <optional>

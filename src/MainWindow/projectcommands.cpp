@@ -13,8 +13,8 @@
 #include "mainwindow.h"
 #include "engine/model/pelkcore.h"
 #include "Project/projectcapture.h"
-#include "Project/projectfolder.h"
-#include "Project/recentprojects.h"
+#include "engine/files/projectfolder.h"
+#include "engine/files/recentprojects.h"
 #include "Prompts/userprompter.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 // The main window's project commands: new, open, save and close a project, open and
 // save the patch file.
 
-#include "Project/projectsnapshot.h"
+#include "engine/files/projectsnapshot.h"
 
 #include <QString>
 

@@ -8,7 +8,7 @@
 //
 // GUI thread. Lists that playback walks change only inside a show-list pause.
 
-#include "Project/projectfolder.h"
+#include "engine/files/projectfolder.h"
 
 class MainWindow;
 class PelkCore;

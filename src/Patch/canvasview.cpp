@@ -1,6 +1,6 @@
 #include "canvasview.h"
 
-#include "Patch/canvaslayers.h"
+#include "engine/model/canvaslayers.h"
 
 #include <opencv2/imgproc.hpp>
 

@@ -1,6 +1,6 @@
 #include "fixturerechannel.h"
 
-#include "Patch/canvasrecords.h"
+#include "engine/model/canvasrecords.h"
 #include "Patch/patchnumbering.h"
 
 #include <utility>

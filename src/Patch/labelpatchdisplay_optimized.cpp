@@ -2,7 +2,7 @@
 // growth of the layers and the edit bookkeeping.
 #include "Patch/labelpatchdisplay_optimized.h"
 
-#include "Patch/canvaslayers.h"
+#include "engine/model/canvaslayers.h"
 #include "Patch/canvasview.h"
 #include "Patch/graphviewpatch.h"
 #include "Patch/ledtypewindow.h"

@@ -14,7 +14,7 @@
 
 #include "engine/model/pelkcore.h"
 #include "Patch/bandselection.h"
-#include "Patch/canvasrecords.h"
+#include "engine/model/canvasrecords.h"
 #include "Patch/patchinserter.h"
 
 #include <QColor>

@@ -2,8 +2,8 @@
 // resized and brightened, locked (baked) into img_BgImages, unlocked and deleted.
 #include "Patch/labelpatchdisplay_optimized.h"
 
-#include "Patch/backgroundpictures.h"
-#include "Patch/canvaslayers.h"
+#include "engine/files/backgroundpictures.h"
+#include "engine/model/canvaslayers.h"
 #include "Patch/graphviewpatch.h"
 
 #include <QAction>

@@ -2,7 +2,7 @@
 // side of the change is FixtureRechannel; here it is checked, drawn and reported.
 #include "Patch/labelpatchdisplay_optimized.h"
 
-#include "Patch/canvaslayers.h"
+#include "engine/model/canvaslayers.h"
 #include "Patch/fixturerechannel.h"
 #include "Patch/ledtypewindow.h"
 #include "Patch/patchnumbering.h"

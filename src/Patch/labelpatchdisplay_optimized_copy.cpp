@@ -2,7 +2,7 @@
 // LEDs at the insertion cursor, placed where the user left the floating panel.
 #include "Patch/labelpatchdisplay_optimized.h"
 
-#include "Patch/canvaslayers.h"
+#include "engine/model/canvaslayers.h"
 #include "Patch/graphviewpatch.h"
 #include "Patch/groupmotion.h"
 

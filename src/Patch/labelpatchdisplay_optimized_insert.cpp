@@ -2,7 +2,7 @@
 // labelled and chained, a refusal is reported, and the edit is published.
 #include "Patch/labelpatchdisplay_optimized.h"
 
-#include "Patch/canvaslayers.h"
+#include "engine/model/canvaslayers.h"
 
 bool LabelPatchDisplay_optimized::addLed(QPoint p)
 {

@@ -3,7 +3,7 @@
 // sequences come from placementpatterns; every LED goes through addLed.
 #include "Patch/labelpatchdisplay_optimized.h"
 
-#include "Patch/canvaslayers.h"
+#include "engine/model/canvaslayers.h"
 #include "Patch/ledtypewindow.h"
 #include "Patch/lineareapixelcountwindow.h"
 #include "Patch/placementpatterns.h"

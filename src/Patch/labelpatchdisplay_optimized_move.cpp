@@ -4,7 +4,7 @@
 // chain links that cross the box's border are drawn anew.
 #include "Patch/labelpatchdisplay_optimized.h"
 
-#include "Patch/canvaslayers.h"
+#include "engine/model/canvaslayers.h"
 #include "Patch/groupmotion.h"
 
 #include <QAction>

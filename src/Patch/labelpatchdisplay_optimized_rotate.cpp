@@ -3,7 +3,7 @@
 // cells, closing the dialog drops the preview.
 #include "Patch/labelpatchdisplay_optimized.h"
 
-#include "Patch/canvaslayers.h"
+#include "engine/model/canvaslayers.h"
 #include "Patch/groupmotion.h"
 #include "Patch/rotatesettingwindow.h"
 

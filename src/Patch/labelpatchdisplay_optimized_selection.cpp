@@ -3,7 +3,7 @@
 #include "Patch/labelpatchdisplay_optimized.h"
 
 #include "Patch/bandselection.h"
-#include "Patch/canvaslayers.h"
+#include "engine/model/canvaslayers.h"
 #include "Patch/ledtypewindow.h"
 
 #include <algorithm>

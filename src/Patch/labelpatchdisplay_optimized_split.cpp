@@ -2,7 +2,7 @@
 // checks before it changes anything; here the marks are drawn and erased.
 #include "Patch/labelpatchdisplay_optimized.h"
 
-#include "Patch/canvaslayers.h"
+#include "engine/model/canvaslayers.h"
 #include "Patch/patchnumbering.h"
 #include "Patch/patchrewirer.h"
 

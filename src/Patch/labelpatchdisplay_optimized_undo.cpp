@@ -2,7 +2,7 @@
 // the shared model, newest last.
 #include "Patch/labelpatchdisplay_optimized.h"
 
-#include "Patch/canvaslayers.h"
+#include "engine/model/canvaslayers.h"
 
 namespace {
 // At most this many snapshots are held, whoever took them.

@@ -3,7 +3,7 @@
 // The tree operations are in mainpatchwindow_tree.cpp.
 #include "Patch/mainpatchwindow.h"
 
-#include "Patch/backgroundpictures.h"
+#include "engine/files/backgroundpictures.h"
 
 #include "Patch/labelpatchdisplay_optimized.h"
 #include "Patch/graphviewpatch.h"

@@ -8,7 +8,7 @@
 // row's place in the model from the row itself.
 
 #include "Patch/labelpatchstyle.h"
-#include "Patch/patchfile.h"
+#include "engine/files/patchfile.h"
 #include "engine/model/pelkcore.h"
 
 #include <QList>

@@ -2,14 +2,14 @@
 // The folder format and its checks live in patchfile and layercipher.
 #include "Patch/mainpatchwindow.h"
 
-#include "Patch/backgroundpictures.h"
-#include "Patch/canvasconstants.h"
+#include "engine/files/backgroundpictures.h"
+#include "engine/model/canvasconstants.h"
 #include "engine/model/devicefamilies.h"
 #include "Patch/graphviewpatch.h"
 #include "Patch/labelpatchdisplay_optimized.h"
-#include "Patch/layercipher.h"
+#include "engine/files/layercipher.h"
 #include "Patch/newpatchseeding.h"
-#include "Patch/patchfile.h"
+#include "engine/files/patchfile.h"
 #include "Patch/universetreewidget.h"
 #include "Prompts/userprompter.h"
 

@@ -1,6 +1,6 @@
 #include "patchrewirer.h"
 
-#include "Patch/canvasconstants.h"
+#include "engine/model/canvasconstants.h"
 #include "Patch/patchinserter.h"
 
 #include <climits>

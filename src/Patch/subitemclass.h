@@ -7,7 +7,7 @@
 // values and words the refusals. Showing a universe (SetParams) changes none of
 // its stored values.
 
-#include "Patch/universesettings.h"
+#include "engine/model/universesettings.h"
 
 #include <QMainWindow>
 #include <QString>

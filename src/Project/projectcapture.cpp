@@ -6,7 +6,7 @@
 #include "VideoPlayer/videoblockwindow.h"
 #include "VideoPlayer/videoiconclass.h"
 #include "engine/model/pelkcore.h"
-#include "Project/projectdocument.h"
+#include "engine/files/projectdocument.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -5,7 +5,7 @@
 // asks for. The main window adds what lives in its own widgets: the patch editor's
 // patch content and the colour picker's swatches.
 
-#include "Project/projectsnapshot.h"
+#include "engine/files/projectsnapshot.h"
 
 class PelkCore;
 class LabelVideoPlayer;

@@ -1,6 +1,6 @@
 #include "labelscannerlayer.h"
 
-#include "stagegeometry.h"
+#include "engine/model/stagegeometry.h"
 
 #include <QMouseEvent>
 #include <QWheelEvent>

@@ -4,7 +4,7 @@
 // panel together, and records the place and size the user gives a panel. The order
 // of its children is the stacking order of the stage.
 
-#include "stagegeometry.h"
+#include "engine/model/stagegeometry.h"
 
 #include <QLabel>
 #include <QPoint>

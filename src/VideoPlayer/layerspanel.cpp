@@ -5,7 +5,7 @@
 #include "labelvideodisplaylayer.h"
 #include "labelvideoplayer.h"
 #include "engine/model/pelkcore.h"
-#include "stagegeometry.h"
+#include "engine/model/stagegeometry.h"
 #include "videoplayerwindow.h"
 
 #include <QScrollArea>

@@ -7,7 +7,7 @@
 #include "labelvideoplayer.h"
 #include "engine/model/pelkcore.h"
 #include "patchpanelfeed.h"
-#include "stagegeometry.h"
+#include "engine/model/stagegeometry.h"
 #include "engine/playback/videoplayerthread.h"
 
 #include <QComboBox>

@@ -4,7 +4,7 @@
 // overlay, pauses playback, keeps the scroll range in step with the panels and
 // publishes the stage geometry to the workers after every change.
 
-#include "stagegeometry.h"
+#include "engine/model/stagegeometry.h"
 
 #include <QImage>
 #include <QMainWindow>

@@ -1,6 +1,6 @@
 #include "VideoPlayer/videorendererthread.h"
 
-#include "Animations/animationpause.h"
+#include "engine/drawing/animationpause.h"
 #include "Patch/imagepanel.h"
 #include "engine/model/pelkcore.h"
 

@@ -5,10 +5,10 @@
 // "saved" after each complete save and "ended" once the worker is gone. Forking
 // spares the test a program start for every kill.
 //   save_loop project|autosave <folder> <media folder>
-#include "Project/autosavefolder.h"
+#include "engine/files/autosavefolder.h"
 #include "engine/files/outputpreset.h"
 #include "projectfixture.h"
-#include "Project/projectfolder.h"
+#include "engine/files/projectfolder.h"
 
 #include <QCoreApplication>
 

@@ -4,7 +4,7 @@
 // as text for before/after comparisons, layer probes (namespace canvasedit), and
 // real mouse events on the canvas (namespace mousetest).
 
-#include "Patch/canvaslayers.h"
+#include "engine/model/canvaslayers.h"
 #include "Patch/labelpatchdisplay_optimized.h"
 #include "Patch/patchinserter.h"
 #include "engine/model/pelkcore.h"

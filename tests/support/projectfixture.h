@@ -3,7 +3,7 @@
 // exist in a folder, clips of several kinds, layers with filled and empty blocks,
 // scenes, the stage's patch panel with a small patch, and swatches.
 
-#include "Project/projectsnapshot.h"
+#include "engine/files/projectsnapshot.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "Project/recentprojects.h"
+#include "engine/files/recentprojects.h"
 
 #include "engine/files/safefile.h"
 #include "Platform/userfolder.h"

@@ -9,7 +9,7 @@
 // files in only when all were written; a failure leaves the previous folder as
 // it was. Opening reads and checks every file before the caller changes anything.
 
-#include "Patch/canvasrecords.h"
+#include "engine/model/canvasrecords.h"
 #include "engine/model/patchrecords.h"
 
 #include <QByteArray>

@@ -1,4 +1,4 @@
-#include "MainWindow/artnetdiscovery.h"
+#include "engine/output/artnetdiscovery.h"
 
 #include "engine/model/pelkcore.h"
 

@@ -1,4 +1,4 @@
-#include "Patch/universesettings.h"
+#include "engine/model/universesettings.h"
 
 #include "engine/model/pelkcore.h"
 

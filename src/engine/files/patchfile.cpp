@@ -1,9 +1,9 @@
-#include "Patch/patchfile.h"
+#include "engine/files/patchfile.h"
 
-#include "Patch/backgroundpictures.h"
-#include "Patch/canvaslayers.h"
-#include "Patch/layercipher.h"
-#include "Patch/universesettings.h"
+#include "engine/files/backgroundpictures.h"
+#include "engine/model/canvaslayers.h"
+#include "engine/files/layercipher.h"
+#include "engine/model/universesettings.h"
 #include "engine/files/jsoncheck.h"
 #include "engine/files/safefile.h"
 

@@ -1,4 +1,4 @@
-#include "Patch/layercipher.h"
+#include "engine/files/layercipher.h"
 
 #include <QSettings>
 #include <opencv2/imgcodecs.hpp>

@@ -9,7 +9,7 @@
 // top-left pixel is the cell's base point. The label layer is five times the
 // base size.
 
-#include "Patch/canvasconstants.h"
+#include "engine/model/canvasconstants.h"
 
 #include <QPoint>
 #include <QSize>

@@ -1,4 +1,4 @@
-#include "Animations/animationrandom.h"
+#include "engine/drawing/animationrandom.h"
 
 #include <QRandomGenerator>
 

@@ -1,4 +1,4 @@
-#include "stagegeometry.h"
+#include "engine/model/stagegeometry.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,7 +1,7 @@
-#include "backgroundpictures.h"
+#include "engine/files/backgroundpictures.h"
 
-#include "Patch/canvasconstants.h"
-#include "canvasrecords.h"
+#include "engine/model/canvasconstants.h"
+#include "engine/model/canvasrecords.h"
 #include "engine/files/safefile.h"
 
 #include <QBuffer>

@@ -4,7 +4,7 @@
 // hands it to the writer; the reader builds a complete one before the workspace is
 // touched. Nothing in it points at a widget.
 
-#include "Patch/patchfile.h"
+#include "engine/files/patchfile.h"
 #include "engine/playback/playbackhandover.h"
 #include "engine/drawing/animationsettings.h"
 

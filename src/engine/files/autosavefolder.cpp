@@ -1,4 +1,4 @@
-#include "Project/autosavefolder.h"
+#include "engine/files/autosavefolder.h"
 
 #include "Platform/userfolder.h"
 

@@ -1,4 +1,4 @@
-#include "canvasrecords.h"
+#include "engine/model/canvasrecords.h"
 
 #include <algorithm>
 

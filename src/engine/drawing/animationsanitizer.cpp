@@ -1,4 +1,4 @@
-#include "Animations/animationsanitizer.h"
+#include "engine/drawing/animationsanitizer.h"
 
 #include "engine/drawing/animationsettingsranges.h"
 

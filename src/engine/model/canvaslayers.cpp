@@ -1,4 +1,4 @@
-#include "canvaslayers.h"
+#include "engine/model/canvaslayers.h"
 
 #include <opencv2/imgproc.hpp>
 

@@ -10,7 +10,7 @@
 // (crash, kill, power) is finished or undone by recover(), which opening runs first:
 // the folder then holds the old project or the new one, whole.
 
-#include "Project/projectsnapshot.h"
+#include "engine/files/projectsnapshot.h"
 
 #include <QString>
 #include <QStringList>

@@ -4,7 +4,7 @@
 // Writer and reader walk the same key names; the clip files and the patch folder
 // beside it are ProjectFolder's.
 
-#include "Project/projectsnapshot.h"
+#include "engine/files/projectsnapshot.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "Animations/animationpause.h"
+#include "engine/drawing/animationpause.h"
 
 #include <QThread>
 

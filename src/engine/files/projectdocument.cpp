@@ -1,6 +1,6 @@
-#include "Project/projectdocument.h"
+#include "engine/files/projectdocument.h"
 
-#include "VideoPlayer/stagegeometry.h"
+#include "engine/model/stagegeometry.h"
 #include "engine/drawing/animationsettingsjson.h"
 #include "engine/files/jsoncheck.h"
 

@@ -1,8 +1,8 @@
-#include "Project/projectfolder.h"
+#include "engine/files/projectfolder.h"
 
-#include "Patch/layercipher.h"
+#include "engine/files/layercipher.h"
 #include "engine/drawing/animationsettingsjson.h"
-#include "Project/projectdocument.h"
+#include "engine/files/projectdocument.h"
 #include "engine/files/safefile.h"
 
 #include <QDir>
