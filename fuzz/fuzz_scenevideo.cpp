@@ -6,7 +6,7 @@
 // (the sanitizers check that).
 #include "engine/playback/videodecoder.h"
 #include "engine/playback/videoplayerthread.h"
-#include "VideoPlayer/videorendererthread.h"
+#include "engine/playback/videorendererthread.h"
 #include "engine/model/pelkcore.h"
 
 #include <QFile>

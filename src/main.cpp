@@ -1,6 +1,6 @@
 #include "3DAnimation/window3dscreen.h"
 #include "AnimationDataSave/openwindow.h"
-#include "Animations/animationalgorithms.h"
+#include "engine/drawing/animationalgorithms.h"
 #include "HelpMenu/usermanuelwindow.h"
 #include "Animations/animationsettingswindow.h"
 #include "Animations/settingswindowfactory.h"

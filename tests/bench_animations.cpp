@@ -3,7 +3,7 @@
 // default settings. Each frame is drawn the way the playback renderer draws
 // it: a new black frame, the clip's running state carried on. Run by hand;
 // nothing is asserted. Add a kind with one line in kKinds.
-#include "Animations/animationalgorithms.h"
+#include "engine/drawing/animationalgorithms.h"
 #include "engine/drawing/animationpause.h"
 #include "Platform/screencapture.h"
 #include "mp3frames.h"

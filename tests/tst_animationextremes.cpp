@@ -2,7 +2,7 @@
 // (0, negatives, the maximum, not-a-number), on small, one-pixel and empty
 // frames, and with damaged running states: each draws a CV_8UC3 frame, keeps
 // its lists bounded and returns.
-#include "Animations/animationalgorithms.h"
+#include "engine/drawing/animationalgorithms.h"
 #include "engine/drawing/animationrandom.h"
 #include "Platform/screencapture.h"
 #include "engine/model/pelkcore.h"

@@ -1,5 +1,5 @@
 // Field animations: plasma, rainbow and night sky.
-#include "Animations/animationalgorithms.h"
+#include "engine/drawing/animationalgorithms.h"
 #include "engine/drawing/animationrandom.h"
 
 #include "animationframes.h"

@@ -1,6 +1,6 @@
 // Colour fills, scrolling text, scan lines and screen capture: reference frames
 // from the drawing formulas, first frames and wrap-around.
-#include "Animations/animationalgorithms.h"
+#include "engine/drawing/animationalgorithms.h"
 #include "engine/drawing/animationrandom.h"
 #include "Platform/screencapture.h"
 #include "engine/model/pelkcore.h"

@@ -1,7 +1,7 @@
 // The drawing framework: rotation, colour interpolation, the radar's inner
 // circles, the random source, the kind table, frame preparation and the hand-over
 // of a preview frame to the patch panel.
-#include "Animations/animationalgorithms.h"
+#include "engine/drawing/animationalgorithms.h"
 #include "engine/drawing/animationrandom.h"
 #include "Animations/panelgeometry.h"
 #include "Patch/graphviewpatch.h"
@@ -279,8 +279,8 @@ struct HandOver {
     int calls = 0;
     QImage answer;
     double seenScale = -1;
-    GraphViewPatch* seenTarget = nullptr;
-    GraphViewPatch* seenSource = nullptr;
+    FrameSink* seenTarget = nullptr;
+    FrameSink* seenSource = nullptr;
     const uchar* seenPixels = nullptr;
 
     HandOver()
@@ -299,7 +299,7 @@ struct HandOver {
 
     AnimationAlgorithms::SamplingFunction sampler()
     {
-        return [this](QList<GraphViewPatch*>* panels, QList<cv::Mat>* frames, double scale, GraphViewPatch* target) {
+        return [this](QList<FrameSink*>* panels, QList<cv::Mat>* frames, double scale, FrameSink* target) {
             ++calls;
             seenScale = scale;
             seenTarget = target;

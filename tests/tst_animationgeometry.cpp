@@ -1,6 +1,6 @@
 // Radar, colour wave, sine and cosine graph and test pattern: reference frames
 // from the drawing formulas, the kept picture, and wrap-around.
-#include "Animations/animationalgorithms.h"
+#include "engine/drawing/animationalgorithms.h"
 #include "engine/drawing/animationrandom.h"
 
 #include <QtTest>

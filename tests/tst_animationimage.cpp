@@ -1,5 +1,5 @@
 // The still-image clip: image files of every pixel format stretched to the frame.
-#include "Animations/animationalgorithms.h"
+#include "engine/drawing/animationalgorithms.h"
 
 #include <QImage>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
 // Kinetic animations: the wave of bars, the stepper block and random heights.
-#include "Animations/animationalgorithms.h"
+#include "engine/drawing/animationalgorithms.h"
 #include "engine/drawing/animationrandom.h"
 
 #include "animationframes.h"

@@ -1,6 +1,6 @@
 // Line animations: crossing chevrons, the smooth sweeping line, rays and shooting
 // stars, from their first frames to the moment their lines leave the frame.
-#include "Animations/animationalgorithms.h"
+#include "engine/drawing/animationalgorithms.h"
 #include "engine/drawing/animationpause.h"
 #include "engine/drawing/animationrandom.h"
 

@@ -1,6 +1,6 @@
 // Bubbles, rain and bouncing balls: how a population is made, moved, reborn or
 // bounced, drawn in order, with scripted random numbers.
-#include "Animations/animationalgorithms.h"
+#include "engine/drawing/animationalgorithms.h"
 #include "engine/drawing/animationrandom.h"
 
 #include <QtTest>

@@ -2,7 +2,7 @@
 // the hand-over of each frame to the editor's panels.
 #include "Animations/animationpreviewthread.h"
 #include "Animations/animationpreviewthreads.h"
-#include "Animations/previewhandover.h"
+#include "engine/drawing/previewhandover.h"
 #include "Patch/graphviewpatch.h"
 #include "engine/model/pelkcore.h"
 #include "testenv.h"
@@ -223,7 +223,7 @@ void TestAnimationPreviewThreads::handOver()
     core.videoPlay.PlayPause = playing;
     cv::Mat frame(30, 40, CV_8UC3, cv::Scalar(10, 20, 30));
     std::atomic<int> sampled{0};
-    AnimationAlgorithms::SamplingFunction sampler = [&](QList<GraphViewPatch*>*, QList<cv::Mat>*, double, GraphViewPatch*) {
+    AnimationAlgorithms::SamplingFunction sampler = [&](QList<FrameSink*>*, QList<cv::Mat>*, double, FrameSink*) {
         ++sampled;
         return QImage();
     };

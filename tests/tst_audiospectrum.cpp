@@ -1,6 +1,6 @@
 // The audio spectrum: MP3 windows read at a position, the bin mapping of the
 // transform, the bars drawn from it, and the three-colour bar painter.
-#include "Animations/animationalgorithms.h"
+#include "engine/drawing/animationalgorithms.h"
 #include "engine/drawing/mp3decoder.h"
 #include "mp3frames.h"
 #include "Patch/graphviewpatch.h"
@@ -370,7 +370,7 @@ void TestAudioSpectrum::barsHandedToPanels()
     GraphViewPatch preview(QSize(400, 300));
     core.lbl_AnimationPreview = &preview;
     int sampled = 0;
-    AnimationAlgorithms::SamplingFunction sampler = [&](QList<GraphViewPatch*>*, QList<cv::Mat>* frames, double, GraphViewPatch*) {
+    AnimationAlgorithms::SamplingFunction sampler = [&](QList<FrameSink*>*, QList<cv::Mat>* frames, double, FrameSink*) {
         ++sampled;
         return QImage();
     };

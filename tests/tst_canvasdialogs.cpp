@@ -1,6 +1,7 @@
 // The patch canvas's three dialogs driven through their widgets, and the
 // canvas records' geometry helpers.
 #include "engine/model/canvasrecords.h"
+#include "Patch/backgroundimage.h"
 #include "Patch/ledtypewindow.h"
 #include "Patch/lineareapixelcountwindow.h"
 #include "Patch/rotatesettingwindow.h"

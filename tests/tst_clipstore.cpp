@@ -4,7 +4,7 @@
 // of the running state; a show that plays is paused and stays paused.
 #include "composerfixture.h"
 
-#include "Animations/animationalgorithms.h"
+#include "engine/drawing/animationalgorithms.h"
 
 #include <QLabel>
 #include <QtTest>

@@ -6,7 +6,7 @@
 #include "renderfixture.h"
 
 #include "VideoPlayer/labelvideodisplaylayer.h"
-#include "VideoPlayer/videorendererthread.h"
+#include "engine/playback/videorendererthread.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -57,7 +57,7 @@ void TestComposePlayback::editWhilePlaying()
     QTRY_VERIFY_WITH_TIMEOUT(frames.load() > 3, 15000);
 
     // The first scene shows the video's frames (red channel = the tag).
-    GraphViewPatch* first = f.core.lbl_Displays.at(0);
+    GraphViewPatch* first = GraphViewPatch::of(f.core.lbl_Displays.at(0));
     QTRY_VERIFY_WITH_TIMEOUT(!first->image().isNull() && first->image().pixelColor(5, 5).red() == tag, 15000);
 
     for (int round = 0; round < 6; ++round) {

@@ -183,9 +183,9 @@ void TestLayersPanel::lockAndIndicatorButtons()
 
     LabelVideoDisplayLayer* patchRow = f.layers->rowOf("patch");
     QTest::mouseClick(patchRow->btnIndicator, Qt::LeftButton);
-    QCOMPARE(f.core.patch->styleSheet(), LayersPanel::framedStyle());
+    QCOMPARE(GraphViewPatch::of(f.core.patch)->styleSheet(), LayersPanel::framedStyle());
     QTest::mouseClick(patchRow->btnIndicator, Qt::LeftButton);
-    QCOMPARE(f.core.patch->styleSheet(), LayersPanel::unframedStyle());
+    QCOMPARE(GraphViewPatch::of(f.core.patch)->styleSheet(), LayersPanel::unframedStyle());
 }
 
 void TestLayersPanel::clickSelectsAndDeselects()

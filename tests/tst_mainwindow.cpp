@@ -23,13 +23,13 @@
 #include "VideoPlayer/labelscannerlayer.h"
 #include "VideoPlayer/labelvideoplayer.h"
 #include "VideoPlayer/pbutton_addblock.h"
-#include "VideoPlayer/scenerenderers.h"
+#include "engine/playback/scenerenderers.h"
 #include "VideoPlayer/scrollarea_forvideofiles.h"
 #include "VideoPlayer/scrollarea_videoeditbase.h"
 #include "VideoPlayer/videoblockwindow.h"
 #include "engine/playback/videoplayerthread.h"
 #include "VideoPlayer/videoplayerwindow.h"
-#include "VideoPlayer/videorendererthread.h"
+#include "engine/playback/videorendererthread.h"
 #include "VideoPlayer/videosettingwindow.h"
 #include "MainWindow/captionfit.h"
 #include "fakeplatform.h"
@@ -627,7 +627,7 @@ private slots:
         QCOMPARE(part<QLineEdit>(window.get(), "txt_ScaleFactor")->text(), QStringLiteral("1.10"));
         QTest::mouseClick(part<QPushButton>(window.get(), "btn_ZoomOut"), Qt::LeftButton);
         QCOMPARE(part<QLineEdit>(window.get(), "txt_ScaleFactor")->text(), QStringLiteral("0.99"));
-        QCOMPARE(window->pElkcore->lbl_Displays[0]->size(), QSize(qRound(350 * 0.99), qRound(220 * 0.99)));
+        QCOMPARE(GraphViewPatch::of(window->pElkcore->lbl_Displays[0])->size(), QSize(qRound(350 * 0.99), qRound(220 * 0.99)));
     }
 
     void fitToWindowFillsTheCanvas()
@@ -636,7 +636,7 @@ private slots:
         window->videoDisplay->lbl_videoPlayer->resize(700, 880);
         QTest::mouseClick(part<QPushButton>(window.get(), "btn_FitToWindow"), Qt::LeftButton);
         QCOMPARE(window->pElkcore->videoScale.load(), 2.0);
-        QCOMPARE(window->pElkcore->lbl_Displays[0]->geometry(), QRect(0, 0, 700, 440));
+        QCOMPARE(GraphViewPatch::of(window->pElkcore->lbl_Displays[0])->geometry(), QRect(0, 0, 700, 440));
         QCOMPARE(part<QLineEdit>(window.get(), "txt_ScaleFactor")->text(), QStringLiteral("2.00"));
     }
 

@@ -4,10 +4,10 @@
 // capture frame follows the clips playback plays, and a clip's running state is
 // copied for the editor between two drawings.
 
-#include "VideoPlayer/scenerenderers.h"
+#include "engine/playback/scenerenderers.h"
 #include "VideoPlayer/videoblockwindow.h"
 #include "engine/playback/videoplayerthread.h"
-#include "VideoPlayer/videorendererthread.h"
+#include "engine/playback/videorendererthread.h"
 #include "Animations/capturewindow.h"
 #include "Animations/mainanimationwindow.h"
 #include "fakeplatform.h"

@@ -11,7 +11,7 @@
 #include "Patch/labelpatchdisplay_optimized.h"
 #include "Patch/mainpatchwindow.h"
 #include "VideoPlayer/medialibraryedits.h"
-#include "VideoPlayer/scenerenderers.h"
+#include "engine/playback/scenerenderers.h"
 #include "engine/playback/videoplayerthread.h"
 #include "engine/model/stagegeometry.h"
 #include "VideoPlayer/videoblockwindow.h"

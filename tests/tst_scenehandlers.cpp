@@ -8,7 +8,7 @@
 #include "VideoPlayer/labelscannerlayer.h"
 #include "VideoPlayer/labelscrvideobar.h"
 #include "VideoPlayer/labelvideodisplaylayer.h"
-#include "VideoPlayer/videorendererthread.h"
+#include "engine/playback/videorendererthread.h"
 
 #include <QLabel>
 #include <QtTest>
@@ -107,7 +107,7 @@ void TestSceneHandlers::removeScene()
     QCOMPARE(f.core.curr_Frames.size(), 2);
     QCOMPARE(f.core.displayCount, 2);
     QStringList panels;
-    for (GraphViewPatch* p : f.core.lbl_Displays)
+    for (GraphViewPatch* p : GraphViewPatch::of(f.core.lbl_Displays))
         panels << p->objectName();
     QCOMPARE(panels, panelsLeft);
     for (int s = 0; s < 2; ++s) {
@@ -199,7 +199,7 @@ void TestSceneHandlers::layersPanelCollapsesAndExpands()
     QObject::connect(bar->btnShow, &QPushButton::clicked, &layout, &MainWindowLayout::onBtnLblScrVideoClicked);
 
     // A selected row is deselected by the collapse, and its overlay hidden.
-    f.layers->onLayerItemClicked(f.core.lbl_Displays.at(0)->objectName());
+    f.layers->onLayerItemClicked(GraphViewPatch::of(f.core.lbl_Displays.at(0))->objectName());
     QVERIFY(!f.layers->selectedName().isEmpty());
 
     QTest::mouseClick(bar->btnShow, Qt::LeftButton);

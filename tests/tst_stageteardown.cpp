@@ -3,7 +3,6 @@
 // Meant for ThreadSanitizer too.
 #include "MainWindow/showpublisher.h"
 #include "Patch/graphviewpatch.h"
-#include "Patch/imagepanel.h"
 #include "engine/playback/videoplayerthread.h"
 #include "VideoPlayer/videoplayerwindow.h"
 #include "engine/model/pelkcore.h"
@@ -25,10 +24,10 @@ public:
     {
         if (!m_core.showGate.beginRender(request.generation))
             return;
-        if (GraphViewPatch* panel = m_core.lbl_Displays.value(request.scene, nullptr)) {
+        if (FrameSink* panel = m_core.lbl_Displays.value(request.scene, nullptr)) {
             QImage picture(16, 12, QImage::Format_RGB888);
             picture.fill(Qt::darkCyan);
-            imagepanel::setImage(panel, picture);
+            panel->setImage(picture);
         }
         m_player.publishFrame(request.scene, request.generation, cv::Mat(12, 16, CV_8UC3, cv::Scalar(1, 2, 3)), 1);
         m_core.showGate.endRender();
@@ -81,7 +80,7 @@ void TestStageTeardown::destroyedStageLeavesNoPanelBehind()
     player.resumePlayback();
     player.start();
     QTRY_VERIFY_WITH_TIMEOUT(frames.load() >= 3, 20000);
-    QPointer<GraphViewPatch> patchPanel = core.patchInfo.patch;
+    QPointer<GraphViewPatch> patchPanel = GraphViewPatch::of(core.patchInfo.patch);
     QTRY_VERIFY(!patchPanel->image().isNull());
 
     // Frames keep coming while the GUI thread does not look: hand-overs are pending.

@@ -120,17 +120,17 @@ void TestStageWindow::sceneNamesAfterRemovalAndLoading()
     QCOMPARE(f.stacking(), (QStringList{"Display 2", "Display 0"}));
 
     f.window->CreateDisplay();
-    GraphViewPatch* added = f.core.lbl_Displays.last();
+    GraphViewPatch* added = GraphViewPatch::of(f.core.lbl_Displays.last());
     QCOMPARE(added->objectName(), QString("Display 3"));
     QCOMPARE(added->lbl_ObjName->text(), QString("Scene 4"));
     QCOMPARE(added->pos(), QPoint(20, 20));
 
     // A saved name only decides the tag.
     f.window->CreateDisplay("Display 5");
-    QCOMPARE(f.core.lbl_Displays.last()->objectName(), QString("Display 4"));
-    QCOMPARE(f.core.lbl_Displays.last()->lbl_ObjName->text(), QString("Scene 6"));
+    QCOMPARE(GraphViewPatch::of(f.core.lbl_Displays.last())->objectName(), QString("Display 4"));
+    QCOMPARE(GraphViewPatch::of(f.core.lbl_Displays.last())->lbl_ObjName->text(), QString("Scene 6"));
     f.window->CreateDisplay("Display x");
-    QCOMPARE(f.core.lbl_Displays.last()->lbl_ObjName->text(), QString("Scene 1"));
+    QCOMPARE(GraphViewPatch::of(f.core.lbl_Displays.last())->lbl_ObjName->text(), QString("Scene 1"));
 
     // Indexes outside the list and the last scene are refused.
     const int before = f.core.lbl_Displays.size();
@@ -167,15 +167,15 @@ void TestStageWindow::patchPlacement()
     f.core.videoScale = scale;
     f.window->addPatch(design.width(), design.height(), filled(design, Qt::red));
     QVERIFY(f.core.patch);
-    QCOMPARE(f.core.patch->objectName(), QString("patch"));
-    QCOMPARE(f.core.patch->parentWidget(), f.canvas());
-    QCOMPARE(f.core.patch->geometry(), geometry);
+    QCOMPARE(GraphViewPatch::of(f.core.patch)->objectName(), QString("patch"));
+    QCOMPARE(GraphViewPatch::of(f.core.patch)->parentWidget(), f.canvas());
+    QCOMPARE(GraphViewPatch::of(f.core.patch)->geometry(), geometry);
     QCOMPARE(recordRect(f.canvas(), "patch"), record);
     // The design size is kept unfitted and reaches the workers.
     QCOMPARE(f.core.patchInfo.def_Size, design);
     QCOMPARE(f.core.patchSnapshot()->designSize, design);
     QCOMPARE(f.core.patchInfo.patch, f.core.patch);
-    QCOMPARE(f.core.patch->image().size(), geometry.size());
+    QCOMPARE(GraphViewPatch::of(f.core.patch)->image().size(), geometry.size());
     QVERIFY(f.snap()->hasPatchPanel);
     QCOMPARE(f.snap()->patchRect, geometry);
 }
@@ -184,7 +184,7 @@ void TestStageWindow::patchKeepsPlaceAndStaysOnTop()
 {
     StageFixture f;
     f.window->addPatch(1000, 700, filled(QSize(1000, 700), Qt::red));
-    GraphViewPatch* patch = f.core.patch;
+    GraphViewPatch* patch = GraphViewPatch::of(f.core.patch);
     patch->setGeometry(30, 40, 200, 140);
     f.window->addPatch(500, 500, filled(QSize(500, 500), Qt::blue));
     QCOMPARE(f.core.patch, patch);
@@ -216,7 +216,7 @@ void TestStageWindow::anotherPatchTakesItsOwnBox()
     f.core.videoScale = scale;
     // A 20 x 15 patch in a box of the user's; then a 10 x 10 patch replaces it.
     f.window->addPatch(200, 150, filled(QSize(200, 150), Qt::red));
-    GraphViewPatch* patch = f.core.patch;
+    GraphViewPatch* patch = GraphViewPatch::of(f.core.patch);
     patch->setGeometry(30, 40, 200, 155);
     f.window->addPatch(100, 100, filled(QSize(100, 100), Qt::blue), VideoPlayerWindow::PatchPlacement::Replaced);
     QCOMPARE(f.core.patch, patch);
@@ -290,13 +290,13 @@ void TestStageWindow::zoomRedrawsOnlyPausedScenes()
     f.scene(0)->setImage(filled(QSize(350, 220), Qt::green));
     f.canvas()->ChangeScale(1);
     QCOMPARE(f.scene(0)->image().size(), QSize(385, 242));
-    QCOMPARE(f.core.patch->image().size(), QSize(440, 220));
+    QCOMPARE(GraphViewPatch::of(f.core.patch)->image().size(), QSize(440, 220));
 
     // While playing, scene frames come from the renderers at the new size.
     f.core.videoPlay.PlayPause = true;
     f.canvas()->ChangeScale(1);
     QCOMPARE(f.scene(0)->image().size(), QSize(385, 242));
-    QCOMPARE(f.core.patch->image().size(), f.core.patch->size());
+    QCOMPARE(GraphViewPatch::of(f.core.patch)->image().size(), GraphViewPatch::of(f.core.patch)->size());
     // A pressed panel is redrawn and stays pressed throughout: a frame handed over
     // while the redraw runs (here from inside its hand-over) is still dropped.
     f.core.videoPlay.PlayPause = false;
@@ -322,13 +322,13 @@ void TestStageWindow::backgroundDragPansEveryPanel()
     f.window->addPatch(200, 100, filled(QSize(200, 100), Qt::red));
     f.canvas()->applyScale(2.0);
     const QRect scene1 = f.scene(1)->geometry();
-    const QRect patch = f.core.patch->geometry();
+    const QRect patch = GraphViewPatch::of(f.core.patch)->geometry();
     QSignalSpy scrollSpy(f.canvas(), &LabelVideoPlayer::updateScrollBarsMaximum);
 
     QTest::mousePress(f.canvas(), Qt::LeftButton, {}, QPoint(850, 450));
     QTest::mouseMove(f.canvas(), QPoint(900, 450));
     QCOMPARE(f.scene(1)->geometry(), scene1.translated(50, 0));
-    QCOMPARE(f.core.patch->geometry(), patch.translated(50, 0));
+    QCOMPARE(GraphViewPatch::of(f.core.patch)->geometry(), patch.translated(50, 0));
     QCOMPARE(recordRect(f.canvas(), "Display 1"), QRect(10 + 25, 10, 350, 220));
     QCOMPARE(recordRect(f.canvas(), "patch"), QRect(25, 0, 200, 100));
     QCOMPARE(f.publishedRect("Display 1"), scene1.translated(50, 0));
@@ -470,7 +470,7 @@ void TestStageWindow::scrollMaximaAndScrollHandlers()
 {
     StageFixture f;
     f.window->addPatch(200, 100, filled(QSize(200, 100), Qt::red));
-    f.core.patch->setGeometry(-50, 40, 200, 100);
+    GraphViewPatch::of(f.core.patch)->setGeometry(-50, 40, 200, 100);
     QScrollArea* area = child<QScrollArea>(f.window, "scrAreaVideoPlayer");
     area->resize(900, 460);
     f.window->updateScrollBarsMaximum();
@@ -482,7 +482,7 @@ void TestStageWindow::scrollMaximaAndScrollHandlers()
     // Moving a bar moves every panel and rewrites its record; the stage follows.
     area->horizontalScrollBar()->setValue(30);
     QCOMPARE(f.scene(0)->pos(), QPoint(-30, 0));
-    QCOMPARE(f.core.patch->pos(), QPoint(-80, 40));
+    QCOMPARE(GraphViewPatch::of(f.core.patch)->pos(), QPoint(-80, 40));
     QCOMPARE(recordRect(f.canvas(), "Display 0").x(), -30);
     QCOMPARE(f.publishedRect("Display 0").x(), -30);
 
@@ -538,7 +538,7 @@ void TestStageWindow::playPauseAndFrameButtons()
     QCOMPARE(play->text(), QString("\u25B6"));
     QVERIFY(!f.core.videoPlay.PlayPause.load());
     QCOMPARE(start.count(), 1);
-    for (GraphViewPatch* panel : f.core.lbl_Displays) {
+    for (GraphViewPatch* panel : GraphViewPatch::of(f.core.lbl_Displays)) {
         const QImage shown = panel->image();
         QCOMPARE(shown.size(), panel->size());
         QCOMPARE(qAlpha(shown.pixel(5, 5)), 0);
@@ -581,7 +581,7 @@ void TestStageWindow::sceneRebuildByName()
     f.scene(0)->setImage(filled(QSize(350, 220), Qt::green));
     QVERIFY(f.scene(0)->mSceneUpdated);
     QCOMPARE(f.scene(0)->pixmap.size(), QSize(350, 220));
-    QVERIFY(f.core.patch->mSceneUpdated);
+    QVERIFY(GraphViewPatch::of(f.core.patch)->mSceneUpdated);
     // A name that matches no panel is ignored.
     f.window->onUpdateMScene("Display 42");
 }

@@ -10,8 +10,8 @@ cd "$(dirname "$0")/.."
 mapfile -t engine_files < <(find src/engine src/Platform -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
 engine_files+=(
   src/Patch/imagepanel.h
-  src/VideoPlayer/scenerenderers.h src/VideoPlayer/scenerenderers.cpp
-  src/VideoPlayer/videorendererthread.h src/VideoPlayer/videorendererthread.cpp
+  src/engine/playback/scenerenderers.h src/VideoPlayer/scenerenderers.cpp
+  src/engine/playback/videorendererthread.h src/VideoPlayer/videorendererthread.cpp
   src/VideoPlayer/videorendererthread_clips.cpp
 )
 

@@ -1,7 +1,7 @@
 #include "Animations/animationpreviewthread.h"
 
 #include "engine/drawing/animationpause.h"
-#include "Animations/previewhandover.h"
+#include "engine/drawing/previewhandover.h"
 #include "engine/model/pelkcore.h"
 
 #include <QDebug>
@@ -25,7 +25,7 @@ int previewPauseMs(PreviewPacing pacing, qint64 elapsedMs, int delay)
     return 0;
 }
 
-AnimationPreviewThread::AnimationPreviewThread(PelkCore* core, GraphViewPatch* patchPanel, AnimationAlgorithms::SamplingFunction sampler,
+AnimationPreviewThread::AnimationPreviewThread(PelkCore* core, FrameSink* patchPanel, AnimationAlgorithms::SamplingFunction sampler,
                                                PreviewKind kind, QObject* parent)
     : QThread(parent), lbl_Patch(patchPanel), pelkcore(core), m_kind(std::move(kind)),
       GetSumRGBValueFunc(std::move(sampler))

@@ -9,7 +9,7 @@
 // runs on the preview thread. The running state is drawn under
 // PelkCore::dynamicParamsMutex, the settings are read as a copy.
 
-#include "Animations/animationalgorithms.h"
+#include "engine/drawing/animationalgorithms.h"
 
 #include <QThread>
 #include <opencv2/core.hpp>
@@ -19,7 +19,7 @@
 #include <functional>
 #include <mutex>
 
-class GraphViewPatch;
+class FrameSink;
 class PelkCore;
 
 enum class PreviewPacing {
@@ -57,7 +57,7 @@ public:
     // Audio position step per drawn frame.
     static constexpr double kAudioStepMs = 30.0;
 
-    AnimationPreviewThread(PelkCore* core, GraphViewPatch* patchPanel, AnimationAlgorithms::SamplingFunction sampler, PreviewKind kind,
+    AnimationPreviewThread(PelkCore* core, FrameSink* patchPanel, AnimationAlgorithms::SamplingFunction sampler, PreviewKind kind,
                            QObject* parent = nullptr);
     // Stops the loop and waits for it.
     ~AnimationPreviewThread() override;
@@ -83,7 +83,7 @@ private:
     bool pause(int ms);
     void drawFrame(const pelk::AnimationSettings& settings);
 
-    GraphViewPatch* lbl_Patch;
+    FrameSink* lbl_Patch;
     PelkCore* pelkcore;
     const PreviewKind m_kind;
     AnimationAlgorithms::SamplingFunction GetSumRGBValueFunc;

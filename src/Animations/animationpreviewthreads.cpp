@@ -1,6 +1,6 @@
 #include "Animations/animationpreviewthreads.h"
 
-AnimationPreviewThreads::AnimationPreviewThreads(PelkCore* core, GraphViewPatch* patchPanel,
+AnimationPreviewThreads::AnimationPreviewThreads(PelkCore* core, FrameSink* patchPanel,
                                                  const AnimationAlgorithms::SamplingFunction& sampler,
                                                  const std::vector<PreviewKind>& kinds)
 {

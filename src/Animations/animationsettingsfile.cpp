@@ -2,7 +2,7 @@
 #include "engine/model/pelkcore.h"
 
 #include "engine/drawing/animationsettingsjson.h"
-#include "Animations/animationalgorithms.h"
+#include "engine/drawing/animationalgorithms.h"
 #include "VideoPlayer/videoiconclass.h"
 
 #include <QListWidget>

@@ -20,7 +20,7 @@
 //    stopped; clip() then holds what to store (new clip or replacement).
 //  - closeThreads() before the patch editor changes the patch.
 
-#include "Animations/animationalgorithms.h"
+#include "engine/drawing/animationalgorithms.h"
 #include "Animations/previewexclusion.h"
 #include "engine/drawing/animationsettings.h"
 

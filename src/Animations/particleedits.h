@@ -3,8 +3,8 @@
 // already running, so that a change shows at once. Call inside
 // PreviewExclusion::editRunningState().
 
-#include "Animations/animationalgorithms.h"
-#include "Animations/animationdrawing.h"
+#include "engine/drawing/animationalgorithms.h"
+#include "engine/drawing/animationdrawing.h"
 #include "engine/drawing/animationrandom.h"
 #include "Animations/previewexclusion.h"
 

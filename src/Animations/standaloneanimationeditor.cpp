@@ -1,7 +1,7 @@
 #include "Animations/standaloneanimationeditor.h"
 
 #include "Animations/mainanimationwindow.h"
-#include "Animations/previewsampling.h"
+#include "engine/drawing/previewsampling.h"
 #include "engine/output/ledoutput.h"
 #include "engine/model/pelkcore.h"
 

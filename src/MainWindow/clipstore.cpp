@@ -1,6 +1,6 @@
 #include "MainWindow/clipstore.h"
 
-#include "Animations/animationalgorithms.h"
+#include "engine/drawing/animationalgorithms.h"
 #include "engine/drawing/animationpause.h"
 #include "VideoPlayer/medialibraryedits.h"
 #include "VideoPlayer/videoiconclass.h"

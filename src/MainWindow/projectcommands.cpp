@@ -103,7 +103,7 @@ project::Snapshot ProjectCommands::snapshot() const
 {
     PelkCore& core = *m_window.pElkcore;
     project::Snapshot snapshot = ProjectCapture::fromCore(core);
-    ProjectCapture::addStage(snapshot, *m_window.videoDisplay->lbl_videoPlayer, core.patch,
+    ProjectCapture::addStage(snapshot, *m_window.videoDisplay->lbl_videoPlayer, GraphViewPatch::of(core.patch),
                              !core.patchInfo.def_pikselsPos.isEmpty());
     if (snapshot.patchPanel)
         snapshot.patch = m_window.mainPatchWindow->patchContent();

@@ -8,7 +8,7 @@
 #include "VideoPlayer/labelvideoplayer.h"
 #include "VideoPlayer/medialibraryedits.h"
 #include "VideoPlayer/pbutton_addblock.h"
-#include "VideoPlayer/scenerenderers.h"
+#include "engine/playback/scenerenderers.h"
 #include "VideoPlayer/scrollarea_forvideofiles.h"
 #include "VideoPlayer/scrollarea_videoeditbase.h"
 #include "VideoPlayer/videoblockwindow.h"
@@ -180,7 +180,7 @@ void ProjectOpener::addStage(const project::Snapshot& s)
     m_core.videoScale = scale;
     for (const project::Scene& scene : s.scenes) {
         m_window.sceneHandlers().addScene(scene.objName);
-        placePanel(m_core.lbl_Displays.last(), scene.geometry, scale);
+        placePanel(GraphViewPatch::of(m_core.lbl_Displays.last()), scene.geometry, scale);
     }
     m_window.videoDisplay->updateScrollBarsMaximum();
     m_window.videoDisplay->publishStage();
@@ -215,6 +215,6 @@ void ProjectOpener::addPatch(ProjectFolder::Opened& opened)
         !opened.snapshot.patchPanel)
         return;
     const double scale = m_core.videoScale.load() > 0 ? m_core.videoScale.load() : 1.0;
-    placePanel(m_core.patch, *opened.snapshot.patchPanel, scale);
+    placePanel(GraphViewPatch::of(m_core.patch), *opened.snapshot.patchPanel, scale);
     m_window.videoDisplay->publishStage();
 }

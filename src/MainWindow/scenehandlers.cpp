@@ -1,9 +1,9 @@
 #include "MainWindow/scenehandlers.h"
 
 #include "VideoPlayer/blocksettingwindow.h"
-#include "VideoPlayer/scenerenderers.h"
+#include "engine/playback/scenerenderers.h"
 #include "VideoPlayer/videoplayerwindow.h"
-#include "VideoPlayer/videorendererthread.h"
+#include "engine/playback/videorendererthread.h"
 #include "engine/model/pelkcore.h"
 #include "MainWindow/timelinehandlers.h"
 

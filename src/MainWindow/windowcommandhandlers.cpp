@@ -36,8 +36,9 @@ void WindowCommandHandlers::openAnimationEditor()
     // As a press on the stage's patch panel: acknowledged, so the preview that the
     // editor starts never samples beside a playback frame.
     if (m_stage) {
-        if (m_core->patch && m_core->patch->btn)
-            m_stage->onMousePressedLabelPatch(m_core->patch->btn);
+        const GraphViewPatch* patch = GraphViewPatch::of(m_core->patch);
+        if (patch && patch->btn)
+            m_stage->onMousePressedLabelPatch(patch->btn);
         else
             m_stage->Pause_Video();
     }

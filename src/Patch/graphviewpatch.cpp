@@ -1,5 +1,4 @@
 #include "graphviewpatch.h"
-#include "imagepanel.h"
 
 #include <QAction>
 #include <QGraphicsPixmapItem>
@@ -32,14 +31,23 @@ GraphViewPatch::GraphViewPatch(QSize parentSize, QWidget* parent)
 
 GraphViewPatch::~GraphViewPatch() = default;
 
-void imagepanel::setImage(GraphViewPatch* panel, QImage image)
+GraphViewPatch* GraphViewPatch::of(FrameSink* sink)
 {
-    panel->setImage(std::move(image));
+    return dynamic_cast<GraphViewPatch*>(sink);
 }
 
-QImage imagepanel::image(const GraphViewPatch* panel)
+const GraphViewPatch* GraphViewPatch::of(const FrameSink* sink)
 {
-    return panel->image();
+    return dynamic_cast<const GraphViewPatch*>(sink);
+}
+
+QVector<GraphViewPatch*> GraphViewPatch::of(const QVector<FrameSink*>& sinks)
+{
+    QVector<GraphViewPatch*> panels;
+    panels.reserve(sinks.size());
+    for (FrameSink* sink : sinks)
+        panels << of(sink);
+    return panels;
 }
 
 void GraphViewPatch::setImage(QImage image)

@@ -9,8 +9,13 @@
 // when the frame came from a worker) calls rebuildScene() on the GUI thread,
 // which makes the pixmap from the latest stored frame.
 //
+// The engine sees the panel only as a FrameSink; GUI code that holds one of the
+// model's FrameSink pointers gets the widget back with GraphViewPatch::of().
+//
 // Owners must delete a panel with deleteLater() from slots of its signals:
 // deleteGraphViewPatch is emitted while the panel's own context menu runs.
+
+#include "engine/playback/framesink.h"
 
 #include <QGraphicsView>
 #include <QImage>
@@ -18,6 +23,7 @@
 #include <QPixmap>
 #include <QPoint>
 #include <QRect>
+#include <QVector>
 #include <QSize>
 
 #include <atomic>
@@ -33,7 +39,7 @@ class QResizeEvent;
 
 class QGraphicsPixmapItem;
 
-class GraphViewPatch : public QGraphicsView {
+class GraphViewPatch : public QGraphicsView, public FrameSink {
     Q_OBJECT
 public:
     enum ResizeDir { Left = 0, TopLeft = 1, Top = 2, TopRight = 3, Right = 4, BottomRight = 5, Bottom = 6, BottomLeft = 7 };
@@ -68,13 +74,20 @@ public:
     QAction* deleteThisAction = nullptr;
     ResizeDir resizeDir = Left;
 
+    // The panel behind a sink of the model; null for null or another kind of sink.
+    static GraphViewPatch* of(FrameSink* sink);
+    static const GraphViewPatch* of(const FrameSink* sink);
+    // The same for each sink of a list, in order.
+    static QVector<GraphViewPatch*> of(const QVector<FrameSink*>& sinks);
+
     // Any thread. Dropped while pressed.
-    void setImage(QImage image);
+    void setImage(QImage image) override;
     // GUI thread: the owner's redraw at a new size; stored even while pressed, so
     // the pressed mark never has to be lifted (which would let worker frames in).
     void redrawImage(QImage image);
     // Any thread: the last stored frame.
-    QImage image() const;
+    QImage image() const override;
+    bool isPressed() const override { return pressed.load(); }
     // GUI thread: the scene rebuild of the owner's updateMScene slot.
     void rebuildScene();
 

@@ -15,6 +15,7 @@
 #include "engine/model/pelkcore.h"
 #include "Patch/bandselection.h"
 #include "engine/model/canvasrecords.h"
+#include "Patch/backgroundimage.h"
 #include "Patch/patchinserter.h"
 
 #include <QColor>

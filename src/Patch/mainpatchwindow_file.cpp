@@ -318,8 +318,8 @@ void MainPatchWindow::on_btn_Export_clicked()
         return !f.LedPosInU.isEmpty();
     });
     if (!hasLed) {
-        if (pelkcore->patchInfo.patch)
-            pelkcore->patchInfo.patch->hide();
+        if (GraphViewPatch* patch = GraphViewPatch::of(pelkcore->patchInfo.patch))
+            patch->hide();
         return;
     }
     if (filePath != QLatin1String("-1") || finishAsksForFile) {

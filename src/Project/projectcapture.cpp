@@ -1,6 +1,6 @@
 #include "Project/projectcapture.h"
 
-#include "Animations/animationalgorithms.h"
+#include "engine/drawing/animationalgorithms.h"
 #include "Patch/graphviewpatch.h"
 #include "VideoPlayer/labelvideoplayer.h"
 #include "VideoPlayer/videoblockwindow.h"

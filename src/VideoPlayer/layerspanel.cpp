@@ -30,11 +30,12 @@ LabelVideoDisplayLayer* LayersPanel::rowOf(const QString& name) const
 
 GraphViewPatch* LayersPanel::panelOf(const QString& name) const
 {
-    for (GraphViewPatch* panel : m_core->lbl_Displays)
+    for (GraphViewPatch* panel : GraphViewPatch::of(m_core->lbl_Displays))
         if (panel->objectName() == name)
             return panel;
-    if (m_core->patch && m_core->patch->objectName() == name)
-        return m_core->patch;
+    GraphViewPatch* patch = GraphViewPatch::of(m_core->patch);
+    if (patch && patch->objectName() == name)
+        return patch;
     return nullptr;
 }
 

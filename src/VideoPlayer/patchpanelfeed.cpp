@@ -24,7 +24,7 @@ PatchPanelFeed::PatchPanelFeed(PelkCore* core, VideoPlayerThread* player, QObjec
 
 void PatchPanelFeed::showLedImage(QImage image)
 {
-    GraphViewPatch* panel = m_core->patchInfo.patch;
+    GraphViewPatch* panel = GraphViewPatch::of(m_core->patchInfo.patch);
     if (!panel)
         return;
     const bool usable = !image.isNull() && image.depth() > 0 && image.format() != QImage::Format_ARGB32_Premultiplied;
@@ -63,7 +63,7 @@ QImage PatchPanelFeed::defaultPicture(const QSize& size)
 
 void PatchPanelFeed::showPatchPicture()
 {
-    GraphViewPatch* panel = m_core->patchInfo.patch;
+    GraphViewPatch* panel = GraphViewPatch::of(m_core->patchInfo.patch);
     if (!panel || !m_player->isIdleInPause())
         return;
     panel->setImage(m_core->patchInfo.defn_Pixmap.toImage().scaled(panel->size(), Qt::IgnoreAspectRatio,

@@ -105,7 +105,7 @@ void VideoPlayerWindow::pauseBranch(QPushButton* button)
     else
         pelkCore->videoPlay.PlayPause = false;
     const QImage def = defaultSceneImage();
-    for (GraphViewPatch* panel : pelkCore->lbl_Displays) {
+    for (GraphViewPatch* panel : GraphViewPatch::of(pelkCore->lbl_Displays)) {
         if (panel->size().isEmpty())
             continue;
         panel->setImage(def.scaled(panel->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation));
@@ -188,7 +188,7 @@ void VideoPlayerWindow::CreateDisplay(QString obj_Name)
 
     QString name = DisplayPrefix + QLatin1Char('0');
     if (!pelkCore->lbl_Displays.isEmpty()) {
-        const QStringList parts = pelkCore->lbl_Displays.last()->objectName().split(QLatin1Char(' '));
+        const QStringList parts = GraphViewPatch::of(pelkCore->lbl_Displays.last())->objectName().split(QLatin1Char(' '));
         const int k = parts.size() > 1 ? parts.at(1).toInt() : 0;
         name = DisplayPrefix + QString::number(k + 1);
     }
@@ -229,8 +229,8 @@ void VideoPlayerWindow::CreateDisplay(QString obj_Name)
             layer.selectedWindowIndex << -1;
         pelkCore->refreshShow();
     }
-    if (pelkCore->patch)
-        pelkCore->patch->raise();
+    if (GraphViewPatch* patch = GraphViewPatch::of(pelkCore->patch))
+        patch->raise();
     publishStage();
 }
 
@@ -240,7 +240,7 @@ void VideoPlayerWindow::RemoveDisplay(int index)
         return;
     {
         ShowListGate::PauseScope pause(pelkCore->showGate);
-        GraphViewPatch* panel = pelkCore->lbl_Displays.at(index);
+        GraphViewPatch* panel = GraphViewPatch::of(pelkCore->lbl_Displays.at(index));
         const QString name = panel->objectName();
         if (index < pelkCore->curr_Frames.size())
             pelkCore->curr_Frames.remove(index);
@@ -280,10 +280,10 @@ void VideoPlayerWindow::removeAllPanels()
     QVector<QWidget*> panels;
     {
         ShowListGate::PauseScope pause(pelkCore->showGate);
-        for (GraphViewPatch* panel : std::as_const(pelkCore->lbl_Displays))
+        for (GraphViewPatch* panel : GraphViewPatch::of(pelkCore->lbl_Displays))
             panels << panel;
         if (pelkCore->patch)
-            panels << pelkCore->patch;
+            panels << GraphViewPatch::of(pelkCore->patch);
         pelkCore->lbl_Displays.clear();
         pelkCore->curr_Frames.clear();
         pelkCore->patchInfo.patch = nullptr;
@@ -323,12 +323,12 @@ void VideoPlayerWindow::addPatch(int width, int height, QImage image, PatchPlace
         connectPanel(panel);
     } else if (placement == PatchPlacement::Replaced) {
         // Another patch: the box of the old one says nothing about this one.
-        GraphViewPatch* panel = pelkCore->patch;
+        GraphViewPatch* panel = GraphViewPatch::of(pelkCore->patch);
         if (LabelVideoPlayer::WidgetOnTable* record = lbl_videoPlayer->recordOf(panel->objectName()))
             record->setRecord({0, 0, fitted.width(), fitted.height()});
         panel->setGeometry(firstPlace);
     }
-    GraphViewPatch* panel = pelkCore->patch;
+    GraphViewPatch* panel = GraphViewPatch::of(pelkCore->patch);
     if (!image.isNull())
         panel->setImage(image.scaled(panel->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     panel->btn = ui->btn_StartStop;
@@ -342,15 +342,16 @@ void VideoPlayerWindow::addPatch(int width, int height, QImage image, PatchPlace
 
 void VideoPlayerWindow::onUpdateMScene(QString name)
 {
-    for (GraphViewPatch* panel : pelkCore->lbl_Displays) {
+    for (GraphViewPatch* panel : GraphViewPatch::of(pelkCore->lbl_Displays)) {
         if (panel->objectName() == name) {
             panel->rebuildScene();
             panel->setResizeEvent();
             return;
         }
     }
-    if (pelkCore->patch && pelkCore->patch->objectName() == name)
-        pelkCore->patch->rebuildScene();
+    GraphViewPatch* patch = GraphViewPatch::of(pelkCore->patch);
+    if (patch && patch->objectName() == name)
+        patch->rebuildScene();
 }
 
 // ---- scrolling and zoom ----
@@ -358,10 +359,10 @@ void VideoPlayerWindow::onUpdateMScene(QString name)
 void VideoPlayerWindow::updateScrollBarsMaximum(int barValX, int barValY)
 {
     QVector<QRect> panels;
-    for (GraphViewPatch* panel : pelkCore->lbl_Displays)
+    for (GraphViewPatch* panel : GraphViewPatch::of(pelkCore->lbl_Displays))
         panels << panel->geometry();
-    if (pelkCore->patch)
-        panels << pelkCore->patch->geometry();
+    if (const GraphViewPatch* patch = GraphViewPatch::of(pelkCore->patch))
+        panels << patch->geometry();
     QScrollArea* area = ui->scrAreaVideoPlayer;
     const stagegeometry::ScrollRange range = stagegeometry::scrollRange(panels, area->size());
     // Policies first: changing one re-lays the area, which resets the ranges.
@@ -484,15 +485,15 @@ void VideoPlayerWindow::publishStage()
 {
     StageSnapshot stage;
     stage.scale = pelkCore->videoScale.load();
-    for (GraphViewPatch* panel : pelkCore->lbl_Displays)
+    for (GraphViewPatch* panel : GraphViewPatch::of(pelkCore->lbl_Displays))
         stage.scenes.push_back({panel->objectName(), panel->geometry(), panel->isHidden()});
     const QObjectList& children = lbl_videoPlayer->children();
     for (auto it = children.crbegin(); it != children.crend(); ++it) {
-        const int index = pelkCore->lbl_Displays.indexOf(qobject_cast<GraphViewPatch*>(*it));
+        const int index = pelkCore->lbl_Displays.indexOf(static_cast<FrameSink*>(qobject_cast<GraphViewPatch*>(*it)));
         if (index >= 0)
             stage.stacking.push_back(index);
     }
-    if (GraphViewPatch* patch = pelkCore->patch) {
+    if (const GraphViewPatch* patch = GraphViewPatch::of(pelkCore->patch)) {
         stage.hasPatchPanel = true;
         stage.patchRect = patch->geometry();
         stage.patchHidden = patch->isHidden();

@@ -6,7 +6,7 @@
 
 #include "Animations/animationpreviewthreads.h"
 #include "Animations/mainanimationwindow.h"
-#include "Animations/previewsampling.h"
+#include "engine/drawing/previewsampling.h"
 #include "engine/output/ledoutput.h"
 #include "engine/model/pelkcore.h"
 #include "recordingprompter.h"

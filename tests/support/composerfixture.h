@@ -9,7 +9,7 @@
 #include "VideoPlayer/blocksettingwindow.h"
 #include "VideoPlayer/labelvideoplayer.h"
 #include "VideoPlayer/layerspanel.h"
-#include "VideoPlayer/scenerenderers.h"
+#include "engine/playback/scenerenderers.h"
 #include "VideoPlayer/scrollarea_forvideofiles.h"
 #include "VideoPlayer/scrollarea_videoeditbase.h"
 #include "VideoPlayer/videoblockwindow.h"

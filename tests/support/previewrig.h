@@ -3,7 +3,7 @@
 // that kind, whose frames a test can wait for and look at; plus the QTest inputs
 // the settings-window tests type into their controls.
 
-#include "Animations/animationalgorithms.h"
+#include "engine/drawing/animationalgorithms.h"
 #include "Animations/animationpreviewthread.h"
 #include "engine/model/pelkcore.h"
 #include "testenv.h"

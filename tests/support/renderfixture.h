@@ -4,9 +4,9 @@
 // so that every pixel read back is the one written, and still images.
 
 #include "engine/playback/playbackhandover.h"
-#include "VideoPlayer/scenerenderers.h"
+#include "engine/playback/scenerenderers.h"
 #include "engine/playback/videoplayerthread.h"
-#include "VideoPlayer/videorendererthread.h"
+#include "engine/playback/videorendererthread.h"
 #include "engine/model/pelkcore.h"
 
 #include <QSize>

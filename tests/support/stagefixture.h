@@ -47,7 +47,7 @@ struct StageFixture {
     }
 
     LabelVideoPlayer* canvas() const { return window->lbl_videoPlayer; }
-    GraphViewPatch* scene(int i) const { return core.lbl_Displays.at(i); }
+    GraphViewPatch* scene(int i) const { return GraphViewPatch::of(core.lbl_Displays.at(i)); }
     std::shared_ptr<const StageSnapshot> snap() const { return core.stageSnapshot(); }
 
     // Object names of the published scenes, topmost first.

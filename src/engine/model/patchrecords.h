@@ -13,7 +13,7 @@
 #include <type_traits>
 #include <utility>
 
-class GraphViewPatch;
+class FrameSink;
 
 namespace pelk {
 
@@ -78,7 +78,7 @@ struct PatchInfo {
     int def_PointSpacing = 10;
     QSize def_Size;
     QPixmap defn_Pixmap;
-    GraphViewPatch* patch = nullptr;
+    FrameSink* patch = nullptr;
 };
 
 // One LED (or, with led -1, one fixture) by its place in the patch.

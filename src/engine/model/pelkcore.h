@@ -33,7 +33,7 @@
 #include <thread>
 #include <tuple>
 
-class GraphViewPatch;
+class FrameSink;
 class VideoIconClass;
 class ScrollArea_forVideoFiles;
 class ScrollArea_VideoEditBase;
@@ -200,7 +200,8 @@ public:
     // ---- Timeline and scene lists: edited by the GUI inside showGate.pause() ----
     QVector<VideoEditItem> videoEditItems;
     std::atomic<QPoint> viewBlockIndex{QPoint(-1, -1)};
-    QVector<GraphViewPatch*> lbl_Displays;
+    // The scene panels as frame sinks; the windows cast them back to their widgets.
+    QVector<FrameSink*> lbl_Displays;
     QVector<LabelVideoDisplayLayer*> lbl_DisplayLayerItems;
     int displayCount = 1;
     // Entries are written by renderers and read by playback under framesMutex.
@@ -216,11 +217,12 @@ public:
     // ---- Playback ----
     VideoPlay videoPlay{showGate};
     std::atomic<int> cameraIndex{-1};
-    GraphViewPatch* patch = nullptr;
+    // The stage's patch panel.
+    FrameSink* patch = nullptr;
 
     // ---- Animation ----
     std::atomic<VideoAnimationType> animationType{pelk::None};
-    GraphViewPatch* lbl_AnimationPreview = nullptr;
+    FrameSink* lbl_AnimationPreview = nullptr;
     // Written by the GUI under settingsMutex; workers take copies with animationSettingsCopy().
     AnimationSettings animationSettings;
     CaptureWindow* capture = nullptr;

@@ -1,10 +1,10 @@
 // The audio spectrum of an MP3 file and the three-colour bar painter.
-#include "Animations/animationalgorithms.h"
+#include "engine/drawing/animationalgorithms.h"
 
-#include "Animations/animationdrawing.h"
+#include "engine/drawing/animationdrawing.h"
 #include "engine/drawing/animationsanitizer.h"
 #include "engine/drawing/mp3decoder.h"
-#include "Animations/previewhandover.h"
+#include "engine/drawing/previewhandover.h"
 
 #include <fftw3.h>
 #include <opencv2/imgproc.hpp>
@@ -169,7 +169,7 @@ void paintBars(pelk::AnimationSettings& settings, cv::Mat* frame, const std::vec
 
 } // namespace
 
-void AnimationAlgorithms::drawBars(PelkCore* core, pelk::AnimationSettings settings, GraphViewPatch* panel,
+void AnimationAlgorithms::drawBars(PelkCore* core, pelk::AnimationSettings settings, FrameSink* panel,
                                    cv::Mat* frame, std::vector<float>& heights, SamplingFunction sampler)
 {
     if (!animdraw::prepareFrame(frame))

@@ -1,9 +1,8 @@
-#include "Animations/animationalgorithms.h"
+#include "engine/drawing/animationalgorithms.h"
 
-#include "Animations/animationdrawing.h"
+#include "engine/drawing/animationdrawing.h"
 #include "engine/drawing/animationrandom.h"
-#include "Animations/panelgeometry.h"
-#include "Patch/graphviewpatch.h"
+#include "engine/playback/framesink.h"
 #include "engine/model/pelkcore.h"
 
 #include <QDebug>
@@ -111,20 +110,20 @@ cv::Scalar AnimationAlgorithms::getRandomColor()
     return cv::Scalar(a, b, c, 0);
 }
 
-void AnimationAlgorithms::SET_PATCHFrame(PelkCore* core, GraphViewPatch* panel, cv::Mat* frame,
+void AnimationAlgorithms::SET_PATCHFrame(PelkCore* core, FrameSink* panel, cv::Mat* frame,
                                          SamplingFunction sample)
 {
     if (!core || !panel || !frame || !sample)
         return;
-    if (panel->pressed.load())
+    if (panel->isPressed())
         return;
-    QList<GraphViewPatch*> panels{core->lbl_AnimationPreview};
+    QList<FrameSink*> panels{core->lbl_AnimationPreview};
     QList<cv::Mat> frames{*frame}; // a header on the same pixels
     const QImage sampled = sample(&panels, &frames, core->videoScale.load(), panel);
 
-    if (panel->pressed.load() || sampled.isNull())
+    if (panel->isPressed() || sampled.isNull())
         return;
-    const auto geometry = PanelGeometry::state(panel);
+    const auto geometry = panel->publishedGeometry();
     if (!geometry || geometry->hidden)
         return;
 

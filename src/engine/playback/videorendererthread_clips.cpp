@@ -1,7 +1,7 @@
 // Clip blocks in playback: procedural animations, still images, the screen capture and
 // the camera, drawn from the clip's stored settings and running state.
-#include "Animations/animationalgorithms.h"
-#include "VideoPlayer/videorendererthread.h"
+#include "engine/drawing/animationalgorithms.h"
+#include "engine/playback/videorendererthread.h"
 #include "engine/model/pelkcore.h"
 
 #include <QStringList>

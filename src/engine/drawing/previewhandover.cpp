@@ -1,6 +1,6 @@
-#include "Animations/previewhandover.h"
+#include "engine/drawing/previewhandover.h"
 
-#include "Patch/graphviewpatch.h"
+#include "engine/playback/framesink.h"
 #include "engine/model/pelkcore.h"
 
 namespace {
@@ -11,7 +11,7 @@ bool showable(const QImage& image)
 }
 } // namespace
 
-bool handOverPreviewFrame(PelkCore* core, GraphViewPatch* patchPanel, cv::Mat* frame, bool hideBackground,
+bool handOverPreviewFrame(PelkCore* core, FrameSink* patchPanel, cv::Mat* frame, bool hideBackground,
                           const AnimationAlgorithms::SamplingFunction& sampler)
 {
     if (!core || core->videoPlay.PlayPause.load())

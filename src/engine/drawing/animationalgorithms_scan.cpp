@@ -1,7 +1,7 @@
 // Scan lines and screen capture.
-#include "Animations/animationalgorithms.h"
+#include "engine/drawing/animationalgorithms.h"
 
-#include "Animations/animationdrawing.h"
+#include "engine/drawing/animationdrawing.h"
 #include "engine/drawing/animationsanitizer.h"
 #include "Platform/screencapture.h"
 #include "engine/model/pelkcore.h"

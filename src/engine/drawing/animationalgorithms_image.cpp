@@ -1,7 +1,7 @@
 // The still-image clip: an image file stretched to the frame.
-#include "Animations/animationalgorithms.h"
+#include "engine/drawing/animationalgorithms.h"
 
-#include "Animations/animationdrawing.h"
+#include "engine/drawing/animationdrawing.h"
 #include "engine/files/backgroundpictures.h"
 
 #include <QDateTime>

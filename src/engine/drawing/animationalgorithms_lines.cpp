@@ -1,7 +1,7 @@
 // Line animations: crossing chevrons, the smooth sweeping line, rays and shooting stars.
-#include "Animations/animationalgorithms.h"
+#include "engine/drawing/animationalgorithms.h"
 
-#include "Animations/animationdrawing.h"
+#include "engine/drawing/animationdrawing.h"
 #include "engine/drawing/animationpause.h"
 #include "engine/drawing/animationsanitizer.h"
 

@@ -1,17 +1,18 @@
-#include "Animations/previewsampling.h"
+#include "engine/drawing/previewsampling.h"
 
-#include "Animations/panelgeometry.h"
-#include "Patch/graphviewpatch.h"
+#include "engine/playback/framesink.h"
 #include "engine/output/ledoutput.h"
 #include "engine/model/stagesnapshot.h"
 
 AnimationAlgorithms::SamplingFunction previewSamplingFunction(LedOutput& output)
 {
-    return [&output](QList<GraphViewPatch*>* panels, QList<cv::Mat>* frames, double, GraphViewPatch* target) {
+    return [&output](QList<FrameSink*>* panels, QList<cv::Mat>* frames, double, FrameSink* target) {
         if (!panels || !frames || panels->isEmpty() || frames->isEmpty())
             return QImage();
-        const auto source = PanelGeometry::state(panels->first());
-        const auto patch = PanelGeometry::state(target);
+        if (!panels->first() || !target)
+            return QImage();
+        const auto source = panels->first()->publishedGeometry();
+        const auto patch = target->publishedGeometry();
         if (!source || !patch)
             return QImage();
         const StageSnapshot stage = StageSnapshot::preview(QRect(source->position, source->size),

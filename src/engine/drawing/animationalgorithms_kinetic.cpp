@@ -1,7 +1,7 @@
 // Kinetic animations: the wave of bars, the stepper block and random heights.
-#include "Animations/animationalgorithms.h"
+#include "engine/drawing/animationalgorithms.h"
 
-#include "Animations/animationdrawing.h"
+#include "engine/drawing/animationdrawing.h"
 #include "engine/drawing/animationrandom.h"
 #include "engine/drawing/animationsanitizer.h"
 

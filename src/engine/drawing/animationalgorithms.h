@@ -28,14 +28,14 @@
 #include <vector>
 
 class PelkCore;
-class GraphViewPatch;
+class FrameSink;
 class Mp3Decoder;
 
 class AnimationAlgorithms {
 public:
     // Panels, their frames (one per panel), display scale, target patch panel;
     // returns the sampled patch image (null while a scene is exported).
-    using SamplingFunction = std::function<QImage(QList<GraphViewPatch*>*, QList<cv::Mat>*, double, GraphViewPatch*)>;
+    using SamplingFunction = std::function<QImage(QList<FrameSink*>*, QList<cv::Mat>*, double, FrameSink*)>;
 
     // The uniform form of a kind's drawing, for callers that choose by kind.
     using KindDrawFn = void (*)(PelkCore* core, const pelk::AnimationSettings& settings, cv::Mat* frame,
@@ -55,10 +55,10 @@ public:
 
     // Samples frame as it lies under the animation preview panel through sample
     // and shows the sampled patch on panel (skipped while the panel is pressed).
-    // The panel's size and visibility are read from PanelGeometry, so the GUI
-    // thread must have called PanelGeometry::watch(panel); an unwatched panel is
-    // sampled but not shown.
-    static void SET_PATCHFrame(PelkCore* core, GraphViewPatch* panel, cv::Mat* frame, SamplingFunction sample);
+    // The panel's size and visibility are the ones the GUI thread published for it
+    // (FrameSink::publishedGeometry()); a panel without a record is sampled but not
+    // shown.
+    static void SET_PATCHFrame(PelkCore* core, FrameSink* panel, cv::Mat* frame, SamplingFunction sample);
     // Turns frame by angle degrees (counter-clockwise) onto a canvas just large enough.
     static void RotateImage(cv::Mat* frame, int angle);
     // start + (end - start) × t per channel (t not clamped); fourth element 0.
@@ -139,7 +139,7 @@ public:
                                   pelk::AnimationDynamicParams* state);
     // Three-colour bars, one per height, then handed to the editor's panels
     // (handOverPreviewFrame) unless the stage plays.
-    static void drawBars(PelkCore* core, pelk::AnimationSettings settings, GraphViewPatch* panel, cv::Mat* frame,
+    static void drawBars(PelkCore* core, pelk::AnimationSettings settings, FrameSink* panel, cv::Mat* frame,
                          std::vector<float>& heights, SamplingFunction sampler);
     // ==== End of the second group ====
 };

@@ -1,7 +1,7 @@
 // Geometric animations: radar, colour wave, sine and cosine graph, test pattern.
-#include "Animations/animationalgorithms.h"
+#include "engine/drawing/animationalgorithms.h"
 
-#include "Animations/animationdrawing.h"
+#include "engine/drawing/animationdrawing.h"
 #include "engine/drawing/animationsanitizer.h"
 
 #include <opencv2/imgproc.hpp>

@@ -5,10 +5,11 @@
 // stage made of the editor's preview panel and patch panel as they lie in the
 // editor, unzoomed: the stage zoom the caller passes is not applied.
 //
-// The panels' places come from PanelGeometry (the editor watches both), so the
-// function runs on any thread without asking a widget.
+// The panels' places are the ones the GUI thread published for them
+// (FrameSink::publishedGeometry(); the editor watches both), so the function runs
+// on any thread without asking a widget.
 
-#include "Animations/animationalgorithms.h"
+#include "engine/drawing/animationalgorithms.h"
 
 class LedOutput;
 

@@ -1,7 +1,7 @@
-#include "VideoPlayer/scenerenderers.h"
+#include "engine/playback/scenerenderers.h"
 
 #include "engine/playback/videoplayerthread.h"
-#include "VideoPlayer/videorendererthread.h"
+#include "engine/playback/videorendererthread.h"
 #include "engine/model/pelkcore.h"
 
 SceneRenderers::SceneRenderers(PelkCore* core, VideoPlayerThread* player) : m_core(core), m_player(player) {}

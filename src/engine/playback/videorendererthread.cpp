@@ -1,7 +1,7 @@
-#include "VideoPlayer/videorendererthread.h"
+#include "engine/playback/videorendererthread.h"
 
 #include "engine/drawing/animationpause.h"
-#include "Patch/imagepanel.h"
+#include "engine/playback/framesink.h"
 #include "engine/model/pelkcore.h"
 
 #include <QDebug>
@@ -252,20 +252,20 @@ cv::Mat VideoRendererThread::composeScene(const RenderRequest& request)
             cv::resize(frame, frame, cv::Size(target.width(), target.height()), 0, 0, cv::INTER_LINEAR);
     }
 
-    GraphViewPatch* panel = scene < core.lbl_Displays.size() ? core.lbl_Displays[scene] : nullptr;
+    FrameSink* panel = scene < core.lbl_Displays.size() ? core.lbl_Displays[scene] : nullptr;
     if (panel && !exporting && frame.type() == CV_8UC3) {
         // In the panel's own format and size: the GUI thread only copies it.
         const QImage image = PelkCore::matToDisplayImage(frame);
         const bool usable = !image.isNull();
         if (usable && core.hideVideoBackground) {
-            QImage cleared = imagepanel::image(panel);
+            QImage cleared = panel->image();
             if (!cleared.isNull()) {
                 cleared.detach();
                 std::memset(cleared.bits(), 0, size_t(cleared.sizeInBytes()));
-                imagepanel::setImage(panel, cleared);
+                panel->setImage(cleared);
             }
         } else if (usable) {
-            imagepanel::setImage(panel, image);
+            panel->setImage(image);
         }
     }
     return frame;

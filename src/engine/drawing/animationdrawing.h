@@ -2,7 +2,7 @@
 // Helpers shared by the drawing operations' source files: frame preparation,
 // the failure guard, colour order and the closing rotation.
 
-#include "Animations/animationalgorithms.h"
+#include "engine/drawing/animationalgorithms.h"
 
 #include <QColor>
 #include <opencv2/core.hpp>
