@@ -1,19 +1,14 @@
 #!/usr/bin/env bash
-# Fails when a file of the playback and output engine includes a Qt Widgets header,
-# directly or through the project's own headers: the engine (sampling, the output
-# plan, packet building, sending, recording, the frame loop and its pacing, the
-# renderers' composition) must run without a window. Run from the repository root.
+# Fails when a file of the engine includes a Qt Widgets header, directly or through
+# the project's own headers, or names the image panel widget: the engine (drawing,
+# sampling, the output plan, packet building, sending, recording, the frame loop and
+# its pacing, the renderers' composition) must run without a window, and reaches
+# panels only as FrameSink. Run from the repository root.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# Every file below src/engine and src/Platform, and the engine code still outside it.
+# Every file below src/engine and src/Platform.
 mapfile -t engine_files < <(find src/engine src/Platform -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
-engine_files+=(
-  src/Patch/imagepanel.h
-  src/engine/playback/scenerenderers.h src/VideoPlayer/scenerenderers.cpp
-  src/engine/playback/videorendererthread.h src/VideoPlayer/videorendererthread.cpp
-  src/VideoPlayer/videorendererthread_clips.cpp
-)
 
 # Qt's widget classes that a header of their own name declares (QtWidgets module).
 widget_class='Q(Widget|MainWindow|Dialog|Label|PushButton|AbstractButton|ToolButton|RadioButton|CheckBox|ComboBox|SpinBox|DoubleSpinBox|AbstractSpinBox|LineEdit|TextEdit|PlainTextEdit|Slider|AbstractSlider|ScrollBar|ScrollArea|AbstractScrollArea|Frame|Menu|MenuBar|Action|ActionGroup|ToolBar|StatusBar|GroupBox|TabWidget|TabBar|StackedWidget|Splitter|ListWidget|TreeWidget|TableWidget|ListView|TreeView|TableView|AbstractItemView|HeaderView|GraphicsView|GraphicsScene|GraphicsItem|GraphicsPixmapItem|ProgressBar|MessageBox|FileDialog|ColorDialog|InputDialog|Application|Layout|BoxLayout|HBoxLayout|VBoxLayout|GridLayout|FormLayout|StyleOption|Style|Shortcut|SizePolicy|Rubberband|RubberBand|DockWidget|MdiArea|OpenGLWidget|VideoWidget|CommonStyle|ToolTip|WhatsThis|SystemTrayIcon|Completer|DateTimeEdit|DateEdit|TimeEdit|Dial|LCDNumber|CalendarWidget|KeySequenceEdit|FontComboBox|ButtonGroup|GestureEvent|Gesture)'
@@ -66,16 +61,18 @@ normalize() {
 }
 
 for file in "${engine_files[@]}"; do
-  if [ ! -f "$file" ]; then
-    echo "engine boundary: $file is on the engine's list but does not exist" >&2
-    failed=1
-    continue
-  fi
   check "$file" ""
+  panel_hits=$(grep -nw GraphViewPatch "$file" || true)
+  if [ -n "$panel_hits" ]; then
+    while IFS= read -r hit; do
+      echo "engine boundary: $file:${hit%%:*} names the panel widget: ${hit#*:}" >&2
+    done <<< "$panel_hits"
+    failed=1
+  fi
 done
 
 if [ "$failed" -ne 0 ]; then
-  echo "engine boundary: FAILED - engine code must reach panels only through src/Patch/imagepanel.h or queued signals" >&2
+  echo "engine boundary: FAILED - engine code must reach panels only through FrameSink (src/engine/playback/framesink.h) or queued signals" >&2
   exit 1
 fi
 echo "engine boundary: ${#engine_files[@]} engine files include no widget header"
