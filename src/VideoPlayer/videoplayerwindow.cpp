@@ -188,7 +188,8 @@ void VideoPlayerWindow::CreateDisplay(QString obj_Name)
 
     QString name = DisplayPrefix + QLatin1Char('0');
     if (!pelkCore->lbl_Displays.isEmpty()) {
-        const QStringList parts = GraphViewPatch::of(pelkCore->lbl_Displays.last())->objectName().split(QLatin1Char(' '));
+        const QString lastName = GraphViewPatch::of(pelkCore->lbl_Displays.last())->objectName();
+        const QStringList parts = lastName.split(QLatin1Char(' '));
         const int k = parts.size() > 1 ? parts.at(1).toInt() : 0;
         name = DisplayPrefix + QString::number(k + 1);
     }
