@@ -63,10 +63,12 @@ void TestOutputFailures::throttleLogsEachKindOncePerInterval()
 
 void TestOutputFailures::playbackReportsFailingAndRecovering()
 {
+    // Made before the show, so it outlives the output's sender: a frame spread over
+    // its period may still be leaving when playback stops.
+    SwitchableSink sink;
     showrig::Show show(QVector<PelkCore::Universe>{ledrig::universe({ledrig::fixture(2)}, 0),
                                                    ledrig::universe({ledrig::fixture(2)}, 1)},
                        pelk::TIVAN);
-    SwitchableSink sink;
     show.rig.output.setDatagramSink(&sink);
     show.rig.core.udpTransferOpen = true;
     // Queued into this thread: the playback thread emits, the test reads.

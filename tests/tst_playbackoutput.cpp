@@ -3,7 +3,10 @@
 #include "engine/output/playbackoutput.h"
 #include "ledrig.h"
 
+#include <QElapsedTimer>
 #include <QtTest>
+
+#include <mutex>
 
 using namespace ledrig;
 
@@ -14,6 +17,7 @@ private slots:
     void blockWhite_data();
     void blockWhite();
     void exportRecordsAndReturnsTheBytes();
+    void aPacedFrameLeavesSpreadOverItsPeriod();
 };
 
 namespace {
@@ -36,6 +40,35 @@ PlaybackFrame playbackFrame(const Rig& rig, QVector<BlockValues> blocks = {})
     f.sceneBlocks = {blocks};
     return f;
 }
+
+// Records what the output's sender thread sends and when, for the test thread.
+class TimedSink : public DatagramSink {
+public:
+    qint64 send(const char* data, qint64 size, const QHostAddress&, quint16) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_sent.append(QByteArray(data, int(size)));
+        m_atMs.append(m_clock.elapsed());
+        return size;
+    }
+    QVector<QByteArray> sent() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_sent;
+    }
+    QVector<qint64> atMs() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_atMs;
+    }
+    void start() { m_clock.start(); }
+
+private:
+    mutable std::mutex m_mutex;
+    QVector<QByteArray> m_sent;
+    QVector<qint64> m_atMs;
+    QElapsedTimer m_clock;
+};
 
 } // namespace
 
@@ -111,6 +144,41 @@ void TestPlaybackOutput::exportRecordsAndReturnsTheBytes()
     QCOMPARE(rig.records.records.size(), 1);
     QVERIFY(result.bytesWritten > 0);
     QVERIFY(result.patchImage.isNull());
+}
+
+// A live frame's datagrams leave spread over the loop's period, in the order and
+// with the bytes of a frame sent at once; the pass does not wait for them.
+void TestPlaybackOutput::aPacedFrameLeavesSpreadOverItsPeriod()
+{
+    TimedSink timed; // outlives the rig's output and its sender
+    Rig rig;
+    QVector<PelkCore::Universe> universes;
+    constexpr int kUniverses = 40;
+    for (int u = 0; u < kUniverses; ++u)
+        universes << universe({fixture(4)}, quint8(u));
+    rig.setPatch(universes);
+    rig.core.publishStage(rig.stage);
+    rig.reply(QHostAddress("127.0.0.1"), 100);
+    rig.core.udpTransferOpen = true;
+    const FrameOutput output = makeLedFrameOutput(rig.output, rig.core);
+
+    output(playbackFrame(rig)); // no period: sent at once
+    QCOMPARE(rig.datagrams.sent.size(), kUniverses);
+
+    rig.output.setDatagramSink(&timed);
+    PlaybackFrame paced = playbackFrame(rig);
+    paced.periodMs = 1000;
+    timed.start();
+    output(paced);
+    QVERIFY(timed.sent().size() < kUniverses);
+    QTRY_COMPARE_WITH_TIMEOUT(timed.sent().size(), kUniverses, 10000);
+
+    const QVector<QByteArray> sent = timed.sent();
+    for (int i = 0; i < kUniverses; ++i)
+        QCOMPARE(sent[i], rig.datagrams.sent[i].bytes);
+    // Groups leave no earlier than they are due: the last one well after the first.
+    const QVector<qint64> at = timed.atMs();
+    QVERIFY2(at.last() - at.first() >= 400, qPrintable(QString::number(at.last() - at.first())));
 }
 
 QTEST_GUILESS_MAIN(TestPlaybackOutput)

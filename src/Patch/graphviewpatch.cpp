@@ -11,6 +11,8 @@ GraphViewPatch::GraphViewPatch(QSize parentSize, QWidget* parent)
     : QGraphicsView(parent), m_parentSize(parentSize)
 {
     m_scene = new QGraphicsScene(this);
+    // One item: an index would only be rebuilt with every frame.
+    m_scene->setItemIndexMethod(QGraphicsScene::NoIndex);
     setScene(m_scene);
     setMouseTracking(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -84,12 +86,19 @@ void GraphViewPatch::rebuildScene()
         m_pixmapItem = m_scene->addPixmap(pixmap);
         m_pixmapItem->setPos(0, 0);
     } else {
-        m_pixmapItem->setTransform(QTransform());
+        if (!stretchToPanel && !m_pixmapItem->transform().isIdentity())
+            m_pixmapItem->setTransform(QTransform());
         m_pixmapItem->setPixmap(pixmap);
     }
     stretchPixmap();
-    if (!frame.isNull())
+    if (!frame.isNull() && m_scene->sceneRect() != QRectF(0, 0, width(), height()))
         m_scene->setSceneRect(0, 0, width(), height());
+    // A frame without alpha that covers the whole panel hides what lies beneath it:
+    // the panel is then repainted alone, not the stage under it with every frame.
+    const QRectF visible(mapToScene(QPoint(0, 0)), QSizeF(viewport()->size()));
+    const bool covers = !pixmap.isNull() && !pixmap.hasAlphaChannel() &&
+                        m_pixmapItem->sceneBoundingRect().contains(visible);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent, covers);
     mSceneUpdated = true;
 }
 

@@ -90,9 +90,10 @@ inline PelkCore::Universe universe(QVector<PelkCore::Fixture> fixtures, quint8 u
 
 struct Rig {
     PelkCore core;
-    LedOutput output{core};
+    // The sinks outlive the output, whose sender may still be sending a spread frame.
     RecordingDatagramSink datagrams;
     RecordingRecordSink records;
+    LedOutput output{core};
     StageSnapshot stage;
     QVector<cv::Mat> frames;
     qint64 nowMs = 1'800'000'000'000;

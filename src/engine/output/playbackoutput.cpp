@@ -35,6 +35,7 @@ FrameOutput makeLedFrameOutput(LedOutput& output, PelkCore& core)
         flags.exportMode = frame.exportMode;
         flags.wantImage = !frame.exportMode;
         flags.blockWhite = &s.blockWhite;
+        flags.spreadMs = frame.exportMode ? 0 : frame.periodMs;
 
         const std::shared_ptr<const StageSnapshot> stage = core.stageSnapshot();
         output.processFrame(frame.frames, stage ? *stage : StageSnapshot{}, flags, s.result);

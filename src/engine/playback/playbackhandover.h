@@ -77,6 +77,9 @@ struct PlaybackFrame {
     QVector<QVector<BlockValues>> sceneBlocks;
     bool exportMode = false; // this frame belongs to a scene export: record it
     bool recording = false;  // live recording is on: record it
+    // The loop's period while it paces live frames (0 in an export): the output
+    // spreads the frame's datagrams over it.
+    int periodMs = 0;
 };
 
 struct OutputResult {

@@ -315,6 +315,7 @@ VideoPlayerThread::FrameOutcome VideoPlayerThread::runFrame(std::uint64_t genera
     frame.generation = generation;
     frame.exportMode = exporting;
     frame.recording = isRecord;
+    frame.periodMs = exporting ? 0 : std::max(0, delay);
     {
         std::lock_guard<std::mutex> lock(core.framesMutex);
         // A list of its own: curr_Frames is written in place by publishFrame.
