@@ -33,16 +33,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return new QCoreApplication(argc, argv);
     }();
     (void)app;
-    static PelkCore* core = new PelkCore;
+    static PelkCore* pelkcore = new PelkCore;
     ArtNetDiscovery::Options options;
     options.maxReplies = kCap;
-    ArtNetDiscovery discovery(core, options);
+    ArtNetDiscovery discovery(pelkcore, options);
     qint64 nowMs = 1800000000000;
     qint64 lastReplyMs = nowMs;
     discovery.setNow([&nowMs] { return QDateTime::fromMSecsSinceEpoch(nowMs, Qt::UTC); });
     {
-        std::lock_guard<std::mutex> lock(core->artPollMutex);
-        core->ArtPollReplyVec.clear();
+        std::lock_guard<std::mutex> lock(pelkcore->artPollMutex);
+        pelkcore->ArtPollReplyVec.clear();
     }
 
     int datagrams = 0, accepted = 0;
@@ -61,8 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
 
-    std::lock_guard<std::mutex> lock(core->artPollMutex);
-    const auto& list = core->ArtPollReplyVec;
+    std::lock_guard<std::mutex> lock(pelkcore->artPollMutex);
+    const auto& list = pelkcore->ArtPollReplyVec;
     if (list.size() > kCap || list.size() > accepted)
         std::abort();
     if (discovery.droppedDatagrams() != 0 || accepted > datagrams)

@@ -50,8 +50,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     static QApplication app(*argc, *argv);
     static QTemporaryDir dir;
     static Prompter answers;
-    static PelkCore core;
-    static MainPatchWindow editor(&core);
+    static PelkCore pelkcore;
+    static MainPatchWindow editor(&pelkcore);
     editor.SetParams();
     answers.file = dir.filePath(QStringLiteral("picture.png"));
     UserPrompter::install(&answers);

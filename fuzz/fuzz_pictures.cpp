@@ -11,7 +11,7 @@
 #include <cstdlib>
 
 namespace {
-PelkCore* core = nullptr;
+PelkCore* pelkcore = nullptr;
 } // namespace
 
 // The model holds pixmaps, which need the GUI application.
@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QGuiApplication app(*argc, *argv);
     static PelkCore model;
-    core = &model;
+    pelkcore = &model;
     return 0;
 }
 
@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
 
     const QImage before = picture.copy();
-    const cv::Mat m = core->QImageToMat(picture);
+    const cv::Mat m = pelkcore->QImageToMat(picture);
     if (m.rows != picture.height() || m.cols != picture.width() || m.channels() != 4 || m.u == nullptr)
         std::abort();
     if (picture != before)

@@ -20,7 +20,7 @@ extern "C" {
 #include <cstdlib>
 
 namespace {
-PelkCore* core = nullptr;
+PelkCore* pelkcore = nullptr;
 VideoRendererThread* renderer = nullptr;
 QString videoPath;
 
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     static VideoPlayerThread player(&model);
     static VideoRendererThread scene(&model, 0, &player);
     static QTemporaryDir dir;
-    core = &model;
+    pelkcore = &model;
     renderer = &scene;
     videoPath = dir.filePath(QStringLiteral("clip.mp4"));
     return 0;

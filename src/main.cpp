@@ -55,8 +55,8 @@ int main(int argc, char* argv[])
         return app.exec();
     }
     if (app.arguments().contains(QStringLiteral("--3d-view"))) {
-        PelkCore core;
-        Window3DScreen view(&core);
+        PelkCore pelkcore;
+        Window3DScreen view(&pelkcore);
         view.show();
         return app.exec();
     }
@@ -70,9 +70,9 @@ int main(int argc, char* argv[])
         int kind = name.toInt(&number);
         if (!number)
             kind = AnimationAlgorithms::kindFromKey(name);
-        PelkCore core;
+        PelkCore pelkcore;
         std::unique_ptr<AnimationSettingsWindow> settings(
-            kind < 0 ? nullptr : SettingsWindowFactory::create(pelk::VideoAnimationType(kind), &core));
+            kind < 0 ? nullptr : SettingsWindowFactory::create(pelk::VideoAnimationType(kind), &pelkcore));
         if (!settings) {
             qWarning("no settings window for that animation kind");
             return 2;

@@ -102,16 +102,16 @@ MainWindow::MainWindow(const PlatformServices& services, QWidget* parent)
     aboutWindow = new AboutWindow(this);
     // The tutorial window (and with it the sound system) is made when first asked for.
 
-    m_core = std::make_unique<PelkCore>();
-    pElkcore = m_core.get();
-    pElkcore->onClickedItem = [this](int vectorIndex, int listIndex, int kind) {
+    m_pelkcore = std::make_unique<PelkCore>();
+    pelkcore = m_pelkcore.get();
+    pelkcore->onClickedItem = [this](int vectorIndex, int listIndex, int kind) {
         m_media->onClickedIcon(vectorIndex, listIndex, kind);
     };
 
-    videoPlayer_th = new VideoPlayerThread(pElkcore, this);
-    m_ledOutput = std::make_unique<LedOutput>(*pElkcore);
+    videoPlayer_th = new VideoPlayerThread(pelkcore, this);
+    m_ledOutput = std::make_unique<LedOutput>(*pelkcore);
     m_ledOutput->setArtNetPort(m_services.artNet->port());
-    videoPlayer_th->setFrameOutput(makeLedFrameOutput(*m_ledOutput, *pElkcore));
+    videoPlayer_th->setFrameOutput(makeLedFrameOutput(*m_ledOutput, *pelkcore));
 
     scrAreaVideoPlayer = new ScrollArea_VideoEditBase(this);
     scrAreaVideoPlayer->setGeometry(320, 70, 921, 491);
@@ -125,10 +125,10 @@ MainWindow::MainWindow(const PlatformServices& services, QWidget* parent)
     // Export-duration dialog: built with scene export (adataSaveWindow).
     // The animation editor samples its previews through playback's own output pass;
     // it is a child, so the destructor deletes it while m_ledOutput still exists.
-    mainAnimWindow = new MainAnimationWindow(pElkcore, previewSamplingFunction(*m_ledOutput), this);
+    mainAnimWindow = new MainAnimationWindow(pelkcore, previewSamplingFunction(*m_ledOutput), this);
 
     // The patch editor, its simulation window and the sampling-method window.
-    m_patch = std::make_unique<PatchCommands>(pElkcore, videoPlayer_th, this);
+    m_patch = std::make_unique<PatchCommands>(pelkcore, videoPlayer_th, this);
     m_patch->stopPreviews = [this] { mainAnimWindow->closeThreads(); };
     mainPatchWindow = m_patch->editor();
     widgetSimulatorWindow = m_patch->simulationWindow();
@@ -138,7 +138,7 @@ MainWindow::MainWindow(const PlatformServices& services, QWidget* parent)
 
     // The Art-Net socket with discovery, the adapter lister, the output controls and
     // the recording and export control.
-    pElkcore->sBoxFPS = ui->sBox_FPS;
+    pelkcore->sBoxFPS = ui->sBox_FPS;
     m_output->setUp();
     m_socket = m_output->discovery()->socket();
 
@@ -151,14 +151,14 @@ MainWindow::MainWindow(const PlatformServices& services, QWidget* parent)
     media->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 0);"));
     media->contentWidget = new QWidget;
     media->setWidget(media->contentWidget);
-    pElkcore->scrArea_VideoFiles = media;
-    pElkcore->scrArea_VideoFilesBase = ui->scrArea_VideoFilesBase;
+    pelkcore->scrArea_VideoFiles = media;
+    pelkcore->scrArea_VideoFilesBase = ui->scrArea_VideoFilesBase;
 
     buildTimeline();
 
     blockSettingWindow = new BlockSettingWindow;
     blockSettingWindow->setParent(ui->scrArea_BlockSettings);
-    videoSettingWindow = new VideoSettingWindow(&pElkcore->enableMultipleOperations);
+    videoSettingWindow = new VideoSettingWindow(&pelkcore->enableMultipleOperations);
     videoSettingWindow->setParent(ui->scrArea_BlockSettings);
     videoSettingWindow->hide();
     buildTimelineHandlers();
@@ -166,15 +166,15 @@ MainWindow::MainWindow(const PlatformServices& services, QWidget* parent)
     buildStage();
     buildLayersPanel();
 
-    _3dScreenWindow = new Window3DScreen(pElkcore, this);
-    camWindow = new CameraWindow(pElkcore, this);
+    _3dScreenWindow = new Window3DScreen(pelkcore, this);
+    camWindow = new CameraWindow(pelkcore, this);
 
     // The timeline starts with two layers of five empty blocks.
     {
         TimelineHandlers::Batch batch(*m_timelineHandlers);
         m_timelineHandlers->ADD_VIDEOEDITLAYER();
         m_timelineHandlers->ADD_VIDEOEDITLAYER();
-        for (int layer = 0; layer < pElkcore->videoEditItems.size(); ++layer)
+        for (int layer = 0; layer < pelkcore->videoEditItems.size(); ++layer)
             for (int i = 0; i < 5; ++i)
                 m_timelineHandlers->ADD_BLOCKONLAYER(layer);
     }
@@ -183,14 +183,14 @@ MainWindow::MainWindow(const PlatformServices& services, QWidget* parent)
     buildComposingHandlers();
     connectWorkers();
     CaptionFit::shrinkToFit(ui->centralwidget);
-    CaptionFit::shrinkToFit(pElkcore->scrArea_VideoEditBase);
+    CaptionFit::shrinkToFit(pelkcore->scrArea_VideoEditBase);
     CaptionFit::shrinkToFit(videoDisplay);
 
     // From here on, edits mark the project changed.
     setWindowTitle(QStringLiteral("Talumox VUM[*]"));
     connect(blockSettingWindow, &BlockSettingWindow::blockEdited, this, &MainWindow::markChanged);
     connect(videoSettingWindow, &VideoSettingWindow::blockEdited, this, &MainWindow::markChanged);
-    pElkcore->onProjectEdited = [this] { markChanged(); };
+    pelkcore->onProjectEdited = [this] { markChanged(); };
 }
 
 void MainWindow::markChanged()
@@ -218,13 +218,13 @@ void MainWindow::showProject(const QString& name)
 
 void MainWindow::buildTimelineHandlers()
 {
-    m_timelineHandlers = std::make_unique<TimelineHandlers>(pElkcore, blockSettingWindow, videoSettingWindow,
+    m_timelineHandlers = std::make_unique<TimelineHandlers>(pelkcore, blockSettingWindow, videoSettingWindow,
                                                             videoPlayer_th);
     m_timelineHandlers->addLayerButton = btnAddLayer;
     m_timelineHandlers->addScene = [this] { m_sceneHandlers->onBtnAddDisplayClicked(true); };
     TimelineHandlers* timeline = m_timelineHandlers.get();
-    connect(pElkcore->btnRestart, &QPushButton::clicked, timeline, &TimelineHandlers::onClickedRestartButton);
-    ScrollArea_VideoEditBase* strip = pElkcore->scrArea_VideoEditBase;
+    connect(pelkcore->btnRestart, &QPushButton::clicked, timeline, &TimelineHandlers::onClickedRestartButton);
+    ScrollArea_VideoEditBase* strip = pelkcore->scrArea_VideoEditBase;
     connect(strip->verticalScrollBar(), &QScrollBar::valueChanged, timeline,
             &TimelineHandlers::scrArea_VideoEditBaseVerticalBarValueChanged);
     connect(strip->horizontalScrollBar(), &QScrollBar::valueChanged, timeline,
@@ -233,18 +233,18 @@ void MainWindow::buildTimelineHandlers()
 
 void MainWindow::buildComposingHandlers()
 {
-    m_sceneHandlers = std::make_unique<SceneHandlers>(pElkcore, videoDisplay, m_renderers.get(),
+    m_sceneHandlers = std::make_unique<SceneHandlers>(pelkcore, videoDisplay, m_renderers.get(),
                                                       m_timelineHandlers.get(), blockSettingWindow);
     m_sceneHandlers->layersTitle = lblScrAreaDisplayTag;
     m_timelineHandlers->addScene = [this] { m_sceneHandlers->onBtnAddDisplayClicked(true); };
     // The first scene's renderer reports like every later one's.
     m_sceneHandlers->connectRenderer(m_renderers->at(0));
     const AnimationEditorLink editor = animationEditorLink();
-    m_clipStore = std::make_unique<ClipStore>(pElkcore, videoDisplay, editor);
-    m_mediaHandlers = std::make_unique<MediaLibraryHandlers>(pElkcore, this, videoDisplay, m_timelineHandlers.get(),
+    m_clipStore = std::make_unique<ClipStore>(pelkcore, videoDisplay, editor);
+    m_mediaHandlers = std::make_unique<MediaLibraryHandlers>(pelkcore, this, videoDisplay, m_timelineHandlers.get(),
                                                              m_clipStore.get(), editor);
     m_windowHandlers =
-        std::make_unique<WindowCommandHandlers>(pElkcore, videoDisplay, videoPlayer_th, camWindow, editor);
+        std::make_unique<WindowCommandHandlers>(pelkcore, videoDisplay, videoPlayer_th, camWindow, editor);
     m_windowHandlers->openAnimation = [this](const QString& path) { OpenAnimation(path); };
     // The clip store, not the camera window's slot: that one adds its own clip.
     connect(mainAnimWindow, &MainAnimationWindow::createVideoIcon, this, [this] { m_clipStore->onCreateVideoIcon(); });
@@ -321,25 +321,25 @@ void MainWindow::buildTimeline()
 {
     auto* strip = new ScrollArea_VideoEditBase(this);
     strip->setGeometry(10, 570, 1231, 151);
-    pElkcore->scrArea_VideoEditBase = strip;
+    pelkcore->scrArea_VideoEditBase = strip;
 
     auto* scenes = new QComboBox(strip);
     scenes->setGeometry(2, 3, 91, 24);
     scenes->setStyleSheet(HeaderStyle);
     scenes->addItem(QStringLiteral("Scene 1"));
-    pElkcore->cbox_Display = scenes;
+    pelkcore->cbox_Display = scenes;
     auto makeButton = [&](const QString& text, int y) {
         auto* button = new QPushButton(text, strip);
         button->setGeometry(2, y, 91, 24);
         button->setStyleSheet(HeaderStyle);
         return button;
     };
-    pElkcore->btnAddDisplay = makeButton(QStringLiteral("Add Scene"), 27);
-    pElkcore->btnRemoveDisplay = makeButton(QStringLiteral("Remove Scene"), 52);
-    pElkcore->btnRestart = makeButton(QStringLiteral("Enable Loop"), 77);
+    pelkcore->btnAddDisplay = makeButton(QStringLiteral("Add Scene"), 27);
+    pelkcore->btnRemoveDisplay = makeButton(QStringLiteral("Remove Scene"), 52);
+    pelkcore->btnRestart = makeButton(QStringLiteral("Enable Loop"), 77);
     connect(scenes, &QComboBox::currentIndexChanged, this, [this](int i) { m_scenes->onCurrentSceneChanged(i); });
-    connect(pElkcore->btnAddDisplay, &QPushButton::clicked, this, [this] { m_scenes->addScene(); });
-    connect(pElkcore->btnRemoveDisplay, &QPushButton::clicked, this, [this] { m_scenes->removeScene(); });
+    connect(pelkcore->btnAddDisplay, &QPushButton::clicked, this, [this] { m_scenes->addScene(); });
+    connect(pelkcore->btnRemoveDisplay, &QPushButton::clicked, this, [this] { m_scenes->removeScene(); });
 
     btnAddLayer = makeButton(QStringLiteral("Add Layer"), 102);
     QFont font(QStringLiteral("Calibri"), 9);
@@ -350,7 +350,7 @@ void MainWindow::buildTimeline()
 
 void MainWindow::buildStage()
 {
-    videoDisplay = new VideoPlayerWindow(pElkcore, videoPlayer_th);
+    videoDisplay = new VideoPlayerWindow(pelkcore, videoPlayer_th);
     connect(videoDisplay, &VideoPlayerWindow::ScaleChanged, this, &MainWindow::onScaleChanged);
     connect(videoDisplay->lbl_videoPlayer, &LabelVideoPlayer::areaSelectedOk, this,
             &MainWindow::ZoomToTargetZoomRect);
@@ -362,7 +362,7 @@ void MainWindow::buildStage()
 void MainWindow::buildLayersPanel()
 {
     QScrollArea* area = ui->scrAreaVideoDisplayLayer;
-    m_layers = new LayersPanel(pElkcore, videoDisplay, area, this);
+    m_layers = new LayersPanel(pelkcore, videoDisplay, area, this);
     connect(videoDisplay, &VideoPlayerWindow::addItemToVideoLayerArea, m_layers,
             &LayersPanel::onAddItemToVideoLayerArea);
     connect(videoDisplay->lbl_videoPlayer, &LabelVideoPlayer::onLabelScannerClicked, m_layers,
@@ -375,9 +375,9 @@ void MainWindow::buildLayersPanel()
 
     // The first scene: its stage panel (whose row joins the layers panel), its
     // hand-over record and its renderer, in one pause.
-    m_renderers = std::make_unique<SceneRenderers>(pElkcore, videoPlayer_th);
+    m_renderers = std::make_unique<SceneRenderers>(pelkcore, videoPlayer_th);
     {
-        ShowListGate::PauseScope pause(pElkcore->showGate);
+        ShowListGate::PauseScope pause(pelkcore->showGate);
         videoDisplay->CreateDisplay(QString());
         m_renderers->addScene(); // connected with the scene handlers (buildComposingHandlers)
     }
@@ -395,7 +395,7 @@ void MainWindow::buildLayersPanel()
 
 void MainWindow::connectWorkers()
 {
-    ScrollArea_forVideoFiles* media = pElkcore->scrArea_VideoFiles;
+    ScrollArea_forVideoFiles* media = pelkcore->scrArea_VideoFiles;
     connect(media->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) { m_media->onScroll(v); });
     connect(media, &ScrollArea_forVideoFiles::Add_VideoFile, this,
             [this](QString name, QString path, QIcon icon, double seconds) {
@@ -420,8 +420,8 @@ void MainWindow::connectWorkers()
     connect(
         videoPlayer_th, &VideoPlayerThread::showCaptureFrame, this,
         [this](bool shown) {
-            if (pElkcore->capture)
-                pElkcore->capture->setVisible(shown);
+            if (pelkcore->capture)
+                pelkcore->capture->setVisible(shown);
         },
         Qt::QueuedConnection);
     connect(camWindow, &CameraWindow::createVideoIcon, this, [] {});
@@ -431,7 +431,7 @@ MainWindow::~MainWindow()
 {
     // Playback first (it finishes the renderers' renders), then the renderers, then
     // every window, all while the model they point into still exists.
-    pElkcore->onProjectEdited = nullptr;
+    pelkcore->onProjectEdited = nullptr;
     videoPlayer_th->stopAndWait();
     m_renderers.reset();
     // The window's own layout stays: the children's removal is reported through it.
@@ -468,7 +468,7 @@ void MainWindow::AutoStartPreset()
     if (preset.artnet) {
         // Not the box's click handler: the Art-Net menu entries keep their captions.
         ui->cBox_Artnet->setChecked(*preset.artnet);
-        pElkcore->udpTransferOpen = ui->cBox_Artnet->isChecked();
+        pelkcore->udpTransferOpen = ui->cBox_Artnet->isChecked();
     }
     if (preset.loop && videoPlayer_th->loopEnable.load() != *preset.loop)
         m_timelineHandlers->onClickedRestartButton(false);
@@ -515,11 +515,11 @@ void MainWindow::resizeEvent(QResizeEvent* event)
     ui->gbox_menubar->resize(w - 21, ui->gbox_menubar->height());
     ui->gbox_subMenuBar->resize(w - 321, ui->gbox_subMenuBar->height());
     ui->scrArea_VideoFilesBase->resize(ui->scrArea_VideoFilesBase->width(), h - 411);
-    if (pElkcore && pElkcore->scrArea_VideoFiles)
-        pElkcore->scrArea_VideoFiles->resize(pElkcore->scrArea_VideoFiles->width(), h - 411);
+    if (pelkcore && pelkcore->scrArea_VideoFiles)
+        pelkcore->scrArea_VideoFiles->resize(pelkcore->scrArea_VideoFiles->width(), h - 411);
     ui->scrArea_BlockSettings->move(ui->scrArea_BlockSettings->x(), ui->scrArea_VideoFilesBase->geometry().bottom() + 11);
-    if (pElkcore && pElkcore->scrArea_VideoEditBase) {
-        ScrollArea_VideoEditBase* strip = pElkcore->scrArea_VideoEditBase;
+    if (pelkcore && pelkcore->scrArea_VideoEditBase) {
+        ScrollArea_VideoEditBase* strip = pelkcore->scrArea_VideoEditBase;
         strip->setGeometry(strip->x(), h - 172, w - 21, strip->height());
     }
     QScrollArea* layers = ui->scrAreaVideoDisplayLayer;

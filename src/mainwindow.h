@@ -68,7 +68,7 @@ public:
 
     bool closeProjectState = false;
     bool isNewProject = false;
-    PelkCore* pElkcore = nullptr;
+    PelkCore* pelkcore = nullptr;
     ScrollArea_VideoEditBase* scrAreaVideoPlayer = nullptr;
     VideoPlayerWindow* videoDisplay = nullptr;
     VideoPlayerThread* videoPlayer_th = nullptr;
@@ -221,7 +221,7 @@ private:
     AnimationEditorLink animationEditorLink();
 
     PlatformServices m_services;
-    std::unique_ptr<PelkCore> m_core;
+    std::unique_ptr<PelkCore> m_pelkcore;
     std::unique_ptr<LedOutput> m_ledOutput;
     std::unique_ptr<SceneRenderers> m_renderers;
     QUdpSocket* m_socket = nullptr;

@@ -55,11 +55,11 @@ const BenchKind kKinds[] = {
 
 // The audio spectrum has no entry in the kind table (playback draws none): it is
 // drawn as its preview draws it, reading the next 30 ms window each frame.
-void drawOne(PelkCore* core, pelk::VideoAnimationType kind, const pelk::AnimationSettings& settings, cv::Mat* frame,
+void drawOne(PelkCore* pelkcore, pelk::VideoAnimationType kind, const pelk::AnimationSettings& settings, cv::Mat* frame,
              pelk::AnimationDynamicParams* state)
 {
     if (kind != pelk::AudioSpectrum) {
-        AnimationAlgorithms::drawKind(core, kind, settings, frame, state);
+        AnimationAlgorithms::drawKind(pelkcore, kind, settings, frame, state);
         return;
     }
     AnimationAlgorithms::drawAudioSpectrum(settings, frame, state);
@@ -79,7 +79,7 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QTextStream out(stdout);
-    PelkCore core;
+    PelkCore pelkcore;
 
     // The capture draws from a stand-in screen: a grab costs what the platform
     // makes it cost, the rest (resize, gain) is measured here.
@@ -87,7 +87,7 @@ int main(int argc, char* argv[])
     ScreenCapture::setFrameSource([&](const QRect& region) {
         return screen(cv::Rect(0, 0, std::min(region.width(), 1920), std::min(region.height(), 1080))).clone();
     });
-    core.publishCaptureRegion(QRect(0, 0, 640, 480));
+    pelkcore.publishCaptureRegion(QRect(0, 0, 640, 480));
 
     // The spectrum reads a 48 kHz tone of ten seconds, the image clip a 1920 × 1080 PNG.
     QTemporaryDir media;
@@ -114,13 +114,13 @@ int main(int argc, char* argv[])
             state.pos = size.width() - 1;
             for (int i = 0; i < kWarmUp; ++i) {
                 cv::Mat frame(size.height(), size.width(), CV_8UC3, cv::Scalar::all(0));
-                drawOne(&core, k.kind, settings, &frame, &state);
+                drawOne(&pelkcore, k.kind, settings, &frame, &state);
             }
             QElapsedTimer t;
             t.start();
             for (int i = 0; i < kFrames; ++i) {
                 cv::Mat frame(size.height(), size.width(), CV_8UC3, cv::Scalar::all(0));
-                drawOne(&core, k.kind, settings, &frame, &state);
+                drawOne(&pelkcore, k.kind, settings, &frame, &state);
             }
             const double ms = double(t.nsecsElapsed()) / kFrames / 1e6;
             out << QString("%1 %2  %3  %4 %\n")

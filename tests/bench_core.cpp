@@ -28,14 +28,14 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QTextStream out(stdout);
-    PelkCore core;
+    PelkCore pelkcore;
 
     const cv::Mat frame(1080, 1920, CV_8UC3, cv::Scalar(10, 20, 30));
     constexpr int conversions = 200;
     QElapsedTimer t;
     t.start();
     for (int i = 0; i < conversions; ++i) {
-        const QImage img = core.matToQImage(frame);
+        const QImage img = pelkcore.matToQImage(frame);
         if (img.isNull())
             return 1;
     }
@@ -43,19 +43,19 @@ int main(int argc, char* argv[])
 
     // 600 universes of 170 RGB LEDs: a large installation.
     for (int d = 0; d < 60; ++d)
-        core.devices << bigDevice(10, 170);
+        pelkcore.devices << bigDevice(10, 170);
     constexpr int publishes = 1000;
     t.restart();
     for (int i = 0; i < publishes; ++i) {
-        core.devices[0].universe[0].fixtures[0].LedPosInU[0] = QPoint(i, 0); // an edit detaches one path
-        core.publishPatch();
+        pelkcore.devices[0].universe[0].fixtures[0].LedPosInU[0] = QPoint(i, 0); // an edit detaches one path
+        pelkcore.publishPatch();
     }
     out << "edit + publishPatch, 102000 LEDs: " << double(t.nsecsElapsed()) / publishes / 1e3 << " us per edit\n";
 
     t.restart();
     long leds = 0;
     for (int i = 0; i < publishes; ++i) {
-        const auto snap = core.patchSnapshot();
+        const auto snap = pelkcore.patchSnapshot();
         leds += snap->devices.size();
     }
     out << "patchSnapshot: " << double(t.nsecsElapsed()) / publishes / 1e3 << " us per frame (" << leds << ")\n";

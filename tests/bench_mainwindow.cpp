@@ -54,12 +54,12 @@ int main(int argc, char* argv[])
 
     // Playback with a video on each of the two layers.
     MainWindow& mw = start.mw;
-    PelkCore& core = *mw.pElkcore;
+    PelkCore& pelkcore = *mw.pelkcore;
     const QString video = renderfixture::writeTaggedVideo(dir.path(), QStringLiteral("v.avi"), 250, 25, 200);
-    MediaLibraryEdits::addVideoFile(core, QStringLiteral("v.avi"), video, QIcon(), 10);
-    core.draggedItem = core.videoFiles.last().fileClass;
+    MediaLibraryEdits::addVideoFile(pelkcore, QStringLiteral("v.avi"), video, QIcon(), 10);
+    pelkcore.draggedItem = pelkcore.videoFiles.last().fileClass;
     for (int layer = 0; layer < 2; ++layer) {
-        VideoBlockWindow* block = core.videoEditItems[layer].blockWindows[0];
+        VideoBlockWindow* block = pelkcore.videoEditItems[layer].blockWindows[0];
         emit block->droppedItem(QPoint(layer, 0), nullptr);
         emit block->MouseClicked(QPoint(layer, 0));
     }
@@ -94,13 +94,13 @@ int main(int argc, char* argv[])
             const TimelineHandlers::Batch batch(timeline);
             for (int i = 0; i < batchSize; ++i) {
                 timeline.ADD_VIDEOEDITLAYER();
-                const int layer = core.videoEditItems.size() - 1;
+                const int layer = pelkcore.videoEditItems.size() - 1;
                 timeline.ADD_BLOCKONLAYER(layer);
                 timeline.ADD_BLOCKONLAYER(layer);
             }
         }
         const qint64 ms = t.elapsed();
-        out << batchSize << " layers of two blocks added (timeline now " << core.videoEditItems.size()
+        out << batchSize << " layers of two blocks added (timeline now " << pelkcore.videoEditItems.size()
             << " layers): " << ms << " ms, " << QString::number(double(ms) * 1000 / batchSize, 'f', 1)
             << " us per layer\n";
     }

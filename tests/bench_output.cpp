@@ -162,7 +162,7 @@ int main(int argc, char* argv[])
     });
 
     // ---- The model: 1000 universes of 170 RGB LEDs on a 425 x 400 cell grid ----
-    PelkCore core;
+    PelkCore pelkcore;
     PelkCore::Device device;
     device.deviceType = pelk::ArtNet;
     int k = 0;
@@ -176,17 +176,17 @@ int main(int argc, char* argv[])
         for (int i = 0; i < kLedsPerUniverse; ++i, ++k) {
             const QPoint cell(k % kCols, k / kCols);
             f.LedPosInU << cell;
-            core.patchInfo.def_pikselsPos << cell;
+            pelkcore.patchInfo.def_pikselsPos << cell;
         }
         uni.fixtures << f;
         uni.TotalChannel_Size = kLedsPerUniverse * 3;
         device.universe << uni;
     }
-    core.devices << device;
-    core.currDeviceType = pelk::ArtNet;
-    core.patchInfo.def_PointSpacing = 10;
-    core.patchInfo.def_Size = QSize(kCols * 10, (k + kCols - 1) / kCols * 10);
-    core.publishPatch();
+    pelkcore.devices << device;
+    pelkcore.currDeviceType = pelk::ArtNet;
+    pelkcore.patchInfo.def_PointSpacing = 10;
+    pelkcore.patchInfo.def_Size = QSize(kCols * 10, (k + kCols - 1) / kCols * 10);
+    pelkcore.publishPatch();
 
     StageSnapshot stage;
     stage.scenes.push_back(StageSnapshot::Scene{QStringLiteral("Display 0"), QRect(0, 0, 1920, 1080), false});
@@ -202,7 +202,7 @@ int main(int argc, char* argv[])
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     constexpr int kNodes = 100;
     {
-        std::lock_guard<std::mutex> lock(core.artPollMutex);
+        std::lock_guard<std::mutex> lock(pelkcore.artPollMutex);
         for (int n = 0; n < kNodes; ++n) {
             PelkCore::ArtPollReplyPackage reply;
             const bool target = n == kNodes - 1;
@@ -210,7 +210,7 @@ int main(int argc, char* argv[])
             reply.ArtPollReply.ip[2] = target ? 0 : quint8(n / 250);
             reply.ArtPollReply.ip[3] = target ? 1 : quint8(1 + n % 250);
             reply.curr_DateTime = QDateTime::fromMSecsSinceEpoch(now);
-            core.ArtPollReplyVec << reply;
+            pelkcore.ArtPollReplyVec << reply;
         }
     }
 
@@ -221,14 +221,14 @@ int main(int argc, char* argv[])
     }
     int sndbuf = 8 * 1024 * 1024;
     ::setsockopt(int(sender.socketDescriptor()), SOL_SOCKET, SO_SNDBUF, &sndbuf, sizeof sndbuf);
-    core.attachUdpSocket(&sender);
+    pelkcore.attachUdpSocket(&sender);
     NullSink nullSink;
     CopySink copySink;
 
-    LedOutput output(core);
+    LedOutput output(pelkcore);
     output.setClock([now] { return now; });
     output.setArtNetPort(port);
-    core.udpTransferOpen = true;
+    pelkcore.udpTransferOpen = true;
     LedOutput::FrameFlags flags;
     LedOutput::FrameResult result;
 
@@ -312,11 +312,11 @@ int main(int argc, char* argv[])
         output.processFrame(frames, stage, flags, result);
         noSendMs.push_back(double(t.nsecsElapsed()) / 1e6);
 
-        core.udpTransferOpen = false; // sampling and the LED picture only
+        pelkcore.udpTransferOpen = false; // sampling and the LED picture only
         t.start();
         output.processFrame(frames, stage, flags, result);
         samplingMs.push_back(double(t.nsecsElapsed()) / 1e6);
-        core.udpTransferOpen = true;
+        pelkcore.udpTransferOpen = true;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     draining = false;

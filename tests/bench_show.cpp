@@ -87,21 +87,21 @@ Result play(const QString& video, int scenes, int fps, int seconds)
 {
     ComposerFixture f;
     f.media->onAdd_VideoFile("show.avi", video, QIcon(), 4.0);
-    f.core.animationType = pelk::Plasma;
+    f.pelkcore.animationType = pelk::Plasma;
     f.clips->onCreateVideoIcon();
-    f.core.draggedItem = f.tile(0);
+    f.pelkcore.draggedItem = f.tile(0);
     f.timeline->onDroppedItem(QPoint(0, 0), nullptr);
-    f.core.draggedItem = f.tile(1);
+    f.pelkcore.draggedItem = f.tile(1);
     f.timeline->onDroppedItem(QPoint(1, 0), nullptr);
     for (int s = 1; s < scenes; ++s)
         f.scenes->onBtnAddDisplayClicked(true);
     {
-        ShowListGate::PauseScope pause(f.core.showGate);
-        for (auto& layer : f.core.videoEditItems)
+        ShowListGate::PauseScope pause(f.pelkcore.showGate);
+        for (auto& layer : f.pelkcore.videoEditItems)
             layer.selectedWindowIndex.fill(0);
     }
     for (int s = 0; s < scenes; ++s)
-        f.core.lbl_Displays.at(s)->setGeometry(20 * s, 20 * s, 800, 600);
+        f.pelkcore.lbl_Displays.at(s)->setGeometry(20 * s, 20 * s, 800, 600);
     f.stage->publishStage();
 
     std::mutex mutex;
@@ -112,15 +112,15 @@ Result play(const QString& video, int scenes, int fps, int seconds)
         stamps.push_back(Clock::now());
         return OutputResult{};
     });
-    f.core.FPS = fps;
-    f.core.videoDelay = int(std::lround(1000.0 / fps));
+    f.pelkcore.FPS = fps;
+    f.pelkcore.videoDelay = int(std::lround(1000.0 / fps));
 
     // Warm-up: until every scene has shown a frame after the start (its decoders
     // opened, its first frames decoded), at least 700 ms.
     std::array<std::atomic<int>, 16> shown{};
     std::vector<QMetaObject::Connection> watches;
     for (int s = 0; s < scenes; ++s)
-        watches.push_back(QObject::connect(f.core.lbl_Displays.at(s), &GraphViewPatch::updateMScene,
+        watches.push_back(QObject::connect(f.pelkcore.lbl_Displays.at(s), &GraphViewPatch::updateMScene,
                                            [&shown, s](const QString&) { ++shown[size_t(s)]; }));
     QElapsedTimer warm;
     warm.start();

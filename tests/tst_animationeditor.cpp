@@ -26,9 +26,9 @@ namespace {
 
 constexpr int kWaitMs = 15000;
 
-QString settingsText(const PelkCore& core)
+QString settingsText(const PelkCore& pelkcore)
 {
-    return QString::fromUtf8(AnimationSettingsJson::toText(core.animationSettings, 0));
+    return QString::fromUtf8(AnimationSettingsJson::toText(pelkcore.animationSettings, 0));
 }
 
 // Whether every pixel of a panel's last frame has the colour.
@@ -132,13 +132,13 @@ void TstAnimationEditor::kindRows()
         QCOMPARE(rig.list()->item(2)->text(), QString("Stepping"));
         // Switching lists stops the preview and keeps the last kind.
         QCOMPARE(rig.running(), 0);
-        QCOMPARE(int(rig.core.animationType.load()), int(pelk::Bubbles));
+        QCOMPARE(int(rig.pelkcore.animationType.load()), int(pelk::Bubbles));
     }
     if (rig.list()->currentRow() == row)
         rig.clickRow(row == 0 ? 1 : 0);
     rig.clickRow(row);
 
-    QCOMPARE(int(rig.core.animationType.load()), kind);
+    QCOMPARE(int(rig.pelkcore.animationType.load()), kind);
     QCOMPARE(rig.editor->animationListIndex, row);
     QCOMPARE(int(rig.editor->animModel), mode);
     auto* area = rig.find<QScrollArea>("scrollArea");
@@ -165,7 +165,7 @@ void TstAnimationEditor::switchingJoinsThePreviousPreview()
     // The slowest speed: a frame period of 625 ms, which a stop interrupts.
     auto* speed = rig.find<QSlider>("horizontalSlider");
     previewtest::slideTo(speed, 0);
-    QCOMPARE(rig.core.animationSettings.delay, 625);
+    QCOMPARE(rig.pelkcore.animationSettings.delay, 625);
     rig.clickRow(9);
     AnimationPreviewThread* rain = rig.editor->previewThreads()->thread(pelk::RainAnim);
     QTRY_VERIFY_WITH_TIMEOUT(rain->framesDrawn() >= 1, kWaitMs);
@@ -195,14 +195,14 @@ void TstAnimationEditor::scanLineCountRehandsRoles()
     auto* count = rig.editor->settingsWindow(pelk::ScanLine)->findChild<QSpinBox*>("sBox_patternLines");
     QVERIFY(count);
     previewtest::typeAndFinish(count, "5");
-    QCOMPARE(rig.core.animationSettings.sLineSettings.linesColor.size(), 5);
+    QCOMPARE(rig.pelkcore.animationSettings.sLineSettings.linesColor.size(), 5);
     QCOMPARE(rig.roleNames(), (QStringList{"Background Color", "Left Edge Color", "Right Edge Color", "Line Color 1",
                                            "Line Color 2", "Line Color 3", "Line Color 4", "Line Color 5"}));
     // The preview went on; the last role writes into the resized list.
     QVERIFY(lines->isPreviewRunning());
     QCOMPARE(rig.running(), 1);
     rig.editor->rgbTabWindow->setSelectedColor(QColor(4, 5, 6));
-    QCOMPARE(rig.core.animationSettings.sLineSettings.linesColor.at(4), QColor(4, 5, 6));
+    QCOMPARE(rig.pelkcore.animationSettings.sLineSettings.linesColor.at(4), QColor(4, 5, 6));
     const int drawn = lines->framesDrawn();
     QTRY_VERIFY_WITH_TIMEOUT(lines->framesDrawn() > drawn, kWaitMs);
 }
@@ -214,7 +214,7 @@ void TstAnimationEditor::previewShowsFramesAndSampledPatch()
     rig.clickRow(2);
     const QColor colour(10, 200, 30);
     rig.editor->rgbTabWindow->setSelectedColor(colour);
-    QCOMPARE(rig.core.animationSettings.simpleSettings.color, colour);
+    QCOMPARE(rig.pelkcore.animationSettings.simpleSettings.color, colour);
 
     GraphViewPatch* preview = rig.editor->previewPanel();
     GraphViewPatch* patch = rig.editor->lblPatch;
@@ -223,22 +223,22 @@ void TstAnimationEditor::previewShowsFramesAndSampledPatch()
     QTRY_VERIFY_WITH_TIMEOUT(filledWith(patch->image(), colour), kWaitMs);
     QCOMPARE(patch->image().size(), patch->size());
     {
-        std::lock_guard<std::mutex> lock(rig.core.patchImageMutex);
-        QCOMPARE(rig.core.currPatchImage.size(), QSize(8, 6));
+        std::lock_guard<std::mutex> lock(rig.pelkcore.patchImageMutex);
+        QCOMPARE(rig.pelkcore.currPatchImage.size(), QSize(8, 6));
     }
     // The panels' scenes are rebuilt on the GUI thread.
     QTRY_VERIFY_WITH_TIMEOUT(!preview->pixmap.isNull() && !patch->pixmap.isNull(), kWaitMs);
 
     // Inverse swaps red and blue in the frame and on the LEDs.
     previewtest::click(rig.find<QCheckBox>("checkBox"));
-    QVERIFY(rig.core.animationSettings.inverse);
+    QVERIFY(rig.pelkcore.animationSettings.inverse);
     const QColor swapped(30, 200, 10);
     QTRY_VERIFY_WITH_TIMEOUT(filledWith(preview->image(), swapped), kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(filledWith(patch->image(), swapped), kWaitMs);
 
     // Hiding the background empties the preview; the LEDs still get the frame.
     previewtest::click(rig.find<QCheckBox>("cbox_HideBackground"));
-    QVERIFY(rig.core.animationSettings.hideBackground);
+    QVERIFY(rig.pelkcore.animationSettings.hideBackground);
     QTRY_VERIFY_WITH_TIMEOUT(preview->image().isNull(), kWaitMs);
     QVERIFY(filledWith(patch->image(), swapped));
 
@@ -246,7 +246,7 @@ void TstAnimationEditor::previewShowsFramesAndSampledPatch()
     previewtest::click(rig.find<QCheckBox>("cbox_ManuelWhiteChannel"));
     previewtest::typeInto(rig.find<QLineEdit>("txt_WhiteChannel"), "77");
     QTRY_COMPARE_WITH_TIMEOUT(([&] {
-                                  std::lock_guard<std::mutex> lock(rig.core.outputMutex);
+                                  std::lock_guard<std::mutex> lock(rig.pelkcore.outputMutex);
                                   return rig.output.lastColours().empty() ? -1 : int(rig.output.lastColours()[0].w);
                               }()),
                               77, kWaitMs);
@@ -271,14 +271,14 @@ void TstAnimationEditor::addAndCloseHandsOverStoppedClip()
         ++handed;
         // Nothing draws while the clip is taken.
         QCOMPARE(rig.running(), 0);
-        QVERIFY(!rig.core.manuelWhiteChannelState.load());
+        QVERIFY(!rig.pelkcore.manuelWhiteChannelState.load());
         const MainAnimationWindow::AnimationClip& clip = rig.editor->clip();
         QCOMPARE(int(clip.kind), int(pelk::RandomHeights));
         QCOMPARE(int(clip.model), 1);
         QCOMPARE(clip.listIndex, 3);
         QVERIFY(!clip.isNew);
         QCOMPARE(clip.vectorIndex, 4);
-        QCOMPARE(QString::fromUtf8(AnimationSettingsJson::toText(clip.settings, 0)), settingsText(rig.core));
+        QCOMPARE(QString::fromUtf8(AnimationSettingsJson::toText(clip.settings, 0)), settingsText(rig.pelkcore));
     });
     QTest::mouseClick(rig.find<QPushButton>("btn_Save"), Qt::LeftButton);
     QCOMPARE(handed, 1);
@@ -311,15 +311,15 @@ void TstAnimationEditor::reopenedClipSelectsItsKind()
     stored.stepperSetting.lowerVel = 3;
     stored.stepperSetting.upperVel = 9;
     stored.width = 200;
-    rig.core.animations = {pelk::AnimationSettings(), stored};
-    rig.core.animations_D = {pelk::AnimationDynamicParams(), pelk::AnimationDynamicParams()};
+    rig.pelkcore.animations = {pelk::AnimationSettings(), stored};
+    rig.pelkcore.animations_D = {pelk::AnimationDynamicParams(), pelk::AnimationDynamicParams()};
     // Reopened before the editor was ever opened with a patch.
     rig.editor->openClip(1, 1, 2);
     rig.editor->show();
     QVERIFY(!rig.editor->isNewAnimation);
     QCOMPARE(rig.editor->animationVectorIndex, 1);
-    QCOMPARE(int(rig.core.animationType.load()), int(pelk::Stepper));
-    QCOMPARE(rig.core.animationSettings.stepperSetting.upperVel, 9);
+    QCOMPARE(int(rig.pelkcore.animationType.load()), int(pelk::Stepper));
+    QCOMPARE(rig.pelkcore.animationSettings.stepperSetting.upperVel, 9);
     QCOMPARE(rig.find<QLineEdit>("txt_Width")->text(), QString("200"));
     QCOMPARE(rig.list()->item(2)->text(), QString("Stepping"));
     // The combo box keeps showing what it showed.
@@ -346,9 +346,9 @@ void TstAnimationEditor::firstOpeningSizesToThePatch()
     QFETCH(QSize, animation);
     Rig rig(8, 6, design);
     // A zoomed stage does not change the animation size.
-    rig.core.videoScale = 20.0;
+    rig.pelkcore.videoScale = 20.0;
     rig.open();
-    QCOMPARE(QSize(rig.core.animationSettings.width, rig.core.animationSettings.height), animation);
+    QCOMPARE(QSize(rig.pelkcore.animationSettings.width, rig.pelkcore.animationSettings.height), animation);
     if (design.width() > 800)
         QCOMPARE(rig.find<QLineEdit>("txt_Width")->text(), QString::number(animation.width()));
     QCOMPARE(rig.editor->previewPanel()->size(), QSize(800, 600));
@@ -358,7 +358,7 @@ void TstAnimationEditor::firstOpeningSizesToThePatch()
     rig.clickRow(5);
     rig.setPatch(4, 4, QSize(40, 40));
     rig.editor->SetLabel();
-    QCOMPARE(QSize(rig.core.animationSettings.width, rig.core.animationSettings.height), animation);
+    QCOMPARE(QSize(rig.pelkcore.animationSettings.width, rig.pelkcore.animationSettings.height), animation);
     QVERIFY(rig.editor->previewThreads()->thread(pelk::RandomColor)->isPreviewRunning());
 }
 
@@ -389,7 +389,7 @@ void TstAnimationEditor::closeStopsAndResetsMode()
     QCOMPARE(rig.list()->count(), 22);
     QCOMPARE(int(rig.editor->animModel), 0);
     // The last kind stays recorded.
-    QCOMPARE(int(rig.core.animationType.load()), int(pelk::Wave));
+    QCOMPARE(int(rig.pelkcore.animationType.load()), int(pelk::Wave));
 }
 
 void TstAnimationEditor::standaloneEditorStoresClip()
@@ -404,8 +404,8 @@ void TstAnimationEditor::standaloneEditorStoresClip()
     QTRY_VERIFY_WITH_TIMEOUT(editor->previewThreads()->thread(pelk::Colorwave)->framesDrawn() >= 1, kWaitMs);
     QTest::mouseClick(editor->findChild<QPushButton*>("btn_Save"), Qt::LeftButton);
     QCOMPARE(finished.count(), 1);
-    QCOMPARE(standalone.core()->animations.size(), 1);
-    QCOMPARE(standalone.core()->animations_D.size(), 1);
+    QCOMPARE(standalone.pelkcore()->animations.size(), 1);
+    QCOMPARE(standalone.pelkcore()->animations_D.size(), 1);
 }
 
 QTEST_MAIN(TstAnimationEditor)

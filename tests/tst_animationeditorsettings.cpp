@@ -27,9 +27,9 @@ namespace {
 
 constexpr int kWaitMs = 15000;
 
-QString settingsText(const PelkCore& core)
+QString settingsText(const PelkCore& pelkcore)
 {
-    return QString::fromUtf8(AnimationSettingsJson::toText(core.animationSettings, 0));
+    return QString::fromUtf8(AnimationSettingsJson::toText(pelkcore.animationSettings, 0));
 }
 
 } // namespace
@@ -75,10 +75,10 @@ void TstAnimationEditorSettings::speedSlider()
     rig.open();
     auto* slider = rig.find<QSlider>("horizontalSlider");
     QCOMPARE(slider->value(), 50);
-    QCOMPARE(rig.core.animationSettings.delay, 25);
+    QCOMPARE(rig.pelkcore.animationSettings.delay, 25);
     previewtest::slideTo(slider, position);
     QCOMPARE(slider->value(), position);
-    QCOMPARE(rig.core.animationSettings.delay, delay);
+    QCOMPARE(rig.pelkcore.animationSettings.delay, delay);
 }
 
 void TstAnimationEditorSettings::sizeBoxes_data()
@@ -108,12 +108,12 @@ void TstAnimationEditorSettings::sizeBoxes()
     rig.open();
     rig.clickRow(2);
     const bool width = box == "txt_Width";
-    const int other = width ? rig.core.animationSettings.height : rig.core.animationSettings.width;
+    const int other = width ? rig.pelkcore.animationSettings.height : rig.pelkcore.animationSettings.width;
     auto* edit = rig.find<QLineEdit>(qPrintable(box));
     typeInto(edit, typed);
     QCOMPARE(edit->text(), shown);
-    QCOMPARE(width ? rig.core.animationSettings.width : rig.core.animationSettings.height, stored);
-    QCOMPARE(width ? rig.core.animationSettings.height : rig.core.animationSettings.width, other);
+    QCOMPARE(width ? rig.pelkcore.animationSettings.width : rig.pelkcore.animationSettings.height, stored);
+    QCOMPARE(width ? rig.pelkcore.animationSettings.height : rig.pelkcore.animationSettings.width, other);
     const QSize expected = width ? QSize(stored, other) : QSize(other, stored);
     QCOMPARE(rig.editor->previewPanel()->size(), expected);
     // The running preview draws at the new size.
@@ -128,13 +128,13 @@ void TstAnimationEditorSettings::previewPanelDragSetsSize()
     // A drag with the mouse ends by reporting the panel's size.
     preview->resize(300, 200);
     emit preview->MouseReleased(preview->size());
-    QCOMPARE(QSize(rig.core.animationSettings.width, rig.core.animationSettings.height), QSize(300, 200));
+    QCOMPARE(QSize(rig.pelkcore.animationSettings.width, rig.pelkcore.animationSettings.height), QSize(300, 200));
     QCOMPARE(rig.find<QLineEdit>("txt_Width")->text(), QString("300"));
     QCOMPARE(rig.find<QLineEdit>("txt_Height")->text(), QString("200"));
     QCOMPARE(rig.find<QScrollArea>("scrArea_AnimPrev")->widget()->size(), QSize(300, 200));
     // A panel dragged smaller than the size boxes allow gives their lower bound.
     emit preview->MouseReleased(QSize(20, 9000));
-    QCOMPARE(QSize(rig.core.animationSettings.width, rig.core.animationSettings.height), QSize(50, 8192));
+    QCOMPARE(QSize(rig.pelkcore.animationSettings.width, rig.pelkcore.animationSettings.height), QSize(50, 8192));
 }
 
 void TstAnimationEditorSettings::direction_data()
@@ -174,7 +174,7 @@ void TstAnimationEditorSettings::direction()
             QTest::keyClick(sld, Qt::Key_Right);
     }
     QCOMPARE(sld->value(), slider);
-    QCOMPARE(rig.core.animationSettings.dirAngle, angle);
+    QCOMPARE(rig.pelkcore.animationSettings.dirAngle, angle);
     QCOMPARE(box->text(), QString::number(angle));
 }
 
@@ -202,11 +202,11 @@ void TstAnimationEditorSettings::whiteChannel()
     sld->setFocus();
     for (int i = 0; i < 40; ++i)
         QTest::keyClick(sld, Qt::Key_Right);
-    QCOMPARE(rig.core.manuelWhiteChannelValue.load(), 40);
+    QCOMPARE(rig.pelkcore.manuelWhiteChannelValue.load(), 40);
     QCOMPARE(rig.find<QLineEdit>("txt_WhiteChannel")->text(), QString("40"));
     typeInto(rig.find<QLineEdit>("txt_WhiteChannel"), typed);
     QCOMPARE(sld->value(), slider);
-    QCOMPARE(rig.core.manuelWhiteChannelValue.load(), slider);
+    QCOMPARE(rig.pelkcore.manuelWhiteChannelValue.load(), slider);
 }
 
 void TstAnimationEditorSettings::whiteChannelFollowsShowAndClose()
@@ -215,13 +215,13 @@ void TstAnimationEditorSettings::whiteChannelFollowsShowAndClose()
     rig.open();
     auto* box = rig.find<QCheckBox>("cbox_ManuelWhiteChannel");
     previewtest::click(box);
-    QVERIFY(rig.core.manuelWhiteChannelState.load());
+    QVERIFY(rig.pelkcore.manuelWhiteChannelState.load());
     rig.editor->close();
-    QVERIFY(!rig.core.manuelWhiteChannelState.load());
+    QVERIFY(!rig.pelkcore.manuelWhiteChannelState.load());
     rig.editor->show();
-    QVERIFY(rig.core.manuelWhiteChannelState.load());
+    QVERIFY(rig.pelkcore.manuelWhiteChannelState.load());
     previewtest::click(box);
-    QVERIFY(!rig.core.manuelWhiteChannelState.load());
+    QVERIFY(!rig.pelkcore.manuelWhiteChannelState.load());
 }
 
 // ---------------------------------------------------------------- files
@@ -236,12 +236,12 @@ void TstAnimationEditorSettings::fileRoundTripKeepsKindAndValues()
     rig.clickRow(2);
     previewtest::slideTo(rig.find<QSlider>("horizontalSlider"), 75);
     typeInto(rig.find<QLineEdit>("txt_Width"), "640");
-    rig.core.editAnimationSettings([](pelk::AnimationSettings& s) {
+    rig.pelkcore.editAnimationSettings([](pelk::AnimationSettings& s) {
         s.stepperSetting.lowerVel = 7;
         s.stepperSetting.upperVel = 31;
         s.dirAngle = 45;
     });
-    const QString saved = settingsText(rig.core);
+    const QString saved = settingsText(rig.pelkcore);
 
     rig.prompter.fileAnswers.enqueue(path);
     QTest::mouseClick(rig.find<QPushButton>("btn_SaveAnimation"), Qt::LeftButton);
@@ -253,13 +253,13 @@ void TstAnimationEditorSettings::fileRoundTripKeepsKindAndValues()
     rig.clickRow(8);
     previewtest::slideTo(rig.find<QSlider>("horizontalSlider"), 10);
     typeInto(rig.find<QLineEdit>("txt_Width"), "300");
-    QVERIFY(settingsText(rig.core) != saved);
+    QVERIFY(settingsText(rig.pelkcore) != saved);
 
     rig.prompter.fileAnswers.enqueue(path);
     QTest::mouseClick(rig.find<QPushButton>("btn_Open"), Qt::LeftButton);
     QCOMPARE(rig.prompter.dialogCaptions.last(), QString("Open Talumox Animation File"));
-    QCOMPARE(settingsText(rig.core), saved);
-    QCOMPARE(int(rig.core.animationType.load()), int(pelk::Stepper));
+    QCOMPARE(settingsText(rig.pelkcore), saved);
+    QCOMPARE(int(rig.pelkcore.animationType.load()), int(pelk::Stepper));
     QCOMPARE(int(rig.editor->animModel), 1);
     QCOMPARE(rig.list()->currentRow(), 2);
     QCOMPARE(rig.list()->item(2)->text(), QString("Stepping"));
@@ -313,15 +313,15 @@ void TstAnimationEditorSettings::damagedFileIsRefused()
     Rig rig;
     rig.open();
     rig.clickRow(8);
-    const QString before = settingsText(rig.core);
+    const QString before = settingsText(rig.pelkcore);
     const QStringList roles = rig.roleNames();
 
     rig.prompter.fileAnswers.enqueue(path);
     QTest::mouseClick(rig.find<QPushButton>("btn_Open"), Qt::LeftButton);
     QCOMPARE(rig.prompter.messages.size(), 1);
     QVERIFY2(rig.prompter.messages.last().contains("could not be read"), qPrintable(rig.prompter.messages.last()));
-    QCOMPARE(settingsText(rig.core), before);
-    QCOMPARE(int(rig.core.animationType.load()), int(pelk::Bubbles));
+    QCOMPARE(settingsText(rig.pelkcore), before);
+    QCOMPARE(int(rig.pelkcore.animationType.load()), int(pelk::Bubbles));
     QCOMPARE(rig.list()->currentRow(), 8);
     QCOMPARE(rig.roleNames(), roles);
     QVERIFY(rig.editor->previewThreads()->thread(pelk::Bubbles)->isPreviewRunning());
@@ -338,15 +338,15 @@ void TstAnimationEditorSettings::emptyFileIsRepairedBeforeDrawing()
     rig.prompter.fileAnswers.enqueue(path);
     QTest::mouseClick(rig.find<QPushButton>("btn_Open"), Qt::LeftButton);
     QVERIFY(rig.prompter.messages.isEmpty());
-    QCOMPARE(int(rig.core.animationType.load()), int(pelk::Rainbow));
-    QCOMPARE(rig.core.animationSettings.rainbowSetting.colors.size(), 3);
-    QVERIFY(rig.core.animationSettings.stepperSetting.lowerVel < rig.core.animationSettings.stepperSetting.upperVel);
+    QCOMPARE(int(rig.pelkcore.animationType.load()), int(pelk::Rainbow));
+    QCOMPARE(rig.pelkcore.animationSettings.rainbowSetting.colors.size(), 3);
+    QVERIFY(rig.pelkcore.animationSettings.stepperSetting.lowerVel < rig.pelkcore.animationSettings.stepperSetting.upperVel);
     QCOMPARE(rig.roleNames(), (QStringList{"Color 1", "Color 2", "Color 3"}));
     AnimationPreviewThread* rainbow = rig.editor->previewThreads()->thread(pelk::Rainbow);
     QTRY_VERIFY_WITH_TIMEOUT(rainbow->framesDrawn() >= 2, kWaitMs);
     // A picked colour lands in the loaded list.
     rig.editor->rgbTabWindow->setSelectedColor(QColor(1, 2, 3));
-    QCOMPARE(rig.core.animationSettings.rainbowSetting.colors.at(2), QColor(1, 2, 3));
+    QCOMPARE(rig.pelkcore.animationSettings.rainbowSetting.colors.at(2), QColor(1, 2, 3));
 }
 
 void TstAnimationEditorSettings::cancelledDialogsChangeNothing()
@@ -354,12 +354,12 @@ void TstAnimationEditorSettings::cancelledDialogsChangeNothing()
     Rig rig;
     rig.open();
     rig.clickRow(9);
-    const QString before = settingsText(rig.core);
+    const QString before = settingsText(rig.pelkcore);
     QTest::mouseClick(rig.find<QPushButton>("btn_Open"), Qt::LeftButton);
     rig.find<QAction>("actionOpen_Animation")->trigger();
     QTest::mouseClick(rig.find<QPushButton>("btn_SaveAnimation"), Qt::LeftButton);
     QCOMPARE(rig.prompter.messages, QStringList(3, "Undefinded File Name."));
-    QCOMPARE(settingsText(rig.core), before);
+    QCOMPARE(settingsText(rig.pelkcore), before);
     QVERIFY(rig.editor->previewThreads()->thread(pelk::RainAnim)->isPreviewRunning());
 
     // A file that cannot be written is reported, not praised.

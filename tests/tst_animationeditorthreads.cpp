@@ -27,7 +27,7 @@ void TstAnimationEditorThreads::fastSwitchingWhilePreviewsAndPlaybackRun()
 {
     Rig rig;
     rig.open();
-    rig.core.editAnimationSettings([](pelk::AnimationSettings& s) { s.delay = 0; });
+    rig.pelkcore.editAnimationSettings([](pelk::AnimationSettings& s) { s.delay = 0; });
 
     // Playback's passes through the same output, on a stage of its own.
     StageSnapshot stage;
@@ -57,7 +57,7 @@ void TstAnimationEditorThreads::fastSwitchingWhilePreviewsAndPlaybackRun()
             rig.clickRow(row);
             // At most the chosen kind draws, from the moment it is chosen.
             QVERIFY(rig.running() <= 1);
-            AnimationPreviewThread* chosen = rig.editor->previewThreads()->thread(rig.core.animationType.load());
+            AnimationPreviewThread* chosen = rig.editor->previewThreads()->thread(rig.pelkcore.animationType.load());
             if (chosen)
                 QVERIFY(chosen->isPreviewRunning());
             // The GUI's writes meanwhile.
@@ -65,9 +65,9 @@ void TstAnimationEditorThreads::fastSwitchingWhilePreviewsAndPlaybackRun()
             previewtest::typeInto(width, QString::number(100 + (row % 4) * 20));
             speed->setValue((row * 17) % 101);
             if (row % 5 == 0)
-                rig.core.videoPlay.PlayPause = true;
+                rig.pelkcore.videoPlay.PlayPause = true;
             QCoreApplication::processEvents();
-            rig.core.videoPlay.PlayPause = false;
+            rig.pelkcore.videoPlay.PlayPause = false;
             QTest::qWait(row % 3 == 0 ? 30 : 0);
         }
         rig.pickMode(1);

@@ -173,9 +173,9 @@ void TstAnimationExtremes::extremes()
     QFETCH(int, intValue);
     QFETCH(double, doubleValue);
     QFETCH(bool, empty);
-    PelkCore core;
+    PelkCore pelkcore;
     // A capture frame of no size, or a huge one.
-    core.publishCaptureRegion(intValue > 0 ? QRect(0, 0, 1 << 20, 1 << 20) : QRect());
+    pelkcore.publishCaptureRegion(intValue > 0 ? QRect(0, 0, 1 << 20, 1 << 20) : QRect());
     AnimationRandom::Scope scope(AnimationRandom::seeded(1));
     const AnimationSettings settings = extremeSettings(intValue, doubleValue, empty);
 
@@ -184,7 +184,7 @@ void TstAnimationExtremes::extremes()
     auto drawAndCheck = [&](const cv::Mat& original, AnimationDynamicParams& state, int count) {
         for (int frameNo = 0; frameNo < count; ++frameNo) {
             cv::Mat frame = original.clone();
-            QVERIFY(AnimationAlgorithms::drawKind(&core, kind, settings, &frame, &state));
+            QVERIFY(AnimationAlgorithms::drawKind(&pelkcore, kind, settings, &frame, &state));
             QCOMPARE(frame.type(), CV_8UC3);
             QVERIFY(frame.rows >= 1 && frame.cols >= 1);
             // Rotated frames grow, but never beyond the rotation of a frame drawn here.

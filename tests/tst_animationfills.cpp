@@ -333,8 +333,8 @@ struct InjectedScreen {
 
 void TstAnimationFills::captureGainAndNegative()
 {
-    PelkCore core;
-    core.publishCaptureRegion(QRect(10, 20, 4, 2));
+    PelkCore pelkcore;
+    pelkcore.publishCaptureRegion(QRect(10, 20, 4, 2));
     // Grey 100, white, black, 182 and 181 side by side (the grab is 5 × 1, the frame 5 × 2).
     cv::Mat grab(1, 5, CV_8UC3);
     const int values[] = {100, 255, 0, 182, 181};
@@ -344,7 +344,7 @@ void TstAnimationFills::captureGainAndNegative()
 
     AnimationSettings s;
     cv::Mat frame = blackFrame(5, 2);
-    AnimationAlgorithms::drawCaptureScreen(&core, s, &frame);
+    AnimationAlgorithms::drawCaptureScreen(&pelkcore, s, &frame);
     QCOMPARE(screen.regions, QList<QRect>{QRect(10, 20, 4, 2)});
     const int gained[] = {140, 255, 0, 255, 253};
     for (int x = 0; x < 5; ++x)
@@ -353,28 +353,28 @@ void TstAnimationFills::captureGainAndNegative()
     s.inverse = true;
     s.dirAngle = 90;
     frame = blackFrame(5, 2);
-    AnimationAlgorithms::drawCaptureScreen(&core, s, &frame);
+    AnimationAlgorithms::drawCaptureScreen(&pelkcore, s, &frame);
     QVERIFY(frame.rows > 5 && frame.cols > 2 && frame.rows > frame.cols); // turned upright
     s.dirAngle = 0;
     frame = blackFrame(5, 2);
-    AnimationAlgorithms::drawCaptureScreen(&core, s, &frame);
+    AnimationAlgorithms::drawCaptureScreen(&pelkcore, s, &frame);
     QCOMPARE(px(frame, 2, 0), cv::Vec3b(255, 255, 255)); // black becomes white
     QCOMPARE(px(frame, 0, 0), cv::Vec3b(115, 115, 115));
 }
 
 void TstAnimationFills::captureWithoutRegionIsBlack()
 {
-    PelkCore core; // no capture frame published: an empty region
+    PelkCore pelkcore; // no capture frame published: an empty region
     InjectedScreen screen(cv::Mat(2, 2, CV_8UC3, cv::Scalar::all(100)));
     cv::Mat frame(3, 3, CV_8UC3, cv::Scalar::all(77));
-    AnimationAlgorithms::drawCaptureScreen(&core, AnimationSettings(), &frame);
+    AnimationAlgorithms::drawCaptureScreen(&pelkcore, AnimationSettings(), &frame);
     QVERIFY(screen.regions.isEmpty());
     QCOMPARE(px(frame, 1, 1), kBlack);
     // A source that delivers nothing gives black too.
-    core.publishCaptureRegion(QRect(0, 0, 5, 5));
+    pelkcore.publishCaptureRegion(QRect(0, 0, 5, 5));
     screen.pixels = cv::Mat();
     frame.setTo(cv::Scalar::all(77));
-    AnimationAlgorithms::drawCaptureScreen(&core, AnimationSettings(), &frame);
+    AnimationAlgorithms::drawCaptureScreen(&pelkcore, AnimationSettings(), &frame);
     QCOMPARE(px(frame, 1, 1), kBlack);
 }
 

@@ -273,7 +273,7 @@ void TstAnimationFramework::simpleColor()
 namespace {
 
 struct HandOver {
-    PelkCore core;
+    PelkCore pelkcore;
     GraphViewPatch preview{QSize(800, 600)};
     GraphViewPatch panel{QSize(800, 600)};
     int calls = 0;
@@ -285,11 +285,11 @@ struct HandOver {
 
     HandOver()
     {
-        core.lbl_AnimationPreview = &preview;
-        core.patchInfo.def_Size = QSize(100, 50);
-        core.patchInfo.def_PointSpacing = 10;
-        core.publishPatch();
-        core.videoScale = 0.5;
+        pelkcore.lbl_AnimationPreview = &preview;
+        pelkcore.patchInfo.def_Size = QSize(100, 50);
+        pelkcore.patchInfo.def_PointSpacing = 10;
+        pelkcore.publishPatch();
+        pelkcore.videoScale = 0.5;
         panel.resize(200, 100);
         PanelGeometry::watch(&panel);
         panel.show();
@@ -317,40 +317,40 @@ void TstAnimationFramework::patchFrameHandOver()
     HandOver h;
     cv::Mat frame(20, 20, CV_8UC3, cv::Scalar::all(7));
 
-    AnimationAlgorithms::SET_PATCHFrame(&h.core, &h.panel, &frame, h.sampler());
+    AnimationAlgorithms::SET_PATCHFrame(&h.pelkcore, &h.panel, &frame, h.sampler());
     QCOMPARE(h.calls, 1);
     QCOMPARE(h.seenScale, 0.5);
     QCOMPARE(h.seenTarget, &h.panel);
     QCOMPARE(h.seenSource, &h.preview);
     QCOMPARE(h.seenPixels, frame.data); // the sampler sees the frame itself, not a copy
     QCOMPARE(h.panel.image().size(), QSize(200, 100));
-    QCOMPARE(h.core.currPatchImage.size(), QSize(10, 5));
+    QCOMPARE(h.pelkcore.currPatchImage.size(), QSize(10, 5));
 
     // Pressed: nothing is sampled.
     h.panel.pressed = true;
-    AnimationAlgorithms::SET_PATCHFrame(&h.core, &h.panel, &frame, h.sampler());
+    AnimationAlgorithms::SET_PATCHFrame(&h.pelkcore, &h.panel, &frame, h.sampler());
     QCOMPARE(h.calls, 1);
     h.panel.pressed = false;
 
     // A null answer (a scene being exported) keeps the panel and the patch image.
     h.answer = QImage();
-    AnimationAlgorithms::SET_PATCHFrame(&h.core, &h.panel, &frame, h.sampler());
+    AnimationAlgorithms::SET_PATCHFrame(&h.pelkcore, &h.panel, &frame, h.sampler());
     QCOMPARE(h.calls, 2);
-    QCOMPARE(h.core.currPatchImage.size(), QSize(10, 5));
+    QCOMPARE(h.pelkcore.currPatchImage.size(), QSize(10, 5));
 
     // Hidden: sampled (the LEDs get the frame) but not shown.
     h.answer = QImage(3, 3, QImage::Format_ARGB32);
     h.answer.fill(Qt::green);
     h.panel.hide();
-    AnimationAlgorithms::SET_PATCHFrame(&h.core, &h.panel, &frame, h.sampler());
+    AnimationAlgorithms::SET_PATCHFrame(&h.pelkcore, &h.panel, &frame, h.sampler());
     QCOMPARE(h.calls, 3);
-    QCOMPARE(h.core.currPatchImage.size(), QSize(10, 5));
+    QCOMPARE(h.pelkcore.currPatchImage.size(), QSize(10, 5));
 
     // An unwatched panel is sampled but never shown.
     GraphViewPatch unwatched(QSize(800, 600));
     unwatched.resize(50, 50);
     unwatched.show();
-    AnimationAlgorithms::SET_PATCHFrame(&h.core, &unwatched, &frame, h.sampler());
+    AnimationAlgorithms::SET_PATCHFrame(&h.pelkcore, &unwatched, &frame, h.sampler());
     QCOMPARE(h.calls, 4);
     QVERIFY(unwatched.image().isNull());
 }
@@ -370,15 +370,15 @@ void TstAnimationFramework::patchFrameScalingMode()
     QFETCH(bool, sharp);
     HandOver h;
     // A tall design, so the width alone decides the scale.
-    h.core.patchInfo.def_Size = QSize(100, 1000);
-    h.core.publishPatch();
+    h.pelkcore.patchInfo.def_Size = QSize(100, 1000);
+    h.pelkcore.publishPatch();
     h.panel.resize(panelWidth, 20);
     // Two cells, black and white: smoothing leaves grey between them.
     h.answer = QImage(2, 1, QImage::Format_ARGB32);
     h.answer.setPixel(0, 0, qRgb(0, 0, 0));
     h.answer.setPixel(1, 0, qRgb(255, 255, 255));
     cv::Mat frame(20, 20, CV_8UC3, cv::Scalar::all(0));
-    AnimationAlgorithms::SET_PATCHFrame(&h.core, &h.panel, &frame, h.sampler());
+    AnimationAlgorithms::SET_PATCHFrame(&h.pelkcore, &h.panel, &frame, h.sampler());
     const QImage shown = h.panel.image();
     QCOMPARE(shown.width(), panelWidth);
     bool grey = false;

@@ -91,11 +91,11 @@ void TestAnimationPreviewThreads::pacing()
 
 void TestAnimationPreviewThreads::stopEndsLongPauseAtOnce()
 {
-    PelkCore core;
-    core.editAnimationSettings([](pelk::AnimationSettings& s) { s.delay = 600000; });
+    PelkCore pelkcore;
+    pelkcore.editAnimationSettings([](pelk::AnimationSettings& s) { s.delay = 600000; });
     DrawLog log;
     log.selected = pelk::Rainbow;
-    AnimationPreviewThread thread(&core, nullptr, {}, countingKind(pelk::Rainbow, &log));
+    AnimationPreviewThread thread(&pelkcore, nullptr, {}, countingKind(pelk::Rainbow, &log));
     QVERIFY(thread.startPreview());
     QVERIFY(waitUntil([&] { return log.frames.load() == 1; }));
     // The thread now pauses ten minutes; stop must end that pause.
@@ -110,7 +110,7 @@ void TestAnimationPreviewThreads::stopEndsLongPauseAtOnce()
 
 void TestAnimationPreviewThreads::restartContinuesRunningState()
 {
-    PelkCore core;
+    PelkCore pelkcore;
     PreviewKind kind;
     kind.kind = pelk::Wave;
     kind.draw = [](PelkCore*, const pelk::AnimationSettings&, cv::Mat* frame, pelk::AnimationDynamicParams* state) {
@@ -120,24 +120,24 @@ void TestAnimationPreviewThreads::restartContinuesRunningState()
             ++state->currRow;
         frame->setTo(cv::Scalar(1, 1, 1));
     };
-    AnimationPreviewThread thread(&core, nullptr, {}, kind);
+    AnimationPreviewThread thread(&pelkcore, nullptr, {}, kind);
     for (int run = 1; run <= 2; ++run) {
         QVERIFY(thread.startPreview());
         QVERIFY(waitUntil([&] { return thread.framesDrawn() >= 2 * run; }));
         thread.stop();
         QVERIFY(thread.wait(30000));
     }
-    std::lock_guard<std::mutex> lock(core.dynamicParamsMutex);
-    QCOMPARE(core.animationDynamicParams.fountainWavePhase, thread.framesDrawn());
-    QCOMPARE(core.animationDynamicParams.currRow, 2);
+    std::lock_guard<std::mutex> lock(pelkcore.dynamicParamsMutex);
+    QCOMPARE(pelkcore.animationDynamicParams.fountainWavePhase, thread.framesDrawn());
+    QCOMPARE(pelkcore.animationDynamicParams.currRow, 2);
 }
 
 void TestAnimationPreviewThreads::startRefusedWhileRunning()
 {
-    PelkCore core;
+    PelkCore pelkcore;
     DrawLog log;
     log.selected = pelk::Plasma;
-    AnimationPreviewThread thread(&core, nullptr, {}, countingKind(pelk::Plasma, &log));
+    AnimationPreviewThread thread(&pelkcore, nullptr, {}, countingKind(pelk::Plasma, &log));
     QVERIFY(thread.startPreview());
     QVERIFY(!thread.startPreview());
     // A stop that arrives before the loop begins still ends it.
@@ -151,33 +151,33 @@ void TestAnimationPreviewThreads::startRefusedWhileRunning()
 
 void TestAnimationPreviewThreads::audioDrawsOnlyWhilePlaying()
 {
-    PelkCore core;
+    PelkCore pelkcore;
     {
-        std::lock_guard<std::mutex> lock(core.dynamicParamsMutex);
-        core.animationDynamicParams.currMsec = 0.0;
+        std::lock_guard<std::mutex> lock(pelkcore.dynamicParamsMutex);
+        pelkcore.animationDynamicParams.currMsec = 0.0;
     }
     DrawLog log;
     log.selected = pelk::AudioSpectrum;
     PreviewKind kind = countingKind(pelk::AudioSpectrum, &log);
     kind.followsAudio = true;
-    AnimationPreviewThread thread(&core, nullptr, {}, kind);
+    AnimationPreviewThread thread(&pelkcore, nullptr, {}, kind);
     QVERIFY(thread.startPreview());
     // Idle while nothing plays: some idle periods pass without a frame.
     QTest::qWait(400);
     QCOMPARE(log.frames.load(), 0);
-    core.editAnimationSettings([](pelk::AnimationSettings& s) { s.audioSetting.play = true; });
+    pelkcore.editAnimationSettings([](pelk::AnimationSettings& s) { s.audioSetting.play = true; });
     QVERIFY(waitUntil([&] { return log.frames.load() >= 3; }));
-    core.editAnimationSettings([](pelk::AnimationSettings& s) { s.audioSetting.play = false; });
+    pelkcore.editAnimationSettings([](pelk::AnimationSettings& s) { s.audioSetting.play = false; });
     thread.stop();
     QVERIFY(thread.wait(30000));
-    std::lock_guard<std::mutex> lock(core.dynamicParamsMutex);
-    QCOMPARE(core.animationDynamicParams.currMsec, 30.0 * thread.framesDrawn());
+    std::lock_guard<std::mutex> lock(pelkcore.dynamicParamsMutex);
+    QCOMPARE(pelkcore.animationDynamicParams.currMsec, 30.0 * thread.framesDrawn());
 }
 
 void TestAnimationPreviewThreads::frameFollowsSizeAndSurvivesBadDrawing()
 {
-    PelkCore core;
-    core.editAnimationSettings([](pelk::AnimationSettings& s) {
+    PelkCore pelkcore;
+    pelkcore.editAnimationSettings([](pelk::AnimationSettings& s) {
         s.width = 0; // from a damaged file
         s.height = 40;
     });
@@ -192,7 +192,7 @@ void TestAnimationPreviewThreads::frameFollowsSizeAndSurvivesBadDrawing()
         // Like a rotation: the frame comes back larger.
         *frame = cv::Mat::zeros(frame->rows + 3, frame->cols + 3, CV_8UC3);
     };
-    AnimationPreviewThread thread(&core, nullptr, {}, kind);
+    AnimationPreviewThread thread(&pelkcore, nullptr, {}, kind);
     QVERIFY(thread.startPreview());
     QVERIFY(waitUntil([&] { return calls.load() >= 4; }));
     thread.stop();
@@ -216,18 +216,18 @@ void TestAnimationPreviewThreads::handOver()
     QFETCH(bool, playing);
     QFETCH(bool, hide);
     QFETCH(QSize, shown);
-    PelkCore core;
+    PelkCore pelkcore;
     GraphViewPatch preview(QSize(400, 300));
-    core.lbl_AnimationPreview = &preview;
+    pelkcore.lbl_AnimationPreview = &preview;
     preview.setImage(QImage(2, 2, QImage::Format_RGB888)); // the panel's last image
-    core.videoPlay.PlayPause = playing;
+    pelkcore.videoPlay.PlayPause = playing;
     cv::Mat frame(30, 40, CV_8UC3, cv::Scalar(10, 20, 30));
     std::atomic<int> sampled{0};
     AnimationAlgorithms::SamplingFunction sampler = [&](QList<FrameSink*>*, QList<cv::Mat>*, double, FrameSink*) {
         ++sampled;
         return QImage();
     };
-    const bool handed = handOverPreviewFrame(&core, nullptr, &frame, hide, sampler);
+    const bool handed = handOverPreviewFrame(&pelkcore, nullptr, &frame, hide, sampler);
     QCOMPARE(handed, !playing);
     QCOMPARE(sampled.load(), 0); // no patch panel: nothing sampled
     const QImage image = preview.image();
@@ -238,19 +238,19 @@ void TestAnimationPreviewThreads::handOver()
         if (!image.isNull())
             QCOMPARE(image.pixelColor(0, 0), QColor(30, 20, 10));
     }
-    core.lbl_AnimationPreview = nullptr;
+    pelkcore.lbl_AnimationPreview = nullptr;
 }
 
 void TestAnimationPreviewThreads::switchingStress()
 {
-    PelkCore core;
+    PelkCore pelkcore;
     DrawLog log;
     const pelk::VideoAnimationType kinds[] = {pelk::CrossLine, pelk::SmoothLine, pelk::Ray, pelk::Plasma,
                                               pelk::Wave, pelk::Stepper};
     std::vector<PreviewKind> table;
     for (auto k : kinds)
         table.push_back(countingKind(k, &log));
-    auto threads = std::make_unique<AnimationPreviewThreads>(&core, nullptr, AnimationAlgorithms::SamplingFunction(), table);
+    auto threads = std::make_unique<AnimationPreviewThreads>(&pelkcore, nullptr, AnimationAlgorithms::SamplingFunction(), table);
     QVERIFY(!threads->select(pelk::None));
     QVERIFY(!threads->select(pelk::InteractiveSpectrum));
     QCOMPARE(threads->runningCount(), 0);
@@ -284,25 +284,25 @@ void TestAnimationPreviewThreads::switchingStress()
 
 void TestAnimationPreviewThreads::realKindReachesPreviewPanel()
 {
-    PelkCore core;
-    core.editAnimationSettings([](pelk::AnimationSettings& s) {
+    PelkCore pelkcore;
+    pelkcore.editAnimationSettings([](pelk::AnimationSettings& s) {
         s.width = 120;
         s.height = 90;
     });
     GraphViewPatch preview(QSize(400, 300));
-    core.lbl_AnimationPreview = &preview;
+    pelkcore.lbl_AnimationPreview = &preview;
     {
-        AnimationPreviewThreads threads(&core, nullptr, {});
+        AnimationPreviewThreads threads(&pelkcore, nullptr, {});
         QVERIFY(threads.thread(pelk::Rainbow));
         QVERIFY(!threads.thread(pelk::InteractiveSpectrum));
         QVERIFY(threads.select(pelk::Rainbow));
         QVERIFY(waitUntil([&] { return !preview.image().isNull(); }));
         threads.stopAll();
         QCOMPARE(preview.image().size(), QSize(120, 90));
-        std::lock_guard<std::mutex> lock(core.dynamicParamsMutex);
-        QVERIFY(core.animationDynamicParams.rainbow_phaseOffset >= 2.0);
+        std::lock_guard<std::mutex> lock(pelkcore.dynamicParamsMutex);
+        QVERIFY(pelkcore.animationDynamicParams.rainbow_phaseOffset >= 2.0);
     }
-    core.lbl_AnimationPreview = nullptr;
+    pelkcore.lbl_AnimationPreview = nullptr;
 }
 
 QTEST_MAIN(TestAnimationPreviewThreads)

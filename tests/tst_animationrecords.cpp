@@ -446,14 +446,14 @@ void TestAnimationRecords::enumerationValues()
 
 void TestAnimationRecords::coreStartsWithDefaults()
 {
-    PelkCore core;
-    QCOMPARE(int(core.animationType.load()), int(pelk::None));
-    QCOMPARE(core.animationSettings.width, 800);
-    QCOMPARE(core.animationDynamicParams.brightness, 64);
+    PelkCore pelkcore;
+    QCOMPARE(int(pelkcore.animationType.load()), int(pelk::None));
+    QCOMPARE(pelkcore.animationSettings.width, 800);
+    QCOMPARE(pelkcore.animationDynamicParams.brightness, 64);
     // The clip lists hold whole records.
-    core.animations.append(core.animationSettings);
-    core.animations_D.append(core.animationDynamicParams);
-    QCOMPARE(core.animations_D.first().currMsec, 1000.0);
+    pelkcore.animations.append(pelkcore.animationSettings);
+    pelkcore.animations_D.append(pelkcore.animationDynamicParams);
+    QCOMPARE(pelkcore.animations_D.first().currMsec, 1000.0);
 }
 
 void TestAnimationRecords::copyGivesOwnPreviousFrame_data()

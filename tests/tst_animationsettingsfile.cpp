@@ -674,15 +674,15 @@ void TestAnimationSettingsFile::namedPipeIsRefusedUnopened()
     QTemporaryDir dir;
     const QString fifo = testenv::makeFifo(dir, "pipe.kmxa");
     QVERIFY(!fifo.isEmpty());
-    PelkCore core;
-    core.animationSettings.width = 321;
+    PelkCore pelkcore;
+    pelkcore.animationSettings.width = 321;
     QTest::ignoreMessage(QtCriticalMsg, kOpenFailed);
     bool read = true;
     QVERIFY(testenv::returnsWithoutWriter(fifo, [&] {
-        read = core.ReadFromJson(core.animationSettings, fifo, nullptr, nullptr);
+        read = pelkcore.ReadFromJson(pelkcore.animationSettings, fifo, nullptr, nullptr);
     }));
     QVERIFY(!read);
-    QCOMPARE(core.animationSettings.width, 321);
+    QCOMPARE(pelkcore.animationSettings.width, 321);
 }
 
 void TestAnimationSettingsFile::imageClipNamingAPipeIsRefused()
@@ -694,21 +694,21 @@ void TestAnimationSettingsFile::imageClipNamingAPipeIsRefused()
     AnimationSettings stored;
     stored.imageSetting.imgFilePath = fifo;
     QVERIFY(AnimationSettingsJson::save(stored, path, 0));
-    PelkCore core;
-    core.animationSettings.width = 321;
+    PelkCore pelkcore;
+    pelkcore.animationSettings.width = 321;
     QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("^Dosya açılamadı: .*named pipe")));
     bool read = true;
     QVERIFY(testenv::returnsWithoutWriter(fifo, [&] {
-        read = core.ReadFromJson(core.animationSettings, path, nullptr, nullptr);
+        read = pelkcore.ReadFromJson(pelkcore.animationSettings, path, nullptr, nullptr);
     }));
     QVERIFY(!read);
-    QCOMPARE(core.animationSettings.width, 321);
-    QVERIFY(core.animationSettings.imageSetting.imgFilePath.isEmpty());
+    QCOMPARE(pelkcore.animationSettings.width, 321);
+    QVERIFY(pelkcore.animationSettings.imageSetting.imgFilePath.isEmpty());
     // The same file naming a picture that is there is taken.
     QVERIFY(QFile::remove(fifo));
     QVERIFY(QImage(4, 4, QImage::Format_RGB32).save(fifo, "PNG"));
-    QVERIFY(core.ReadFromJson(core.animationSettings, path, nullptr, nullptr));
-    QCOMPARE(core.animationSettings.imageSetting.imgFilePath, fifo);
+    QVERIFY(pelkcore.ReadFromJson(pelkcore.animationSettings, path, nullptr, nullptr));
+    QCOMPARE(pelkcore.animationSettings.imageSetting.imgFilePath, fifo);
 }
 
 void TestAnimationSettingsFile::saveToMissingFolderFails()
@@ -718,8 +718,8 @@ void TestAnimationSettingsFile::saveToMissingFolderFails()
     // The log names the file and the reason.
     QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("^Dosya açılamadı:  \"%1\" \".+\"$")
                                                                .arg(QRegularExpression::escape(path))));
-    PelkCore core;
-    QVERIFY(!core.SaveToJSON(core.animationSettings, path, 0));
+    PelkCore pelkcore;
+    QVERIFY(!pelkcore.SaveToJSON(pelkcore.animationSettings, path, 0));
     QVERIFY(!QFile::exists(path));
 }
 
@@ -729,14 +729,14 @@ void TestAnimationSettingsFile::savedKindFollowsTheRecord()
     // tile's path names (the tile's animType is the list it reopens in, not a
     // kind); any other record is saved without a kind.
     QWidget holder;
-    PelkCore core;
-    core.scrArea_VideoFilesBase = new QScrollArea(&holder);
-    core.animationType = pelk::Plasma;
-    core.animations.append(AnimationSettings());
-    core.animations.append(AnimationSettings());
-    core.ADD_VIDEOFILE("clip.mp4", "/v/clip.mp4", QIcon(), 5, -1, 0, 0);
-    core.ADD_VIDEOFILE("Rain", ClipStore::clipPath(pelk::RainAnim, 1), QIcon(), 120, 1, 9, 0);
-    core.videoFiles.last().fileClass->isAnimation = true;
+    PelkCore pelkcore;
+    pelkcore.scrArea_VideoFilesBase = new QScrollArea(&holder);
+    pelkcore.animationType = pelk::Plasma;
+    pelkcore.animations.append(AnimationSettings());
+    pelkcore.animations.append(AnimationSettings());
+    pelkcore.ADD_VIDEOFILE("clip.mp4", "/v/clip.mp4", QIcon(), 5, -1, 0, 0);
+    pelkcore.ADD_VIDEOFILE("Rain", ClipStore::clipPath(pelk::RainAnim, 1), QIcon(), 120, 1, 9, 0);
+    pelkcore.videoFiles.last().fileClass->isAnimation = true;
 
     QTemporaryDir dir;
     struct Case {
@@ -744,14 +744,14 @@ void TestAnimationSettingsFile::savedKindFollowsTheRecord()
         int kind;
     };
     const AnimationSettings other;
-    const Case cases[] = {{&core.animationSettings, pelk::Plasma},
-                          {&core.animations[1], pelk::RainAnim},
-                          {&core.animations[0], -1},
+    const Case cases[] = {{&pelkcore.animationSettings, pelk::Plasma},
+                          {&pelkcore.animations[1], pelk::RainAnim},
+                          {&pelkcore.animations[0], -1},
                           {&other, -1}};
     int n = 0;
     for (const Case& c : cases) {
         const QString path = dir.filePath(QString::number(n++));
-        QVERIFY(core.SaveToJSON(*c.record, path, 2));
+        QVERIFY(pelkcore.SaveToJSON(*c.record, path, 2));
         AnimationSettingsJson::FileInfo info;
         AnimationSettings back;
         QVERIFY(AnimationSettingsJson::read(path, back, &info));
@@ -761,7 +761,7 @@ void TestAnimationSettingsFile::savedKindFollowsTheRecord()
         AnimationSettings opened;
         int kind = 77;
         int row = 0;
-        QVERIFY(core.ReadFromJson(opened, path, nullptr, &row, &kind));
+        QVERIFY(pelkcore.ReadFromJson(opened, path, nullptr, &row, &kind));
         QCOMPARE(kind, c.kind);
         QCOMPARE(row, 2);
     }
@@ -802,14 +802,14 @@ void TestAnimationSettingsFile::roundTripOfEverythingAtOnce()
     const AnimationSettings written = everyKindChanged();
     QTemporaryDir dir;
     const QString path = dir.filePath("all.kmxa");
-    PelkCore core;
-    QVERIFY(core.SaveToJSON(written, path, 0));
+    PelkCore pelkcore;
+    QVERIFY(pelkcore.SaveToJSON(written, path, 0));
     // Read over a record that differs everywhere, through the core's reader.
     AnimationSettings read = baseRecord();
     read.simpleSettings.color = QColor(9, 9, 9);
     read.rainbowSetting.colors = {QColor(9, 9, 9)};
     int row = 99;
-    QVERIFY(core.ReadFromJson(read, path, nullptr, &row));
+    QVERIFY(pelkcore.ReadFromJson(read, path, nullptr, &row));
     QCOMPARE(differences(read, written), QStringList());
     QCOMPARE(row, -1); // an image path with row 0
 }
@@ -1016,14 +1016,14 @@ void TestAnimationSettingsFile::emptyObject()
 {
     QTemporaryDir dir;
     const QString path = testenv::writeFile(dir, "e.kmxa", "{}");
-    PelkCore core;
+    PelkCore pelkcore;
     AnimationSettings s = baseRecord();
     s.sldTextSetting.text = QStringLiteral("old text");
     QListWidget list;
     list.addItems({"a", "b", "c"});
     list.setCurrentRow(2);
     int row = 5;
-    QVERIFY(core.ReadFromJson(s, path, &list, &row));
+    QVERIFY(pelkcore.ReadFromJson(s, path, &list, &row));
     QCOMPARE(row, 0);
     QCOMPARE(list.currentRow(), 0);
     QCOMPARE(s.inverse, false);
@@ -1098,37 +1098,37 @@ void TestAnimationSettingsFile::rowOutputAndList()
     QFETCH(QString, imagePath);
     QTemporaryDir dir;
     const QString path = testenv::writeFile(dir, "r.kmxa", file);
-    PelkCore core;
-    core.animationSettings.imageSetting.imgFilePath = QStringLiteral("old.png");
+    PelkCore pelkcore;
+    pelkcore.animationSettings.imageSetting.imgFilePath = QStringLiteral("old.png");
     QListWidget list;
     for (int i = 0; i < 28; ++i)
         list.addItem(QString::number(i));
     list.setCurrentRow(5);
     int row = 1234;
-    QVERIFY(core.ReadFromJson(core.animationSettings, path, &list, &row));
+    QVERIFY(pelkcore.ReadFromJson(pelkcore.animationSettings, path, &list, &row));
     QCOMPARE(row, rowOut);
     QCOMPARE(list.currentRow(), listRow);
-    QCOMPARE(core.animationSettings.imageSetting.imgFilePath, imagePath);
+    QCOMPARE(pelkcore.animationSettings.imageSetting.imgFilePath, imagePath);
 
     // Without a row output the path rule still applies.
-    core.animationSettings.imageSetting.imgFilePath = QStringLiteral("old.png");
-    QVERIFY(core.ReadFromJson(core.animationSettings, path, nullptr, nullptr));
-    QCOMPARE(core.animationSettings.imageSetting.imgFilePath, imagePath);
+    pelkcore.animationSettings.imageSetting.imgFilePath = QStringLiteral("old.png");
+    QVERIFY(pelkcore.ReadFromJson(pelkcore.animationSettings, path, nullptr, nullptr));
+    QCOMPARE(pelkcore.animationSettings.imageSetting.imgFilePath, imagePath);
 }
 
 void TestAnimationSettingsFile::listSeesOldSettingsWhenItsRowChanges()
 {
     QTemporaryDir dir;
     const QString path = testenv::writeFile(dir, "l.kmxa", R"({"row":4,"width":1000})");
-    PelkCore core;
-    core.animationSettings.width = 640;
+    PelkCore pelkcore;
+    pelkcore.animationSettings.width = 640;
     QListWidget list;
     list.addItems({"0", "1", "2", "3", "4"});
     int widthSeen = 0;
-    connect(&list, &QListWidget::currentRowChanged, &list, [&] { widthSeen = core.animationSettings.width; });
-    QVERIFY(core.ReadFromJson(core.animationSettings, path, &list, nullptr));
+    connect(&list, &QListWidget::currentRowChanged, &list, [&] { widthSeen = pelkcore.animationSettings.width; });
+    QVERIFY(pelkcore.ReadFromJson(pelkcore.animationSettings, path, &list, nullptr));
     QCOMPARE(widthSeen, 640);
-    QCOMPARE(core.animationSettings.width, 1000);
+    QCOMPARE(pelkcore.animationSettings.width, 1000);
 }
 
 // ------------------------------------------------------------------ refusals
@@ -1175,17 +1175,17 @@ void TestAnimationSettingsFile::refusedFiles()
     QFETCH(QByteArray, file);
     QTemporaryDir dir;
     const QString path = testenv::writeFile(dir, "bad.kmxa", file);
-    PelkCore core;
-    mutate(pelk::Rainbow, core.animationSettings);
-    core.animationSettings.width = 777;
-    const AnimationSettings before = core.animationSettings;
+    PelkCore pelkcore;
+    mutate(pelk::Rainbow, pelkcore.animationSettings);
+    pelkcore.animationSettings.width = 777;
+    const AnimationSettings before = pelkcore.animationSettings;
     QListWidget list;
     list.addItems({"0", "1", "2", "3"});
     list.setCurrentRow(3);
     int row = 4321;
     QTest::ignoreMessage(QtCriticalMsg, kParseFailed);
-    QVERIFY(!core.ReadFromJson(core.animationSettings, path, &list, &row));
-    QCOMPARE(differences(core.animationSettings, before), QStringList());
+    QVERIFY(!pelkcore.ReadFromJson(pelkcore.animationSettings, path, &list, &row));
+    QCOMPARE(differences(pelkcore.animationSettings, before), QStringList());
     QCOMPARE(row, 4321);
     QCOMPARE(list.currentRow(), 3);
 }
@@ -1212,13 +1212,13 @@ void TestAnimationSettingsFile::missingFileIsRefused()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("none.kmxa");
-    PelkCore core;
-    const AnimationSettings before = core.animationSettings;
+    PelkCore pelkcore;
+    const AnimationSettings before = pelkcore.animationSettings;
     int row = 7;
     QTest::ignoreMessage(QtCriticalMsg, QString("Dosya açılamadı:  \"%1\"").arg(path).toUtf8().constData());
-    QVERIFY(!core.ReadFromJson(core.animationSettings, path, nullptr, &row));
+    QVERIFY(!pelkcore.ReadFromJson(pelkcore.animationSettings, path, nullptr, &row));
     QCOMPARE(row, 7);
-    QCOMPARE(differences(core.animationSettings, before), QStringList());
+    QCOMPARE(differences(pelkcore.animationSettings, before), QStringList());
 }
 
 QTEST_MAIN(TestAnimationSettingsFile)

@@ -22,8 +22,8 @@ class DemoWindow : public AnimationSettingsWindow {
 public:
     int recolours = 0;
 
-    DemoWindow(PelkCore* core, QWidget* parent = nullptr)
-        : AnimationSettingsWindow(core, parent)
+    DemoWindow(PelkCore* pelkcore, QWidget* parent = nullptr)
+        : AnimationSettingsWindow(pelkcore, parent)
     {
         auto* central = new QWidget(this);
         central->setObjectName(QStringLiteral("centralwidget"));
@@ -140,12 +140,12 @@ private slots:
 
 void TestAnimationSettingsWindow::buildingWritesNothingAndRangesComeFromTheTable()
 {
-    PelkCore core;
-    core.animationSettings.bubbleSetting.numBubbles = 200; // the form shows 30
-    core.animationSettings.bubbleSetting.RandomColor = false;
-    const QByteArray before = fileText(core.animationSettings);
-    DemoWindow w(&core);
-    QCOMPARE(fileText(core.animationSettings), before);
+    PelkCore pelkcore;
+    pelkcore.animationSettings.bubbleSetting.numBubbles = 200; // the form shows 30
+    pelkcore.animationSettings.bubbleSetting.RandomColor = false;
+    const QByteArray before = fileText(pelkcore.animationSettings);
+    DemoWindow w(&pelkcore);
+    QCOMPARE(fileText(pelkcore.animationSettings), before);
     auto* count = w.control<QSpinBox>("sBox_NumbBubble");
     QCOMPARE(count->minimum(), pelk::ranges::bubbleCount.lo);
     QCOMPARE(count->maximum(), pelk::ranges::bubbleCount.hi);
@@ -158,11 +158,11 @@ void TestAnimationSettingsWindow::buildingWritesNothingAndRangesComeFromTheTable
 
 void TestAnimationSettingsWindow::controlsStoreThroughTheirSetters()
 {
-    PelkCore core;
-    DemoWindow w(&core);
+    PelkCore pelkcore;
+    DemoWindow w(&pelkcore);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    const AnimationSettings& s = core.animationSettings;
+    const AnimationSettings& s = pelkcore.animationSettings;
 
     // Every keystroke of a spin box counts: 1, 12, 120.
     auto* count = w.control<QSpinBox>("sBox_NumbBubble");
@@ -224,13 +224,13 @@ void TestAnimationSettingsWindow::textBoxesApplyTheirRule()
     QFETCH(QString, typed);
     QFETCH(int, stored);
     QFETCH(QString, shown);
-    PelkCore core;
-    DemoWindow w(&core);
+    PelkCore pelkcore;
+    DemoWindow w(&pelkcore);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     auto* edit = w.findChild<QLineEdit*>(box);
     typeInto(edit, typed);
-    const auto& r = core.animationSettings.sinCosGraphSetting;
+    const auto& r = pelkcore.animationSettings.sinCosGraphSetting;
     QCOMPARE(box == QLatin1String("txt_SinThick") ? r.SinThickness : r.Sinfrequency, stored);
     QCOMPARE(edit->text(), shown);
 }
@@ -261,78 +261,78 @@ void TestAnimationSettingsWindow::pairBoundsRefuseDisorder()
     QFETCH(int, value);
     QFETCH(int, lowerAfter);
     QFETCH(int, upperAfter);
-    PelkCore core;
-    DemoWindow w(&core);
-    core.animationSettings.stepperSetting = {upper, lower};
+    PelkCore pelkcore;
+    DemoWindow w(&pelkcore);
+    pelkcore.animationSettings.stepperSetting = {upper, lower};
     const SettingsField& f = w.fields()[setLower ? 1 : 2];
-    f.store(core.animationSettings, value);
-    QCOMPARE(core.animationSettings.stepperSetting.lowerVel, lowerAfter);
-    QCOMPARE(core.animationSettings.stepperSetting.upperVel, upperAfter);
+    f.store(pelkcore.animationSettings, value);
+    QCOMPARE(pelkcore.animationSettings.stepperSetting.lowerVel, lowerAfter);
+    QCOMPARE(pelkcore.animationSettings.stepperSetting.upperVel, upperAfter);
 }
 
 void TestAnimationSettingsWindow::dependentRangeFollowsTheFrame()
 {
-    PelkCore core;
-    core.animationSettings.height = 50;
-    DemoWindow w(&core);
+    PelkCore pelkcore;
+    pelkcore.animationSettings.height = 50;
+    DemoWindow w(&pelkcore);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     auto* rays = w.control<QSpinBox>("sBox_RayNumb");
     rays->setValue(80); // the box allows 100, the 50-row frame only 50 rays
-    QCOMPARE(core.animationSettings.raySetting.rayNumber, 50);
+    QCOMPARE(pelkcore.animationSettings.raySetting.rayNumber, 50);
     rays->setValue(30);
-    QCOMPARE(core.animationSettings.raySetting.rayNumber, 30);
+    QCOMPARE(pelkcore.animationSettings.raySetting.rayNumber, 30);
 }
 
 void TestAnimationSettingsWindow::reloadWritesBackOnlyWhatChanged()
 {
-    PelkCore core;
-    DemoWindow w(&core);
+    PelkCore pelkcore;
+    DemoWindow w(&pelkcore);
     w.updateValues(); // controls now show the record
     QCOMPARE(w.recolours, 0);
-    QCOMPARE(w.control<QSpinBox>("sBox_NumbBubble")->value(), core.animationSettings.bubbleSetting.numBubbles);
+    QCOMPARE(w.control<QSpinBox>("sBox_NumbBubble")->value(), pelkcore.animationSettings.bubbleSetting.numBubbles);
 
     // A record read from a file: 0.29 sits between two slider steps.
-    core.animationSettings.plasmaSetting.smoothQuantity = 0.29;
-    core.animationSettings.bubbleSetting.RandomColor = false;
-    core.animationSettings.sldTextSetting.text = QStringLiteral("Show");
-    core.animationSettings.sinCosGraphSetting.SinThickness = 9;
+    pelkcore.animationSettings.plasmaSetting.smoothQuantity = 0.29;
+    pelkcore.animationSettings.bubbleSetting.RandomColor = false;
+    pelkcore.animationSettings.sldTextSetting.text = QStringLiteral("Show");
+    pelkcore.animationSettings.sinCosGraphSetting.SinThickness = 9;
     w.updateValues();
     QCOMPARE(w.control<QSlider>("sld_smoothQuantity")->value(), 28); // 0.29 x 100 is just below 29
-    QCOMPARE(core.animationSettings.plasmaSetting.smoothQuantity, 0.28);
+    QCOMPARE(pelkcore.animationSettings.plasmaSetting.smoothQuantity, 0.28);
     QVERIFY(!w.control<QCheckBox>("cBox_RandomColor")->isChecked());
     QCOMPARE(w.recolours, 0); // check boxes never run from a reload
     QCOMPARE(w.control<QLineEdit>("txt_Text")->text(), QStringLiteral("Show"));
     QCOMPARE(w.control<QLineEdit>("txt_SinThick")->text(), QStringLiteral("9"));
 
     // A value the slider already shows is left as it is.
-    core.animationSettings.plasmaSetting.smoothQuantity = 0.285;
+    pelkcore.animationSettings.plasmaSetting.smoothQuantity = 0.285;
     w.updateValues();
-    QCOMPARE(core.animationSettings.plasmaSetting.smoothQuantity, 0.285);
+    QCOMPARE(pelkcore.animationSettings.plasmaSetting.smoothQuantity, 0.285);
 }
 
 void TestAnimationSettingsWindow::reloadRepairsWhatTheControlCannotShow()
 {
-    PelkCore core;
-    DemoWindow w(&core);
+    PelkCore pelkcore;
+    DemoWindow w(&pelkcore);
     w.control<QSpinBox>("sBox_NumbBubble")->setValue(250);
     // The record holds more than the box allows, and the box already shows its maximum.
-    core.animationSettings.bubbleSetting.numBubbles = 5000;
+    pelkcore.animationSettings.bubbleSetting.numBubbles = 5000;
     w.updateValues();
     QCOMPARE(w.control<QSpinBox>("sBox_NumbBubble")->value(), 250);
-    QCOMPARE(core.animationSettings.bubbleSetting.numBubbles, 250);
+    QCOMPARE(pelkcore.animationSettings.bubbleSetting.numBubbles, 250);
 }
 
 void TestAnimationSettingsWindow::everyStorableValueNeedsNoRepair()
 {
     // Whatever a control can send, the stored record is one the file reader
     // would keep as it is: nothing a window stores can reach a drawing unrepaired.
-    PelkCore core;
-    core.animationSettings.height = 50;
-    DemoWindow w(&core);
+    PelkCore pelkcore;
+    pelkcore.animationSettings.height = 50;
+    DemoWindow w(&pelkcore);
     const QList<int> probes{INT_MIN, -100000, -1, 0, 1, 2, 49, 50, 51, 99, 100, 101, 249, 250, 251, 32767, 32768,
                             INT_MAX};
-    const QString failed = windowdriver::storeNeedingRepair(w.fields(), core.animationSettings, probes);
+    const QString failed = windowdriver::storeNeedingRepair(w.fields(), pelkcore.animationSettings, probes);
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
 }
 

@@ -72,10 +72,10 @@ struct FakeNode : QObject {
     }
 };
 
-QList<PelkCore::ArtPollReplyPackage> replies(PelkCore& core)
+QList<PelkCore::ArtPollReplyPackage> replies(PelkCore& pelkcore)
 {
-    std::lock_guard<std::mutex> lock(core.artPollMutex);
-    return QList<PelkCore::ArtPollReplyPackage>(core.ArtPollReplyVec.begin(), core.ArtPollReplyVec.end());
+    std::lock_guard<std::mutex> lock(pelkcore.artPollMutex);
+    return QList<PelkCore::ArtPollReplyPackage>(pelkcore.ArtPollReplyVec.begin(), pelkcore.ArtPollReplyVec.end());
 }
 } // namespace
 
@@ -102,16 +102,16 @@ void TestArtNetDiscovery::pollLeavesByteExactAndTimerKeepsItsTimes()
 {
     FakeNode node;
     QVERIFY(node.open());
-    PelkCore core;
-    ArtNetDiscovery discovery(&core);
+    PelkCore pelkcore;
+    ArtNetDiscovery discovery(&pelkcore);
     QVERIFY(discovery.bindSocket());
     QCOMPARE(discovery.socket()->localPort(), kPort);
-    QCOMPARE(core.udpSocket, discovery.socket());
+    QCOMPARE(pelkcore.udpSocket, discovery.socket());
 
     discovery.start();
     QVERIFY(discovery.pollTimer().isActive());
     QCOMPARE(discovery.pollTimer().interval(), 2000);
-    QVERIFY(!core.udpTransferOpen); // polls go out with output off
+    QVERIFY(!pelkcore.udpTransferOpen); // polls go out with output off
 
     QTest::qWait(1500);
     QCOMPARE(node.polls.size(), 0); // nothing before 2000 ms
@@ -127,7 +127,7 @@ void TestArtNetDiscovery::pollLeavesByteExactAndTimerKeepsItsTimes()
     QTRY_COMPARE_WITH_TIMEOUT(node.polls.size(), 2, 1500);
     // The discovery heard its own broadcast and did not take it for a reply.
     QTRY_VERIFY(discovery.droppedDatagrams() >= 1);
-    QVERIFY(replies(core).isEmpty());
+    QVERIFY(replies(pelkcore).isEmpty());
 }
 
 void TestArtNetDiscovery::nodeAnswersAndIsListed()
@@ -137,8 +137,8 @@ void TestArtNetDiscovery::nodeAnswersAndIsListed()
     node.answers = {replyBytes(ipOf("10.0.0.7"), 0, 0, 1), replyBytes(ipOf("10.0.0.7"), 0, 0, 2),
                     replyBytes(ipOf("10.0.0.8"), 1, 2, 3)};
     QVERIFY(node.open());
-    PelkCore core;
-    ArtNetDiscovery discovery(&core);
+    PelkCore pelkcore;
+    ArtNetDiscovery discovery(&pelkcore);
     QDateTime now = QDateTime::currentDateTime();
     discovery.setNow([&] { return now; });
     QStringList offered;
@@ -146,9 +146,9 @@ void TestArtNetDiscovery::nodeAnswersAndIsListed()
     QVERIFY(discovery.bindSocket());
 
     discovery.sendArtNetPoll();
-    QTRY_COMPARE(replies(core).size(), 3);
+    QTRY_COMPARE(replies(pelkcore).size(), 3);
     QCOMPARE(offered, (QStringList{"10.0.0.7", "10.0.0.7", "10.0.0.8"}));
-    const auto list = replies(core);
+    const auto list = replies(pelkcore);
     QCOMPARE(ArtNetDiscovery::nodeAddressText(list[2].ArtPollReply), QStringLiteral("10.0.0.8"));
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(&list[0].ArtPollReply), 239), node.answers[0]);
     QCOMPARE(list[0].curr_DateTime, now);
@@ -156,8 +156,8 @@ void TestArtNetDiscovery::nodeAnswersAndIsListed()
     // The next poll only refreshes the times.
     now = now.addSecs(2);
     discovery.sendArtNetPoll();
-    QTRY_VERIFY(replies(core).last().curr_DateTime == now);
-    QCOMPARE(replies(core).size(), 3);
+    QTRY_VERIFY(replies(pelkcore).last().curr_DateTime == now);
+    QCOMPARE(replies(pelkcore).size(), 3);
 }
 
 void TestArtNetDiscovery::datagramsAreMatchedOrDropped_data()
@@ -203,8 +203,8 @@ void TestArtNetDiscovery::datagramsAreMatchedOrDropped()
     QFETCH(int, dropped);
     QFETCH(QByteArray, firstRecord);
 
-    PelkCore core;
-    ArtNetDiscovery discovery(&core);
+    PelkCore pelkcore;
+    ArtNetDiscovery discovery(&pelkcore);
     QDateTime now = QDateTime::fromString(QStringLiteral("2026-12-14T10:00:00"), Qt::ISODate);
     discovery.setNow([&] { return now; });
     QVERIFY(discovery.bindSocket());
@@ -216,10 +216,10 @@ void TestArtNetDiscovery::datagramsAreMatchedOrDropped()
         ++sent;
         QTRY_COMPARE(discovery.datagramsRead(), sent);
     }
-    QCOMPARE(replies(core).size(), entries);
+    QCOMPARE(replies(pelkcore).size(), entries);
     QCOMPARE(discovery.droppedDatagrams(), dropped);
     if (!firstRecord.isEmpty()) {
-        const auto list = replies(core);
+        const auto list = replies(pelkcore);
         QCOMPARE(testenv::hex(&list.first().ArtPollReply, 239), testenv::hex(firstRecord));
         // A refreshed entry carries the time of the last matching reply.
         if (entries == 1 && datagrams.size() == 2 && dropped == 0)
@@ -229,10 +229,10 @@ void TestArtNetDiscovery::datagramsAreMatchedOrDropped()
 
 void TestArtNetDiscovery::floodOfAddressesKeepsTheNewest()
 {
-    PelkCore core;
+    PelkCore pelkcore;
     ArtNetDiscovery::Options options;
     options.maxReplies = 4;
-    ArtNetDiscovery discovery(&core, options);
+    ArtNetDiscovery discovery(&pelkcore, options);
     const QDateTime start = QDateTime::fromString(QStringLiteral("2026-12-14T10:00:00Z"), Qt::ISODate);
     QDateTime now = start;
     discovery.setNow([&] { return now; });
@@ -247,7 +247,7 @@ void TestArtNetDiscovery::floodOfAddressesKeepsTheNewest()
     };
     auto listed = [&] {
         QStringList texts;
-        for (const PelkCore::ArtPollReplyPackage& entry : replies(core))
+        for (const PelkCore::ArtPollReplyPackage& entry : replies(pelkcore))
             texts << ArtNetDiscovery::nodeAddressText(entry.ArtPollReply);
         return texts;
     };
@@ -304,13 +304,13 @@ void TestArtNetDiscovery::spoofedFloodDoesNotLockOutARealNode()
 
     showrig::Show show(QVector<PelkCore::Universe>{ledrig::universe({ledrig::fixture(4)}, 0, 0, {127, 0, 0, 2})},
                        pelk::ArtNet);
-    PelkCore& core = show.rig.core;
+    PelkCore& pelkcore = show.rig.pelkcore;
     show.rig.output.setDatagramSink(nullptr); // through the discovery's socket
     // One clock for the reply stamps and the output's freshness rule.
     std::atomic<qint64> nowMs{QDateTime::currentMSecsSinceEpoch()};
     show.rig.output.setClock([&] { return nowMs.load(); });
-    core.udpTransferOpen = true;
-    ArtNetDiscovery discovery(&core);
+    pelkcore.udpTransferOpen = true;
+    ArtNetDiscovery discovery(&pelkcore);
     discovery.setNow([&] { return QDateTime::fromMSecsSinceEpoch(nowMs.load(), Qt::UTC); });
     QVERIFY(discovery.bindSocket());
 
@@ -323,19 +323,19 @@ void TestArtNetDiscovery::spoofedFloodDoesNotLockOutARealNode()
             QTRY_COMPARE(discovery.datagramsRead(), i + 1);
         nowMs += 1;
     }
-    QCOMPARE(replies(core).size(), 1024);
+    QCOMPARE(replies(pelkcore).size(), 1024);
     QCOMPARE(discovery.droppedDatagrams(), 0);
 
     nowMs += secondsLater * 1000;
     QUdpSocket realNode;
     realNode.writeDatagram(replyBytes(ipOf("127.0.0.2")), QHostAddress::LocalHost, kPort);
     QTRY_COMPARE(discovery.datagramsRead(), spoofed + 1);
-    const auto list = replies(core);
+    const auto list = replies(pelkcore);
     QCOMPARE(list.size(), entries);
     QCOMPARE(ArtNetDiscovery::nodeAddressText(list.last().ArtPollReply), QStringLiteral("127.0.0.2"));
 
     // Playback's output reaches the real node: universe 0 of its patch.
-    core.videoPlay.PlayPause = true;
+    pelkcore.videoPlay.PlayPause = true;
     show.player.start();
     QTRY_VERIFY(!artDmx.isEmpty());
     show.player.stopAndWait();
@@ -363,12 +363,12 @@ void TestArtNetDiscovery::outputReachesOnlyAFreshNodeWhilePlaying()
 
     showrig::Show show(QVector<PelkCore::Universe>{ledrig::universe({ledrig::fixture(4)}, 0, 0, {127, 0, 0, 2})},
                        pelk::ArtNet);
-    PelkCore& core = show.rig.core;
+    PelkCore& pelkcore = show.rig.pelkcore;
     show.rig.output.setDatagramSink(nullptr); // through the discovery's socket
-    core.udpTransferOpen = true;
-    ArtNetDiscovery discovery(&core);
+    pelkcore.udpTransferOpen = true;
+    ArtNetDiscovery discovery(&pelkcore);
     QVERIFY(discovery.bindSocket());
-    core.videoPlay.PlayPause = true;
+    pelkcore.videoPlay.PlayPause = true;
     show.player.start();
     std::atomic<int>& frames = show.frames;
 
@@ -379,7 +379,7 @@ void TestArtNetDiscovery::outputReachesOnlyAFreshNodeWhilePlaying()
     // The node answers the poll: while playback runs, its entry appears and output reaches it.
     discovery.sendArtNetPoll();
     QTRY_VERIFY(artDmx.load() > 0);
-    QCOMPARE(replies(core).size(), 1);
+    QCOMPARE(replies(pelkcore).size(), 1);
     show.player.stopAndWait();
 }
 

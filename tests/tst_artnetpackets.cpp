@@ -35,14 +35,14 @@ void TestArtNetPackets::constructedBytes_data()
 {
     QTest::addColumn<RecordBytes>("record");
     QTest::addColumn<QString>("bytes");
-    QTest::newRow("poll") << RecordBytes([](const PelkCore& core) {
-        return testenv::hex(&core.ArtnetPoll, sizeof core.ArtnetPoll);
+    QTest::newRow("poll") << RecordBytes([](const PelkCore& pelkcore) {
+        return testenv::hex(&pelkcore.ArtnetPoll, sizeof pelkcore.ArtnetPoll);
     }) << "41 72 74 2D 4E 65 74 00 00 20 00 0E 00 00";
-    QTest::newRow("dmx512 header") << RecordBytes([](const PelkCore& core) {
-        return testenv::hex(&core.DMX512ArtNet, pelk::kArtDmxHeaderSize);
+    QTest::newRow("dmx512 header") << RecordBytes([](const PelkCore& pelkcore) {
+        return testenv::hex(&pelkcore.DMX512ArtNet, pelk::kArtDmxHeaderSize);
     }) << "41 72 74 2D 4E 65 74 00 00 50 00 0E 00 00 01 00 02 00";
-    QTest::newRow("dmx1024 header") << RecordBytes([](const PelkCore& core) {
-        return testenv::hex(&core.DMX1024ArtNet, pelk::kArtDmxHeaderSize);
+    QTest::newRow("dmx1024 header") << RecordBytes([](const PelkCore& pelkcore) {
+        return testenv::hex(&pelkcore.DMX1024ArtNet, pelk::kArtDmxHeaderSize);
     }) << "41 72 74 2D 4E 65 74 00 00 50 00 0E 00 00 01 00 00 00";
 }
 
@@ -50,20 +50,20 @@ void TestArtNetPackets::constructedBytes()
 {
     QFETCH(RecordBytes, record);
     QFETCH(QString, bytes);
-    PelkCore core;
-    QCOMPARE(record(core), bytes);
+    PelkCore pelkcore;
+    QCOMPARE(record(pelkcore), bytes);
 }
 
 void TestArtNetPackets::ornRecordTagAndHeader()
 {
-    PelkCore core;
-    const auto* raw = reinterpret_cast<const char*>(&core.DMXORN);
+    PelkCore pelkcore;
+    const auto* raw = reinterpret_cast<const char*>(&pelkcore.DMXORN);
     QCOMPARE(testenv::hex(raw + 2, 10), QString("4E 4F 44 45 56 49 43 45 00 00"));
     QCOMPARE(testenv::hex(raw + 12, 18), QString("41 72 74 2D 4E 65 74 00 00 53 00 0E 00 00 01 00 02 00"));
     // A family tag replaces the whole ten bytes, zeros included.
-    std::memcpy(core.DMXORN.deviceType, core.DEVICE_TYPE_ORNA.data(), 10);
+    std::memcpy(pelkcore.DMXORN.deviceType, pelkcore.DEVICE_TYPE_ORNA.data(), 10);
     QCOMPARE(testenv::hex(raw + 2, 10), QString("4F 52 4E 41 00 00 00 00 00 00"));
-    QCOMPARE(testenv::hex(core.DEVICE_TYPE_NoDevice.data(), 10), QString("4E 4F 44 45 56 49 43 45 00 00"));
+    QCOMPARE(testenv::hex(pelkcore.DEVICE_TYPE_NoDevice.data(), 10), QString("4E 4F 44 45 56 49 43 45 00 00"));
 }
 
 static QByteArray makeReply(int size, quint16 op = 0x2100, const char* id = "Art-Net")

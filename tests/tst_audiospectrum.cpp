@@ -310,14 +310,14 @@ void TestAudioSpectrum::barParts()
     QFETCH(cv::Vec3b, base);
     QFETCH(cv::Vec3b, middle);
     QFETCH(cv::Vec3b, peak);
-    PelkCore core;
+    PelkCore pelkcore;
     pelk::AnimationSettings s;
     s.inverse = inverse;
     // 640 rows: the scaled height equals the given one. 33 % and 66 % of 300
     // give a lower part of 99 rows, a middle one of 99 and a top one of 102.
     std::vector<float> heights{300.f, 150.f};
     cv::Mat frame(640, 20, CV_8UC3, cv::Scalar(7, 7, 7));
-    AnimationAlgorithms::drawBars(&core, s, nullptr, &frame, heights, {});
+    AnimationAlgorithms::drawBars(&pelkcore, s, nullptr, &frame, heights, {});
     QCOMPARE(frame.size(), cv::Size(20, 640));
     const struct { int row; cv::Vec3b colour; } column0[] = {
         {639, base}, {541, base}, {540, middle}, {442, middle}, {441, peak}, {340, peak}, {339, cv::Vec3b(0, 0, 0)}};
@@ -352,13 +352,13 @@ void TestAudioSpectrum::barDirections()
     QFETCH(QSize, size);
     QFETCH(QPoint, lit);
     QFETCH(QPoint, dark);
-    PelkCore core;
+    PelkCore pelkcore;
     pelk::AnimationSettings s;
     s.interSettings.direction = quint8(direction);
     s.dirAngle = dirAngle;
     std::vector<float> heights{400.f};
     cv::Mat frame = cv::Mat::zeros(600, 800, CV_8UC3);
-    AnimationAlgorithms::drawBars(&core, s, nullptr, &frame, heights, {});
+    AnimationAlgorithms::drawBars(&pelkcore, s, nullptr, &frame, heights, {});
     QCOMPARE(QSize(frame.cols, frame.rows), size);
     QCOMPARE(frame.at<cv::Vec3b>(lit.y(), lit.x()), cv::Vec3b(0, 255, 0));
     QCOMPARE(frame.at<cv::Vec3b>(dark.y(), dark.x()), cv::Vec3b(0, 0, 0));
@@ -366,9 +366,9 @@ void TestAudioSpectrum::barDirections()
 
 void TestAudioSpectrum::barsHandedToPanels()
 {
-    PelkCore core;
+    PelkCore pelkcore;
     GraphViewPatch preview(QSize(400, 300));
-    core.lbl_AnimationPreview = &preview;
+    pelkcore.lbl_AnimationPreview = &preview;
     int sampled = 0;
     AnimationAlgorithms::SamplingFunction sampler = [&](QList<FrameSink*>*, QList<cv::Mat>* frames, double, FrameSink*) {
         ++sampled;
@@ -378,19 +378,19 @@ void TestAudioSpectrum::barsHandedToPanels()
     std::vector<float> heights{100.f, 200.f};
     cv::Mat frame = cv::Mat::zeros(50, 60, CV_8UC3);
     // Without a patch panel only the preview panel gets the frame.
-    AnimationAlgorithms::drawBars(&core, s, nullptr, &frame, heights, sampler);
+    AnimationAlgorithms::drawBars(&pelkcore, s, nullptr, &frame, heights, sampler);
     QCOMPARE(preview.image().size(), QSize(60, 50));
     QCOMPARE(sampled, 0);
     GraphViewPatch patchPanel(QSize(400, 300));
-    AnimationAlgorithms::drawBars(&core, s, &patchPanel, &frame, heights, sampler);
+    AnimationAlgorithms::drawBars(&pelkcore, s, &patchPanel, &frame, heights, sampler);
     QCOMPARE(sampled, 1);
     // While the stage plays nothing is handed over.
-    core.videoPlay.PlayPause = true;
+    pelkcore.videoPlay.PlayPause = true;
     preview.setImage(QImage());
-    AnimationAlgorithms::drawBars(&core, s, &patchPanel, &frame, heights, sampler);
+    AnimationAlgorithms::drawBars(&pelkcore, s, &patchPanel, &frame, heights, sampler);
     QCOMPARE(sampled, 1);
     QVERIFY(preview.image().isNull());
-    core.lbl_AnimationPreview = nullptr;
+    pelkcore.lbl_AnimationPreview = nullptr;
 }
 
 QTEST_MAIN(TestAudioSpectrum)

@@ -37,13 +37,13 @@ constexpr int kHighBar = 52;
 // The audio kind's preview as the editor runs it, into a preview panel.
 class AudioPreview {
 public:
-    explicit AudioPreview(PelkCore* core)
-        : m_core(core), m_panel(QSize(400, 300))
+    explicit AudioPreview(PelkCore* pelkcore)
+        : m_pelkcore(pelkcore), m_panel(QSize(400, 300))
     {
         for (const PreviewKind& k : animationPreviewKinds())
             if (k.kind == pelk::AudioSpectrum)
-                m_thread = std::make_unique<AnimationPreviewThread>(core, nullptr, AnimationAlgorithms::SamplingFunction(), k);
-        core->lbl_AnimationPreview = &m_panel;
+                m_thread = std::make_unique<AnimationPreviewThread>(pelkcore, nullptr, AnimationAlgorithms::SamplingFunction(), k);
+        pelkcore->lbl_AnimationPreview = &m_panel;
     }
     ~AudioPreview()
     {
@@ -52,13 +52,13 @@ public:
         // The sanitizer does not see QThread::wait(); a second stop() takes the
         // lock the loop released last, after its last hand-over to the panel.
         m_thread->stop();
-        m_core->lbl_AnimationPreview = nullptr;
+        m_pelkcore->lbl_AnimationPreview = nullptr;
     }
     bool start() { return m_thread->startPreview(); }
     QImage shown() const { return m_panel.image(); }
 
 private:
-    PelkCore* m_core;
+    PelkCore* m_pelkcore;
     GraphViewPatch m_panel;
     std::unique_ptr<AnimationPreviewThread> m_thread;
 };
@@ -83,18 +83,18 @@ struct Snapshot {
     QString shownPath;
 };
 
-Snapshot snapshot(PelkCore& core, AudioSpectrumWindow& window)
+Snapshot snapshot(PelkCore& pelkcore, AudioSpectrumWindow& window)
 {
-    const pelk::AnimationSettings s = core.animationSettingsCopy();
-    std::lock_guard<std::mutex> lock(core.dynamicParamsMutex);
+    const pelk::AnimationSettings s = pelkcore.animationSettingsCopy();
+    std::lock_guard<std::mutex> lock(pelkcore.dynamicParamsMutex);
     return {s.audioSetting.fileName, s.audioSetting.play, s.audioSetting.bufferSize,
-            core.animationDynamicParams.currMsec, window.findChild<QLineEdit*>(QStringLiteral("lineEdit"))->text()};
+            pelkcore.animationDynamicParams.currMsec, window.findChild<QLineEdit*>(QStringLiteral("lineEdit"))->text()};
 }
 
 // A frame on which the spectrum's bars are 5 columns apart.
-void spectrumFrame(PelkCore& core)
+void spectrumFrame(PelkCore& pelkcore)
 {
-    core.editAnimationSettings([](pelk::AnimationSettings& s) {
+    pelkcore.editAnimationSettings([](pelk::AnimationSettings& s) {
         s.width = 1440;
         s.height = 300;
         s.delay = 0;
@@ -138,23 +138,23 @@ void TestAudioSpectrumWindow::initTestCase()
 
 void TestAudioSpectrumWindow::openingHandsTheFileOver()
 {
-    PelkCore core;
+    PelkCore pelkcore;
     RecordingPrompter prompter;
-    AudioSpectrumWindow window(&core);
+    AudioSpectrumWindow window(&pelkcore);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     // A preview that played the first file for a while.
     {
-        std::lock_guard<std::mutex> lock(core.dynamicParamsMutex);
-        core.animationDynamicParams.currMsec = 2500.0;
-        QVERIFY(core.animationDynamicParams.audioDecoder.openFor(m_low));
+        std::lock_guard<std::mutex> lock(pelkcore.dynamicParamsMutex);
+        pelkcore.animationDynamicParams.currMsec = 2500.0;
+        QVERIFY(pelkcore.animationDynamicParams.audioDecoder.openFor(m_low));
     }
-    QVERIFY(!core.animationSettings.audioSetting.play);
+    QVERIFY(!pelkcore.animationSettings.audioSetting.play);
 
     chooseFile(window, prompter, m_high);
     QCOMPARE(prompter.dialogCaptions, QStringList{QStringLiteral("Select MP3 File")});
     QVERIFY(prompter.messages.isEmpty());
-    const Snapshot after = snapshot(core, window);
+    const Snapshot after = snapshot(pelkcore, window);
     QCOMPARE(after.fileName, m_high);
     QVERIFY(after.play);
     Mp3Decoder reference;
@@ -163,8 +163,8 @@ void TestAudioSpectrumWindow::openingHandsTheFileOver()
     // The spectrum starts at the beginning of the new file; the old decoder is closed.
     QCOMPARE(after.currMsec, 0.0);
     QCOMPARE(after.shownPath, m_high);
-    std::lock_guard<std::mutex> lock(core.dynamicParamsMutex);
-    QVERIFY(core.animationDynamicParams.audioDecoder.isEmpty());
+    std::lock_guard<std::mutex> lock(pelkcore.dynamicParamsMutex);
+    QVERIFY(pelkcore.animationDynamicParams.audioDecoder.isEmpty());
 }
 
 void TestAudioSpectrumWindow::refusedFilesChangeNothing_data()
@@ -192,29 +192,29 @@ void TestAudioSpectrumWindow::refusedFilesChangeNothing()
     else if (file == QLatin1String("empty"))
         file = testenv::writeFile(m_dir, "empty.mp3", QByteArray());
 
-    PelkCore core;
+    PelkCore pelkcore;
     RecordingPrompter prompter;
-    AudioSpectrumWindow window(&core);
+    AudioSpectrumWindow window(&pelkcore);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     chooseFile(window, prompter, m_low);
     {
-        std::lock_guard<std::mutex> lock(core.dynamicParamsMutex);
-        core.animationDynamicParams.currMsec = 900.0; // the first file plays on
+        std::lock_guard<std::mutex> lock(pelkcore.dynamicParamsMutex);
+        pelkcore.animationDynamicParams.currMsec = 900.0; // the first file plays on
     }
-    const Snapshot before = snapshot(core, window);
-    const QByteArray settingsBefore = AnimationSettingsJson::toText(core.animationSettings, 0);
+    const Snapshot before = snapshot(pelkcore, window);
+    const QByteArray settingsBefore = AnimationSettingsJson::toText(pelkcore.animationSettings, 0);
 
     // A named pipe is refused unopened: it would block the window.
     chooseFile(window, prompter, file);
     QCOMPARE(prompter.messages, message.isEmpty() ? QStringList() : QStringList{message});
-    const Snapshot after = snapshot(core, window);
+    const Snapshot after = snapshot(pelkcore, window);
     QCOMPARE(after.fileName, before.fileName);
     QCOMPARE(after.play, true);
     QCOMPARE(after.bufferSize, before.bufferSize);
     QCOMPARE(after.currMsec, 900.0);
     QCOMPARE(after.shownPath, m_low);
-    QCOMPARE(AnimationSettingsJson::toText(core.animationSettings, 0), settingsBefore);
+    QCOMPARE(AnimationSettingsJson::toText(pelkcore.animationSettings, 0), settingsBefore);
 }
 
 void TestAudioSpectrumWindow::barControls_data()
@@ -239,14 +239,14 @@ void TestAudioSpectrumWindow::barControls()
     QFETCH(QString, input);
     QFETCH(double, stored);
     QFETCH(QString, shown);
-    PelkCore core;
-    AudioSpectrumWindow window(&core);
+    PelkCore pelkcore;
+    AudioSpectrumWindow window(&pelkcore);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     auto* widget = window.findChild<QWidget*>(control);
     QVERIFY(widget);
     windowdriver::operate(widget, input);
-    const pelk::AudioSpectrumS& a = core.animationSettings.audioSetting;
+    const pelk::AudioSpectrumS& a = pelkcore.animationSettings.audioSetting;
     const QMap<QString, double> fields{{"s_boxFountainNumb", a.fountainNumb}, {"s_boxDist", a.distBtwFountain},
                                        {"s_boxGain", a.gainFactor},           {"sld_speed", a.delayForSpeed},
                                        {"sld_speed_2", a.volume}};
@@ -256,14 +256,14 @@ void TestAudioSpectrumWindow::barControls()
 
 void TestAudioSpectrumWindow::playsIntoThePreview()
 {
-    PelkCore core;
-    spectrumFrame(core);
+    PelkCore pelkcore;
+    spectrumFrame(pelkcore);
     RecordingPrompter prompter;
-    AudioSpectrumWindow window(&core);
+    AudioSpectrumWindow window(&pelkcore);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     windowdriver::operate(window.findChild<QSpinBox*>(QStringLiteral("s_boxFountainNumb")), QString::number(kBars));
-    AudioPreview preview(&core);
+    AudioPreview preview(&pelkcore);
     QVERIFY(preview.start());
     // Nothing plays before a file is chosen.
     QTest::qWait(300);
@@ -276,14 +276,14 @@ void TestAudioSpectrumWindow::playsIntoThePreview()
 
 void TestAudioSpectrumWindow::switchingFilesWhilePlaying()
 {
-    PelkCore core;
-    spectrumFrame(core);
-    core.editAnimationSettings([](pelk::AnimationSettings& s) { s.audioSetting.fountainNumb = kBars; });
+    PelkCore pelkcore;
+    spectrumFrame(pelkcore);
+    pelkcore.editAnimationSettings([](pelk::AnimationSettings& s) { s.audioSetting.fountainNumb = kBars; });
     RecordingPrompter prompter;
-    AudioSpectrumWindow window(&core);
+    AudioSpectrumWindow window(&pelkcore);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    AudioPreview preview(&core);
+    AudioPreview preview(&pelkcore);
     QVERIFY(preview.start());
     for (int i = 0; i < 6; ++i) {
         const bool low = i % 2 == 0;
@@ -300,14 +300,14 @@ void TestAudioSpectrumWindow::switchingFilesWhilePlaying()
     for (int i = 0; i < 10; ++i)
         chooseFile(window, prompter, i % 2 ? m_high : m_low);
     auto decodes = [&](const QString& file) {
-        std::lock_guard<std::mutex> lock(core.dynamicParamsMutex);
-        const Mp3Decoder* decoder = core.animationDynamicParams.audioDecoder.get();
+        std::lock_guard<std::mutex> lock(pelkcore.dynamicParamsMutex);
+        const Mp3Decoder* decoder = pelkcore.animationDynamicParams.audioDecoder.get();
         return decoder && decoder->isOpen() && decoder->fileName() == file;
     };
     QVERIFY(QTest::qWaitFor([&] { return decodes(m_high); }, 20000));
     QVERIFY(QTest::qWaitFor([&] { return showsTone(preview.shown(), kHighBar, kLowBar); }, 20000));
     QCOMPARE(prompter.messages, QStringList{QStringLiteral("Unable to open MP3 file")});
-    QCOMPARE(core.animationSettingsCopy().audioSetting.fileName, m_high);
+    QCOMPARE(pelkcore.animationSettingsCopy().audioSetting.fileName, m_high);
 }
 
 QTEST_MAIN(TestAudioSpectrumWindow)

@@ -37,16 +37,16 @@ void TestBlockPanelsPlayback::deleteBoundBlocksWhilePlaying()
 
     constexpr int layers = 2;
     RenderFixture f(layers, 3);
-    PelkCore& core = f.core;
+    PelkCore& pelkcore = f.pelkcore;
     for (int l = 0; l < layers; ++l) {
         for (int b = 0; b < 3; ++b)
             f.fill(l, b, video, 0, 4);
         f.select(l, 0);
     }
-    core.viewBlockIndex = QPoint(0, 0);
+    pelkcore.viewBlockIndex = QPoint(0, 0);
 
     BlockSettingWindow timing;
-    VideoSettingWindow colours(&core.enableMultipleOperations);
+    VideoSettingWindow colours(&pelkcore.enableMultipleOperations);
     timing.show();
     colours.show();
     QVERIFY(QTest::qWaitForWindowExposed(&colours));
@@ -73,10 +73,10 @@ void TestBlockPanelsPlayback::deleteBoundBlocksWhilePlaying()
                 redSeen.insert(block.AppendedR);
         return OutputResult{};
     });
-    core.FPS = 25;
-    core.videoDelay = 2;
+    pelkcore.FPS = 25;
+    pelkcore.videoDelay = 2;
     f.player.setRenderTimeout(200ms);
-    core.videoPlay.PlayPause = true;
+    pelkcore.videoPlay.PlayPause = true;
     f.player.start();
 
     auto bindTo = [&](VideoBlockWindow* block) {
@@ -90,7 +90,7 @@ void TestBlockPanelsPlayback::deleteBoundBlocksWhilePlaying()
     QElapsedTimer elapsed;
     elapsed.start();
     for (int step = 0; elapsed.elapsed() < 1500 || frames.load() < 20 || step < 40; ++step) {
-        PelkCore::VideoEditItem& layer = core.videoEditItems[step % layers];
+        PelkCore::VideoEditItem& layer = pelkcore.videoEditItems[step % layers];
         switch (step % 5) {
         case 0:
             start->setTime(QTime(0, 0, step % 3));
@@ -111,7 +111,7 @@ void TestBlockPanelsPlayback::deleteBoundBlocksWhilePlaying()
             if (!bound)
                 break;
             const QPoint at = bound->mpos;
-            QVERIFY(TimelineEdits::deleteBlock(core, at));
+            QVERIFY(TimelineEdits::deleteBlock(pelkcore, at));
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QVERIFY(!timing.boundBlock());
             QVERIFY(!colours.boundBlock());
@@ -120,10 +120,10 @@ void TestBlockPanelsPlayback::deleteBoundBlocksWhilePlaying()
             red->selectAll();
             QTest::keyClicks(red, QStringLiteral("5"));
             QTest::keyClick(end, Qt::Key_Up);
-            VideoBlockWindow* added = TimelineEdits::appendBlock(core, at.x(), &f.timeline);
+            VideoBlockWindow* added = TimelineEdits::appendBlock(pelkcore, at.x(), &f.timeline);
             added->setVideo(QStringLiteral("a"), video, QIcon(), 4);
             f.select(at.x(), 0);
-            core.viewBlockIndex = QPoint(at.x(), 0);
+            pelkcore.viewBlockIndex = QPoint(at.x(), 0);
             break;
         }
         case 4:

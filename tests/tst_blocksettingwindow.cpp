@@ -261,13 +261,13 @@ void TestBlockSettingWindow::rebindingWritesNothing()
 
 void TestBlockSettingWindow::deletedBlockIsNeverWritten()
 {
-    PelkCore core;
+    PelkCore pelkcore;
     QWidget timeline;
     PelkCore::VideoEditItem layer;
     layer.selectedWindowIndex = {-1};
-    core.videoEditItems.append(layer);
-    VideoBlockWindow* first = TimelineEdits::appendBlock(core, 0, &timeline);
-    VideoBlockWindow* second = TimelineEdits::appendBlock(core, 0, &timeline);
+    pelkcore.videoEditItems.append(layer);
+    VideoBlockWindow* first = TimelineEdits::appendBlock(pelkcore, 0, &timeline);
+    VideoBlockWindow* second = TimelineEdits::appendBlock(pelkcore, 0, &timeline);
     fill(*first, 60, 10, 30);
     fill(*second, 60, 10, 30);
 
@@ -275,7 +275,7 @@ void TestBlockSettingWindow::deletedBlockIsNeverWritten()
     panel.show();
     QVERIFY(QTest::qWaitForWindowExposed(&panel));
     panel.SetParams(first);
-    QVERIFY(TimelineEdits::deleteBlock(core, QPoint(0, 0)));
+    QVERIFY(TimelineEdits::deleteBlock(pelkcore, QPoint(0, 0)));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!panel.boundBlock());
     QCOMPARE(durationText(panel), QStringLiteral("Video Duration: 0 s"));

@@ -74,15 +74,15 @@ private:
 
 struct CameraFixture {
     QScrollArea mediaBase; // the media library's column, which holds the tiles
-    PelkCore core;
+    PelkCore pelkcore;
     CameraLog log;
     QStringList devices{QStringLiteral("Front camera"), QStringLiteral("USB camera")};
     std::unique_ptr<CameraWindow> window;
 
     CameraFixture()
     {
-        core.scrArea_VideoFilesBase = &mediaBase;
-        window = std::make_unique<CameraWindow>(&core);
+        pelkcore.scrArea_VideoFilesBase = &mediaBase;
+        window = std::make_unique<CameraWindow>(&pelkcore);
         window->deviceLister = [this] { return devices; };
         window->camThread->setSourceFactory([this] { return std::make_unique<FedCamera>(log); });
         window->show();
@@ -159,7 +159,7 @@ void TestCameraWindow::secondCameraOpenedThenOk()
 
     f.click(f.openButton());
     QCOMPARE(f.openButton()->text(), QStringLiteral("Close Camera"));
-    QCOMPARE(f.core.cameraIndex.load(), 1);
+    QCOMPARE(f.pelkcore.cameraIndex.load(), 1);
     QTRY_VERIFY(f.previewShowsCamera(1));
     QCOMPARE(f.log.lastIndex.load(), 1);
 
@@ -167,12 +167,12 @@ void TestCameraWindow::secondCameraOpenedThenOk()
     QVERIFY(!f.window->camThread->isRunning());
     QCOMPARE(f.log.released.load(), 1);
     QVERIFY(f.window->isHidden());
-    QCOMPARE(f.core.animationType.load(), pelk::Camera);
+    QCOMPARE(f.pelkcore.animationType.load(), pelk::Camera);
     QCOMPARE(clips.count(), 1);
-    QCOMPARE(f.core.animations.size(), 1);
-    QCOMPARE(f.core.animations_D.size(), 1);
-    QCOMPARE(f.core.videoFiles.size(), 1);
-    const VideoIconClass* tile = f.core.videoFiles[0].fileClass;
+    QCOMPARE(f.pelkcore.animations.size(), 1);
+    QCOMPARE(f.pelkcore.animations_D.size(), 1);
+    QCOMPARE(f.pelkcore.videoFiles.size(), 1);
+    const VideoIconClass* tile = f.pelkcore.videoFiles[0].fileClass;
     QCOMPARE(tile->VideoTitle, QStringLiteral("Camera 0"));
     QCOMPARE(tile->VideoPath, QStringLiteral("Camera:0TalumoxAnim"));
     QCOMPARE(tile->DurationTime, 120.0);
@@ -212,11 +212,11 @@ void TestCameraWindow::cancelKeepsIndexAddsNothing()
     f.click(f.boxButton(QDialogButtonBox::Cancel));
     QVERIFY(!f.window->camThread->isRunning());
     QVERIFY(f.window->isHidden());
-    QCOMPARE(f.core.cameraIndex.load(), 1);
+    QCOMPARE(f.pelkcore.cameraIndex.load(), 1);
     QCOMPARE(clips.count(), 0);
-    QVERIFY(f.core.videoFiles.isEmpty());
-    QVERIFY(f.core.animations.isEmpty());
-    QCOMPARE(f.core.animationType.load(), pelk::None);
+    QVERIFY(f.pelkcore.videoFiles.isEmpty());
+    QVERIFY(f.pelkcore.animations.isEmpty());
+    QCOMPARE(f.pelkcore.animationType.load(), pelk::None);
 }
 
 void TestCameraWindow::refreshWhileRunningStops()
@@ -241,13 +241,13 @@ void TestCameraWindow::noDevice()
     f.click(f.refreshButton());
     QCOMPARE(f.combo()->count(), 0);
     f.click(f.openButton());
-    QCOMPARE(f.core.cameraIndex.load(), -1);
+    QCOMPARE(f.pelkcore.cameraIndex.load(), -1);
     QCOMPARE(f.openButton()->text(), QStringLiteral("Close Camera"));
     QTRY_VERIFY(f.window->camThread->isFinished());
     QCOMPARE(f.log.made.load(), 0);
     f.click(f.boxButton(QDialogButtonBox::Ok));
     QCOMPARE(clips.count(), 0);
-    QVERIFY(f.core.videoFiles.isEmpty());
+    QVERIFY(f.pelkcore.videoFiles.isEmpty());
     QVERIFY(f.window->isHidden());
 }
 
@@ -256,7 +256,7 @@ void TestCameraWindow::okWithoutOpeningReusesLastChoice()
     CameraFixture f;
     // Never opened: OK adds nothing.
     f.click(f.boxButton(QDialogButtonBox::Ok));
-    QVERIFY(f.core.videoFiles.isEmpty());
+    QVERIFY(f.pelkcore.videoFiles.isEmpty());
 
     f.window->show();
     f.window->FindDevices();
@@ -264,16 +264,16 @@ void TestCameraWindow::okWithoutOpeningReusesLastChoice()
     f.click(f.openButton());
     f.click(f.openButton());
     f.click(f.boxButton(QDialogButtonBox::Ok));
-    QCOMPARE(f.core.videoFiles.size(), 1);
+    QCOMPARE(f.pelkcore.videoFiles.size(), 1);
 
     // The next visit: OK straight away uses camera 1 again.
     f.window->show();
     f.window->FindDevices();
     f.click(f.boxButton(QDialogButtonBox::Ok));
-    QCOMPARE(f.core.cameraIndex.load(), 1);
-    QCOMPARE(f.core.videoFiles.size(), 2);
-    QCOMPARE(f.core.videoFiles[1].fileClass->VideoTitle, QStringLiteral("Camera 1"));
-    QCOMPARE(f.core.videoFiles[1].fileClass->VideoPath, QStringLiteral("Camera:1TalumoxAnim"));
+    QCOMPARE(f.pelkcore.cameraIndex.load(), 1);
+    QCOMPARE(f.pelkcore.videoFiles.size(), 2);
+    QCOMPARE(f.pelkcore.videoFiles[1].fileClass->VideoTitle, QStringLiteral("Camera 1"));
+    QCOMPARE(f.pelkcore.videoFiles[1].fileClass->VideoPath, QStringLiteral("Camera:1TalumoxAnim"));
 }
 
 void TestCameraWindow::okNeverReplacesAStoredClip()
@@ -282,18 +282,18 @@ void TestCameraWindow::okNeverReplacesAStoredClip()
     // A clip made in the animation editor, last reopened for editing there.
     pelk::AnimationSettings plasma;
     plasma.width = 321;
-    f.core.animations.append(plasma);
-    f.core.animations_D.append(pelk::AnimationDynamicParams());
-    f.core.ADD_VIDEOFILE(QStringLiteral("Plasma 0"), renderfixture::clipKey("Plasma", 0), QIcon(), 120, 0, 3, 0);
+    f.pelkcore.animations.append(plasma);
+    f.pelkcore.animations_D.append(pelk::AnimationDynamicParams());
+    f.pelkcore.ADD_VIDEOFILE(QStringLiteral("Plasma 0"), renderfixture::clipKey("Plasma", 0), QIcon(), 120, 0, 3, 0);
 
     f.click(f.openButton());
     f.click(f.boxButton(QDialogButtonBox::Ok));
-    QCOMPARE(f.core.animations.size(), 2);
-    QCOMPARE(f.core.animations[0].width, 321);
-    QCOMPARE(f.core.videoFiles.size(), 2);
-    QCOMPARE(f.core.videoFiles[0].fileClass->VideoPath, QStringLiteral("Plasma:0TalumoxAnim"));
-    QCOMPARE(f.core.videoFiles[1].fileClass->VideoTitle, QStringLiteral("Camera 1"));
-    QCOMPARE(f.core.videoFiles[1].fileClass->VideoPath, QStringLiteral("Camera:1TalumoxAnim"));
+    QCOMPARE(f.pelkcore.animations.size(), 2);
+    QCOMPARE(f.pelkcore.animations[0].width, 321);
+    QCOMPARE(f.pelkcore.videoFiles.size(), 2);
+    QCOMPARE(f.pelkcore.videoFiles[0].fileClass->VideoPath, QStringLiteral("Plasma:0TalumoxAnim"));
+    QCOMPARE(f.pelkcore.videoFiles[1].fileClass->VideoTitle, QStringLiteral("Camera 1"));
+    QCOMPARE(f.pelkcore.videoFiles[1].fileClass->VideoPath, QStringLiteral("Camera:1TalumoxAnim"));
 }
 
 void TestCameraWindow::cameraThatDoesNotOpen()
@@ -350,7 +350,7 @@ void TestCameraWindow::closingTheWindowStopsThePreview()
     QVERIFY(f.window->close());
     QVERIFY(!f.window->camThread->isRunning());
     QCOMPARE(f.log.released.load(), 1);
-    QVERIFY(f.core.videoFiles.isEmpty());
+    QVERIFY(f.pelkcore.videoFiles.isEmpty());
 }
 
 void TestCameraWindow::destroyedWhileRunning()
@@ -391,8 +391,8 @@ void TestCameraWindow::realCaptureReadsAVideoFile()
 
 void TestCameraWindow::realDeviceList()
 {
-    PelkCore core;
-    CameraWindow window(&core);
+    PelkCore pelkcore;
+    CameraWindow window(&pelkcore);
     window.FindDevices();
     QComboBox* combo = window.findChild<QComboBox*>("cbox_CameraDevice");
     const QList<QCameraDevice> inputs = QMediaDevices::videoInputs();

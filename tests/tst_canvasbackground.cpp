@@ -151,7 +151,7 @@ private:
     void checkTwoLeft(int deleted);
     GraphViewPatch* panel(int i) const { return m_canvas->images.at(i).img_Label; }
 
-    std::unique_ptr<PelkCore> m_core;
+    std::unique_ptr<PelkCore> m_pelkcore;
     std::unique_ptr<LabelPatchDisplay_optimized> m_canvas;
     std::unique_ptr<RecordingPrompter> m_prompter;
 };
@@ -159,19 +159,19 @@ private:
 void TestCanvasBackground::init()
 {
     m_prompter = std::make_unique<RecordingPrompter>();
-    m_core = std::make_unique<PelkCore>();
+    m_pelkcore = std::make_unique<PelkCore>();
 }
 
 void TestCanvasBackground::cleanup()
 {
     m_canvas.reset();
-    m_core.reset();
+    m_pelkcore.reset();
     m_prompter.reset();
 }
 
 LabelPatchDisplay_optimized* TestCanvasBackground::makeCanvas(QSize size)
 {
-    m_canvas = std::make_unique<LabelPatchDisplay_optimized>(m_core.get(), size);
+    m_canvas = std::make_unique<LabelPatchDisplay_optimized>(m_pelkcore.get(), size);
     m_canvas->show();
     if (!QTest::qWaitForWindowExposed(m_canvas.get()))
         return nullptr;
@@ -461,7 +461,7 @@ void TestCanvasBackground::lockAtTheCeiling()
     QFETCH(bool, locked);
     QFETCH(int, width);
 
-    canvasedit::makePatch(*m_core, pelk::ArtNet);
+    canvasedit::makePatch(*m_pelkcore, pelk::ArtNet);
     auto* canvas = makeCanvas(QSize(200, 100));
     QVERIFY(canvas);
     canvas->scale = canvasedit::OneIn32;
@@ -673,7 +673,7 @@ void TestCanvasBackground::dragMovesRecordedPosition()
 // Gives where the panel was dropped.
 QPoint TestCanvasBackground::dragPanelInSteps(int step)
 {
-    canvasedit::makePatch(*m_core, pelk::ArtNet);
+    canvasedit::makePatch(*m_pelkcore, pelk::ArtNet);
     auto* canvas = makeCanvas(QSize(300, 200));
     if (!canvas)
         return QPoint(-1, -1);
@@ -730,7 +730,7 @@ void TestCanvasBackground::draggedPanelStaysAfterZoom()
 
 void TestCanvasBackground::unlockedPanelStaysAfterZoom()
 {
-    canvasedit::makePatch(*m_core, pelk::ArtNet);
+    canvasedit::makePatch(*m_pelkcore, pelk::ArtNet);
     auto* canvas = makeCanvas(QSize(300, 200));
     QVERIFY(canvas);
     canvas->scale = 2.0;

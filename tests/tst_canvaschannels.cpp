@@ -47,37 +47,37 @@ void saveLayout(LedTypeWindow* w, int channels)
 // A patch of the family whose universe holds fixtures of the LED counts given
 // (3 channels each, fixture f from row 100 f); the cursor on the fixture changed and
 // the current layout newCh channels. Gives the fixtures.
-QVector<PelkCore::Fixture> prepareRechannel(PelkCore& core, pelk::DeviceType type, int universe, int start,
+QVector<PelkCore::Fixture> prepareRechannel(PelkCore& pelkcore, pelk::DeviceType type, int universe, int start,
                                             const QVector<int>& fixtures, int changed, int newCh)
 {
-    makePatch(core, type);
+    makePatch(pelkcore, type);
     QVector<PelkCore::Fixture> list;
     for (int f = 0; f < fixtures.size(); ++f)
         list << gridFixture(fixtures[f], 100 * f);
-    auto& u = core.devices[0].universe[universe];
+    auto& u = pelkcore.devices[0].universe[universe];
     u.subItemVariables.startAddress = start;
     setFixtures(u, list);
-    core.curr_UniverseIndex = universe;
-    core.curr_FixtureIndex = changed;
-    core.currChSize = newCh;
-    core.currColorSpace = {pelk::G, pelk::R, pelk::B, pelk::W, pelk::Cw, pelk::Ww};
+    pelkcore.curr_UniverseIndex = universe;
+    pelkcore.curr_FixtureIndex = changed;
+    pelkcore.currChSize = newCh;
+    pelkcore.currColorSpace = {pelk::G, pelk::R, pelk::B, pelk::W, pelk::Cw, pelk::Ww};
     for (int i = newCh; i < 6; ++i)
-        core.currColorSpace[size_t(i)] = pelk::N;
+        pelkcore.currColorSpace[size_t(i)] = pelk::N;
     return list;
 }
 
 // The probe tells what would happen and leaves everything as it was; then the change is made.
-FixtureRechannel::Result probeThenApply(PelkCore& core, const Triple& fixture, FixtureRechannel::Outcome outcome)
+FixtureRechannel::Result probeThenApply(PelkCore& pelkcore, const Triple& fixture, FixtureRechannel::Outcome outcome)
 {
-    const QString before = describe(core.devices);
-    const QString cursorBefore = cursorText(core);
-    const FixtureRechannel::Result probe = FixtureRechannel(core).probe(fixture);
+    const QString before = describe(pelkcore.devices);
+    const QString cursorBefore = cursorText(pelkcore);
+    const FixtureRechannel::Result probe = FixtureRechannel(pelkcore).probe(fixture);
     [&] {
         QCOMPARE(probe.outcome, outcome);
-        QCOMPARE(describe(core.devices), before);
-        QCOMPARE(cursorText(core), cursorBefore);
+        QCOMPARE(describe(pelkcore.devices), before);
+        QCOMPARE(cursorText(pelkcore), cursorBefore);
     }();
-    const FixtureRechannel::Result result = FixtureRechannel(core).apply(fixture);
+    const FixtureRechannel::Result result = FixtureRechannel(pelkcore).apply(fixture);
     [&] { QCOMPARE(result.outcome, outcome); }();
     return result;
 }
@@ -192,31 +192,31 @@ void TestCanvasChannels::modelChange()
     QFETCH(QString, totals);
     QFETCH(QString, cursor);
 
-    PelkCore core;
-    const QVector<PelkCore::Fixture> list = prepareRechannel(core, type, universe, start, fixtures, changed, newCh);
-    const FixtureRechannel::Result result = probeThenApply(core, {0, universe, changed}, outcome);
-    QCOMPARE(cursorText(core), cursor);
-    QCOMPARE(::totals(core), totals);
+    PelkCore pelkcore;
+    const QVector<PelkCore::Fixture> list = prepareRechannel(pelkcore, type, universe, start, fixtures, changed, newCh);
+    const FixtureRechannel::Result result = probeThenApply(pelkcore, {0, universe, changed}, outcome);
+    QCOMPARE(cursorText(pelkcore), cursor);
+    QCOMPARE(::totals(pelkcore), totals);
 
-    const PelkCore::Fixture& f = core.devices[0].universe[universe].fixtures[changed];
+    const PelkCore::Fixture& f = pelkcore.devices[0].universe[universe].fixtures[changed];
     QCOMPARE(result.kept, kept);
     QCOMPARE(int(f.LedPosInU.size()), kept);
     QCOMPARE(f.ch_Size, newCh);
-    QCOMPARE(f.rgb_ColorSpace, core.currColorSpace);
+    QCOMPARE(f.rgb_ColorSpace, pelkcore.currColorSpace);
     QCOMPARE(f.LedPosInU, list[changed].LedPosInU.mid(0, kept));
     QCOMPARE(result.cut, list[changed].LedPosInU.mid(kept));
     QCOMPARE(result.placements.size(), result.cut.size());
-    QCOMPARE(ledCount(core.devices), std::accumulate(fixtures.begin(), fixtures.end(), 0));
+    QCOMPARE(ledCount(pelkcore.devices), std::accumulate(fixtures.begin(), fixtures.end(), 0));
 
     // The LEDs given up follow in their order, in fresh fixtures of the new layout.
     QVector<QPoint> moved;
-    for (int d = 0; d < core.devices.size(); ++d)
-        for (int v = 0; v < core.devices[d].universe.size(); ++v) {
+    for (int d = 0; d < pelkcore.devices.size(); ++d)
+        for (int v = 0; v < pelkcore.devices[d].universe.size(); ++v) {
             if (d == 0 && v == universe)
                 continue;
-            for (const auto& fx : core.devices[d].universe[v].fixtures) {
+            for (const auto& fx : pelkcore.devices[d].universe[v].fixtures) {
                 QCOMPARE(fx.ch_Size, newCh);
-                QCOMPARE(fx.rgb_ColorSpace, core.currColorSpace);
+                QCOMPARE(fx.rgb_ColorSpace, pelkcore.currColorSpace);
                 moved += fx.LedPosInU;
             }
         }
@@ -245,40 +245,40 @@ void TestCanvasChannels::modelChangeRefused()
     QFETCH(int, newCh);
     QFETCH(QString, totals);
 
-    PelkCore core;
-    prepareRechannel(core, type, universe, 0, {341}, 0, newCh);
-    const QString before = describe(core.devices);
-    const QString cursorBefore = cursorText(core);
+    PelkCore pelkcore;
+    prepareRechannel(pelkcore, type, universe, 0, {341}, 0, newCh);
+    const QString before = describe(pelkcore.devices);
+    const QString cursorBefore = cursorText(pelkcore);
     const FixtureRechannel::Result result =
-        probeThenApply(core, {0, universe, 0}, FixtureRechannel::Outcome::Refused);
-    QCOMPARE(cursorText(core), cursorBefore);
-    QCOMPARE(::totals(core), totals);
-    QCOMPARE(describe(core.devices), before);
+        probeThenApply(pelkcore, {0, universe, 0}, FixtureRechannel::Outcome::Refused);
+    QCOMPARE(cursorText(pelkcore), cursorBefore);
+    QCOMPARE(::totals(pelkcore), totals);
+    QCOMPARE(describe(pelkcore.devices), before);
     QCOMPARE(result.refusal, PatchInserter::Outcome::Full);
 }
 
 void TestCanvasChannels::modelChangeOfAMissingFixture()
 {
-    PelkCore core;
-    prepareRechannel(core, pelk::ArtNet, 0, 0, {5}, 1, 4);
-    const QString before = describe(core.devices);
-    probeThenApply(core, {0, 0, 1}, FixtureRechannel::Outcome::NoFixture);
-    QCOMPARE(cursorText(core), QStringLiteral("(0, 0, 1)"));
-    QCOMPARE(::totals(core), QStringLiteral("0/0:15"));
-    QCOMPARE(describe(core.devices), before);
+    PelkCore pelkcore;
+    prepareRechannel(pelkcore, pelk::ArtNet, 0, 0, {5}, 1, 4);
+    const QString before = describe(pelkcore.devices);
+    probeThenApply(pelkcore, {0, 0, 1}, FixtureRechannel::Outcome::NoFixture);
+    QCOMPARE(cursorText(pelkcore), QStringLiteral("(0, 0, 1)"));
+    QCOMPARE(::totals(pelkcore), QStringLiteral("0/0:15"));
+    QCOMPARE(describe(pelkcore.devices), before);
 }
 
 // 170 RGB LEDs of an ArtNet universe changed to 4 channels through the dialog.
 void TestCanvasChannels::canvasChangeThroughTheDialog()
 {
-    PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    setFixtures(core.devices[0].universe[0], {gridFixture(170, 0)});
-    const QVector<QPoint> cells = core.devices[0].universe[0].fixtures[0].LedPosInU;
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 120));
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet);
+    setFixtures(pelkcore.devices[0].universe[0], {gridFixture(170, 0)});
+    const QVector<QPoint> cells = pelkcore.devices[0].universe[0].fixtures[0].LedPosInU;
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 120));
     showPatch(canvas);
-    core.publishPatch();
-    const QString before = describe(core.devices);
+    pelkcore.publishPatch();
+    const QString before = describe(pelkcore.devices);
     QSignalSpy treeText(&canvas, &LabelPatchDisplay_optimized::Update_treeWidgetText);
     QSignalSpy treeValue(&canvas, &LabelPatchDisplay_optimized::Update_treeWidgetValue);
 
@@ -286,9 +286,9 @@ void TestCanvasChannels::canvasChangeThroughTheDialog()
     QVERIFY(canvas.ledTypeWindow->isVisible());
     saveLayout(canvas.ledTypeWindow, 4);
 
-    QCOMPARE(core.devices[0].universe.size(), 2);
-    QCOMPARE(::totals(core), QStringLiteral("0/0:512 0/1:168"));
-    QCOMPARE(core.devices[0].universe[0].fixtures[0].rgb_ColorSpace[3], pelk::W);
+    QCOMPARE(pelkcore.devices[0].universe.size(), 2);
+    QCOMPARE(::totals(pelkcore), QStringLiteral("0/0:512 0/1:168"));
+    QCOMPARE(pelkcore.devices[0].universe[0].fixtures[0].rgb_ColorSpace[3], pelk::W);
     for (int i = 0; i < 128; ++i)
         QVERIFY2(showsLabel(canvas, cells[i], 4 * (i + 1)), qPrintable(QString::number(i)));
     for (int i = 128; i < 170; ++i) {
@@ -301,27 +301,27 @@ void TestCanvasChannels::canvasChangeThroughTheDialog()
     QCOMPARE(lineBetween(canvas, cells[10], cells[11]), RedrawLine);
     QCOMPARE(treeText.count(), 1);
     QCOMPARE(treeValue.count(), 42);
-    QCOMPARE(core.qv_deviceChange.size(), 1);
-    QCOMPARE(describe(core.qv_deviceChange.last()), before);
-    QCOMPARE(describe(core.patchSnapshot()->devices), describe(core.devices));
+    QCOMPARE(pelkcore.qv_deviceChange.size(), 1);
+    QCOMPARE(describe(pelkcore.qv_deviceChange.last()), before);
+    QCOMPARE(describe(pelkcore.patchSnapshot()->devices), describe(pelkcore.devices));
     QVERIFY(m_prompter.messages.isEmpty());
 
     QVERIFY(canvas.undoLastSnapshot());
-    QCOMPARE(describe(core.devices), before);
+    QCOMPARE(describe(pelkcore.devices), before);
 }
 
 // A TIVAN patch with room for only some of the LEDs pushed out: nothing changes.
 void TestCanvasChannels::canvasRefusedChangeLeavesEverything()
 {
-    PelkCore core;
-    makePatch(core, pelk::TIVAN);
-    setFixtures(core.devices[0].universe[62], {gridFixture(341, 0)});
-    core.curr_UniverseIndex = 62;
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 260));
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::TIVAN);
+    setFixtures(pelkcore.devices[0].universe[62], {gridFixture(341, 0)});
+    pelkcore.curr_UniverseIndex = 62;
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 260));
     showPatch(canvas);
-    core.publishPatch();
-    const auto published = core.patchSnapshot();
-    const QString before = describe(core.devices);
+    pelkcore.publishPatch();
+    const auto published = pelkcore.patchSnapshot();
+    const QString before = describe(pelkcore.devices);
     const cv::Mat base = canvas.img_Base.clone(), line = canvas.img_Line.clone(), numbers = canvas.img_Number.clone();
     QSignalSpy treeText(&canvas, &LabelPatchDisplay_optimized::Update_treeWidgetText);
     QSignalSpy treeValue(&canvas, &LabelPatchDisplay_optimized::Update_treeWidgetValue);
@@ -330,49 +330,49 @@ void TestCanvasChannels::canvasRefusedChangeLeavesEverything()
     saveLayout(canvas.ledTypeWindow, 6); // 170 stay, 171 would need 1026 channels in universe 63
 
     QCOMPARE(m_prompter.messages, QStringList{"Max Size for TIVAN"});
-    QCOMPARE(describe(core.devices), before);
-    QCOMPARE(cursorText(core), QStringLiteral("(0, 62, 0)"));
+    QCOMPARE(describe(pelkcore.devices), before);
+    QCOMPARE(cursorText(pelkcore), QStringLiteral("(0, 62, 0)"));
     QVERIFY(sameImage(canvas.img_Base, base));
     QVERIFY(sameImage(canvas.img_Line, line));
     QVERIFY(sameImage(canvas.img_Number, numbers));
-    QVERIFY(core.qv_deviceChange.isEmpty());
-    QCOMPARE(core.patchSnapshot(), published);
+    QVERIFY(pelkcore.qv_deviceChange.isEmpty());
+    QCOMPARE(pelkcore.patchSnapshot(), published);
     QCOMPARE(treeText.count(), 0);
     QCOMPARE(treeValue.count(), 0);
 
     // With room for all of them the same change goes through.
-    core.devices[0].universe[62].fixtures[0].LedPosInU.resize(340);
-    core.devices[0].universe[62].TotalChannel_Size = 1020;
+    pelkcore.devices[0].universe[62].fixtures[0].LedPosInU.resize(340);
+    pelkcore.devices[0].universe[62].TotalChannel_Size = 1020;
     canvas.PerformchangeChGroupAction(Triple{0, 62, 0});
     saveLayout(canvas.ledTypeWindow, 6);
-    QCOMPARE(::totals(core), QStringLiteral("0/62:1020 0/63:1020"));
+    QCOMPARE(::totals(pelkcore), QStringLiteral("0/62:1020 0/63:1020"));
     QCOMPARE(m_prompter.messages.size(), 1);
 }
 
 void TestCanvasChannels::canvasStaleRequestIsIgnored()
 {
-    PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    setFixtures(core.devices[0].universe[0], {gridFixture(5, 0), gridFixture(5, 2)});
-    core.curr_FixtureIndex = 1;
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 120));
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet);
+    setFixtures(pelkcore.devices[0].universe[0], {gridFixture(5, 0), gridFixture(5, 2)});
+    pelkcore.curr_FixtureIndex = 1;
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 120));
     showPatch(canvas);
 
     // The dialog was opened for fixture 1, which the editor then removed.
     canvas.PerformchangeChGroupAction(Triple{0, 0, 1});
-    core.devices[0].universe[0].fixtures.removeLast();
-    core.devices[0].universe[0].TotalChannel_Size = 15;
-    core.curr_FixtureIndex = 0;
-    const QString before = describe(core.devices);
+    pelkcore.devices[0].universe[0].fixtures.removeLast();
+    pelkcore.devices[0].universe[0].TotalChannel_Size = 15;
+    pelkcore.curr_FixtureIndex = 0;
+    const QString before = describe(pelkcore.devices);
     saveLayout(canvas.ledTypeWindow, 4);
-    QCOMPARE(describe(core.devices), before);
-    QVERIFY(core.qv_deviceChange.isEmpty());
-    QCOMPARE(core.currChSize, 4); // the layout still applies to LEDs placed next
+    QCOMPARE(describe(pelkcore.devices), before);
+    QVERIFY(pelkcore.qv_deviceChange.isEmpty());
+    QCOMPARE(pelkcore.currChSize, 4); // the layout still applies to LEDs placed next
 
     for (const Triple& stale : {Triple{1, 0, 0}, Triple{0, 3, 0}, Triple{0, 0, -1}, Triple{-1, 0, 0}})
         canvas.onChangePixelCh(stale);
-    QCOMPARE(describe(core.devices), before);
-    QVERIFY(core.qv_deviceChange.isEmpty());
+    QCOMPARE(describe(pelkcore.devices), before);
+    QVERIFY(pelkcore.qv_deviceChange.isEmpty());
 }
 
 void TestCanvasChannels::canvasRelabelsOnlyTheChangedFixture_data()
@@ -397,34 +397,34 @@ void TestCanvasChannels::canvasRelabelsOnlyTheChangedFixture()
     QFETCH(int, changed);
     QFETCH(QVector<qint64>, first);
     QFETCH(QVector<qint64>, second);
-    PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    auto& u = core.devices[0].universe[0];
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet);
+    auto& u = pelkcore.devices[0].universe[0];
     u.subItemVariables.startAddress = 20;
     setFixtures(u, {gridFixture(10, 0), gridFixture(10, 2)});
-    core.curr_FixtureIndex = changed;
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 120));
+    pelkcore.curr_FixtureIndex = changed;
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 120));
     showPatch(canvas); // labels from 0, as the editor's undo draws them
 
-    core.currChSize = 4;
+    pelkcore.currChSize = 4;
     canvas.onChangePixelCh(Triple{0, 0, changed});
-    QCOMPARE(core.devices[0].universe[0].TotalChannel_Size, qint64(70));
+    QCOMPARE(pelkcore.devices[0].universe[0].TotalChannel_Size, qint64(70));
     for (int i = 0; i < 10; ++i) {
-        QVERIFY2(showsLabel(canvas, core.devices[0].universe[0].fixtures[0].LedPosInU[i], first[i]), qPrintable(QString::number(i)));
-        QVERIFY2(showsLabel(canvas, core.devices[0].universe[0].fixtures[1].LedPosInU[i], second[i]), qPrintable(QString::number(i)));
+        QVERIFY2(showsLabel(canvas, pelkcore.devices[0].universe[0].fixtures[0].LedPosInU[i], first[i]), qPrintable(QString::number(i)));
+        QVERIFY2(showsLabel(canvas, pelkcore.devices[0].universe[0].fixtures[1].LedPosInU[i], second[i]), qPrintable(QString::number(i)));
     }
-    QCOMPARE(core.qv_deviceChange.size(), 1);
+    QCOMPARE(pelkcore.qv_deviceChange.size(), 1);
 }
 
 void TestCanvasChannels::updateLedNumbersFromStartAddress()
 {
-    PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 120));
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 120));
     QVERIFY(canvas.addLed(QPoint(0, 0)));
-    core.currChSize = 4;
+    pelkcore.currChSize = 4;
     QVERIFY(canvas.addLed(QPoint(10, 0)));
-    core.devices[0].universe[0].subItemVariables.startAddress = 100;
+    pelkcore.devices[0].universe[0].subItemVariables.startAddress = 100;
     const cv::Mat lines = canvas.img_Line.clone();
 
     canvas.updateLedNumbers(0, 0);
@@ -440,7 +440,7 @@ void TestCanvasChannels::updateLedNumbersFromStartAddress()
     canvas.updateLedNumbers(0, 5);
     canvas.updateLedNumbers(3, 0);
     QVERIFY(showsLabel(canvas, QPoint(0, 0), 103));
-    QCOMPARE(patchnumbering::universeLabels(core.devices[0].universe[0], 100).size(), 3);
+    QCOMPARE(patchnumbering::universeLabels(pelkcore.devices[0].universe[0], 100).size(), 3);
 }
 
 QTEST_MAIN(TestCanvasChannels)

@@ -19,9 +19,9 @@ const QColor Orange(245, 130, 32);
 
 // The LED, label and line layers are what drawing the patch afresh gives (lines
 // compared by where they are, since insertion and redrawing use other colours).
-bool layersAndLinesMatchModel(PelkCore& core, const LabelPatchDisplay_optimized& canvas)
+bool layersAndLinesMatchModel(PelkCore& pelkcore, const LabelPatchDisplay_optimized& canvas)
 {
-    LabelPatchDisplay_optimized fresh(&core, QSize(canvas.img_Base.cols, canvas.img_Base.rows));
+    LabelPatchDisplay_optimized fresh(&pelkcore, QSize(canvas.img_Base.cols, canvas.img_Base.rows));
     fresh.redrawPatchLayers();
     if (fresh.img_Base.size() != canvas.img_Base.size() || fresh.img_Number.size() != canvas.img_Number.size())
         return false;
@@ -33,9 +33,9 @@ bool layersAndLinesMatchModel(PelkCore& core, const LabelPatchDisplay_optimized&
 }
 
 // Two LEDs of one fixture at cells (1, 1) and (2, 1), copied.
-void copyTwoLeds(PelkCore& core, LabelPatchDisplay_optimized& canvas)
+void copyTwoLeds(PelkCore& pelkcore, LabelPatchDisplay_optimized& canvas)
 {
-    addFixture(core, canvas, {QPoint(1, 1), QPoint(2, 1)});
+    addFixture(pelkcore, canvas, {QPoint(1, 1), QPoint(2, 1)});
     selectCells(canvas, {QPoint(1, 1), QPoint(2, 1)});
     canvas.PerformCopyAction(true);
 }
@@ -78,10 +78,10 @@ void TestCanvasCopy::copyOneLedAndPaste()
     QFETCH(int, panelSide);
     QFETCH(QPoint, cell);
 
-    PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 150));
-    addFixture(core, canvas, {QPoint(3, 2)});
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 150));
+    addFixture(pelkcore, canvas, {QPoint(3, 2)});
     canvas.pressedCursorPoint = QPoint(35, 25);
     canvas.SelectPixel();
     canvas.CopyAction->trigger();
@@ -107,25 +107,25 @@ void TestCanvasCopy::copyOneLedAndPaste()
     canvas.lbl_CopiedArea->move(panelPos);
     QVERIFY(canvas.finishPaste());
 
-    QCOMPARE(fixtureCells(core.devices, 0), (Cells{QPoint(3, 2), cell}));
-    QVERIFY(layersAndLinesMatchModel(core, canvas));
+    QCOMPARE(fixtureCells(pelkcore.devices, 0), (Cells{QPoint(3, 2), cell}));
+    QVERIFY(layersAndLinesMatchModel(pelkcore, canvas));
     QCOMPARE(tree.size(), 1);
     QVERIFY(canvas.lbl_CopiedArea->isHidden());
     QCOMPARE(canvas.copiedGroup.size(), 1);
-    QVERIFY(core.qv_deviceChange.isEmpty()); // the paste takes no snapshot
-    QCOMPARE(allCells(core.patchSnapshot()->devices), allCells(core.devices));
+    QVERIFY(pelkcore.qv_deviceChange.isEmpty()); // the paste takes no snapshot
+    QCOMPARE(allCells(pelkcore.patchSnapshot()->devices), allCells(pelkcore.devices));
     // A press with the panel hidden pastes nothing.
     QVERIFY(!canvas.finishPaste());
-    QCOMPARE(fixtureCells(core.devices, 0).size(), 2);
+    QCOMPARE(fixtureCells(pelkcore.devices, 0).size(), 2);
 }
 
 void TestCanvasCopy::copiedGroupPastesInWiringOrderAgainAndAgain()
 {
-    PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 150));
-    addFixture(core, canvas, {QPoint(1, 1), QPoint(2, 1), QPoint(3, 1)});
-    addFixture(core, canvas, {QPoint(6, 3)});
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 150));
+    addFixture(pelkcore, canvas, {QPoint(1, 1), QPoint(2, 1), QPoint(3, 1)});
+    addFixture(pelkcore, canvas, {QPoint(6, 3)});
     selectCells(canvas, {QPoint(3, 1), QPoint(1, 1), QPoint(2, 1)});
     QCOMPARE(canvas.selectedPixelGroup, (Cells{QPoint(30, 10), QPoint(10, 10), QPoint(20, 10)}));
 
@@ -144,17 +144,17 @@ void TestCanvasCopy::copiedGroupPastesInWiringOrderAgainAndAgain()
     canvas.lbl_CopiedArea->move(0, 50);
     QVERIFY(canvas.finishPaste());
     // Appended at the insertion cursor, in the copied order.
-    QCOMPARE(fixtureCells(core.devices, 1), (Cells{QPoint(6, 3), QPoint(0, 5), QPoint(1, 5), QPoint(2, 5)}));
+    QCOMPARE(fixtureCells(pelkcore.devices, 1), (Cells{QPoint(6, 3), QPoint(0, 5), QPoint(1, 5), QPoint(2, 5)}));
 
     // Pasting again without copying inserts the same positions again.
     canvas.PerformPasteAction(true);
     canvas.lbl_CopiedArea->move(104, 83);
     QVERIFY(canvas.finishPaste());
-    QCOMPARE(fixtureCells(core.devices, 1), (Cells{QPoint(6, 3), QPoint(0, 5), QPoint(1, 5), QPoint(2, 5),
+    QCOMPARE(fixtureCells(pelkcore.devices, 1), (Cells{QPoint(6, 3), QPoint(0, 5), QPoint(1, 5), QPoint(2, 5),
                                                    QPoint(10, 8), QPoint(11, 8), QPoint(12, 8)}));
-    QCOMPARE(fixtureCells(core.devices, 0), (Cells{QPoint(1, 1), QPoint(2, 1), QPoint(3, 1)}));
-    QVERIFY(layersAndLinesMatchModel(core, canvas));
-    QCOMPARE(allCells(core.patchSnapshot()->devices), allCells(core.devices));
+    QCOMPARE(fixtureCells(pelkcore.devices, 0), (Cells{QPoint(1, 1), QPoint(2, 1), QPoint(3, 1)}));
+    QVERIFY(layersAndLinesMatchModel(pelkcore, canvas));
+    QCOMPARE(allCells(pelkcore.patchSnapshot()->devices), allCells(pelkcore.devices));
 }
 
 void TestCanvasCopy::pasteOutsideTheBaseIsRefused_data()
@@ -171,12 +171,12 @@ void TestCanvasCopy::pasteOutsideTheBaseIsRefused()
     QFETCH(QPoint, tablePos);
     QFETCH(QPoint, panelPos);
 
-    PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 150));
-    copyTwoLeds(core, canvas);
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 150));
+    copyTwoLeds(pelkcore, canvas);
     const cv::Mat base = canvas.img_Base.clone();
-    const auto published = core.patchSnapshot();
+    const auto published = pelkcore.patchSnapshot();
 
     canvas.tablePos = tablePos;
     canvas.PerformPasteAction(true);
@@ -185,18 +185,18 @@ void TestCanvasCopy::pasteOutsideTheBaseIsRefused()
     QVERIFY(canvas.lbl_CopiedArea->isHidden());
     QCOMPARE(canvas.copiedGroup.size(), 2);
     QCOMPARE(m_prompter.messages, QStringList{OutsideText});
-    QCOMPARE(fixtureCells(core.devices, 0), (Cells{QPoint(1, 1), QPoint(2, 1)}));
+    QCOMPARE(fixtureCells(pelkcore.devices, 0), (Cells{QPoint(1, 1), QPoint(2, 1)}));
     QCOMPARE(cv::norm(canvas.img_Base, base, cv::NORM_INF), 0.0);
-    QCOMPARE(core.patchSnapshot(), published);
+    QCOMPARE(pelkcore.patchSnapshot(), published);
 }
 
 // A base x of -5 lies in the cell column that snaps to 0.
 void TestCanvasCopy::pasteHalfACellLeftSnapsToTheFirstColumn()
 {
-    PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 150));
-    copyTwoLeds(core, canvas);
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 150));
+    copyTwoLeds(pelkcore, canvas);
 
     canvas.tablePos = QPoint(-5, 0);
     canvas.PerformPasteAction(true);
@@ -204,17 +204,17 @@ void TestCanvasCopy::pasteHalfACellLeftSnapsToTheFirstColumn()
     QCOMPARE(canvas.finishPaste(), true);
     QVERIFY(canvas.lbl_CopiedArea->isHidden());
     QCOMPARE(canvas.copiedGroup.size(), 2);
-    QCOMPARE(fixtureCells(core.devices, 0), (Cells{QPoint(1, 1), QPoint(2, 1), QPoint(0, 2), QPoint(1, 2)}));
+    QCOMPARE(fixtureCells(pelkcore.devices, 0), (Cells{QPoint(1, 1), QPoint(2, 1), QPoint(0, 2), QPoint(1, 2)}));
     QVERIFY(m_prompter.messages.isEmpty());
-    QVERIFY(layersAndLinesMatchModel(core, canvas));
+    QVERIFY(layersAndLinesMatchModel(pelkcore, canvas));
 }
 
 void TestCanvasCopy::copyWithoutSelectionAndPasteWithoutBuffer()
 {
-    PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 150));
-    addFixture(core, canvas, {QPoint(1, 1)});
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 150));
+    addFixture(pelkcore, canvas, {QPoint(1, 1)});
 
     canvas.PerformCopyAction(true);
     QVERIFY(canvas.copiedGroup.isEmpty());
@@ -234,17 +234,17 @@ void TestCanvasCopy::copyWithoutSelectionAndPasteWithoutBuffer()
     QCOMPARE(canvas.copiedGroup.size(), 1);
     QCOMPARE(canvas.copiedGroup[0].pixelPoint, QPoint(10, 10));
     QVERIFY(m_prompter.messages.isEmpty());
-    QCOMPARE(fixtureCells(core.devices, 0), (Cells{QPoint(1, 1)}));
+    QCOMPARE(fixtureCells(pelkcore.devices, 0), (Cells{QPoint(1, 1)}));
 }
 
 void TestCanvasCopy::pasteAtHighZoomKeepsThePanelBounded()
 {
-    PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 150));
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 150));
     canvas.show();
     QVERIFY(QTest::qWaitForWindowExposed(&canvas));
-    addFixture(core, canvas, {QPoint(0, 0), QPoint(99, 0)});
+    addFixture(pelkcore, canvas, {QPoint(0, 0), QPoint(99, 0)});
     selectCells(canvas, {QPoint(0, 0), QPoint(99, 0)});
     canvas.CopyAction->trigger();
     QCOMPARE(canvas.copiedGroup.size(), 2);
@@ -262,16 +262,16 @@ void TestCanvasCopy::pasteAtHighZoomKeepsThePanelBounded()
     // Pasted relative to the panel's corner as before.
     panel->move(0, 600);
     QVERIFY(canvas.finishPaste());
-    QCOMPARE(fixtureCells(core.devices, 0), (Cells{QPoint(0, 0), QPoint(99, 0), QPoint(0, 1), QPoint(99, 1)}));
+    QCOMPARE(fixtureCells(pelkcore.devices, 0), (Cells{QPoint(0, 0), QPoint(99, 0), QPoint(0, 1), QPoint(99, 1)}));
 }
 
 // A copied row of cells 0..5 pasted over cells 397..402, on a base that can grow
 // to 4000 base pixels.
 void TestCanvasCopy::pasteStopsAtTheCeiling()
 {
-    PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 100));
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 100));
     QVERIFY(canvas.addLeds(rowPoints(0, 5)));
     canvas.SelectGroupOfFixture(0, 0, 0);
     canvas.CopyAction->trigger();
@@ -280,7 +280,7 @@ void TestCanvasCopy::pasteStopsAtTheCeiling()
     canvas.lbl_CopiedArea->move(70, 0); // base (3970, 0)
     QVERIFY(!canvas.finishPaste());
 
-    checkStoppedAtTheCeiling(core, canvas, m_prompter.messages, 6);
+    checkStoppedAtTheCeiling(pelkcore, canvas, m_prompter.messages, 6);
 }
 
 QTEST_MAIN(TestCanvasCopy)

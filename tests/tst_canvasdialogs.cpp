@@ -49,10 +49,10 @@ QList<bool> channelEnabled(QWidget* w)
     return out;
 }
 
-QList<int> modelSpace(const PelkCore& core)
+QList<int> modelSpace(const PelkCore& pelkcore)
 {
     QList<int> out;
-    for (auto c : core.currColorSpace)
+    for (auto c : pelkcore.currColorSpace)
         out << int(c);
     return out;
 }
@@ -80,14 +80,14 @@ QVector<QPoint> cellsOf(const QSignalSpy& spy, int emission)
 // The channel dialog over a model whose channels are all set to 99 x Ww, shown.
 struct LedDialog {
     RecordingPrompter prompter;
-    PelkCore core;
+    PelkCore pelkcore;
     std::unique_ptr<LedTypeWindow> w;
 
     LedDialog()
     {
-        core.currChSize = 99;
-        core.currColorSpace.fill(pelk::Ww);
-        w = std::make_unique<LedTypeWindow>(&core);
+        pelkcore.currChSize = 99;
+        pelkcore.currColorSpace.fill(pelk::Ww);
+        w = std::make_unique<LedTypeWindow>(&pelkcore);
     }
 
     // The count chosen, then the first channels in order, then "Save".
@@ -174,8 +174,8 @@ private slots:
 
 void TestCanvasDialogs::ledInitialForm()
 {
-    PelkCore core;
-    LedTypeWindow w(&core);
+    PelkCore pelkcore;
+    LedTypeWindow w(&pelkcore);
     QVERIFY(w.isHidden());
     QCOMPARE(w.windowTitle(), QStringLiteral("Channel Configuration"));
     auto* count = w.findChild<QComboBox*>("cbox_ColorSpace");
@@ -218,9 +218,9 @@ void TestCanvasDialogs::ledSave()
 
     QVERIFY(d.prompter.messages.isEmpty());
     QVERIFY(d.w->isHidden());
-    QCOMPARE(d.core.currChSize, size);
+    QCOMPARE(d.pelkcore.currChSize, size);
     QCOMPARE(d.w->cSize, size);
-    QCOMPARE(modelSpace(d.core), space);
+    QCOMPARE(modelSpace(d.pelkcore), space);
     QCOMPARE(changed.count(), 0); // a plain show carries no fixture request
 }
 
@@ -248,16 +248,16 @@ void TestCanvasDialogs::ledSaveRefused()
 
     QCOMPARE(d.prompter.messages, QStringList{QStringLiteral("You cannot deselect an existing channel.")});
     QVERIFY(d.w->isVisible());
-    QCOMPARE(d.core.currChSize, 99);
-    QCOMPARE(modelSpace(d.core), (QList<int>{6, 6, 6, 6, 6, 6}));
+    QCOMPARE(d.pelkcore.currChSize, 99);
+    QCOMPARE(modelSpace(d.pelkcore), (QList<int>{6, 6, 6, 6, 6, 6}));
     QCOMPARE(d.w->cSize, 3);
     QCOMPARE(changed.count(), 0);
 }
 
 void TestCanvasDialogs::ledCountLocksChannels()
 {
-    PelkCore core;
-    LedTypeWindow w(&core);
+    PelkCore pelkcore;
+    LedTypeWindow w(&pelkcore);
     auto* count = w.findChild<QComboBox*>("cbox_ColorSpace");
 
     count->setCurrentIndex(5);
@@ -280,8 +280,8 @@ void TestCanvasDialogs::ledCountLocksChannels()
 void TestCanvasDialogs::ledFixtureRequest()
 {
     RecordingPrompter prompter;
-    PelkCore core;
-    LedTypeWindow w(&core);
+    PelkCore pelkcore;
+    LedTypeWindow w(&pelkcore);
     QSignalSpy changed(&w, &LedTypeWindow::ChangePixelCh);
     auto* save = w.findChild<QPushButton*>("pushButton");
 
@@ -304,8 +304,8 @@ void TestCanvasDialogs::ledFixtureRequest()
     QCOMPARE(changed.at(0).at(0).value<Triple>(), fixture);
     QVERIFY(w.isHidden());
     // The saved layout is also the one for LEDs drawn afterwards.
-    QCOMPARE(core.currChSize, 4);
-    QCOMPARE(modelSpace(core), (QList<int>{4, 2, 3, 6, 0, 0}));
+    QCOMPARE(pelkcore.currChSize, 4);
+    QCOMPARE(modelSpace(pelkcore), (QList<int>{4, 2, 3, 6, 0, 0}));
     QCOMPARE(w.cSize, 4);
 
     // The request was used up: a plain show and save emits nothing.
@@ -316,8 +316,8 @@ void TestCanvasDialogs::ledFixtureRequest()
 
 void TestCanvasDialogs::ledCloseForgetsRequest()
 {
-    PelkCore core;
-    LedTypeWindow w(&core);
+    PelkCore pelkcore;
+    LedTypeWindow w(&pelkcore);
     QSignalSpy changed(&w, &LedTypeWindow::ChangePixelCh);
 
     Triple fixture{0, 1, 3};
@@ -330,7 +330,7 @@ void TestCanvasDialogs::ledCloseForgetsRequest()
     w.show();
     w.findChild<QPushButton*>("pushButton")->click();
     QCOMPARE(changed.count(), 0);
-    QCOMPARE(core.currChSize, 3);
+    QCOMPARE(pelkcore.currChSize, 3);
 
     // A new request after the close works as usual.
     Triple other{0, 0, 0};
@@ -342,7 +342,7 @@ void TestCanvasDialogs::ledCloseForgetsRequest()
 
 void TestCanvasDialogs::ledUpdateChannels()
 {
-    PelkCore core;
+    PelkCore pelkcore;
     pelk::Fixture four;
     four.ch_Size = 4;
     four.rgb_ColorSpace = {pelk::G, pelk::R, pelk::B, pelk::W, pelk::N, pelk::N};
@@ -356,33 +356,33 @@ void TestCanvasDialogs::ledUpdateChannels()
     u.fixtures = {four, two, odd};
     pelk::Device d;
     d.universe = {pelk::Universe(), u};
-    core.devices = {d};
-    core.curr_DeviceIndex = 0;
-    core.curr_UniverseIndex = 1;
+    pelkcore.devices = {d};
+    pelkcore.curr_DeviceIndex = 0;
+    pelkcore.curr_UniverseIndex = 1;
 
-    LedTypeWindow w(&core);
+    LedTypeWindow w(&pelkcore);
     QSignalSpy changed(&w, &LedTypeWindow::ChangePixelCh);
     auto* count = w.findChild<QComboBox*>("cbox_ColorSpace");
 
-    core.curr_FixtureIndex = 0;
+    pelkcore.curr_FixtureIndex = 0;
     w.UpdateChannesl();
     QCOMPARE(count->currentText(), QStringLiteral("Channel 4"));
     QCOMPARE(channelEnabled(&w), (QList<bool>{true, true, true, true, false, false}));
     QCOMPARE(channelChoices(&w), (QList<int>{2, 1, 3, 4, 0, 0}));
 
-    core.curr_FixtureIndex = 1;
+    pelkcore.curr_FixtureIndex = 1;
     w.UpdateChannesl();
     QCOMPARE(count->currentText(), QStringLiteral("Channel 2"));
     QCOMPARE(channelEnabled(&w), (QList<bool>{true, true, false, false, false, false}));
     QCOMPARE(channelChoices(&w), (QList<int>{6, 5, 0, 0, 0, 0}));
 
-    core.curr_FixtureIndex = 2;
+    pelkcore.curr_FixtureIndex = 2;
     w.UpdateChannesl();
     QCOMPARE(channelChoices(&w), (QList<int>{1, 5, 0, 0, 0, 0}));
 
     // Loading touches neither the model's layout nor the dialog's count, and emits nothing.
-    QCOMPARE(core.currChSize, 3);
-    QCOMPARE(modelSpace(core), (QList<int>{1, 2, 3, 0, 0, 0}));
+    QCOMPARE(pelkcore.currChSize, 3);
+    QCOMPARE(modelSpace(pelkcore), (QList<int>{1, 2, 3, 0, 0, 0}));
     QCOMPARE(w.cSize, 3);
     QCOMPARE(changed.count(), 0);
 }

@@ -132,9 +132,9 @@ void TestCanvasExport::exportTable()
     QFETCH(int, width);
     QFETCH(int, height);
     QFETCH(QVector<QPoint>, positions);
-    PelkCore core;
-    core.devices = makePatch(patch);
-    LabelPatchDisplay_optimized canvas(&core, QSize(300, 200));
+    PelkCore pelkcore;
+    pelkcore.devices = makePatch(patch);
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(300, 200));
     const qsizetype limit = QImageReader::allocationLimit();
 
     QCOMPARE(canvas.getWidth(), width);
@@ -143,11 +143,11 @@ void TestCanvasExport::exportTable()
     QCOMPARE(image.size(), QSize(10 * width, 10 * height));
     QVERIFY(image.hasAlphaChannel());
 
-    QCOMPARE(core.patchInfo.def_pikselsPos, positions);
-    QCOMPARE(core.patchInfo.def_PointSpacing, 10);
+    QCOMPARE(pelkcore.patchInfo.def_pikselsPos, positions);
+    QCOMPARE(pelkcore.patchInfo.def_PointSpacing, 10);
     // Playback sees the positions.
-    QCOMPARE(core.patchSnapshot()->pixelPositions, positions);
-    QCOMPARE(core.patchSnapshot()->pointSpacing, 10);
+    QCOMPARE(pelkcore.patchSnapshot()->pixelPositions, positions);
+    QCOMPARE(pelkcore.patchSnapshot()->pointSpacing, 10);
 
     // One white outlined square per occupied cell on a transparent ground.
     QSet<QPoint> cells(positions.cbegin(), positions.cend());
@@ -181,23 +181,23 @@ void TestCanvasExport::exportTable()
 
 void TestCanvasExport::exportWithoutLeds()
 {
-    PelkCore core;
-    core.devices = makePatch({{{}, {}}});
-    core.patchInfo.def_pikselsPos = {QPoint(1, 1)};
-    LabelPatchDisplay_optimized canvas(&core, QSize(100, 100));
+    PelkCore pelkcore;
+    pelkcore.devices = makePatch({{{}, {}}});
+    pelkcore.patchInfo.def_pikselsPos = {QPoint(1, 1)};
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(100, 100));
     QCOMPARE(canvas.getWidth(), 0);
     QCOMPARE(canvas.getHeight(), 0);
     QVERIFY(canvas.getPatch().isNull());
-    QVERIFY(core.patchInfo.def_pikselsPos.isEmpty());
-    QVERIFY(core.patchSnapshot()->pixelPositions.isEmpty());
+    QVERIFY(pelkcore.patchInfo.def_pikselsPos.isEmpty());
+    QVERIFY(pelkcore.patchSnapshot()->pixelPositions.isEmpty());
     QVERIFY(!QFile::exists(patchexport::patchFilePath()));
 }
 
 void TestCanvasExport::exportWritesPatchFile()
 {
-    PelkCore core;
-    core.devices = makePatch({{block(0, 3, 0, 1)}});
-    LabelPatchDisplay_optimized canvas(&core, QSize(100, 100));
+    PelkCore pelkcore;
+    pelkcore.devices = makePatch({{block(0, 3, 0, 1)}});
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(100, 100));
     const QImage first = canvas.getPatch();
     const QString path = m_docs + "/TalumoxDoc/patch.png";
     QImage onDisk(path);
@@ -205,7 +205,7 @@ void TestCanvasExport::exportWritesPatchFile()
     QCOMPARE(onDisk.convertToFormat(QImage::Format_ARGB32), first.convertToFormat(QImage::Format_ARGB32));
 
     // Every export rewrites it.
-    core.devices = makePatch({{{QPoint(2, 2)}}});
+    pelkcore.devices = makePatch({{{QPoint(2, 2)}}});
     const QImage second = canvas.getPatch();
     QCOMPARE(second.size(), QSize(20, 20));
     onDisk = QImage(path);
@@ -215,9 +215,9 @@ void TestCanvasExport::exportWritesPatchFile()
 
 void TestCanvasExport::unchangedPatchIsNotRewritten()
 {
-    PelkCore core;
-    core.devices = makePatch({{block(0, 3, 0, 1)}});
-    LabelPatchDisplay_optimized canvas(&core, QSize(100, 100));
+    PelkCore pelkcore;
+    pelkcore.devices = makePatch({{block(0, 3, 0, 1)}});
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(100, 100));
     const QImage first = canvas.getPatch();
     const QString path = m_docs + "/TalumoxDoc/patch.png";
     const QDateTime old = QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
@@ -234,7 +234,7 @@ void TestCanvasExport::unchangedPatchIsNotRewritten()
     QCOMPARE(QImage(path).convertToFormat(QImage::Format_ARGB32), first.convertToFormat(QImage::Format_ARGB32));
 
     // A changed patch is written.
-    core.devices = makePatch({{block(0, 3, 0, 2)}});
+    pelkcore.devices = makePatch({{block(0, 3, 0, 2)}});
     const QImage second = canvas.getPatch();
     QVERIFY(second != first);
     QVERIFY(stamp() != old);
@@ -260,24 +260,24 @@ void TestCanvasExport::failedWriteStillReturnsThePatch()
     QFETCH(QString, blocker);
     QFETCH(MakeBlocker, make);
     QFETCH(bool, asFolder);
-    PelkCore core;
-    LabelPatchDisplay_optimized canvas(&core, QSize(100, 100));
+    PelkCore pelkcore;
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(100, 100));
 
     // An earlier export of another patch.
-    core.devices = makePatch({{block(0, 9, 0, 9)}});
+    pelkcore.devices = makePatch({{block(0, 9, 0, 9)}});
     QCOMPARE(canvas.getPatch().size(), QSize(110, 110));
 
     QDir(m_docs).removeRecursively();
     const QString blockerPath = m_docs + "/" + blocker;
     QVERIFY(make(m_docs, blockerPath));
 
-    core.devices = makePatch({{{QPoint(4, 4), QPoint(5, 4)}}});
+    pelkcore.devices = makePatch({{{QPoint(4, 4), QPoint(5, 4)}}});
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("could not write .*patch\\.png"));
     const QImage image = canvas.getPatch();
     QCOMPARE(image.size(), QSize(30, 20));
     QVERIFY(opaqueWhite(image, 10, 0));
     QVERIFY(transparent(image, 25, 5));
-    QCOMPARE(core.patchInfo.def_pikselsPos, (QVector<QPoint>{{0, 0}, {1, 0}}));
+    QCOMPARE(pelkcore.patchInfo.def_pikselsPos, (QVector<QPoint>{{0, 0}, {1, 0}}));
     // The blocker is left as it was.
     QCOMPARE(QFileInfo(blockerPath).isDir(), asFolder);
     QCOMPARE(QFileInfo(blockerPath).isFile(), !asFolder);
@@ -300,11 +300,11 @@ void TestCanvasExport::simulationPairsColoursWithLeds()
 {
     QFETCH(QVector<QColor>, colours);
     QFETCH(QVector<QColor>, expected);
-    PelkCore core;
+    PelkCore pelkcore;
     // An LED, an empty fixture, an LED and one beyond the base (it takes its colour
     // but has no place to show it); then a second device with one LED.
-    core.devices = makePatch({{{QPoint(2, 2)}, {}, {QPoint(6, 2), QPoint(50, 2)}}, {{QPoint(2, 6)}}});
-    LabelPatchDisplay_optimized canvas(&core, QSize(120, 100));
+    pelkcore.devices = makePatch({{{QPoint(2, 2)}, {}, {QPoint(6, 2), QPoint(50, 2)}}, {{QPoint(2, 6)}}});
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(120, 100));
     canvas.ShowPatchSimulation(colours);
 
     QCOMPARE(canvas.img_Simulaiton.size(), canvas.img_Base.size());
@@ -329,14 +329,14 @@ void TestCanvasExport::simulationPairsColoursWithLeds()
 
 void TestCanvasExport::simulationViewOverBackground()
 {
-    PelkCore core;
+    PelkCore pelkcore;
     // A 3 x 3 block of one colour: its middle cell shows the colour without blending.
     // (53, 33) lies in the middle cell's LED square, off the chain lines.
-    core.devices = makePatch({{block(4, 6, 2, 4)}});
-    LabelPatchDisplay_optimized canvas(&core, QSize(150, 100));
+    pelkcore.devices = makePatch({{block(4, 6, 2, 4)}});
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(150, 100));
     canvas.redrawPatchLayers();
     canvas.img_BgImages.setTo(cv::Scalar(100, 100, 100));
-    core.simulatePatch = true;
+    pelkcore.simulatePatch = true;
     canvas.ShowPatchSimulation(QVector<QColor>(9, QColor(200, 10, 0)));
 
     QCOMPARE(at(canvas.img_Simulaiton, 53, 33), cv::Vec3b(200, 10, 0));
@@ -346,12 +346,12 @@ void TestCanvasExport::simulationViewOverBackground()
     QCOMPARE(view.pixel(140, 90), qRgb(100, 100, 100));
 
     // Without simulation the LED squares show again.
-    core.simulatePatch = false;
+    pelkcore.simulatePatch = false;
     canvas.updateTable();
     QCOMPARE(canvas.pixmap().toImage().pixel(53, 33), qRgb(210, 210, 210));
 
     // Once the base has grown the old frame no longer fits: the normal view returns.
-    core.simulatePatch = true;
+    pelkcore.simulatePatch = true;
     canvas.growLayersFor(400, -1);
     canvas.updateTable();
     QCOMPARE(canvas.pixmap().toImage().pixel(53, 33), qRgb(210, 210, 210));

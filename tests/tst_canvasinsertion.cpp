@@ -70,7 +70,7 @@ private slots:
     void batchIsPublishedOnce();
 
 private:
-    void placeOverflowingLed(PelkCore& core, const QString& cursor, const QString& totals, const QString& message);
+    void placeOverflowingLed(PelkCore& pelkcore, const QString& cursor, const QString& totals, const QString& message);
 
     RecordingPrompter m_prompter;
 };
@@ -82,7 +82,7 @@ void TestCanvasInsertion::init()
 
 // Every LED of a whole device of the family placed one by one, each in the
 // cursor's universe, chained to the one before; perUniverse: the LEDs per universe.
-void fillDeviceOneByOne(PelkCore& core, PatchInserter& inserter, pelk::DeviceType type, int& perUniverse)
+void fillDeviceOneByOne(PelkCore& pelkcore, PatchInserter& inserter, pelk::DeviceType type, int& perUniverse)
 {
     const int universes = pelk::familyInfo(type).universesPerDevice;
     perUniverse = pelk::familyInfo(type).maxChannelSize / 3;
@@ -91,9 +91,9 @@ void fillDeviceOneByOne(PelkCore& core, PatchInserter& inserter, pelk::DeviceTyp
         for (int i = 0; i < perUniverse; ++i, ++n) {
             const QPoint cell(n % 50, n / 50);
             const PatchInserter::Placement p = inserter.append(cell);
-            if (!p.accepted() || core.curr_DeviceIndex != 0 || core.curr_UniverseIndex != u
-                || core.curr_FixtureIndex != 0 || p.universeTotal != 3 * (i + 1) || p.chained != (i > 0))
-                QFAIL(qPrintable(QStringLiteral("LED %1: cursor %2, total %3").arg(n).arg(cursorText(core)).arg(p.universeTotal)));
+            if (!p.accepted() || pelkcore.curr_DeviceIndex != 0 || pelkcore.curr_UniverseIndex != u
+                || pelkcore.curr_FixtureIndex != 0 || p.universeTotal != 3 * (i + 1) || p.chained != (i > 0))
+                QFAIL(qPrintable(QStringLiteral("LED %1: cursor %2, total %3").arg(n).arg(cursorText(pelkcore)).arg(p.universeTotal)));
             if (i > 0 && p.previousCell != QPoint((n - 1) % 50, (n - 1) / 50))
                 QFAIL("chained to the wrong LED");
         }
@@ -101,10 +101,10 @@ void fillDeviceOneByOne(PelkCore& core, PatchInserter& inserter, pelk::DeviceTyp
 }
 
 // A whole device filled one by one, then the LED after it, at cell (99, 99).
-PatchInserter::Placement appendAfterAFullDevice(PelkCore& core, PatchInserter& inserter, pelk::DeviceType type,
+PatchInserter::Placement appendAfterAFullDevice(PelkCore& pelkcore, PatchInserter& inserter, pelk::DeviceType type,
                                                 int& perUniverse)
 {
-    fillDeviceOneByOne(core, inserter, type, perUniverse);
+    fillDeviceOneByOne(pelkcore, inserter, type, perUniverse);
     if (QTest::currentTestFailed())
         return {};
     return inserter.append(QPoint(99, 99));
@@ -130,17 +130,17 @@ void TestCanvasInsertion::familiesFilledOneByOne()
     QFETCH(int, universes);
     QFETCH(int, maxChannels);
 
-    PelkCore core;
-    makePatch(core, type);
-    PatchInserter inserter(core);
+    PelkCore pelkcore;
+    makePatch(pelkcore, type);
+    PatchInserter inserter(pelkcore);
     int perUniverse = 0;
-    fillDeviceOneByOne(core, inserter, type, perUniverse);
+    fillDeviceOneByOne(pelkcore, inserter, type, perUniverse);
     QVERIFY(!QTest::currentTestFailed());
     QCOMPARE(perUniverse, maxChannels / 3);
-    QCOMPARE(core.devices.size(), 1);
-    QCOMPARE(core.devices[0].universe.size(), universes);
-    QCOMPARE(ledCount(core), universes * perUniverse);
-    for (const auto& u : core.devices[0].universe) {
+    QCOMPARE(pelkcore.devices.size(), 1);
+    QCOMPARE(pelkcore.devices[0].universe.size(), universes);
+    QCOMPARE(ledCount(pelkcore), universes * perUniverse);
+    for (const auto& u : pelkcore.devices[0].universe) {
         QCOMPARE(u.fixtures.size(), 1);
         QCOMPARE(u.TotalChannel_Size, qint64(3 * perUniverse));
     }
@@ -167,81 +167,81 @@ void TestCanvasInsertion::ledAfterAFullDeviceStartsADevice()
     QFETCH(int, devicesAtTheEnd);
     QFETCH(int, universeAtTheEnd);
 
-    PelkCore core;
-    makePatch(core, type);
-    PatchInserter inserter(core);
+    PelkCore pelkcore;
+    makePatch(pelkcore, type);
+    PatchInserter inserter(pelkcore);
     int perUniverse = 0;
-    const PatchInserter::Placement next = appendAfterAFullDevice(core, inserter, type, perUniverse);
+    const PatchInserter::Placement next = appendAfterAFullDevice(pelkcore, inserter, type, perUniverse);
     QVERIFY(!QTest::currentTestFailed());
     QVERIFY(next.accepted());
     QVERIFY(!next.chained);
     QCOMPARE(next.universeTotal, qint64(3));
-    QCOMPARE(core.devices.size(), 2);
-    const PelkCore::Device& added = core.devices[1];
+    QCOMPARE(pelkcore.devices.size(), 2);
+    const PelkCore::Device& added = pelkcore.devices[1];
     QCOMPARE(added.DeviceNo, 1);
     QCOMPARE(added.deviceType, type);
     QCOMPARE(added.deviceSize, universes);
     QCOMPARE(added.universe.size(), universes);
-    QCOMPARE(cursorText(core), QStringLiteral("(1, 0, 0)"));
+    QCOMPARE(cursorText(pelkcore), QStringLiteral("(1, 0, 0)"));
     QCOMPARE(added.universe[0].fixtures.size(), 1);
     QCOMPARE(added.universe[0].fixtures[0].LedPosInU, QVector<QPoint>{QPoint(99, 99)});
 
     for (int i = 1; i < perUniverse; ++i)
         QVERIFY(inserter.append(QPoint(1, 1)).accepted());
     QVERIFY(inserter.append(QPoint(2, 2)).accepted());
-    QCOMPARE(core.curr_UniverseIndex, universeAtTheEnd);
-    QCOMPARE(core.devices.size(), devicesAtTheEnd);
+    QCOMPARE(pelkcore.curr_UniverseIndex, universeAtTheEnd);
+    QCOMPARE(pelkcore.devices.size(), devicesAtTheEnd);
 }
 
 // An ArtNet device grows by a universe instead, which fills up like the first.
 void TestCanvasInsertion::artNetLedAfterAFullUniverseStartsAUniverse()
 {
-    PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    PatchInserter inserter(core);
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet);
+    PatchInserter inserter(pelkcore);
     int perUniverse = 0;
-    const PatchInserter::Placement next = appendAfterAFullDevice(core, inserter, pelk::ArtNet, perUniverse);
+    const PatchInserter::Placement next = appendAfterAFullDevice(pelkcore, inserter, pelk::ArtNet, perUniverse);
     QVERIFY(!QTest::currentTestFailed());
     QVERIFY(next.accepted());
     QVERIFY(!next.chained);
     QCOMPARE(next.universeTotal, qint64(3));
-    QCOMPARE(core.devices.size(), 1);
-    QCOMPARE(core.devices[0].universe.size(), 2);
-    QCOMPARE(cursorText(core), QStringLiteral("(0, 1, 0)"));
+    QCOMPARE(pelkcore.devices.size(), 1);
+    QCOMPARE(pelkcore.devices[0].universe.size(), 2);
+    QCOMPARE(cursorText(pelkcore), QStringLiteral("(0, 1, 0)"));
 
     for (int i = 1; i < perUniverse; ++i)
         QVERIFY(inserter.append(QPoint(1, 1)).accepted());
     QVERIFY(inserter.append(QPoint(2, 2)).accepted());
-    QCOMPARE(core.curr_UniverseIndex, 2);
+    QCOMPARE(pelkcore.curr_UniverseIndex, 2);
 }
 
 void TestCanvasInsertion::tivanLedAfterAFullDeviceIsRefused()
 {
-    PelkCore core;
-    makePatch(core, pelk::TIVAN);
-    PatchInserter inserter(core);
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::TIVAN);
+    PatchInserter inserter(pelkcore);
     int perUniverse = 0;
-    const PatchInserter::Placement next = appendAfterAFullDevice(core, inserter, pelk::TIVAN, perUniverse);
+    const PatchInserter::Placement next = appendAfterAFullDevice(pelkcore, inserter, pelk::TIVAN, perUniverse);
     QVERIFY(!QTest::currentTestFailed());
     QCOMPARE(next.outcome, PatchInserter::Outcome::Full);
-    QCOMPARE(cursorText(core), QStringLiteral("(0, 63, 0)"));
-    QCOMPARE(core.devices.size(), 1);
-    QCOMPARE(core.devices[0].universe.size(), 64);
-    QCOMPARE(ledCount(core), 64 * perUniverse);
+    QCOMPARE(cursorText(pelkcore), QStringLiteral("(0, 63, 0)"));
+    QCOMPARE(pelkcore.devices.size(), 1);
+    QCOMPARE(pelkcore.devices[0].universe.size(), 64);
+    QCOMPARE(ledCount(pelkcore), 64 * perUniverse);
 }
 
 // A canvas whose patch holds every LED of a device but its last, placed through the model.
 struct AlmostFullDevice {
-    PelkCore core;
+    PelkCore pelkcore;
     std::unique_ptr<LabelPatchDisplay_optimized> canvas;
     int perUniverse = 0;
 
     explicit AlmostFullDevice(pelk::DeviceType type)
     {
-        makePatch(core, type);
+        makePatch(pelkcore, type);
         perUniverse = pelk::familyInfo(type).maxChannelSize / 3;
-        prefill(core, pelk::familyInfo(type).universesPerDevice * perUniverse - 1);
-        canvas = std::make_unique<LabelPatchDisplay_optimized>(&core, QSize(200, 100));
+        prefill(pelkcore, pelk::familyInfo(type).universesPerDevice * perUniverse - 1);
+        canvas = std::make_unique<LabelPatchDisplay_optimized>(&pelkcore, QSize(200, 100));
     }
 };
 
@@ -287,7 +287,7 @@ void TestCanvasInsertion::canvasAcrossTheDeviceEnd()
     // No chain line between the last LED of one fixture and the first of the next.
     for (int x = 26; x < 45; ++x)
         QVERIFY(isColour(canvas.img_Line, x, 25, Black));
-    QCOMPARE(cursorText(d.core), cursor);
+    QCOMPARE(cursorText(d.pelkcore), cursor);
 }
 
 void TestCanvasInsertion::canvasTivanDeviceEndRefused()
@@ -304,14 +304,14 @@ void TestCanvasInsertion::canvasTivanDeviceEndRefused()
     QCOMPARE(treeValue.count(), 1);
     QVERIFY(isColour(canvas.img_Base, 45, 25, Black));
     QCOMPARE(cv::countNonZero(labelBlock(canvas.img_Number, next).reshape(1)), 0);
-    QCOMPARE(cursorText(d.core), QStringLiteral("(0, 63, 0)"));
+    QCOMPARE(cursorText(d.pelkcore), QStringLiteral("(0, 63, 0)"));
 }
 
 void TestCanvasInsertion::firstLedsOfAnArtNetUniverse()
 {
-    PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 100));
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 100));
     const QPoint a(10, 10), b(30, 10);
     QVERIFY(canvas.addLed(a));
     QVERIFY(canvas.addLed(b));
@@ -322,50 +322,50 @@ void TestCanvasInsertion::firstLedsOfAnArtNetUniverse()
         QVERIFY2(isColour(canvas.img_Line, x, 15, InsertLine), qPrintable(QString::number(x)));
     QVERIFY(isColour(canvas.img_Line, 14, 15, Black));
     QVERIFY(isColour(canvas.img_Line, 36, 15, Black));
-    QCOMPARE(core.devices[0].universe[0].fixtures[0].LedPosInU, (QVector<QPoint>{QPoint(1, 1), QPoint(3, 1)}));
+    QCOMPARE(pelkcore.devices[0].universe[0].fixtures[0].LedPosInU, (QVector<QPoint>{QPoint(1, 1), QPoint(3, 1)}));
     // The 170th LED of the universe is labelled 510; the 171st starts universe 1 with 3.
-    prefill(core, 167);
+    prefill(pelkcore, 167);
     const QPoint c(50, 10), d(70, 10);
     QVERIFY(canvas.addLed(c));
     QVERIFY(sameImage(labelBlock(canvas.img_Number, c), expectedLabel(canvas.img_Number, c, "510")));
     QVERIFY(canvas.addLed(d));
     QVERIFY(sameImage(labelBlock(canvas.img_Number, d), expectedLabel(canvas.img_Number, d, "3")));
-    QCOMPARE(core.devices[0].universe.size(), 2);
-    QCOMPARE(core.devices[0].universe[1].subItemVariables.UniverseName, QStringLiteral("Taluverse Name"));
-    QCOMPARE(cursorText(core), QStringLiteral("(0, 1, 0)"));
+    QCOMPARE(pelkcore.devices[0].universe.size(), 2);
+    QCOMPARE(pelkcore.devices[0].universe[1].subItemVariables.UniverseName, QStringLiteral("Taluverse Name"));
+    QCOMPARE(cursorText(pelkcore), QStringLiteral("(0, 1, 0)"));
 }
 
 void TestCanvasInsertion::artNetOverflowSkipsAUsedUniverse()
 {
-    PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    core.devices[0].universe.resize(3);
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet);
+    pelkcore.devices[0].universe.resize(3);
     PelkCore::Fixture used;
     used.LedPosInU = {QPoint(9, 9)};
-    core.devices[0].universe[1].fixtures = {used};
-    core.devices[0].universe[1].TotalChannel_Size = 3;
-    prefill(core, 171);
-    QCOMPARE(cursorText(core), QStringLiteral("(0, 2, 0)"));
-    QCOMPARE(core.devices[0].universe.size(), 3);
-    QCOMPARE(core.devices[0].universe[1].fixtures[0].LedPosInU.size(), 1);
-    QCOMPARE(core.devices[0].universe[2].TotalChannel_Size, qint64(3));
+    pelkcore.devices[0].universe[1].fixtures = {used};
+    pelkcore.devices[0].universe[1].TotalChannel_Size = 3;
+    prefill(pelkcore, 171);
+    QCOMPARE(cursorText(pelkcore), QStringLiteral("(0, 2, 0)"));
+    QCOMPARE(pelkcore.devices[0].universe.size(), 3);
+    QCOMPARE(pelkcore.devices[0].universe[1].fixtures[0].LedPosInU.size(), 1);
+    QCOMPARE(pelkcore.devices[0].universe[2].TotalChannel_Size, qint64(3));
 }
 
 void TestCanvasInsertion::channelCountChangeStartsAFixture()
 {
-    PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 100));
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 100));
     QVERIFY(canvas.addLed(QPoint(10, 10)));
-    core.currChSize = 4;
-    core.currColorSpace = {pelk::R, pelk::G, pelk::B, pelk::W, pelk::N, pelk::N};
+    pelkcore.currChSize = 4;
+    pelkcore.currColorSpace = {pelk::R, pelk::G, pelk::B, pelk::W, pelk::N, pelk::N};
     QVERIFY(canvas.addLed(QPoint(30, 10)));
-    const auto& fixtures = core.devices[0].universe[0].fixtures;
+    const auto& fixtures = pelkcore.devices[0].universe[0].fixtures;
     QCOMPARE(fixtures.size(), 2);
     QCOMPARE(fixtures[1].ch_Size, 4);
     QCOMPARE(fixtures[1].rgb_ColorSpace[3], pelk::W);
-    QCOMPARE(core.devices[0].universe[0].TotalChannel_Size, qint64(7));
-    QCOMPARE(core.curr_FixtureIndex, 1);
+    QCOMPARE(pelkcore.devices[0].universe[0].TotalChannel_Size, qint64(7));
+    QCOMPARE(pelkcore.curr_FixtureIndex, 1);
     for (int x = 15; x <= 35; ++x)
         QVERIFY(isColour(canvas.img_Line, x, 15, Black));
     QVERIFY(sameImage(labelBlock(canvas.img_Number, QPoint(30, 10)), expectedLabel(canvas.img_Number, QPoint(30, 10), "7")));
@@ -373,14 +373,14 @@ void TestCanvasInsertion::channelCountChangeStartsAFixture()
 
 void TestCanvasInsertion::channelOrderChangeKeepsTheFixture()
 {
-    PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    PatchInserter inserter(core);
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet);
+    PatchInserter inserter(pelkcore);
     QVERIFY(inserter.append(QPoint(1, 1)).accepted());
-    core.currColorSpace = {pelk::B, pelk::G, pelk::R, pelk::N, pelk::N, pelk::N};
+    pelkcore.currColorSpace = {pelk::B, pelk::G, pelk::R, pelk::N, pelk::N, pelk::N};
     const PatchInserter::Placement p = inserter.append(QPoint(2, 1));
     QVERIFY(p.chained);
-    const auto& fixtures = core.devices[0].universe[0].fixtures;
+    const auto& fixtures = pelkcore.devices[0].universe[0].fixtures;
     QCOMPARE(fixtures.size(), 1);
     QCOMPARE(fixtures[0].rgb_ColorSpace[0], pelk::R);
     QCOMPARE(fixtures[0].LedPosInU.size(), 2);
@@ -388,18 +388,18 @@ void TestCanvasInsertion::channelOrderChangeKeepsTheFixture()
 
 void TestCanvasInsertion::ornaSearchPassesOverFixturelessDevice()
 {
-    PelkCore core;
-    makePatch(core, pelk::ORNA);
-    PelkCore::Device second = core.devices[0];
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ORNA);
+    PelkCore::Device second = pelkcore.devices[0];
     second.DeviceNo = 1;
-    core.devices.append(second); // added empty by the editor: universes without fixtures
-    prefill(core, 8 * 1365);
-    QCOMPARE(cursorText(core), QStringLiteral("(0, 7, 0)"));
-    prefill(core, 1);
-    QCOMPARE(core.devices.size(), 3);
-    QCOMPARE(core.devices[2].DeviceNo, 2);
-    QCOMPARE(cursorText(core), QStringLiteral("(2, 0, 0)"));
-    for (const auto& u : core.devices[1].universe)
+    pelkcore.devices.append(second); // added empty by the editor: universes without fixtures
+    prefill(pelkcore, 8 * 1365);
+    QCOMPARE(cursorText(pelkcore), QStringLiteral("(0, 7, 0)"));
+    prefill(pelkcore, 1);
+    QCOMPARE(pelkcore.devices.size(), 3);
+    QCOMPARE(pelkcore.devices[2].DeviceNo, 2);
+    QCOMPARE(cursorText(pelkcore), QStringLiteral("(2, 0, 0)"));
+    for (const auto& u : pelkcore.devices[1].universe)
         QVERIFY(u.fixtures.isEmpty());
 
     // A later device whose universe has an empty first fixture is taken.
@@ -416,15 +416,15 @@ void TestCanvasInsertion::ornaSearchPassesOverFixturelessDevice()
 
 void TestCanvasInsertion::tivanLastUniverseRefusesAtOnce()
 {
-    PelkCore core;
-    makePatch(core, pelk::TIVAN);
-    core.curr_UniverseIndex = 63;
-    prefill(core, 341);
-    LabelPatchDisplay_optimized canvas(&core, QSize(100, 60));
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::TIVAN);
+    pelkcore.curr_UniverseIndex = 63;
+    prefill(pelkcore, 341);
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(100, 60));
     QVERIFY(!canvas.addLed(QPoint(10, 10)));
     QCOMPARE(m_prompter.messages, QStringList{"Max Size for TIVAN"});
-    QCOMPARE(cursorText(core), QStringLiteral("(0, 63, 0)"));
-    QVERIFY(core.devices[0].universe[0].fixtures.isEmpty());
+    QCOMPARE(cursorText(pelkcore), QStringLiteral("(0, 63, 0)"));
+    QVERIFY(pelkcore.devices[0].universe[0].fixtures.isEmpty());
     QCOMPARE(cv::countNonZero(canvas.img_Base.reshape(1)), 0);
     QCOMPARE(cv::countNonZero(canvas.img_Line.reshape(1)), 0);
     QCOMPARE(cv::countNonZero(canvas.img_Number.reshape(1)), 0);
@@ -432,64 +432,64 @@ void TestCanvasInsertion::tivanLastUniverseRefusesAtOnce()
 
 void TestCanvasInsertion::startAddressCountsInTheCapacity()
 {
-    PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    core.devices[0].universe[0].subItemVariables.startAddress = 100;
-    prefill(core, 137); // 100 + 137 * 3 = 511 channels
-    QCOMPARE(cursorText(core), QStringLiteral("(0, 0, 0)"));
-    QCOMPARE(core.devices[0].universe[0].TotalChannel_Size, qint64(411));
-    prefill(core, 1);
-    QCOMPARE(cursorText(core), QStringLiteral("(0, 1, 0)"));
-    QCOMPARE(core.devices[0].universe[0].TotalChannel_Size, qint64(411));
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet);
+    pelkcore.devices[0].universe[0].subItemVariables.startAddress = 100;
+    prefill(pelkcore, 137); // 100 + 137 * 3 = 511 channels
+    QCOMPARE(cursorText(pelkcore), QStringLiteral("(0, 0, 0)"));
+    QCOMPARE(pelkcore.devices[0].universe[0].TotalChannel_Size, qint64(411));
+    prefill(pelkcore, 1);
+    QCOMPARE(cursorText(pelkcore), QStringLiteral("(0, 1, 0)"));
+    QCOMPARE(pelkcore.devices[0].universe[0].TotalChannel_Size, qint64(411));
 }
 
 void TestCanvasInsertion::cursorPastTheFixturesStartsAFreshOne()
 {
-    PelkCore core;
-    makePatch(core, pelk::KUPA);
-    prefill(core, 2);
-    core.curr_FixtureIndex = 5; // left there by a tree click on the universe
-    prefill(core, 1);
-    const auto& fixtures = core.devices[0].universe[0].fixtures;
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::KUPA);
+    prefill(pelkcore, 2);
+    pelkcore.curr_FixtureIndex = 5; // left there by a tree click on the universe
+    prefill(pelkcore, 1);
+    const auto& fixtures = pelkcore.devices[0].universe[0].fixtures;
     QCOMPARE(fixtures.size(), 2);
-    QCOMPARE(core.curr_FixtureIndex, 1);
+    QCOMPARE(pelkcore.curr_FixtureIndex, 1);
     QCOMPARE(fixtures[1].LedPosInU.size(), 1);
-    QCOMPARE(core.devices[0].universe[0].TotalChannel_Size, qint64(9));
+    QCOMPARE(pelkcore.devices[0].universe[0].TotalChannel_Size, qint64(9));
 
-    core.curr_FixtureIndex = -1;
-    prefill(core, 1);
-    QCOMPARE(core.devices[0].universe[0].fixtures.size(), 3);
+    pelkcore.curr_FixtureIndex = -1;
+    prefill(pelkcore, 1);
+    QCOMPARE(pelkcore.devices[0].universe[0].fixtures.size(), 3);
 }
 
 // The editor removed universes: the device holds 3 of its family's universes, the
 // cursor's last one full. The LED after it.
-PatchInserter::Placement appendAfterTheThirdUniverse(PelkCore& core, pelk::DeviceType type)
+PatchInserter::Placement appendAfterTheThirdUniverse(PelkCore& pelkcore, pelk::DeviceType type)
 {
-    makePatch(core, type);
-    core.devices[0].universe.resize(3);
-    core.curr_UniverseIndex = 2;
+    makePatch(pelkcore, type);
+    pelkcore.devices[0].universe.resize(3);
+    pelkcore.curr_UniverseIndex = 2;
     const int per = pelk::familyInfo(type).maxChannelSize / 3;
-    prefill(core, per);
-    PatchInserter inserter(core);
+    prefill(pelkcore, per);
+    PatchInserter inserter(pelkcore);
     return inserter.append(QPoint(1, 1));
 }
 
 void TestCanvasInsertion::ornaDeviceWithFewerUniversesThanItsSizeGetsANewDevice()
 {
-    PelkCore core;
-    const PatchInserter::Placement p = appendAfterTheThirdUniverse(core, pelk::ORNA);
+    PelkCore pelkcore;
+    const PatchInserter::Placement p = appendAfterTheThirdUniverse(pelkcore, pelk::ORNA);
     QCOMPARE(p.accepted(), true);
-    QCOMPARE(core.devices.size(), 2);
-    QCOMPARE(cursorText(core), QStringLiteral("(1, 0, 0)"));
+    QCOMPARE(pelkcore.devices.size(), 2);
+    QCOMPARE(cursorText(pelkcore), QStringLiteral("(1, 0, 0)"));
 }
 
 void TestCanvasInsertion::tivanDeviceWithFewerUniversesThanItsSizeRefuses()
 {
-    PelkCore core;
-    const PatchInserter::Placement p = appendAfterTheThirdUniverse(core, pelk::TIVAN);
+    PelkCore pelkcore;
+    const PatchInserter::Placement p = appendAfterTheThirdUniverse(pelkcore, pelk::TIVAN);
     QCOMPARE(p.accepted(), false);
-    QCOMPARE(cursorText(core), QStringLiteral("(0, 2, 0)"));
-    QCOMPARE(core.devices[0].universe.size(), 3);
+    QCOMPARE(cursorText(pelkcore), QStringLiteral("(0, 2, 0)"));
+    QCOMPARE(pelkcore.devices[0].universe.size(), 3);
 }
 
 // ---- An LED after a full universe ----
@@ -497,18 +497,18 @@ void TestCanvasInsertion::tivanDeviceWithFewerUniversesThanItsSizeRefuses()
 // The cursor's universe is full; the LED after it must not land in a universe
 // whose first fixture is empty or that holds no channels, when it has no room.
 // Gives the cursor after it and the totals of the universes that hold channels.
-void TestCanvasInsertion::placeOverflowingLed(PelkCore& core, const QString& cursor, const QString& totals,
+void TestCanvasInsertion::placeOverflowingLed(PelkCore& pelkcore, const QString& cursor, const QString& totals,
                                               const QString& message)
 {
-    QVERIFY(withinCapacity(core));
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 100));
+    QVERIFY(withinCapacity(pelkcore));
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 100));
 
     const bool accepted = canvas.addLed(QPoint(50, 50));
 
     QCOMPARE(accepted, message.isEmpty());
-    QCOMPARE(cursorText(core), cursor);
-    QCOMPARE(canvasedit::totals(core), totals);
-    QVERIFY(withinCapacity(core));
+    QCOMPARE(cursorText(pelkcore), cursor);
+    QCOMPARE(canvasedit::totals(pelkcore), totals);
+    QVERIFY(withinCapacity(pelkcore));
     QCOMPARE(m_prompter.messages, message.isEmpty() ? QStringList() : QStringList{message});
     QCOMPARE(showsLed(canvas, QPoint(5, 5)), accepted);
 }
@@ -537,57 +537,57 @@ void TestCanvasInsertion::artNetOverflowGoesOnlyWhereItFits()
     QFETCH(QString, cursor);
     QFETCH(QString, totals);
 
-    PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    auto& list = core.devices[0].universe;
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet);
+    auto& list = pelkcore.devices[0].universe;
     list.resize(universes);
     setFixtures(list[0], {rowFixture(170, 0, 0)});
     setFixtures(list[1], universe1);
     list[1].subItemVariables.startAddress = universe1Start;
 
-    placeOverflowingLed(core, cursor, totals, QString());
+    placeOverflowingLed(pelkcore, cursor, totals, QString());
 }
 
 // The second device's universe 0 has an empty first fixture but no room: the LED
 // goes to a new third device.
 void TestCanvasInsertion::ornaOverflowPassesOverALaterDeviceWithoutRoom()
 {
-    PelkCore core;
-    makePatch(core, pelk::ORNA);
-    PelkCore::Device second = core.devices[0];
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ORNA);
+    PelkCore::Device second = pelkcore.devices[0];
     second.DeviceNo = 1;
     setFixtures(second.universe[0], {PelkCore::Fixture(), stackedFixture(4094, 1)});
-    core.devices.append(second);
-    setFixtures(core.devices[0].universe[7], {stackedFixture(1365, 3)});
-    core.curr_UniverseIndex = 7;
+    pelkcore.devices.append(second);
+    setFixtures(pelkcore.devices[0].universe[7], {stackedFixture(1365, 3)});
+    pelkcore.curr_UniverseIndex = 7;
 
-    placeOverflowingLed(core, "(2, 0, 0)", "0/7:4095 1/0:4094 2/0:3", QString());
+    placeOverflowingLed(pelkcore, "(2, 0, 0)", "0/7:4095 1/0:4094 2/0:3", QString());
 }
 
 void TestCanvasInsertion::tivanOverflowRefusedWhenNoUniverseAfterHasRoom()
 {
-    PelkCore core;
-    makePatch(core, pelk::TIVAN);
-    setFixtures(core.devices[0].universe[0], {stackedFixture(341, 3)});
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::TIVAN);
+    setFixtures(pelkcore.devices[0].universe[0], {stackedFixture(341, 3)});
     for (int u = 1; u < 64; ++u)
-        core.devices[0].universe[u].subItemVariables.startAddress = 1022;
+        pelkcore.devices[0].universe[u].subItemVariables.startAddress = 1022;
 
-    placeOverflowingLed(core, "(0, 0, 0)", "0/0:1023", "Max Size for TIVAN");
+    placeOverflowingLed(pelkcore, "(0, 0, 0)", "0/0:1023", "Max Size for TIVAN");
 }
 
 void TestCanvasInsertion::refusedBatchShowsOneMessageAndStops()
 {
-    PelkCore core;
-    makePatch(core, pelk::TIVAN);
-    core.curr_UniverseIndex = 63;
-    prefill(core, 339); // room for two more
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 60));
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::TIVAN);
+    pelkcore.curr_UniverseIndex = 63;
+    prefill(pelkcore, 339); // room for two more
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 60));
     QSignalSpy treeValue(&canvas, &LabelPatchDisplay_optimized::Update_treeWidgetValue);
     const QVector<QPoint> batch{QPoint(0, 0), QPoint(10, 0), QPoint(20, 0), QPoint(30, 0), QPoint(40, 0)};
     QVERIFY(!canvas.addLeds(batch));
     QCOMPARE(m_prompter.messages, QStringList{"Max Size for TIVAN"});
     QCOMPARE(treeValue.count(), 2);
-    QCOMPARE(core.devices[0].universe[63].fixtures[0].LedPosInU.size(), 341);
+    QCOMPARE(pelkcore.devices[0].universe[63].fixtures[0].LedPosInU.size(), 341);
     QVERIFY(isColour(canvas.img_Base, 15, 5, Grey));
     QVERIFY(isColour(canvas.img_Base, 25, 5, Black));
     QVERIFY(isColour(canvas.img_Base, 45, 5, Black));
@@ -599,11 +599,11 @@ void TestCanvasInsertion::refusedBatchShowsOneMessageAndStops()
 
 void TestCanvasInsertion::loopOfSingleInsertsInOneEditStopsToo()
 {
-    PelkCore core;
-    makePatch(core, pelk::TIVAN);
-    core.curr_UniverseIndex = 63;
-    prefill(core, 340);
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 60));
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::TIVAN);
+    pelkcore.curr_UniverseIndex = 63;
+    prefill(pelkcore, 340);
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 60));
     int placed = 0;
     {
         LabelPatchDisplay_optimized::PatchEdit edit(&canvas);
@@ -617,12 +617,12 @@ void TestCanvasInsertion::loopOfSingleInsertsInOneEditStopsToo()
 
 void TestCanvasInsertion::negativePointsAreRefused()
 {
-    PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    LabelPatchDisplay_optimized canvas(&core, QSize(100, 60));
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(100, 60));
     QVERIFY(!canvas.addLed(QPoint(-10, 0)));
     QVERIFY(!canvas.addLed(QPoint(0, -10)));
-    QCOMPARE(ledCount(core), 0);
+    QCOMPARE(ledCount(pelkcore), 0);
     QVERIFY(m_prompter.messages.isEmpty());
 }
 
@@ -630,12 +630,12 @@ void TestCanvasInsertion::negativePointsAreRefused()
 // others still placed, without a message.
 void TestCanvasInsertion::batchPassesOverNegativePoints()
 {
-    PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 100));
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 100));
     QVERIFY(!canvas.addLeds({QPoint(-10, 0), QPoint(0, 0), QPoint(10, -10), QPoint(10, 0)}));
-    QCOMPARE(ledCells(core), (Cells{QPoint(0, 0), QPoint(1, 0)}));
-    QCOMPARE(core.devices[0].universe[0].TotalChannel_Size, qint64(6));
+    QCOMPARE(ledCells(pelkcore), (Cells{QPoint(0, 0), QPoint(1, 0)}));
+    QCOMPARE(pelkcore.devices[0].universe[0].TotalChannel_Size, qint64(6));
     QVERIFY(m_prompter.messages.isEmpty());
 }
 
@@ -659,9 +659,9 @@ void TestCanvasInsertion::layersGrowSoTheSquareIsWhole()
     QFETCH(QSize, widget);
     QFETCH(QPoint, point);
     QFETCH(QSize, grownTo);
-    PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    LabelPatchDisplay_optimized canvas(&core, widget);
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&pelkcore, widget);
     canvas.scale = scale;
     QVERIFY(canvas.addLed(point));
     QCOMPARE(QSize(canvas.img_Base.cols, canvas.img_Base.rows), grownTo);
@@ -677,9 +677,9 @@ void TestCanvasInsertion::layersGrowSoTheSquareIsWhole()
 
 void TestCanvasInsertion::growthKeepsMarksAndAddsBlack()
 {
-    PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    LabelPatchDisplay_optimized canvas(&core, QSize(60, 40));
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(60, 40));
     QVERIFY(canvas.addLed(QPoint(0, 0)));
     const cv::Mat numbersBefore = canvas.img_Number.clone();
     QVERIFY(canvas.addLed(QPoint(60, 40)));
@@ -697,21 +697,21 @@ void TestCanvasInsertion::growthKeepsMarksAndAddsBlack()
 // cells before the ceiling are placed, the rest of the batch stops with one message.
 void TestCanvasInsertion::pointsStopAtTheCeiling()
 {
-    PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 100));
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 100));
     QVERIFY(!canvas.addLeds(rowPoints(397, 402)));
 
-    checkStoppedAtTheCeiling(core, canvas, m_prompter.messages);
+    checkStoppedAtTheCeiling(pelkcore, canvas, m_prompter.messages);
 }
 
 // A size beyond the ceiling, or one the matrices cannot take, changes nothing and
 // throws nothing.
 void TestCanvasInsertion::layersThatCannotBeMadeStayAsTheyWere()
 {
-    PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 100));
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 100));
     QVERIFY(canvas.addLeds(rowPoints(1, 3)));
     const cv::Mat base = canvas.img_Base.clone();
     const cv::Mat line = canvas.img_Line.clone();
@@ -741,12 +741,12 @@ void TestCanvasInsertion::layersThatCannotBeMadeStayAsTheyWere()
 
 void TestCanvasInsertion::insertionIsPublishedToPlayback()
 {
-    PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    core.publishPatch();
-    LabelPatchDisplay_optimized canvas(&core, QSize(100, 60));
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet);
+    pelkcore.publishPatch();
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(100, 60));
     QVERIFY(canvas.addLed(QPoint(30, 20)));
-    const auto snapshot = core.patchSnapshot();
+    const auto snapshot = pelkcore.patchSnapshot();
     QCOMPARE(snapshot->devices.size(), 1);
     QCOMPARE(snapshot->devices[0].universe[0].fixtures.size(), 1);
     QCOMPARE(snapshot->devices[0].universe[0].fixtures[0].LedPosInU, QVector<QPoint>{QPoint(3, 2)});
@@ -766,17 +766,17 @@ void TestCanvasInsertion::insertionIsPublishedToPlayback()
 
 void TestCanvasInsertion::batchIsPublishedOnce()
 {
-    PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    core.publishPatch();
-    LabelPatchDisplay_optimized canvas(&core, QSize(100, 60));
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet);
+    pelkcore.publishPatch();
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(100, 60));
     // What playback would see while the batch is still running.
     QList<int> seenDuringBatch;
     connect(&canvas, &LabelPatchDisplay_optimized::Update_treeWidgetValue, this,
-            [&] { seenDuringBatch << ledCount(core.patchSnapshot()->devices); });
+            [&] { seenDuringBatch << ledCount(pelkcore.patchSnapshot()->devices); });
     QVERIFY(canvas.addLeds({QPoint(0, 0), QPoint(10, 0), QPoint(20, 0)}));
     QCOMPARE(seenDuringBatch, (QList<int>{0, 0, 0}));
-    QCOMPARE(ledCount(core.patchSnapshot()->devices), 3);
+    QCOMPARE(ledCount(pelkcore.patchSnapshot()->devices), 3);
 }
 
 QTEST_MAIN(TestCanvasInsertion)

@@ -227,13 +227,13 @@ void TestCanvasLines::canvasRectangleInEveryOrder()
 {
     QFETCH(pelk::PatternType, order);
     QFETCH(Cells, expected);
-    PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    core.publishPatch();
-    core.patternType = order;
-    core.NumberOfHorizontalLed = 3;
-    core.NumberOfVerticalLed = 2;
-    LabelPatchDisplay_optimized canvas(&core, QSize(120, 80));
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet);
+    pelkcore.publishPatch();
+    pelkcore.patternType = order;
+    pelkcore.NumberOfHorizontalLed = 3;
+    pelkcore.NumberOfVerticalLed = 2;
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(120, 80));
     QSignalSpy styleDefault(&canvas, &LabelPatchDisplay_optimized::setPatchStyleDefault);
     pressAt(canvas, QPoint(2, 1)); // the rectangle's top-left cell
     canvas.pressed = true;
@@ -243,9 +243,9 @@ void TestCanvasLines::canvasRectangleInEveryOrder()
     Cells cells;
     for (const QPoint& cr : expected)
         cells << QPoint(2, 1) + cr;
-    QCOMPARE(core.devices[0].universe[0].fixtures.size(), 1);
-    QCOMPARE(core.devices[0].universe[0].fixtures[0].LedPosInU, cells);
-    QCOMPARE(core.devices[0].universe[0].TotalChannel_Size, qint64(18));
+    QCOMPARE(pelkcore.devices[0].universe[0].fixtures.size(), 1);
+    QCOMPARE(pelkcore.devices[0].universe[0].fixtures[0].LedPosInU, cells);
+    QCOMPARE(pelkcore.devices[0].universe[0].TotalChannel_Size, qint64(18));
     for (int k = 0; k < cells.size(); ++k) {
         QVERIFY2(showsLed(canvas, cells[k]), qPrintable(QString::number(k)));
         QVERIFY2(showsLabel(canvas, cells[k], 3 * (k + 1)), qPrintable(QString::number(k)));
@@ -254,8 +254,8 @@ void TestCanvasLines::canvasRectangleInEveryOrder()
     }
     QCOMPARE(styleDefault.count(), 1);
     QVERIFY(!canvas.pressed);
-    QVERIFY(core.qv_deviceChange.isEmpty()); // the press takes the snapshot, not the tool
-    QCOMPARE(describe(core.patchSnapshot()->devices), describe(core.devices));
+    QVERIFY(pelkcore.qv_deviceChange.isEmpty()); // the press takes the snapshot, not the tool
+    QCOMPARE(describe(pelkcore.patchSnapshot()->devices), describe(pelkcore.devices));
 }
 
 void TestCanvasLines::canvasRectangleOverflows_data()
@@ -286,19 +286,19 @@ void TestCanvasLines::canvasRectangleOverflows()
     QFETCH(int, prefilled);
     QFETCH(QStringList, placed);
     QFETCH(QStringList, messages);
-    PelkCore core;
-    makePatch(core, type);
-    core.curr_UniverseIndex = cursorUniverse;
-    prefill(core, prefilled, QPoint(0, 0));
-    core.patternType = pelk::Begin_TL_To_Right;
-    core.NumberOfHorizontalLed = 3;
-    core.NumberOfVerticalLed = 2;
-    LabelPatchDisplay_optimized canvas(&core, QSize(120, 80));
+    PelkCore pelkcore;
+    makePatch(pelkcore, type);
+    pelkcore.curr_UniverseIndex = cursorUniverse;
+    prefill(pelkcore, prefilled, QPoint(0, 0));
+    pelkcore.patternType = pelk::Begin_TL_To_Right;
+    pelkcore.NumberOfHorizontalLed = 3;
+    pelkcore.NumberOfVerticalLed = 2;
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(120, 80));
     pressAt(canvas, QPoint(4, 2));
     canvas.CreateBoxTypePatch();
 
     const Cells order{{4, 2}, {5, 2}, {6, 2}, {6, 3}, {5, 3}, {4, 3}};
-    PatchRewirer rewirer(core);
+    PatchRewirer rewirer(pelkcore);
     for (int k = 0; k < order.size(); ++k) {
         const PatchRewirer::LedRef at = rewirer.firstLedAt(order[k]);
         if (k >= placed.size()) {
@@ -336,16 +336,16 @@ void TestCanvasLines::canvasRectangleRefusedOrEmpty()
     QFETCH(int, w);
     QFETCH(int, h);
     QFETCH(bool, message);
-    PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    core.NumberOfHorizontalLed = w;
-    core.NumberOfVerticalLed = h;
-    LabelPatchDisplay_optimized canvas(&core, QSize(100, 60));
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet);
+    pelkcore.NumberOfHorizontalLed = w;
+    pelkcore.NumberOfVerticalLed = h;
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(100, 60));
     QSignalSpy styleDefault(&canvas, &LabelPatchDisplay_optimized::setPatchStyleDefault);
     pressAt(canvas, QPoint(1, 1));
     canvas.pressed = true;
     canvas.CreateBoxTypePatch();
-    QCOMPARE(ledCount(core.devices), 0);
+    QCOMPARE(ledCount(pelkcore.devices), 0);
     QCOMPARE(canvas.img_Base.cols, 100);
     QCOMPARE(canvas.img_Base.rows, 60);
     QCOMPARE(cv::countNonZero(canvas.img_Base.reshape(1)), 0);
@@ -357,21 +357,21 @@ void TestCanvasLines::canvasRectangleRefusedOrEmpty()
 
 void TestCanvasLines::canvasRectangleOverExistingLedsAndGrowth()
 {
-    PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    core.patternType = pelk::Begin_TL_To_Right;
-    core.NumberOfHorizontalLed = 2;
-    core.NumberOfVerticalLed = 1;
-    LabelPatchDisplay_optimized canvas(&core, QSize(60, 40));
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet);
+    pelkcore.patternType = pelk::Begin_TL_To_Right;
+    pelkcore.NumberOfHorizontalLed = 2;
+    pelkcore.NumberOfVerticalLed = 1;
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(60, 40));
     pressAt(canvas, QPoint(0, 0));
     canvas.CreateBoxTypePatch();
     canvas.CreateBoxTypePatch();
     // The tool does not test its cells: the same two cells hold two LEDs each.
-    QCOMPARE(core.devices[0].universe[0].fixtures[0].LedPosInU, (Cells{{0, 0}, {1, 0}, {0, 0}, {1, 0}}));
+    QCOMPARE(pelkcore.devices[0].universe[0].fixtures[0].LedPosInU, (Cells{{0, 0}, {1, 0}, {0, 0}, {1, 0}}));
 
     // A rectangle beyond the base grows every layer so that its far square is whole.
-    core.NumberOfHorizontalLed = 10;
-    core.NumberOfVerticalLed = 5;
+    pelkcore.NumberOfHorizontalLed = 10;
+    pelkcore.NumberOfVerticalLed = 5;
     pressAt(canvas, QPoint(2, 2));
     canvas.CreateBoxTypePatch();
     QVERIFY(canvas.img_Base.cols >= 120);
@@ -385,9 +385,9 @@ void TestCanvasLines::canvasRectangleOverExistingLedsAndGrowth()
 
 void TestCanvasLines::singlePixelAddsOncePerCell()
 {
-    PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    LabelPatchDisplay_optimized canvas(&core, QSize(100, 60));
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(100, 60));
     QSignalSpy treeValue(&canvas, &LabelPatchDisplay_optimized::Update_treeWidgetValue);
 
     // A drag over cells 1, 1, 2, 3, 3 paints one LED per cell.
@@ -395,38 +395,38 @@ void TestCanvasLines::singlePixelAddsOncePerCell()
         canvas.currCursorPoint = QPoint(x, 15);
         canvas.CreateSingleTypePatch();
     }
-    QCOMPARE(core.devices[0].universe[0].fixtures[0].LedPosInU, (Cells{{1, 1}, {2, 1}, {3, 1}}));
+    QCOMPARE(pelkcore.devices[0].universe[0].fixtures[0].LedPosInU, (Cells{{1, 1}, {2, 1}, {3, 1}}));
     QCOMPARE(treeValue.count(), 3);
     QVERIFY(showsLabel(canvas, QPoint(3, 1), 9));
 
     // "Add Pixel" on a cell that shows an LED adds nothing; on a free one, one LED.
     canvas.currCursorPoint = QPoint(25, 15);
     canvas.addAction->trigger();
-    QCOMPARE(ledCount(core.devices), 3);
+    QCOMPARE(ledCount(pelkcore.devices), 3);
     canvas.currCursorPoint = QPoint(55, 45);
     canvas.addAction->trigger();
-    QCOMPARE(ledCount(core.devices), 4);
+    QCOMPARE(ledCount(pelkcore.devices), 4);
     QVERIFY(showsLed(canvas, QPoint(5, 4)));
-    QCOMPARE(ledCount(core.patchSnapshot()->devices), 4);
-    QVERIFY(core.qv_deviceChange.isEmpty());
+    QCOMPARE(ledCount(pelkcore.patchSnapshot()->devices), 4);
+    QVERIFY(pelkcore.qv_deviceChange.isEmpty());
 }
 
 void TestCanvasLines::singlePixelOffTheGridIsRefused()
 {
-    PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    core.NumberOfHorizontalLed = 2;
-    core.NumberOfVerticalLed = 2;
-    LabelPatchDisplay_optimized canvas(&core, QSize(100, 60));
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet);
+    pelkcore.NumberOfHorizontalLed = 2;
+    pelkcore.NumberOfVerticalLed = 2;
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(100, 60));
     // Panned so that the view's left edge shows the area left of the base.
     canvas.tablePos = QPoint(-30, 0);
     canvas.currCursorPoint = QPoint(25, 15); // base x -5: snaps to 0 but lies off the grid
     canvas.CreateSingleTypePatch();
     canvas.CreateBoxTypePatch();
-    QCOMPARE(ledCount(core.devices), 0);
+    QCOMPARE(ledCount(pelkcore.devices), 0);
     canvas.currCursorPoint = QPoint(45, 15); // base x 15
     canvas.CreateSingleTypePatch();
-    QCOMPARE(core.devices[0].universe[0].fixtures[0].LedPosInU, Cells{QPoint(1, 1)});
+    QCOMPARE(pelkcore.devices[0].universe[0].fixtures[0].LedPosInU, Cells{QPoint(1, 1)});
 }
 
 void TestCanvasLines::lineDraggedAndPlacedWithTypedCount_data()
@@ -442,9 +442,9 @@ void TestCanvasLines::lineDraggedAndPlacedWithTypedCount()
 {
     QFETCH(QString, count);
     QFETCH(Cells, leds);
-    PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 100));
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 100));
     canvas.show();
     QVERIFY(QTest::qWaitForWindowExposed(&canvas));
 
@@ -480,32 +480,32 @@ void TestCanvasLines::lineDraggedAndPlacedWithTypedCount()
     QCOMPARE(canvas.selectedPixelGroup, preview);
     QVERIFY(!isMarked(canvas, QPoint(7, 1)));
     QVERIFY(isMarked(canvas, leds.last()));
-    QVERIFY(ledCount(core.devices) == 0);
+    QVERIFY(ledCount(pelkcore.devices) == 0);
 
     QTest::keyClick(countBox, Qt::Key_Return);
-    QCOMPARE(core.devices[0].universe[0].fixtures[0].LedPosInU, leds);
+    QCOMPARE(pelkcore.devices[0].universe[0].fixtures[0].LedPosInU, leds);
     for (int k = 0; k < leds.size(); ++k)
         QVERIFY(showsLabel(canvas, leds[k], 3 * (k + 1)));
     QVERIFY(canvas.linePixelCountWindow->isHidden());
     // The preview stays selected; the line takes no snapshot.
     QCOMPARE(canvas.selectedPixelGroup, preview);
-    QVERIFY(core.qv_deviceChange.isEmpty());
-    QCOMPARE(describe(core.patchSnapshot()->devices), describe(core.devices));
+    QVERIFY(pelkcore.qv_deviceChange.isEmpty());
+    QCOMPARE(describe(pelkcore.patchSnapshot()->devices), describe(pelkcore.devices));
 }
 
 void TestCanvasLines::lineIntoFullTivanShowsOneMessage()
 {
-    PelkCore core;
-    makePatch(core, pelk::TIVAN);
-    core.curr_UniverseIndex = 63;
-    prefill(core, 340); // room for one more
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 100));
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::TIVAN);
+    pelkcore.curr_UniverseIndex = 63;
+    prefill(pelkcore, 340); // room for one more
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 100));
     Cells line;
     for (int x = 0; x < 100; x += 10)
         line << QPoint(x, 0);
     emit canvas.linePixelCountWindow->setLinePixels(line);
     QCOMPARE(m_prompter.messages, QStringList{"Max Size for TIVAN"});
-    QCOMPARE(ledCount(core.devices), 341);
+    QCOMPARE(ledCount(pelkcore.devices), 341);
     QVERIFY(showsLed(canvas, QPoint(0, 0)));
     QVERIFY(!showsLed(canvas, QPoint(1, 0)));
 }
@@ -533,9 +533,9 @@ void TestCanvasLines::lineDraggedPastTheEdge()
     QFETCH(QPoint, pointer);
     QFETCH(Cells, line);
 
-    PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 120));
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 120));
     dragLine(canvas, press, pointer, line);
     QVERIFY(!QTest::currentTestFailed());
 
@@ -543,7 +543,7 @@ void TestCanvasLines::lineDraggedPastTheEdge()
     QVERIFY(ok);
     ok->click();
 
-    QCOMPARE(ledCells(core), line);
+    QCOMPARE(ledCells(pelkcore), line);
     for (const QPoint& cell : line)
         QVERIFY(showsLed(canvas, cell));
     QVERIFY(m_prompter.messages.isEmpty());
@@ -552,9 +552,9 @@ void TestCanvasLines::lineDraggedPastTheEdge()
 // The cells the box spreads a typed count over lie on the grid too.
 void TestCanvasLines::lineDraggedPastTheEdgeWithATypedCount()
 {
-    PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 120));
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 120));
     QLineEdit* count =
         dragLine(canvas, QPoint(55, 25), QPoint(-36, 25), {{0, 2}, {1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2}});
     QVERIFY(!QTest::currentTestFailed());
@@ -565,7 +565,7 @@ void TestCanvasLines::lineDraggedPastTheEdgeWithATypedCount()
     QCOMPARE(cellsOf(canvas.selectedPixelGroup), placed);
     QTest::keyClick(count, Qt::Key_Return);
 
-    QCOMPARE(ledCells(core), placed);
+    QCOMPARE(ledCells(pelkcore), placed);
     for (const QPoint& cell : placed)
         QVERIFY(showsLed(canvas, cell));
     QVERIFY(m_prompter.messages.isEmpty());
@@ -577,42 +577,42 @@ void TestCanvasLines::lineDraggedPastTheEdgeWithATypedCount()
 // before the ceiling are placed, the rest of the gesture stops with one message.
 void TestCanvasLines::rectangleStopsAtTheCeiling()
 {
-    PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 100));
-    core.NumberOfHorizontalLed = 6;
-    core.NumberOfVerticalLed = 1;
-    core.patternType = pelk::Begin_TL_To_Right;
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 100));
+    pelkcore.NumberOfHorizontalLed = 6;
+    pelkcore.NumberOfVerticalLed = 1;
+    pelkcore.patternType = pelk::Begin_TL_To_Right;
     canvas.tablePos = QPoint(3900, 0);
     canvas.currCursorPoint = QPoint(75, 5); // base (3975, 5): cell (397, 0)
     canvas.CreateBoxTypePatch();
 
-    checkStoppedAtTheCeiling(core, canvas, m_prompter.messages);
+    checkStoppedAtTheCeiling(pelkcore, canvas, m_prompter.messages);
 }
 
 void TestCanvasLines::lineStopsAtTheCeiling()
 {
-    PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 100));
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 100));
     emit canvas.linePixelCountWindow->setLinePixels(rowPoints(397, 402));
 
-    checkStoppedAtTheCeiling(core, canvas, m_prompter.messages);
+    checkStoppedAtTheCeiling(pelkcore, canvas, m_prompter.messages);
 }
 
 // The preview of the line box grows the layers up to the ceiling and offers only
 // the cells inside them.
 void TestCanvasLines::linePreviewStopsAtTheCeiling()
 {
-    PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 100));
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 100));
     emit canvas.linePixelCountWindow->setPreviewLinePixels(rowPoints(397, 402));
 
     QCOMPARE(canvas.selectedPixelGroup, rowPoints(397, 399));
     QCOMPARE(baseSize(canvas), QSize(4000, 100));
     QVERIFY(layersAgree(canvas));
-    QVERIFY(ledCells(core).isEmpty());
+    QVERIFY(ledCells(pelkcore).isEmpty());
     QVERIFY(m_prompter.messages.isEmpty());
 }
 

@@ -63,19 +63,19 @@ protected:
 
 // A patch of one device of the family whose universes hold the fixtures given
 // as cells (one list of fixtures per universe), drawn into the canvas.
-void preparePatch(PelkCore& core, LabelPatchDisplay_optimized& canvas, const QVector<QVector<Cells>>& universes,
+void preparePatch(PelkCore& pelkcore, LabelPatchDisplay_optimized& canvas, const QVector<QVector<Cells>>& universes,
                   pelk::DeviceType type = pelk::ORNA)
 {
-    makePatch(core, type);
+    makePatch(pelkcore, type);
     for (int u = 0; u < universes.size(); ++u)
-        setFixtures(core.devices[0].universe[u], fixturesOf(universes[u]));
-    core.curr_FixtureIndex = qMax(0, int(core.devices[0].universe[0].fixtures.size()) - 1);
-    showAndPublish(core, canvas);
+        setFixtures(pelkcore.devices[0].universe[u], fixturesOf(universes[u]));
+    pelkcore.curr_FixtureIndex = qMax(0, int(pelkcore.devices[0].universe[0].fixtures.size()) - 1);
+    showAndPublish(pelkcore, canvas);
 }
 
-QVector<QPoint> cells(const PelkCore& core, int universe, int fixture)
+QVector<QPoint> cells(const PelkCore& pelkcore, int universe, int fixture)
 {
-    return core.devices[0].universe[universe].fixtures[fixture].LedPosInU;
+    return pelkcore.devices[0].universe[universe].fixtures[fixture].LedPosInU;
 }
 
 // The view point at the centre of a cell (scale 1, no pan).
@@ -85,14 +85,14 @@ QPoint at(QPoint cell)
 }
 
 // Selects the LEDs of the cells with a rubber band dragged from the first cell to the last.
-void bandSelect(LabelPatchDisplay_optimized& canvas, PelkCore& core, QPoint fromCell, QPoint toCell)
+void bandSelect(LabelPatchDisplay_optimized& canvas, PelkCore& pelkcore, QPoint fromCell, QPoint toCell)
 {
-    const Style style = core.patch_Style;
-    core.patch_Style = LabelPatchStyle::Cursor;
+    const Style style = pelkcore.patch_Style;
+    pelkcore.patch_Style = LabelPatchStyle::Cursor;
     press(canvas, fromCell * 10 + QPoint(2, 2));
     dragTo(canvas, toCell * 10 + QPoint(9, 9) + QPoint(5, 5));
     release(canvas, toCell * 10 + QPoint(14, 14));
-    core.patch_Style = style;
+    pelkcore.patch_Style = style;
 }
 
 // Locks a picture of w x h at base point p: the panel is placed there and "Lock Image" chosen.
@@ -113,28 +113,28 @@ bool bgShown(const LabelPatchDisplay_optimized& canvas, QPoint p)
 }
 
 // Selects by a rubber band over the box of two corner cells; no corners, no band.
-void selectByBand(LabelPatchDisplay_optimized& canvas, PelkCore& core, const Cells& corners)
+void selectByBand(LabelPatchDisplay_optimized& canvas, PelkCore& pelkcore, const Cells& corners)
 {
     if (corners.size() == 2)
-        bandSelect(canvas, core, corners[0], corners[1]);
+        bandSelect(canvas, pelkcore, corners[0], corners[1]);
 }
 
 // The canvas's state that a menu entry may change, as text.
-QString menuState(const LabelPatchDisplay_optimized& canvas, const PelkCore& core)
+QString menuState(const LabelPatchDisplay_optimized& canvas, const PelkCore& pelkcore)
 {
     return QStringLiteral("snapshots=%1 pixel=%2 group=%3 rotate=%4 published=%5")
-        .arg(core.qv_deviceChange.size())
+        .arg(pelkcore.qv_deviceChange.size())
         .arg(canvas.selectedPixel.isSelected() ? "yes" : "no")
         .arg(canvas.selectedPixelGroup.size())
         .arg(canvas.rotateWindow->isHidden() ? "hidden" : "shown")
-        .arg(describe(core.patchSnapshot()->devices) == describe(core.devices) ? "yes" : "no");
+        .arg(describe(pelkcore.patchSnapshot()->devices) == describe(pelkcore.devices) ? "yes" : "no");
 }
 
 // A patch of three LEDs at cells (2..4, 2) and one at (11, 11), drawn, with the cursor tool.
-void prepareMenuPatch(PelkCore& core, LabelPatchDisplay_optimized& canvas)
+void prepareMenuPatch(PelkCore& pelkcore, LabelPatchDisplay_optimized& canvas)
 {
-    preparePatch(core, canvas, {{{QPoint(2, 2), QPoint(3, 2), QPoint(4, 2)}, {QPoint(11, 11)}}});
-    core.patch_Style = LabelPatchStyle::Cursor;
+    preparePatch(pelkcore, canvas, {{{QPoint(2, 2), QPoint(3, 2), QPoint(4, 2)}, {QPoint(11, 11)}}});
+    pelkcore.patch_Style = LabelPatchStyle::Cursor;
 }
 
 // A picture of 40 x 30 left floating at view (100, 100).
@@ -175,9 +175,9 @@ private slots:
     void unlockImageUnderThePointer();
 
 private:
-    void checkMenuShown(const MenuCanvas& canvas, const PelkCore& core, QPoint pointer, const QStringList& entries,
+    void checkMenuShown(const MenuCanvas& canvas, const PelkCore& pelkcore, QPoint pointer, const QStringList& entries,
                         const QString& patch, bool mergeWaiting = false);
-    void checkSharedCell(const PelkCore& core, const MenuCanvas& canvas, const QVector<Cells>& universe0,
+    void checkSharedCell(const PelkCore& pelkcore, const MenuCanvas& canvas, const QVector<Cells>& universe0,
                          const Cells& universe1);
 
     RecordingPrompter m_prompter;
@@ -185,7 +185,7 @@ private:
 
 // The menu ran once at the pointer with the entries, after a press that only
 // selected (the patch is as it was, no message).
-void TestCanvasMenu::checkMenuShown(const MenuCanvas& canvas, const PelkCore& core, QPoint pointer,
+void TestCanvasMenu::checkMenuShown(const MenuCanvas& canvas, const PelkCore& pelkcore, QPoint pointer,
                                     const QStringList& entries, const QString& patch, bool mergeWaiting)
 {
     QCOMPARE(canvas.runs, 1);
@@ -197,7 +197,7 @@ void TestCanvasMenu::checkMenuShown(const MenuCanvas& canvas, const PelkCore& co
     if (canvas.selectedImage)
         QCOMPARE(canvas.selectedImage, canvas.images.data());
     QCOMPARE(canvas.mergeState, mergeWaiting);
-    QCOMPARE(describe(core.devices), patch);
+    QCOMPARE(describe(pelkcore.devices), patch);
     QVERIFY(m_prompter.messages.isEmpty());
 }
 
@@ -232,18 +232,18 @@ void TestCanvasMenu::entriesByPlace()
     QFETCH(QVector<QPoint>, floating);
     QFETCH(QStringList, entries);
 
-    PelkCore core;
-    MenuCanvas canvas(&core, QSize(200, 150));
-    prepareMenuPatch(core, canvas);
+    PelkCore pelkcore;
+    MenuCanvas canvas(&pelkcore, QSize(200, 150));
+    prepareMenuPatch(pelkcore, canvas);
     canvas.tablePos = tablePos;
     for (const QPoint& p : locked)
         lockPicture(canvas, p, 40, 30, QColor(0, 0, 0)); // baked as (1, 1, 1)
     for (const QPoint& p : floating)
         floatPicture(canvas, p);
-    const QString patch = describe(core.devices);
+    const QString patch = describe(pelkcore.devices);
 
     rightPress(canvas, pointer);
-    checkMenuShown(canvas, core, pointer, entries, patch);
+    checkMenuShown(canvas, pelkcore, pointer, entries, patch);
     QCOMPARE(canvas.selectedPixel.isSelected(), entries.contains("Delete Pixel"));
 }
 
@@ -264,16 +264,16 @@ void TestCanvasMenu::entriesWithAGroupSelected()
     QFETCH(QVector<QPoint>, locked);
     QFETCH(QStringList, entries);
 
-    PelkCore core;
-    MenuCanvas canvas(&core, QSize(200, 150));
-    prepareMenuPatch(core, canvas);
-    bandSelect(canvas, core, QPoint(2, 2), QPoint(3, 2));
+    PelkCore pelkcore;
+    MenuCanvas canvas(&pelkcore, QSize(200, 150));
+    prepareMenuPatch(pelkcore, canvas);
+    bandSelect(canvas, pelkcore, QPoint(2, 2), QPoint(3, 2));
     for (const QPoint& p : locked)
         lockPicture(canvas, p, 40, 30, QColor(0, 0, 0));
-    const QString patch = describe(core.devices);
+    const QString patch = describe(pelkcore.devices);
 
     rightPress(canvas, pointer);
-    checkMenuShown(canvas, core, pointer, entries, patch);
+    checkMenuShown(canvas, pelkcore, pointer, entries, patch);
 }
 
 void TestCanvasMenu::entriesAfterACopy_data()
@@ -290,32 +290,32 @@ void TestCanvasMenu::entriesAfterACopy()
     QFETCH(QPoint, pointer);
     QFETCH(QStringList, entries);
 
-    PelkCore core;
-    MenuCanvas canvas(&core, QSize(200, 150));
-    prepareMenuPatch(core, canvas);
-    bandSelect(canvas, core, QPoint(2, 2), QPoint(4, 2));
+    PelkCore pelkcore;
+    MenuCanvas canvas(&pelkcore, QSize(200, 150));
+    prepareMenuPatch(pelkcore, canvas);
+    bandSelect(canvas, pelkcore, QPoint(2, 2), QPoint(4, 2));
     canvas.PerformCopyAction(true);
     QCOMPARE(canvas.copiedGroup.size(), 3);
-    const QString patch = describe(core.devices);
+    const QString patch = describe(pelkcore.devices);
 
     rightPress(canvas, pointer);
-    checkMenuShown(canvas, core, pointer, entries, patch);
+    checkMenuShown(canvas, pelkcore, pointer, entries, patch);
     QCOMPARE(canvas.selectedPixel.isSelected(), entries.contains("Delete Pixel"));
 }
 
 void TestCanvasMenu::entriesWhileAMergeWaits()
 {
-    PelkCore core;
-    MenuCanvas canvas(&core, QSize(200, 150));
-    prepareMenuPatch(core, canvas);
+    PelkCore pelkcore;
+    MenuCanvas canvas(&pelkcore, QSize(200, 150));
+    prepareMenuPatch(pelkcore, canvas);
     canvas.pressedCursorPoint = at(QPoint(4, 2));
     canvas.PerformMergeAction(true);
     QVERIFY(canvas.mergeState);
-    const QString patch = describe(core.devices);
+    const QString patch = describe(pelkcore.devices);
 
     const QPoint pointer = at(QPoint(3, 2));
     rightPress(canvas, pointer);
-    checkMenuShown(canvas, core, pointer, LedEntries, patch, true);
+    checkMenuShown(canvas, pelkcore, pointer, LedEntries, patch, true);
     QVERIFY(canvas.selectedPixel.isSelected());
 }
 
@@ -332,13 +332,13 @@ void TestCanvasMenu::noMenuOutsideTheCursorTool()
 {
     QFETCH(Style, style);
 
-    PelkCore core;
-    MenuCanvas canvas(&core, QSize(200, 150));
-    preparePatch(core, canvas, {{{QPoint(2, 2)}}});
-    core.patch_Style = style;
-    core.NumberOfHorizontalLed = 2;
-    core.NumberOfVerticalLed = 2;
-    const QString patch = describe(core.devices);
+    PelkCore pelkcore;
+    MenuCanvas canvas(&pelkcore, QSize(200, 150));
+    preparePatch(pelkcore, canvas, {{{QPoint(2, 2)}}});
+    pelkcore.patch_Style = style;
+    pelkcore.NumberOfHorizontalLed = 2;
+    pelkcore.NumberOfVerticalLed = 2;
+    const QString patch = describe(pelkcore.devices);
 
     rightPress(canvas, at(QPoint(5, 5)));
     moveHolding(canvas, QPoint(90, 80), Qt::RightButton);
@@ -346,17 +346,17 @@ void TestCanvasMenu::noMenuOutsideTheCursorTool()
     QCOMPARE(canvas.runs, 0);
     QVERIFY(canvas.contextMenu.actions().isEmpty());
     QVERIFY(!canvas.pressed);
-    QCOMPARE(describe(core.devices), patch);
-    QVERIFY(core.qv_deviceChange.isEmpty());
+    QCOMPARE(describe(pelkcore.devices), patch);
+    QVERIFY(pelkcore.qv_deviceChange.isEmpty());
     QCOMPARE(canvas.tablePos, QPoint(0, 0));
 }
 
 void TestCanvasMenu::realMenuRunsAtThePointer()
 {
-    PelkCore core;
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 150));
-    preparePatch(core, canvas, {{{QPoint(2, 2), QPoint(3, 2), QPoint(4, 2)}}});
-    core.patch_Style = LabelPatchStyle::Cursor;
+    PelkCore pelkcore;
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 150));
+    preparePatch(pelkcore, canvas, {{{QPoint(2, 2), QPoint(3, 2), QPoint(4, 2)}}});
+    pelkcore.patch_Style = LabelPatchStyle::Cursor;
 
     QPointer<QWidget> popup;
     QStringList shown;
@@ -376,7 +376,7 @@ void TestCanvasMenu::realMenuRunsAtThePointer()
     rightPress(canvas, at(QPoint(3, 2)));
     QCOMPARE(popup.data(), &canvas.contextMenu);
     QCOMPARE(shown, LedEntries);
-    QCOMPARE(cells(core, 0, 0), (QVector<QPoint>{QPoint(2, 2), QPoint(4, 2)}));
+    QCOMPARE(cells(pelkcore, 0, 0), (QVector<QPoint>{QPoint(2, 2), QPoint(4, 2)}));
     QVERIFY(!showsLed(canvas, QPoint(3, 2)));
     QVERIFY(!canvas.pressed);
 }
@@ -445,62 +445,62 @@ void TestCanvasMenu::entryRoutesToItsOperation()
     QFETCH(cv::Vec3b, linkColour);
     QFETCH(QString, state);
 
-    PelkCore core;
-    MenuCanvas canvas(&core, QSize(200, 150));
-    preparePatch(core, canvas, {patch});
-    core.patch_Style = LabelPatchStyle::Cursor;
-    selectByBand(canvas, core, band);
+    PelkCore pelkcore;
+    MenuCanvas canvas(&pelkcore, QSize(200, 150));
+    preparePatch(pelkcore, canvas, {patch});
+    pelkcore.patch_Style = LabelPatchStyle::Cursor;
+    selectByBand(canvas, pelkcore, band);
     QCOMPARE(canvas.selectedPixelGroup.size(), group);
     QVERIFY(canvas.rotateWindow->isHidden());
 
     canvas.choice = entry;
     rightPress(canvas, pointer);
     QCOMPARE(canvas.offered, offered);
-    QCOMPARE(allCells(core.devices), after);
-    QCOMPARE(canvasedit::totals(core), totals);
+    QCOMPARE(allCells(pelkcore.devices), after);
+    QCOMPARE(canvasedit::totals(pelkcore), totals);
     for (const QPoint& c : shown)
         QVERIFY2(showsLed(canvas, c), qPrintable(QStringLiteral("%1, %2").arg(c.x()).arg(c.y())));
     for (const QPoint& c : gone)
         QVERIFY2(!showsLed(canvas, c), qPrintable(QStringLiteral("%1, %2").arg(c.x()).arg(c.y())));
     QCOMPARE(lineBetween(canvas, link[0], link[1]), linkColour);
-    QCOMPARE(menuState(canvas, core), state);
+    QCOMPARE(menuState(canvas, pelkcore), state);
     canvas.rotateWindow->hide();
 }
 
 void TestCanvasMenu::mergeWithASecondClick()
 {
-    PelkCore core;
-    MenuCanvas canvas(&core, QSize(200, 150));
-    preparePatch(core, canvas,
+    PelkCore pelkcore;
+    MenuCanvas canvas(&pelkcore, QSize(200, 150));
+    preparePatch(pelkcore, canvas,
                  {{{QPoint(1, 1), QPoint(2, 1), QPoint(3, 1)}},
                   {{QPoint(1, 3), QPoint(2, 3), QPoint(3, 3), QPoint(4, 3), QPoint(5, 3)}}});
-    core.patch_Style = LabelPatchStyle::Cursor;
+    pelkcore.patch_Style = LabelPatchStyle::Cursor;
 
     canvas.choice = "Merge";
     rightPress(canvas, at(QPoint(3, 1))); // the last LED of the first fixture
     QVERIFY(canvas.mergeState);
-    QVERIFY(core.qv_deviceChange.isEmpty());
+    QVERIFY(pelkcore.qv_deviceChange.isEmpty());
 
     // The next left press names the second LED, then goes on as a press of the tool.
     press(canvas, at(QPoint(1, 3)));
     QVERIFY(!canvas.mergeState);
-    QCOMPARE(cells(core, 1, 0), (QVector<QPoint>{QPoint(1, 1), QPoint(2, 1), QPoint(3, 1), QPoint(1, 3), QPoint(2, 3),
+    QCOMPARE(cells(pelkcore, 1, 0), (QVector<QPoint>{QPoint(1, 1), QPoint(2, 1), QPoint(3, 1), QPoint(1, 3), QPoint(2, 3),
                                                 QPoint(3, 3), QPoint(4, 3), QPoint(5, 3)}));
-    QVERIFY(cells(core, 0, 0).isEmpty());
-    QCOMPARE(core.devices[0].universe[0].TotalChannel_Size, 0);
-    QCOMPARE(core.devices[0].universe[1].TotalChannel_Size, 24);
-    QCOMPARE(core.qv_deviceChange.size(), 1);
+    QVERIFY(cells(pelkcore, 0, 0).isEmpty());
+    QCOMPARE(pelkcore.devices[0].universe[0].TotalChannel_Size, 0);
+    QCOMPARE(pelkcore.devices[0].universe[1].TotalChannel_Size, 24);
+    QCOMPARE(pelkcore.qv_deviceChange.size(), 1);
     QCOMPARE(canvas.selectedPixel.pixelPoint, QPoint(10, 30));
     release(canvas, at(QPoint(1, 3)));
-    QCOMPARE(describe(core.patchSnapshot()->devices), describe(core.devices));
+    QCOMPARE(describe(pelkcore.patchSnapshot()->devices), describe(pelkcore.devices));
 }
 
 void TestCanvasMenu::movePixelByDragAndDrop()
 {
-    PelkCore core;
-    MenuCanvas canvas(&core, QSize(200, 150));
-    preparePatch(core, canvas, {{{QPoint(1, 1), QPoint(2, 1), QPoint(3, 1)}}});
-    core.patch_Style = LabelPatchStyle::Cursor;
+    PelkCore pelkcore;
+    MenuCanvas canvas(&pelkcore, QSize(200, 150));
+    preparePatch(pelkcore, canvas, {{{QPoint(1, 1), QPoint(2, 1), QPoint(3, 1)}}});
+    pelkcore.patch_Style = LabelPatchStyle::Cursor;
 
     canvas.choice = "Move Pixel";
     rightPress(canvas, at(QPoint(2, 1)));
@@ -517,13 +517,13 @@ void TestCanvasMenu::movePixelByDragAndDrop()
     QCOMPARE(canvas.tablePos, QPoint(0, 0));
     release(canvas, QPoint(45, 35));
 
-    QCOMPARE(cells(core, 0, 0), (QVector<QPoint>{QPoint(1, 1), QPoint(4, 3), QPoint(3, 1)}));
+    QCOMPARE(cells(pelkcore, 0, 0), (QVector<QPoint>{QPoint(1, 1), QPoint(4, 3), QPoint(3, 1)}));
     QVERIFY(showsLed(canvas, QPoint(4, 3)));
     QVERIFY(!showsLed(canvas, QPoint(2, 1)));
     QVERIFY(!canvas.moveState);
     QVERIFY(canvas.lbl_MoveArea->isHidden());
-    QCOMPARE(core.qv_deviceChange.size(), 1);
-    QCOMPARE(describe(core.patchSnapshot()->devices), describe(core.devices));
+    QCOMPARE(pelkcore.qv_deviceChange.size(), 1);
+    QCOMPARE(describe(pelkcore.patchSnapshot()->devices), describe(pelkcore.devices));
 }
 
 void TestCanvasMenu::sharedCellActsOnTheSelectedLed_data()
@@ -545,23 +545,23 @@ void TestCanvasMenu::sharedCellActsOnTheSelectedLed()
     QFETCH(QVector<Cells>, universe0);
     QFETCH(Cells, universe1);
 
-    PelkCore core;
-    MenuCanvas canvas(&core, QSize(200, 150));
-    preparePatch(core, canvas, {{{QPoint(1, 1), QPoint(2, 1)}, {QPoint(2, 1), QPoint(3, 1)}}});
-    core.patch_Style = LabelPatchStyle::Cursor;
+    PelkCore pelkcore;
+    MenuCanvas canvas(&pelkcore, QSize(200, 150));
+    preparePatch(pelkcore, canvas, {{{QPoint(1, 1), QPoint(2, 1)}, {QPoint(2, 1), QPoint(3, 1)}}});
+    pelkcore.patch_Style = LabelPatchStyle::Cursor;
 
     canvas.choice = entry;
     rightPress(canvas, at(QPoint(2, 1)));
     QCOMPARE(canvas.selectedAtMenu, (pelk::LedRef{0, 0, 0, 1}));
-    checkSharedCell(core, canvas, universe0, universe1);
+    checkSharedCell(pelkcore, canvas, universe0, universe1);
 }
 
 void TestCanvasMenu::sharedCellMovePixelMovesTheSelectedLed()
 {
-    PelkCore core;
-    MenuCanvas canvas(&core, QSize(200, 150));
-    preparePatch(core, canvas, {{{QPoint(1, 1), QPoint(2, 1)}, {QPoint(2, 1), QPoint(3, 1)}}});
-    core.patch_Style = LabelPatchStyle::Cursor;
+    PelkCore pelkcore;
+    MenuCanvas canvas(&pelkcore, QSize(200, 150));
+    preparePatch(pelkcore, canvas, {{{QPoint(1, 1), QPoint(2, 1)}, {QPoint(2, 1), QPoint(3, 1)}}});
+    pelkcore.patch_Style = LabelPatchStyle::Cursor;
 
     canvas.choice = "Move Pixel";
     rightPress(canvas, at(QPoint(2, 1)));
@@ -569,17 +569,17 @@ void TestCanvasMenu::sharedCellMovePixelMovesTheSelectedLed()
     press(canvas, at(QPoint(2, 1)));
     dragTo(canvas, QPoint(55, 45));
     release(canvas, QPoint(55, 45));
-    checkSharedCell(core, canvas, {{QPoint(1, 1), QPoint(5, 4)}, {QPoint(2, 1), QPoint(3, 1)}}, {});
+    checkSharedCell(pelkcore, canvas, {{QPoint(1, 1), QPoint(5, 4)}, {QPoint(2, 1), QPoint(3, 1)}}, {});
 }
 
 // The fixtures of universes 0 and 1 after an entry acted on the shared cell (2, 1).
-void TestCanvasMenu::checkSharedCell(const PelkCore& core, const MenuCanvas& canvas, const QVector<Cells>& universe0,
+void TestCanvasMenu::checkSharedCell(const PelkCore& pelkcore, const MenuCanvas& canvas, const QVector<Cells>& universe0,
                                      const Cells& universe1)
 {
-    QCOMPARE(core.devices[0].universe[0].fixtures.size(), universe0.size());
+    QCOMPARE(pelkcore.devices[0].universe[0].fixtures.size(), universe0.size());
     for (int f = 0; f < universe0.size(); ++f)
-        QCOMPARE(cells(core, 0, f), universe0[f]);
-    QCOMPARE(core.devices[0].universe[1].fixtures.isEmpty() ? Cells{} : cells(core, 1, 0), universe1);
+        QCOMPARE(cells(pelkcore, 0, f), universe0[f]);
+    QCOMPARE(pelkcore.devices[0].universe[1].fixtures.isEmpty() ? Cells{} : cells(pelkcore, 1, 0), universe1);
     // The LED left in the shared cell still shows there.
     QVERIFY(showsLed(canvas, QPoint(2, 1)));
     QVERIFY(showsLed(canvas, QPoint(3, 1)));
@@ -587,11 +587,11 @@ void TestCanvasMenu::checkSharedCell(const PelkCore& core, const MenuCanvas& can
 
 void TestCanvasMenu::moveGroupReleasedOnTheForbiddenCursorGoesBack()
 {
-    PelkCore core;
-    MenuCanvas canvas(&core, QSize(200, 150));
-    preparePatch(core, canvas, {{{QPoint(1, 1), QPoint(2, 1), QPoint(3, 1)}, {QPoint(6, 1)}}});
-    core.patch_Style = LabelPatchStyle::Cursor;
-    bandSelect(canvas, core, QPoint(1, 1), QPoint(3, 1));
+    PelkCore pelkcore;
+    MenuCanvas canvas(&pelkcore, QSize(200, 150));
+    preparePatch(pelkcore, canvas, {{{QPoint(1, 1), QPoint(2, 1), QPoint(3, 1)}, {QPoint(6, 1)}}});
+    pelkcore.patch_Style = LabelPatchStyle::Cursor;
+    bandSelect(canvas, pelkcore, QPoint(1, 1), QPoint(3, 1));
     QCOMPARE(canvas.selectedPixelGroup.size(), 3);
 
     // A middle-button drag shows the area left of the grid: the grid starts at view x 40.
@@ -599,7 +599,7 @@ void TestCanvasMenu::moveGroupReleasedOnTheForbiddenCursorGoesBack()
     dragTo(canvas, QPoint(140, 100));
     release(canvas, QPoint(140, 100), Qt::MiddleButton);
     QCOMPARE(canvas.tablePos, QPoint(-40, 0));
-    const QString patch = describe(core.devices);
+    const QString patch = describe(pelkcore.devices);
     const cv::Mat base = canvas.img_Base.clone();
     const cv::Mat lines = canvas.img_Line.clone();
     const cv::Mat labels = canvas.img_Number.clone();
@@ -616,22 +616,22 @@ void TestCanvasMenu::moveGroupReleasedOnTheForbiddenCursorGoesBack()
     QCOMPARE(canvas.cursor().shape(), Qt::ForbiddenCursor);
     release(canvas, QPoint(20, 40));
 
-    QCOMPARE(describe(core.devices), patch);
+    QCOMPARE(describe(pelkcore.devices), patch);
     QVERIFY(sameImage(canvas.img_Base, base));
     QVERIFY(sameImage(canvas.img_Line, lines));
     QVERIFY(sameImage(canvas.img_Number, labels));
     QVERIFY(!canvas.moveState);
     QVERIFY(canvas.lbl_MoveArea->isHidden());
-    QVERIFY(core.qv_deviceChange.isEmpty());
+    QVERIFY(pelkcore.qv_deviceChange.isEmpty());
 }
 
 void TestCanvasMenu::copyPasteAndTheFinishingPress()
 {
-    PelkCore core;
-    MenuCanvas canvas(&core, QSize(200, 150));
-    preparePatch(core, canvas, {{{QPoint(1, 1), QPoint(2, 1)}}});
-    core.patch_Style = LabelPatchStyle::Cursor;
-    bandSelect(canvas, core, QPoint(1, 1), QPoint(2, 1));
+    PelkCore pelkcore;
+    MenuCanvas canvas(&pelkcore, QSize(200, 150));
+    preparePatch(pelkcore, canvas, {{{QPoint(1, 1), QPoint(2, 1)}}});
+    pelkcore.patch_Style = LabelPatchStyle::Cursor;
+    bandSelect(canvas, pelkcore, QPoint(1, 1), QPoint(2, 1));
 
     canvas.choice = "Copy";
     rightPress(canvas, at(QPoint(1, 1)));
@@ -650,31 +650,31 @@ void TestCanvasMenu::copyPasteAndTheFinishingPress()
     canvas.lbl_CopiedArea->move(53, 57);
     press(canvas, at(QPoint(2, 1)));
     QVERIFY(canvas.lbl_CopiedArea->isHidden());
-    QCOMPARE(universeCells(core, 0), (QVector<QPoint>{QPoint(1, 1), QPoint(2, 1), QPoint(5, 5), QPoint(6, 5)}));
+    QCOMPARE(universeCells(pelkcore, 0), (QVector<QPoint>{QPoint(1, 1), QPoint(2, 1), QPoint(5, 5), QPoint(6, 5)}));
     QVERIFY(showsLed(canvas, QPoint(5, 5)));
     QVERIFY(showsLed(canvas, QPoint(6, 5)));
     QCOMPARE(canvas.selectedPixel.pixelPoint, QPoint(20, 10));
     release(canvas, at(QPoint(2, 1)));
-    QCOMPARE(describe(core.patchSnapshot()->devices), describe(core.devices));
+    QCOMPARE(describe(pelkcore.patchSnapshot()->devices), describe(pelkcore.devices));
 
     // Left of the grid the finishing press places nothing.
     rightPress(canvas, at(QPoint(1, 1)));
     QVERIFY(!canvas.lbl_CopiedArea->isHidden());
     canvas.lbl_CopiedArea->move(-15, 20);
-    const QString patch = describe(core.devices);
+    const QString patch = describe(pelkcore.devices);
     click(canvas, QPoint(100, 100));
     QCOMPARE(m_prompter.messages,
              QStringList{QStringLiteral("Attempt to go outside! Please work within the black area")});
-    QCOMPARE(describe(core.devices), patch);
+    QCOMPARE(describe(pelkcore.devices), patch);
     QVERIFY(canvas.lbl_CopiedArea->isHidden());
 }
 
 void TestCanvasMenu::unlockImageUnderThePointer()
 {
-    PelkCore core;
-    MenuCanvas canvas(&core, QSize(200, 150));
-    preparePatch(core, canvas, {{}});
-    core.patch_Style = LabelPatchStyle::Cursor;
+    PelkCore pelkcore;
+    MenuCanvas canvas(&pelkcore, QSize(200, 150));
+    preparePatch(pelkcore, canvas, {{}});
+    pelkcore.patch_Style = LabelPatchStyle::Cursor;
     lockPicture(canvas, QPoint(100, 50), 40, 30, QColor(200, 0, 0));
     lockPicture(canvas, QPoint(120, 60), 40, 30, QColor(0, 0, 200));
 

@@ -27,17 +27,17 @@ const QColor Outline(0, 255, 0);
 
 // A patch of one device of the family, with the fixtures given as cells in
 // universe 0, drawn into the canvas.
-void preparePatch(PelkCore& core, LabelPatchDisplay_optimized& canvas, const QVector<Cells>& fixtures,
+void preparePatch(PelkCore& pelkcore, LabelPatchDisplay_optimized& canvas, const QVector<Cells>& fixtures,
                   pelk::DeviceType type = pelk::ArtNet)
 {
-    makePatch(core, type);
-    setFixtures(core.devices[0].universe[0], fixturesOf(fixtures));
-    showAndPublish(core, canvas);
+    makePatch(pelkcore, type);
+    setFixtures(pelkcore.devices[0].universe[0], fixturesOf(fixtures));
+    showAndPublish(pelkcore, canvas);
 }
 
-bool published(PelkCore& core)
+bool published(PelkCore& pelkcore)
 {
-    return describe(core.patchSnapshot()->devices) == describe(core.devices);
+    return describe(pelkcore.patchSnapshot()->devices) == describe(pelkcore.devices);
 }
 
 QImage plainPicture(int w, int h)
@@ -52,16 +52,16 @@ QImage plainPicture(int w, int h)
 struct PannedPatch {
     static constexpr QPoint Outside{20, 25};
 
-    PelkCore core;
-    LabelPatchDisplay_optimized canvas{&core, QSize(200, 150)};
+    PelkCore pelkcore;
+    LabelPatchDisplay_optimized canvas{&pelkcore, QSize(200, 150)};
 
     PannedPatch()
     {
-        preparePatch(core, canvas, {{QPoint(1, 1), QPoint(2, 1), QPoint(3, 1)}}, pelk::ORNA);
+        preparePatch(pelkcore, canvas, {{QPoint(1, 1), QPoint(2, 1), QPoint(3, 1)}}, pelk::ORNA);
         canvas.tablePos = QPoint(-50, 0);
-        core.patch_Style = LabelPatchStyle::Cursor;
-        core.NumberOfHorizontalLed = 2;
-        core.NumberOfVerticalLed = 2;
+        pelkcore.patch_Style = LabelPatchStyle::Cursor;
+        pelkcore.NumberOfHorizontalLed = 2;
+        pelkcore.NumberOfVerticalLed = 2;
     }
 
     void selectLed(QPoint cell)
@@ -134,22 +134,22 @@ void TestCanvasMouse::singlePixelClick()
     QFETCH(QPoint, at);
     QFETCH(QPoint, cell);
 
-    PelkCore core;
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 150));
-    preparePatch(core, canvas, {});
-    core.patch_Style = LabelPatchStyle::SinglePixel;
+    PelkCore pelkcore;
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 150));
+    preparePatch(pelkcore, canvas, {});
+    pelkcore.patch_Style = LabelPatchStyle::SinglePixel;
     canvas.scale = scale;
     canvas.tablePos = tablePos;
 
     press(canvas, at);
     QVERIFY(canvas.pressed);
     QCOMPARE(canvas.pressedCursorPoint, at);
-    QCOMPARE(universeCells(core), QVector<QPoint>{cell});
+    QCOMPARE(universeCells(pelkcore), QVector<QPoint>{cell});
     QVERIFY(showsLed(canvas, cell));
-    QVERIFY(published(core));
+    QVERIFY(published(pelkcore));
     // One snapshot, of the patch before the LED.
-    QCOMPARE(core.qv_deviceChange.size(), 1);
-    QCOMPARE(ledCount(core.qv_deviceChange.last()), 0);
+    QCOMPARE(pelkcore.qv_deviceChange.size(), 1);
+    QCOMPARE(ledCount(pelkcore.qv_deviceChange.last()), 0);
     QVERIFY(canvas.lbl_SelectedArea);
     release(canvas, at);
     QVERIFY(!canvas.pressed);
@@ -157,7 +157,7 @@ void TestCanvasMouse::singlePixelClick()
 
     // A cell that shows an LED gets no second one.
     click(canvas, at);
-    QCOMPARE(universeCells(core), QVector<QPoint>{cell});
+    QCOMPARE(universeCells(pelkcore), QVector<QPoint>{cell});
 }
 
 void TestCanvasMouse::singlePixelClickAtLowZoom_data()
@@ -191,17 +191,17 @@ void TestCanvasMouse::singlePixelClickAtLowZoom()
     QFETCH(Cells, placed);
     QFETCH(QSize, layers);
 
-    PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    core.patch_Style = LabelPatchStyle::SinglePixel;
-    LabelPatchDisplay_optimized canvas(&core, widget);
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet);
+    pelkcore.patch_Style = LabelPatchStyle::SinglePixel;
+    LabelPatchDisplay_optimized canvas(&pelkcore, widget);
     canvas.show();
     QVERIFY(QTest::qWaitForWindowExposed(&canvas));
     canvas.scale = scale;
 
     QTest::mouseClick(&canvas, Qt::LeftButton, Qt::NoModifier, click);
 
-    QCOMPARE(ledCells(core), placed);
+    QCOMPARE(ledCells(pelkcore), placed);
     QCOMPARE(m_prompter.messages, placed.isEmpty() ? QStringList{StayInArea} : QStringList());
     QCOMPARE(baseSize(canvas), layers);
     QVERIFY(layersAgree(canvas));
@@ -223,10 +223,10 @@ void TestCanvasMouse::singlePixelDragPaintsEachCellOnce()
     QFETCH(Qt::MouseButton, button);
     QFETCH(int, snapshots);
 
-    PelkCore core;
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 150));
-    preparePatch(core, canvas, {});
-    core.patch_Style = LabelPatchStyle::SinglePixel;
+    PelkCore pelkcore;
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 150));
+    preparePatch(pelkcore, canvas, {});
+    pelkcore.patch_Style = LabelPatchStyle::SinglePixel;
 
     press(canvas, QPoint(15, 15), button);
     for (int x : {17, 25, 28, 35, 45, 55})
@@ -234,19 +234,19 @@ void TestCanvasMouse::singlePixelDragPaintsEachCellOnce()
     QCOMPARE(canvas.currCursorPoint, QPoint(55, 15));
     release(canvas, QPoint(55, 15), button);
 
-    QCOMPARE(universeCells(core),
+    QCOMPARE(universeCells(pelkcore),
              (QVector<QPoint>{QPoint(1, 1), QPoint(2, 1), QPoint(3, 1), QPoint(4, 1), QPoint(5, 1)}));
-    QCOMPARE(int(core.qv_deviceChange.size()), snapshots);
-    QVERIFY(published(core));
+    QCOMPARE(int(pelkcore.qv_deviceChange.size()), snapshots);
+    QVERIFY(published(pelkcore));
     QCOMPARE(canvas.tablePos, QPoint(0, 0));
 }
 
 void TestCanvasMouse::lineDragShowsTheCountBoxAndReturnPlacesIt()
 {
-    PelkCore core;
-    LabelPatchDisplay_optimized canvas(&core, QSize(300, 200));
-    preparePatch(core, canvas, {});
-    core.patch_Style = LabelPatchStyle::Line;
+    PelkCore pelkcore;
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(300, 200));
+    preparePatch(pelkcore, canvas, {});
+    pelkcore.patch_Style = LabelPatchStyle::Line;
     auto* count = canvas.linePixelCountWindow->findChild<QLineEdit*>(QStringLiteral("txt_PixelCount"));
     QVERIFY(count);
 
@@ -276,15 +276,15 @@ void TestCanvasMouse::lineDragShowsTheCountBoxAndReturnPlacesIt()
     QCOMPARE(canvas.maxLineX, 0);
     QCOMPARE(canvas.selectedPixelGroup, line);
     QVERIFY(isMarked(canvas, QPoint(3, 1)));
-    QCOMPARE(ledCount(core.devices), 0);
+    QCOMPARE(ledCount(pelkcore.devices), 0);
     QVERIFY(!canvas.linePixelCountWindow->isHidden());
 
     QTest::keyClick(count, Qt::Key_Return);
-    QCOMPARE(universeCells(core),
+    QCOMPARE(universeCells(pelkcore),
              (QVector<QPoint>{QPoint(1, 1), QPoint(2, 1), QPoint(3, 1), QPoint(4, 1), QPoint(5, 1)}));
     QVERIFY(showsLed(canvas, QPoint(5, 1)));
     QVERIFY(canvas.linePixelCountWindow->isHidden());
-    QVERIFY(core.qv_deviceChange.isEmpty());
+    QVERIFY(pelkcore.qv_deviceChange.isEmpty());
 }
 
 void TestCanvasMouse::rectangleClick_data()
@@ -311,33 +311,33 @@ void TestCanvasMouse::rectangleClick()
     QFETCH(int, snapshots);
     QFETCH(int, messages);
 
-    PelkCore core;
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 150));
-    preparePatch(core, canvas, {});
-    core.patch_Style = LabelPatchStyle::Rectangle;
-    core.patternType = pelk::Begin_TL_To_Right;
-    core.NumberOfHorizontalLed = w;
-    core.NumberOfVerticalLed = h;
+    PelkCore pelkcore;
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 150));
+    preparePatch(pelkcore, canvas, {});
+    pelkcore.patch_Style = LabelPatchStyle::Rectangle;
+    pelkcore.patternType = pelk::Begin_TL_To_Right;
+    pelkcore.NumberOfHorizontalLed = w;
+    pelkcore.NumberOfVerticalLed = h;
     QSignalSpy handBack(&canvas, &LabelPatchDisplay_optimized::setPatchStyleDefault);
 
     press(canvas, QPoint(25, 25));
-    QCOMPARE(universeCells(core), cells);
-    QCOMPARE(int(core.qv_deviceChange.size()), snapshots);
+    QCOMPARE(universeCells(pelkcore), cells);
+    QCOMPARE(int(pelkcore.qv_deviceChange.size()), snapshots);
     QCOMPARE(handBack.count(), 1);
     QCOMPARE(int(m_prompter.messages.size()), messages);
     QVERIFY(!canvas.pressed);
     release(canvas, QPoint(25, 25));
-    QVERIFY(published(core));
+    QVERIFY(published(pelkcore));
 }
 
 void TestCanvasMouse::rectangleOutlineFollowsThePointerWithoutAButton()
 {
-    PelkCore core;
-    LabelPatchDisplay_optimized canvas(&core, QSize(300, 200));
-    preparePatch(core, canvas, {});
-    core.patch_Style = LabelPatchStyle::Rectangle;
-    core.NumberOfHorizontalLed = 10;
-    core.NumberOfVerticalLed = 5;
+    PelkCore pelkcore;
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(300, 200));
+    preparePatch(pelkcore, canvas, {});
+    pelkcore.patch_Style = LabelPatchStyle::Rectangle;
+    pelkcore.NumberOfHorizontalLed = 10;
+    pelkcore.NumberOfVerticalLed = 5;
     auto shown = [&](int x, int y) { return canvas.pixmap().toImage().pixelColor(x, y); };
 
     hover(canvas, QPoint(100, 100));
@@ -346,15 +346,15 @@ void TestCanvasMouse::rectangleOutlineFollowsThePointerWithoutAButton()
     hover(canvas, QPoint(20, 20));
     QCOMPARE(shown(70, 20), Outline);
     QCOMPARE(shown(150, 100), QColor(0, 0, 0));
-    QCOMPARE(ledCount(core.devices), 0);
+    QCOMPARE(ledCount(pelkcore.devices), 0);
 }
 
 void TestCanvasMouse::cursorClickSelectsAndBandSelectsAGroup()
 {
-    PelkCore core;
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 150));
-    preparePatch(core, canvas, {{QPoint(2, 2), QPoint(3, 2), QPoint(4, 2), QPoint(2, 3)}, {QPoint(8, 8)}});
-    core.patch_Style = LabelPatchStyle::Cursor;
+    PelkCore pelkcore;
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 150));
+    preparePatch(pelkcore, canvas, {{QPoint(2, 2), QPoint(3, 2), QPoint(4, 2), QPoint(2, 3)}, {QPoint(8, 8)}});
+    pelkcore.patch_Style = LabelPatchStyle::Cursor;
 
     press(canvas, QPoint(25, 25));
     QCOMPARE(canvas.selectedPixel.pixelPoint, QPoint(20, 20));
@@ -374,7 +374,7 @@ void TestCanvasMouse::cursorClickSelectsAndBandSelectsAGroup()
     QVERIFY(!canvas.lbl_SelectedArea);
     QCOMPARE(canvas.oldAreaOnBase, QRect(-1, -1, -1, -1));
     QCOMPARE(asSet(canvas.selectedPixelGroup), group);
-    QVERIFY(published(core));
+    QVERIFY(published(pelkcore));
 
     // A click on an empty cell ends the selection.
     click(canvas, QPoint(125, 125));
@@ -421,10 +421,10 @@ void TestCanvasMouse::bandRule()
     QFETCH(QVector<QPoint>, steps);
     QFETCH(QRect, band);
 
-    PelkCore core;
-    LabelPatchDisplay_optimized canvas(&core, QSize(300, 200));
-    preparePatch(core, canvas, {});
-    core.patch_Style = LabelPatchStyle::Cursor;
+    PelkCore pelkcore;
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(300, 200));
+    preparePatch(pelkcore, canvas, {});
+    pelkcore.patch_Style = LabelPatchStyle::Cursor;
     canvas.zoomRectState = zoomRect;
 
     press(canvas, QPoint(100, 80));
@@ -455,12 +455,12 @@ void TestCanvasMouse::dragPans()
     QFETCH(Style, style);
     QFETCH(Qt::MouseButton, button);
 
-    PelkCore core;
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 150));
-    preparePatch(core, canvas, {{QPoint(6, 6)}});
-    core.patch_Style = style;
-    core.NumberOfHorizontalLed = 2;
-    core.NumberOfVerticalLed = 2;
+    PelkCore pelkcore;
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 150));
+    preparePatch(pelkcore, canvas, {{QPoint(6, 6)}});
+    pelkcore.patch_Style = style;
+    pelkcore.NumberOfHorizontalLed = 2;
+    pelkcore.NumberOfVerticalLed = 2;
     QImage picture = plainPicture(30, 20);
     canvas.addBackGroundImageOnTable(picture);
     GraphViewPatch* panel = canvas.images[0].img_Label;
@@ -480,16 +480,16 @@ void TestCanvasMouse::dragPans()
     QCOMPARE(canvas.images[0].posInTableY, 0);
     // The LED of cell (6, 6) now shows 20 pixels further right and 10 lower.
     QCOMPARE(canvas.pixmap().toImage().pixelColor(65 + 20, 65 + 10), QColor(210, 210, 210));
-    QCOMPARE(universeCells(core), QVector<QPoint>{QPoint(6, 6)});
-    QVERIFY(core.qv_deviceChange.isEmpty());
+    QCOMPARE(universeCells(pelkcore), QVector<QPoint>{QPoint(6, 6)});
+    QVERIFY(pelkcore.qv_deviceChange.isEmpty());
 }
 
 void TestCanvasMouse::edgePanWhileHeldOutside()
 {
-    PelkCore core;
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 150));
-    preparePatch(core, canvas, {});
-    core.patch_Style = LabelPatchStyle::Cursor;
+    PelkCore pelkcore;
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 150));
+    preparePatch(pelkcore, canvas, {});
+    pelkcore.patch_Style = LabelPatchStyle::Cursor;
 
     press(canvas, QPoint(100, 50));
     dragTo(canvas, QPoint(205, 50));
@@ -521,10 +521,10 @@ void TestCanvasMouse::zoomRectangle()
     QFETCH(QPoint, tablePos);
     QFETCH(bool, applied);
 
-    PelkCore core;
-    LabelPatchDisplay_optimized canvas(&core, QSize(400, 300));
-    preparePatch(core, canvas, {{QPoint(5, 5)}});
-    core.patch_Style = LabelPatchStyle::Cursor;
+    PelkCore pelkcore;
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(400, 300));
+    preparePatch(pelkcore, canvas, {{QPoint(5, 5)}});
+    pelkcore.patch_Style = LabelPatchStyle::Cursor;
     canvas.zoomRectState = true;
     QSignalSpy done(&canvas, &LabelPatchDisplay_optimized::ZoomRectOk);
 
@@ -543,9 +543,9 @@ void TestCanvasMouse::zoomRectangle()
 
 void TestCanvasMouse::wheelZoomsAboutThePointer()
 {
-    PelkCore core;
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 150));
-    preparePatch(core, canvas, {});
+    PelkCore pelkcore;
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 150));
+    preparePatch(pelkcore, canvas, {});
 
     hover(canvas, QPoint(100, 50));
     wheel(canvas, QPoint(100, 50), 120);
@@ -564,9 +564,9 @@ void TestCanvasMouse::wheelZoomsAboutThePointer()
 
 void TestCanvasMouse::forbiddenCursorFollowsThePointer()
 {
-    PelkCore core;
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 150));
-    preparePatch(core, canvas, {});
+    PelkCore pelkcore;
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 150));
+    preparePatch(pelkcore, canvas, {});
     canvas.tablePos = QPoint(-50, -30);
     auto forbidden = [&] { return canvas.cursor().shape() == Qt::ForbiddenCursor; };
 
@@ -581,7 +581,7 @@ void TestCanvasMouse::forbiddenCursorFollowsThePointer()
     QVERIFY(!forbidden());
 
     // Also while a button is held; the band is not stretched over the negative side.
-    core.patch_Style = LabelPatchStyle::Cursor;
+    pelkcore.patch_Style = LabelPatchStyle::Cursor;
     press(canvas, QPoint(80, 40));
     dragTo(canvas, QPoint(40, 45));
     QVERIFY(forbidden());
@@ -592,7 +592,7 @@ void TestCanvasMouse::forbiddenCursorFollowsThePointer()
     release(canvas, QPoint(90, 45));
 
     // The hand pan keeps the pointer over the base point it grabbed, so the cursor stays.
-    core.patch_Style = LabelPatchStyle::HandCursor;
+    pelkcore.patch_Style = LabelPatchStyle::HandCursor;
     press(canvas, QPoint(80, 40));
     dragTo(canvas, QPoint(40, 45));
     QCOMPARE(canvas.tablePos, QPoint(-10, -35));
@@ -621,7 +621,7 @@ void TestCanvasMouse::pressOnTheForbiddenCursorIsRefused()
     QFETCH(bool, pans);
 
     PannedPatch scene;
-    scene.core.patch_Style = style;
+    scene.pelkcore.patch_Style = style;
     for (const QPoint& cell : selected)
         scene.selectLed(cell);
     scene.canvas.zoomRectState = zoomArmed;
@@ -667,10 +667,10 @@ void TestCanvasMouse::pressOnTheForbiddenCursorKeepsTheMoveArmed()
 // pans (or in the single-pixel style paints only over the grid).
 void TestCanvasMouse::checkForbiddenPress(PannedPatch& scene, bool pans, Pending pending)
 {
-    PelkCore& core = scene.core;
+    PelkCore& pelkcore = scene.pelkcore;
     LabelPatchDisplay_optimized& canvas = scene.canvas;
     const QPoint outside = PannedPatch::Outside;
-    const QString before = describe(core.devices);
+    const QString before = describe(pelkcore.devices);
     const cv::Mat baseBefore = canvas.img_Base.clone();
     const bool selected = canvas.selectedPixel.isSelected();
 
@@ -679,9 +679,9 @@ void TestCanvasMouse::checkForbiddenPress(PannedPatch& scene, bool pans, Pending
     // Only the press is recorded.
     QVERIFY(canvas.pressed);
     QCOMPARE(canvas.pressedCursorPoint, outside);
-    QCOMPARE(describe(core.devices), before);
+    QCOMPARE(describe(pelkcore.devices), before);
     QVERIFY(sameImage(canvas.img_Base, baseBefore));
-    QVERIFY(core.qv_deviceChange.isEmpty());
+    QVERIFY(pelkcore.qv_deviceChange.isEmpty());
     QVERIFY(!canvas.lbl_SelectedArea);
     QVERIFY(canvas.lbl_LineArea->isHidden());
     QVERIFY(canvas.lbl_ZoomRect->isHidden());
@@ -693,17 +693,17 @@ void TestCanvasMouse::checkForbiddenPress(PannedPatch& scene, bool pans, Pending
 
     dragTo(canvas, QPoint(30, 25));
     QCOMPARE(canvas.tablePos, pans ? QPoint(-60, 0) : QPoint(-50, 0));
-    QCOMPARE(describe(core.devices), before);
+    QCOMPARE(describe(pelkcore.devices), before);
     release(canvas, QPoint(30, 25));
-    QCOMPARE(describe(core.devices), before);
+    QCOMPARE(describe(pelkcore.devices), before);
     QVERIFY(m_prompter.messages.isEmpty());
 }
 
 void TestCanvasMouse::lockDecidedByThePanelNotTheCursor()
 {
-    PelkCore core;
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 150));
-    preparePatch(core, canvas, {});
+    PelkCore pelkcore;
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 150));
+    preparePatch(pelkcore, canvas, {});
     canvas.tablePos = QPoint(-50, 0);
     QImage picture = plainPicture(30, 20);
     canvas.addBackGroundImageOnTable(picture);

@@ -75,19 +75,19 @@ void pressOk(LabelPatchDisplay_optimized& canvas)
 }
 
 // Two fixtures: a row of three LEDs from cell (10, 10) and a column of three from (3, 5).
-void addRowAndColumn(PelkCore& core, LabelPatchDisplay_optimized& canvas)
+void addRowAndColumn(PelkCore& pelkcore, LabelPatchDisplay_optimized& canvas)
 {
-    addFixture(core, canvas, {QPoint(10, 10), QPoint(11, 10), QPoint(12, 10)});
-    addFixture(core, canvas, {QPoint(3, 5), QPoint(3, 6), QPoint(3, 7)});
+    addFixture(pelkcore, canvas, {QPoint(10, 10), QPoint(11, 10), QPoint(12, 10)});
+    addFixture(pelkcore, canvas, {QPoint(3, 5), QPoint(3, 6), QPoint(3, 7)});
 }
 
 // Only the second fixture was turned: the first is where it was, the layers
 // match the patch and no mark is left.
-void checkOnlyTheColumnTurned(PelkCore& core, const LabelPatchDisplay_optimized& canvas, const Cells& column)
+void checkOnlyTheColumnTurned(PelkCore& pelkcore, const LabelPatchDisplay_optimized& canvas, const Cells& column)
 {
-    QCOMPARE(fixtureCells(core.devices, 1), column);
-    QCOMPARE(fixtureCells(core.devices, 0), (Cells{QPoint(10, 10), QPoint(11, 10), QPoint(12, 10)}));
-    QVERIFY(layersMatchModel(core, canvas));
+    QCOMPARE(fixtureCells(pelkcore.devices, 1), column);
+    QCOMPARE(fixtureCells(pelkcore.devices, 0), (Cells{QPoint(10, 10), QPoint(11, 10), QPoint(12, 10)}));
+    QVERIFY(layersMatchModel(pelkcore, canvas));
     QCOMPARE(cv::countNonZero(canvas.img_Selection.reshape(1)), 0);
 }
 
@@ -130,14 +130,14 @@ private:
 
 void TestCanvasMove::moveSingleLedKeepsBothLinks()
 {
-    PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 150));
-    addFixture(core, canvas, {QPoint(1, 1), QPoint(2, 1), QPoint(3, 1)});
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 150));
+    addFixture(pelkcore, canvas, {QPoint(1, 1), QPoint(2, 1), QPoint(3, 1)});
     canvas.pressedCursorPoint = QPoint(25, 15);
     canvas.SelectPixel();
     QCOMPARE(canvas.selectedPixel.pixelPoint, QPoint(20, 10));
-    const int snapshots = int(core.qv_deviceChange.size());
+    const int snapshots = int(pelkcore.qv_deviceChange.size());
 
     armMove(canvas, true);
     canvas.currCursorPoint = QPoint(25, 15);
@@ -154,8 +154,8 @@ void TestCanvasMove::moveSingleLedKeepsBothLinks()
     canvas.currCursorPoint = QPoint(27, 38); // cell (2, 3)
     canvas.endMove();
 
-    QCOMPARE(fixtureCells(core.devices, 0), (Cells{QPoint(1, 1), QPoint(2, 3), QPoint(3, 1)}));
-    QVERIFY(layersMatchModel(core, canvas));
+    QCOMPARE(fixtureCells(pelkcore.devices, 0), (Cells{QPoint(1, 1), QPoint(2, 3), QPoint(3, 1)}));
+    QVERIFY(layersMatchModel(pelkcore, canvas));
     QVERIFY(!labelEmpty(canvas, QPoint(2, 3)));
     QVERIFY(labelEmpty(canvas, QPoint(2, 1)));
     // Both links drawn anew from the new cell; the old ones are gone.
@@ -164,9 +164,9 @@ void TestCanvasMove::moveSingleLedKeepsBothLinks()
     QCOMPARE(at(canvas.img_Line, QPoint(20, 15)), Black);
     QCOMPARE(at(canvas.img_Line, QPoint(30, 15)), Black);
     // One snapshot of the patch as it was; the new patch is published.
-    QCOMPARE(int(core.qv_deviceChange.size()), snapshots + 1);
-    QCOMPARE(fixtureCells(core.qv_deviceChange.last(), 0), (Cells{QPoint(1, 1), QPoint(2, 1), QPoint(3, 1)}));
-    QCOMPARE(allCells(core.patchSnapshot()->devices), allCells(core.devices));
+    QCOMPARE(int(pelkcore.qv_deviceChange.size()), snapshots + 1);
+    QCOMPARE(fixtureCells(pelkcore.qv_deviceChange.last(), 0), (Cells{QPoint(1, 1), QPoint(2, 1), QPoint(3, 1)}));
+    QCOMPARE(allCells(pelkcore.patchSnapshot()->devices), allCells(pelkcore.devices));
     // The move is over.
     QVERIFY(!canvas.moveState);
     QVERIFY(canvas.lbl_MoveArea->isHidden());
@@ -191,11 +191,11 @@ void TestCanvasMove::moveGroup()
     QFETCH(QPoint, release);
     QFETCH(QPoint, shift);
 
-    PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 150));
-    addFixture(core, canvas, {QPoint(1, 1), QPoint(2, 1), QPoint(3, 1), QPoint(4, 1)});
-    addFixture(core, canvas, {QPoint(2, 2), QPoint(3, 2)});
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 150));
+    addFixture(pelkcore, canvas, {QPoint(1, 1), QPoint(2, 1), QPoint(3, 1), QPoint(4, 1)});
+    addFixture(pelkcore, canvas, {QPoint(2, 2), QPoint(3, 2)});
     // The box of (2, 1) and (3, 2) also holds (3, 1) and (2, 2), which go along unselected.
     selectCells(canvas, {QPoint(3, 2), QPoint(2, 1)});
     QCOMPARE(canvas.selectedPixelGroup.size(), 2);
@@ -221,28 +221,28 @@ void TestCanvasMove::moveGroup()
 
     const Cells f0{QPoint(1, 1), QPoint(2, 1) + shift, QPoint(3, 1) + shift, QPoint(4, 1)};
     const Cells f1{QPoint(2, 2) + shift, QPoint(3, 2) + shift};
-    QCOMPARE(fixtureCells(core.devices, 0), f0);
-    QCOMPARE(fixtureCells(core.devices, 1), f1);
-    QVERIFY(layersMatchModel(core, canvas));
+    QCOMPARE(fixtureCells(pelkcore.devices, 0), f0);
+    QCOMPARE(fixtureCells(pelkcore.devices, 1), f1);
+    QVERIFY(layersMatchModel(pelkcore, canvas));
     // Links inside the box travel with it; the two across its border are drawn anew.
     QVERIFY(at(canvas.img_Line, (QPoint(2, 1) + shift) * 10 + QPoint(9, 5)) != Black);
     QVERIFY(at(canvas.img_Line, (QPoint(2, 2) + shift) * 10 + QPoint(9, 5)) != Black);
     QVERIFY(magentaAlong(canvas.img_Line, QPoint(2, 1) + shift, QPoint(1, 1)));
     QVERIFY(magentaAlong(canvas.img_Line, QPoint(3, 1) + shift, QPoint(4, 1)));
-    QCOMPARE(core.qv_deviceChange.size(), 1);
-    QCOMPARE(allCells(core.qv_deviceChange.last()),
+    QCOMPARE(pelkcore.qv_deviceChange.size(), 1);
+    QCOMPARE(allCells(pelkcore.qv_deviceChange.last()),
              (QVector<Cells>{{QPoint(1, 1), QPoint(2, 1), QPoint(3, 1), QPoint(4, 1)}, {QPoint(2, 2), QPoint(3, 2)}}));
-    QCOMPARE(allCells(core.patchSnapshot()->devices), allCells(core.devices));
+    QCOMPARE(allCells(pelkcore.patchSnapshot()->devices), allCells(pelkcore.devices));
     QVERIFY(canvas.selectedPixelGroup.isEmpty());
     QCOMPARE(cv::countNonZero(canvas.img_Selection.reshape(1)), 0);
 }
 
 void TestCanvasMove::floatingImageFollowsOutsideThePressedCell()
 {
-    PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 150));
-    addFixture(core, canvas, {QPoint(2, 2), QPoint(3, 2)});
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 150));
+    addFixture(pelkcore, canvas, {QPoint(2, 2), QPoint(3, 2)});
     selectCells(canvas, {QPoint(2, 2), QPoint(3, 2)});
     armMove(canvas, false);
     canvas.pressedCursorPoint = QPoint(22, 22);
@@ -273,11 +273,11 @@ void TestCanvasMove::floatingImageFollowsOutsideThePressedCell()
 
 void TestCanvasMove::dropOntoAnOccupiedCellKeepsBothSelectable()
 {
-    PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 150));
-    addFixture(core, canvas, {QPoint(1, 1)});
-    addFixture(core, canvas, {QPoint(5, 1)});
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 150));
+    addFixture(pelkcore, canvas, {QPoint(1, 1)});
+    addFixture(pelkcore, canvas, {QPoint(5, 1)});
     canvas.pressedCursorPoint = QPoint(15, 15);
     canvas.SelectPixel();
 
@@ -287,10 +287,10 @@ void TestCanvasMove::dropOntoAnOccupiedCellKeepsBothSelectable()
     canvas.currCursorPoint = QPoint(55, 15);
     canvas.endMove();
 
-    QCOMPARE(allCells(core.devices), (QVector<Cells>{{QPoint(5, 1)}, {QPoint(5, 1)}}));
+    QCOMPARE(allCells(pelkcore.devices), (QVector<Cells>{{QPoint(5, 1)}, {QPoint(5, 1)}}));
     // The square stays LED grey, so the cell can still be picked and edited.
     QCOMPARE(cellCentre(canvas.img_Base, QPoint(5, 1)), Led);
-    QVERIFY(layersMatchModel(core, canvas, false)); // two labels share the cell
+    QVERIFY(layersMatchModel(pelkcore, canvas, false)); // two labels share the cell
     QVERIFY(!labelEmpty(canvas, QPoint(5, 1)));
     QVERIFY(labelEmpty(canvas, QPoint(1, 1)));
     canvas.pressedCursorPoint = QPoint(55, 15);
@@ -306,10 +306,10 @@ void TestCanvasMove::dropOntoAnOccupiedCellKeepsBothSelectable()
 
 void TestCanvasMove::dropBeyondTheBaseGrowsTheLayers()
 {
-    PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    LabelPatchDisplay_optimized canvas(&core, QSize(100, 60));
-    addFixture(core, canvas, {QPoint(1, 1), QPoint(2, 1)});
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(100, 60));
+    addFixture(pelkcore, canvas, {QPoint(1, 1), QPoint(2, 1)});
     selectCells(canvas, {QPoint(1, 1), QPoint(2, 1)});
     armMove(canvas, false);
     canvas.pressedCursorPoint = canvas.currCursorPoint = QPoint(15, 15);
@@ -317,26 +317,26 @@ void TestCanvasMove::dropBeyondTheBaseGrowsTheLayers()
     canvas.currCursorPoint = QPoint(95, 55); // the box ends at base x 110 (beyond) and y 60 (the edge)
     canvas.endMove();
 
-    QCOMPARE(fixtureCells(core.devices, 0), (Cells{QPoint(9, 5), QPoint(10, 5)}));
+    QCOMPARE(fixtureCells(pelkcore.devices, 0), (Cells{QPoint(9, 5), QPoint(10, 5)}));
     QCOMPARE(canvas.img_Base.cols, 130);
     QCOMPARE(canvas.img_Base.rows, 60);
     QCOMPARE(canvas.img_Number.cols, 650);
     QCOMPARE(cellCentre(canvas.img_Base, QPoint(10, 5)), Led);
-    QVERIFY(layersMatchModel(core, canvas));
+    QVERIFY(layersMatchModel(pelkcore, canvas));
 }
 
 void TestCanvasMove::releaseOnTheForbiddenCursorPutsTheAreaBack()
 {
-    PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 150));
-    addFixture(core, canvas, {QPoint(1, 3), QPoint(2, 3), QPoint(3, 3), QPoint(4, 3)});
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 150));
+    addFixture(pelkcore, canvas, {QPoint(1, 3), QPoint(2, 3), QPoint(3, 3), QPoint(4, 3)});
     selectCells(canvas, {QPoint(2, 3), QPoint(3, 3)});
     const cv::Mat base = canvas.img_Base.clone();
     const cv::Mat numbers = canvas.img_Number.clone();
     cv::Mat lineMask;
     cv::cvtColor(canvas.img_Line, lineMask, cv::COLOR_RGB2GRAY);
-    const auto published = core.patchSnapshot();
+    const auto published = pelkcore.patchSnapshot();
 
     armMove(canvas, false);
     canvas.pressedCursorPoint = canvas.currCursorPoint = QPoint(25, 35);
@@ -349,14 +349,14 @@ void TestCanvasMove::releaseOnTheForbiddenCursorPutsTheAreaBack()
     canvas.setCursor(Qt::ForbiddenCursor);
     canvas.endMove();
 
-    QCOMPARE(fixtureCells(core.devices, 0), (Cells{QPoint(1, 3), QPoint(2, 3), QPoint(3, 3), QPoint(4, 3)}));
+    QCOMPARE(fixtureCells(pelkcore.devices, 0), (Cells{QPoint(1, 3), QPoint(2, 3), QPoint(3, 3), QPoint(4, 3)}));
     QCOMPARE(cv::norm(canvas.img_Base, base, cv::NORM_INF), 0.0);
     QCOMPARE(cv::norm(canvas.img_Number, numbers, cv::NORM_INF), 0.0);
     cv::Mat lineMaskAfter;
     cv::cvtColor(canvas.img_Line, lineMaskAfter, cv::COLOR_RGB2GRAY);
     QCOMPARE(cv::countNonZero((lineMask > 0) != (lineMaskAfter > 0)), 0);
-    QVERIFY(core.qv_deviceChange.isEmpty());
-    QCOMPARE(core.patchSnapshot(), published);
+    QVERIFY(pelkcore.qv_deviceChange.isEmpty());
+    QCOMPARE(pelkcore.patchSnapshot(), published);
     QVERIFY(!canvas.moveState);
     QVERIFY(canvas.lbl_MoveArea->isHidden());
     QVERIFY(canvas.selectedPixelGroup.isEmpty());
@@ -365,10 +365,10 @@ void TestCanvasMove::releaseOnTheForbiddenCursorPutsTheAreaBack()
 
 void TestCanvasMove::pressWithoutSelectionEndsTheMove()
 {
-    PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 150));
-    addFixture(core, canvas, {QPoint(1, 1)});
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 150));
+    addFixture(pelkcore, canvas, {QPoint(1, 1)});
     const cv::Mat base = canvas.img_Base.clone();
 
     for (bool single : {true, false}) {
@@ -380,15 +380,15 @@ void TestCanvasMove::pressWithoutSelectionEndsTheMove()
         QVERIFY(canvas.MovePoints.isEmpty());
         QCOMPARE(cv::norm(canvas.img_Base, base, cv::NORM_INF), 0.0);
     }
-    QVERIFY(core.qv_deviceChange.isEmpty());
+    QVERIFY(pelkcore.qv_deviceChange.isEmpty());
 }
 
 // A group dropped where it would reach past the layers' growth ceiling goes back to its place.
 void TestCanvasMove::moveBeyondTheCeilingPutsTheAreaBack()
 {
-    PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 100));
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 100));
     QVERIFY(canvas.addLeds(rowPoints(395, 397)));
     const cv::Mat base = canvas.img_Base.clone();
     const cv::Mat numbers = canvas.img_Number.clone();
@@ -403,7 +403,7 @@ void TestCanvasMove::moveBeyondTheCeilingPutsTheAreaBack()
     canvas.endMove();
 
     QCOMPARE(m_prompter.messages, QStringList{StayInArea});
-    QCOMPARE(ledCells(core), (Cells{QPoint(395, 0), QPoint(396, 0), QPoint(397, 0)}));
+    QCOMPARE(ledCells(pelkcore), (Cells{QPoint(395, 0), QPoint(396, 0), QPoint(397, 0)}));
     QVERIFY(sameImage(canvas.img_Base, base)); // the same size, too
     QVERIFY(layersAgree(canvas));
     QVERIFY(sameImage(canvas.img_Number, numbers));
@@ -452,12 +452,12 @@ void TestCanvasMove::floatingImageTooLargeIsNull()
 
 void TestCanvasMove::moveAtHighZoomKeepsTheLabelBounded()
 {
-    PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 150));
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 150));
     canvas.show();
     QVERIFY(QTest::qWaitForWindowExposed(&canvas));
-    addFixture(core, canvas, {QPoint(0, 0), QPoint(99, 0)});
+    addFixture(pelkcore, canvas, {QPoint(0, 0), QPoint(99, 0)});
     selectCells(canvas, {QPoint(0, 0), QPoint(99, 0)});
     canvas.scale = 60.0;
 
@@ -478,8 +478,8 @@ void TestCanvasMove::moveAtHighZoomKeepsTheLabelBounded()
     // The whole area is still carried: dropped one cell lower.
     canvas.currCursorPoint = QPoint(0, 600);
     canvas.endMove();
-    QCOMPARE(fixtureCells(core.devices, 0), (Cells{QPoint(0, 1), QPoint(99, 1)}));
-    QVERIFY(layersMatchModel(core, canvas));
+    QCOMPARE(fixtureCells(pelkcore.devices, 0), (Cells{QPoint(0, 1), QPoint(99, 1)}));
+    QVERIFY(layersMatchModel(pelkcore, canvas));
 }
 
 // ---- Rotation ----
@@ -506,10 +506,10 @@ void TestCanvasMove::rotation()
     QFETCH(Cells, turned);
     QFETCH(QRect, bounds);
 
-    PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 150));
-    addFixture(core, canvas, {QPoint(10, 10), QPoint(11, 10), QPoint(12, 10)});
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 150));
+    addFixture(pelkcore, canvas, {QPoint(10, 10), QPoint(11, 10), QPoint(12, 10)});
     canvas.SelectGroupOfFixture(0, 0, 0);
     canvas.rotateGroupAction->trigger();
     QVERIFY(!canvas.rotateWindow->isHidden());
@@ -524,21 +524,21 @@ void TestCanvasMove::rotation()
         if (!turned.contains(p))
             QCOMPARE(at(canvas.img_Selection, p + QPoint(5, 5)), Black);
     }
-    QCOMPARE(fixtureCells(core.devices, 0), (Cells{QPoint(10, 10), QPoint(11, 10), QPoint(12, 10)}));
+    QCOMPARE(fixtureCells(pelkcore.devices, 0), (Cells{QPoint(10, 10), QPoint(11, 10), QPoint(12, 10)}));
     QCOMPARE(QRect(QPoint(canvas.minRotateX, canvas.minRotateY), QPoint(canvas.maxRotateX, canvas.maxRotateY)), bounds);
 
     pressOk(canvas);
     Cells cells;
     for (const QPoint& p : turned)
         cells.append(p / 10);
-    QCOMPARE(fixtureCells(core.devices, 0), cells);
-    QVERIFY(layersMatchModel(core, canvas));
+    QCOMPARE(fixtureCells(pelkcore.devices, 0), cells);
+    QVERIFY(layersMatchModel(pelkcore, canvas));
     // Chain lines between consecutive LEDs of the group, in magenta.
     for (int i = 1; i < cells.size(); ++i)
         QVERIFY(magentaAlong(canvas.img_Line, cells[i], cells[i - 1]));
-    QCOMPARE(core.qv_deviceChange.size(), 1);
-    QCOMPARE(fixtureCells(core.qv_deviceChange.last(), 0), (Cells{QPoint(10, 10), QPoint(11, 10), QPoint(12, 10)}));
-    QCOMPARE(allCells(core.patchSnapshot()->devices), allCells(core.devices));
+    QCOMPARE(pelkcore.qv_deviceChange.size(), 1);
+    QCOMPARE(fixtureCells(pelkcore.qv_deviceChange.last(), 0), (Cells{QPoint(10, 10), QPoint(11, 10), QPoint(12, 10)}));
+    QCOMPARE(allCells(pelkcore.patchSnapshot()->devices), allCells(pelkcore.devices));
     QVERIFY(canvas.rotatedPoints.isEmpty());
     QCOMPARE(canvas.rotationCenterPoint, QPoint(-1, -1));
     QVERIFY(canvas.selectedPixelGroup.isEmpty());
@@ -547,13 +547,13 @@ void TestCanvasMove::rotation()
 
 void TestCanvasMove::rotationOutOfTheBlackAreaIsRefused()
 {
-    PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 150));
-    addFixture(core, canvas, {QPoint(0, 0), QPoint(1, 0), QPoint(2, 0)});
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 150));
+    addFixture(pelkcore, canvas, {QPoint(0, 0), QPoint(1, 0), QPoint(2, 0)});
     canvas.SelectGroupOfFixture(0, 0, 0);
     const cv::Mat base = canvas.img_Base.clone();
-    const auto published = core.patchSnapshot();
+    const auto published = pelkcore.patchSnapshot();
     canvas.rotateGroupAction->trigger();
     QPointer<RotateSettingWindow> dialog = canvas.rotateWindow;
     angleSlider(canvas)->setValue(90);
@@ -562,11 +562,11 @@ void TestCanvasMove::rotationOutOfTheBlackAreaIsRefused()
     m_prompter.messages.clear();
     pressOk(canvas);
     QCOMPARE(m_prompter.messages, QStringList{OutsideText});
-    QCOMPARE(fixtureCells(core.devices, 0), (Cells{QPoint(0, 0), QPoint(1, 0), QPoint(2, 0)}));
+    QCOMPARE(fixtureCells(pelkcore.devices, 0), (Cells{QPoint(0, 0), QPoint(1, 0), QPoint(2, 0)}));
     QCOMPARE(cv::norm(canvas.img_Base, base, cv::NORM_INF), 0.0);
-    QCOMPARE(core.patchSnapshot(), published);
+    QCOMPARE(pelkcore.patchSnapshot(), published);
     // The snapshot is taken before the test, as the undo expects.
-    QCOMPARE(core.qv_deviceChange.size(), 1);
+    QCOMPARE(pelkcore.qv_deviceChange.size(), 1);
     // The dialog stays open for another angle, with the preview.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(dialog);
@@ -578,17 +578,17 @@ void TestCanvasMove::rotationOutOfTheBlackAreaIsRefused()
     angleSlider(canvas)->setValue(180);
     pressOk(canvas);
     QCOMPARE(m_prompter.messages.size(), 1);
-    QCOMPARE(fixtureCells(core.devices, 0), (Cells{QPoint(2, 0), QPoint(1, 0), QPoint(0, 0)}));
-    QCOMPARE(core.qv_deviceChange.size(), 2);
-    QVERIFY(layersMatchModel(core, canvas));
+    QCOMPARE(fixtureCells(pelkcore.devices, 0), (Cells{QPoint(2, 0), QPoint(1, 0), QPoint(0, 0)}));
+    QCOMPARE(pelkcore.qv_deviceChange.size(), 2);
+    QVERIFY(layersMatchModel(pelkcore, canvas));
 }
 
 // A column of cells at x 399 turned by 90 degrees would reach past the layers' growth ceiling.
 void TestCanvasMove::rotationBeyondTheCeilingIsRefused()
 {
-    PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 100));
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 100));
     const Cells column{QPoint(3990, 0), QPoint(3990, 10), QPoint(3990, 20), QPoint(3990, 30), QPoint(3990, 40)};
     QVERIFY(canvas.addLeds(column));
     QCOMPARE(baseSize(canvas), QSize(4000, 100));
@@ -601,7 +601,7 @@ void TestCanvasMove::rotationBeyondTheCeilingIsRefused()
     pressOk(canvas);
 
     QCOMPARE(m_prompter.messages, QStringList{OutsideText});
-    QCOMPARE(ledCells(core), cellsOf(column));
+    QCOMPARE(ledCells(pelkcore), cellsOf(column));
     QCOMPARE(baseSize(canvas), QSize(4000, 100));
     QVERIFY(layersAgree(canvas));
     QVERIFY(sameImage(canvas.img_Base, base));
@@ -609,12 +609,12 @@ void TestCanvasMove::rotationBeyondTheCeilingIsRefused()
 
 void TestCanvasMove::turnCarriesEveryLedOfASharedCell()
 {
-    PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 150));
-    addFixture(core, canvas, {QPoint(10, 10), QPoint(11, 10), QPoint(12, 10)});
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 150));
+    addFixture(pelkcore, canvas, {QPoint(10, 10), QPoint(11, 10), QPoint(12, 10)});
     // A second LED in the group's first cell.
-    addFixture(core, canvas, {QPoint(10, 10)});
+    addFixture(pelkcore, canvas, {QPoint(10, 10)});
     canvas.SelectGroupOfFixture(0, 0, 0);
     QCOMPARE(canvas.selectedPixelGroup, (Cells{QPoint(100, 100), QPoint(110, 100), QPoint(120, 100)}));
 
@@ -624,20 +624,20 @@ void TestCanvasMove::turnCarriesEveryLedOfASharedCell()
     slider->setValue(90);
     canvas.onRotateOK(true);
 
-    QCOMPARE(fixtureCells(core.devices, 0), (Cells{QPoint(11, 9), QPoint(11, 10), QPoint(11, 11)}));
+    QCOMPARE(fixtureCells(pelkcore.devices, 0), (Cells{QPoint(11, 9), QPoint(11, 10), QPoint(11, 11)}));
     // The LED that shared the first cell went along with it, and nothing is left behind.
-    QCOMPARE(fixtureCells(core.devices, 1), (Cells{QPoint(11, 9)}));
+    QCOMPARE(fixtureCells(pelkcore.devices, 1), (Cells{QPoint(11, 9)}));
     QVERIFY(!canvaslayers::cellShowsLed(canvas.img_Base, QPoint(100, 100), 10));
-    QVERIFY(layersMatchModel(core, canvas));
-    QCOMPARE(core.patchSnapshot()->devices[0].universe[0].fixtures[1].LedPosInU, (Cells{QPoint(11, 9)}));
+    QVERIFY(layersMatchModel(pelkcore, canvas));
+    QCOMPARE(pelkcore.patchSnapshot()->devices[0].universe[0].fixtures[1].LedPosInU, (Cells{QPoint(11, 9)}));
 }
 
 void TestCanvasMove::okWithoutAPreviewTurnsTheCurrentGroup()
 {
-    PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    LabelPatchDisplay_optimized canvas(&core, QSize(300, 200));
-    addRowAndColumn(core, canvas);
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(300, 200));
+    addRowAndColumn(pelkcore, canvas);
 
     // A preview of the first group at 90 degrees, then the dialog is closed.
     canvas.SelectGroupOfFixture(0, 0, 0);
@@ -652,15 +652,15 @@ void TestCanvasMove::okWithoutAPreviewTurnsTheCurrentGroup()
     pressOk(canvas);
 
     // Turned about its own centre (30, 60): the column becomes a row.
-    checkOnlyTheColumnTurned(core, canvas, {QPoint(4, 6), QPoint(3, 6), QPoint(2, 6)});
+    checkOnlyTheColumnTurned(pelkcore, canvas, {QPoint(4, 6), QPoint(3, 6), QPoint(2, 6)});
 }
 
 void TestCanvasMove::okAfterTheGroupChangedTurnsTheNewGroup()
 {
-    PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    LabelPatchDisplay_optimized canvas(&core, QSize(300, 200));
-    addRowAndColumn(core, canvas);
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(300, 200));
+    addRowAndColumn(pelkcore, canvas);
 
     canvas.SelectGroupOfFixture(0, 0, 0);
     canvas.rotateGroupAction->trigger();
@@ -670,15 +670,15 @@ void TestCanvasMove::okAfterTheGroupChangedTurnsTheNewGroup()
     pressOk(canvas);
 
     // No mark of the first group's preview is left behind.
-    checkOnlyTheColumnTurned(core, canvas, {QPoint(3, 7), QPoint(3, 6), QPoint(3, 5)});
+    checkOnlyTheColumnTurned(pelkcore, canvas, {QPoint(3, 7), QPoint(3, 6), QPoint(3, 5)});
 }
 
 void TestCanvasMove::closingDropsThePreview()
 {
-    PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 150));
-    addFixture(core, canvas, {QPoint(10, 10), QPoint(11, 10), QPoint(12, 10)});
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 150));
+    addFixture(pelkcore, canvas, {QPoint(10, 10), QPoint(11, 10), QPoint(12, 10)});
     canvas.SelectGroupOfFixture(0, 0, 0);
     const cv::Mat marks = canvas.img_Selection.clone();
     canvas.rotateGroupAction->trigger();
@@ -693,8 +693,8 @@ void TestCanvasMove::closingDropsThePreview()
     QVERIFY(canvas.rotatedPoints.isEmpty());
     QCOMPARE(canvas.rotationCenterPoint, QPoint(-1, -1));
     QCOMPARE(canvas.selectedPixelGroup, (Cells{QPoint(100, 100), QPoint(110, 100), QPoint(120, 100)}));
-    QCOMPARE(fixtureCells(core.devices, 0), (Cells{QPoint(10, 10), QPoint(11, 10), QPoint(12, 10)}));
-    QVERIFY(core.qv_deviceChange.isEmpty());
+    QCOMPARE(fixtureCells(pelkcore.devices, 0), (Cells{QPoint(10, 10), QPoint(11, 10), QPoint(12, 10)}));
+    QVERIFY(pelkcore.qv_deviceChange.isEmpty());
 
     // A new angle previews from the group's own places again.
     canvas.rotateGroupAction->trigger();
@@ -704,10 +704,10 @@ void TestCanvasMove::closingDropsThePreview()
 
 void TestCanvasMove::okReplacesTheDialogAfterItsSignal()
 {
-    PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 150));
-    addFixture(core, canvas, {QPoint(10, 10), QPoint(11, 10), QPoint(12, 10)});
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 150));
+    addFixture(pelkcore, canvas, {QPoint(10, 10), QPoint(11, 10), QPoint(12, 10)});
     canvas.SelectGroupOfFixture(0, 0, 0);
     canvas.rotateGroupAction->trigger();
     angleSlider(canvas)->setValue(90);
@@ -729,23 +729,23 @@ void TestCanvasMove::okReplacesTheDialogAfterItsSignal()
     angleSlider(canvas)->setValue(-90);
     QCOMPARE(canvas.rotatedPoints, (Cells{QPoint(100, 100), QPoint(110, 100), QPoint(120, 100)}));
     pressOk(canvas);
-    QCOMPARE(fixtureCells(core.devices, 0), (Cells{QPoint(10, 10), QPoint(11, 10), QPoint(12, 10)}));
-    QCOMPARE(core.qv_deviceChange.size(), 2);
+    QCOMPARE(fixtureCells(pelkcore.devices, 0), (Cells{QPoint(10, 10), QPoint(11, 10), QPoint(12, 10)}));
+    QCOMPARE(pelkcore.qv_deviceChange.size(), 2);
 }
 
 void TestCanvasMove::rotationWithoutAGroupChangesNothing()
 {
-    PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 150));
-    addFixture(core, canvas, {QPoint(10, 10)});
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 150));
+    addFixture(pelkcore, canvas, {QPoint(10, 10)});
     m_prompter.messages.clear();
     canvas.rotateGroupAction->trigger();
     angleSlider(canvas)->setValue(30);
     QVERIFY(canvas.rotatedPoints.isEmpty());
     pressOk(canvas);
-    QCOMPARE(fixtureCells(core.devices, 0), (Cells{QPoint(10, 10)}));
-    QVERIFY(core.qv_deviceChange.isEmpty());
+    QCOMPARE(fixtureCells(pelkcore.devices, 0), (Cells{QPoint(10, 10)}));
+    QVERIFY(pelkcore.qv_deviceChange.isEmpty());
     QVERIFY(m_prompter.messages.isEmpty());
 }
 

@@ -60,9 +60,9 @@ void TestCanvasSelection::selectPixelInThePressedCell()
     QFETCH(double, scale);
     QFETCH(QPoint, tablePos);
     QFETCH(QPoint, press);
-    PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 100));
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 100));
     QVERIFY(canvas.addLeds({QPoint(10, 20), QPoint(30, 20), QPoint(50, 20)}));
     canvas.scale = scale;
     canvas.tablePos = tablePos;
@@ -80,9 +80,9 @@ void TestCanvasSelection::selectPixelInThePressedCell()
 
 void TestCanvasSelection::selectPixelOnAnEmptyCell()
 {
-    PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 100));
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 100));
     QVERIFY(canvas.addLed(QPoint(30, 20)));
     canvas.pressedCursorPoint = QPoint(35, 25);
     canvas.SelectPixel();
@@ -110,15 +110,15 @@ void TestCanvasSelection::selectPixelOnAnEmptyCell()
 
 void TestCanvasSelection::searchPointTakesTheFirstLedInPatchOrder()
 {
-    PelkCore core;
-    makePatch(core, pelk::ArtNet, 2);
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet, 2);
     PelkCore::Fixture a, b, c;
     a.LedPosInU = {QPoint(0, 0), QPoint(3, 2), QPoint(3, 2)};
     b.LedPosInU = {QPoint(1, 1), QPoint(3, 2)};
     c.LedPosInU = {QPoint(3, 2)};
-    core.devices[0].universe[0].fixtures = {a, b};
-    core.devices[0].universe[1].fixtures = {c};
-    LabelPatchDisplay_optimized canvas(&core, QSize(100, 60));
+    pelkcore.devices[0].universe[0].fixtures = {a, b};
+    pelkcore.devices[0].universe[1].fixtures = {c};
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(100, 60));
     int d = -7, u = -7, f = -7, l = -7;
     QVERIFY(canvas.SearchPointInDevice(QPoint(30, 20), d, u, f, l));
     QCOMPARE(QList<int>({d, u, f, l}), QList<int>({0, 0, 0, 1}));
@@ -129,9 +129,9 @@ void TestCanvasSelection::searchPointTakesTheFirstLedInPatchOrder()
 
 void TestCanvasSelection::rubberBandOverTheTopRow()
 {
-    PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 100));
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 100));
     for (int x = 0; x < 60; x += 10) {
         QVERIFY(canvas.addLed(QPoint(x, 0)));
         QVERIFY(canvas.addLed(QPoint(x, 20)));
@@ -171,9 +171,9 @@ void TestCanvasSelection::rubberBandOverTheTopRow()
 
 void TestCanvasSelection::rubberBandGrowingLeftKeepsTheRightEdge()
 {
-    PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 100));
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 100));
     for (int x = 0; x < 60; x += 10)
         QVERIFY(canvas.addLed(QPoint(x, 0)));
     canvas.lbl_SelectedArea = new QLabel(&canvas);
@@ -260,44 +260,44 @@ void TestCanvasSelection::treeEntrySelection()
     QFETCH(int, universe);
     QFETCH(int, fixture);
     QFETCH(QVector<QPoint>, selected);
-    PelkCore core;
-    makePatch(core, pelk::ArtNet, 2);
-    PelkCore::Device second = core.devices[0];
-    core.devices.append(second);
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet, 2);
+    PelkCore::Device second = pelkcore.devices[0];
+    pelkcore.devices.append(second);
     PelkCore::Fixture f0, f1, f2, f3;
     f0.LedPosInU = {QPoint(0, 0), QPoint(1, 0)};
     f1.LedPosInU = {QPoint(2, 0)};
     f2.LedPosInU = {QPoint(0, 2), QPoint(1, 2)};
     f3.LedPosInU = {QPoint(0, 4)};
-    core.devices[0].universe[0].fixtures = {f0, f1};
-    core.devices[0].universe[1].fixtures = {f2};
-    core.devices[1].universe[0].fixtures = {f3};
-    LabelPatchDisplay_optimized canvas(&core, QSize(100, 60));
+    pelkcore.devices[0].universe[0].fixtures = {f0, f1};
+    pelkcore.devices[0].universe[1].fixtures = {f2};
+    pelkcore.devices[1].universe[0].fixtures = {f3};
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(100, 60));
     canvas.selectedPixel.pixelPoint = QPoint(50, 50);
     canvas.SelectGroupOfFixture(device, universe, fixture);
     QCOMPARE(canvas.selectedPixelGroup, selected);
     QCOMPARE(markedPixels(canvas), 49 * int(selected.size()));
     QCOMPARE(canvas.selectedPixel.pixelPoint, QPoint(2147483647, 2147483647));
-    QCOMPARE(core.curr_DeviceIndex, 0);
-    QCOMPARE(core.curr_UniverseIndex, 0);
+    QCOMPARE(pelkcore.curr_DeviceIndex, 0);
+    QCOMPARE(pelkcore.curr_UniverseIndex, 0);
 }
 
 void TestCanvasSelection::treeEntryOfAFixtureMovesTheCursor()
 {
-    PelkCore core;
-    makePatch(core, pelk::ArtNet, 2);
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet, 2);
     PelkCore::Fixture three, four;
     three.LedPosInU = {QPoint(0, 0)};
     four.LedPosInU = {QPoint(1, 1), QPoint(2, 1)};
     four.ch_Size = 4;
     four.rgb_ColorSpace = {pelk::G, pelk::R, pelk::B, pelk::Ww, pelk::N, pelk::N};
-    core.devices[0].universe[1].fixtures = {three, four};
-    LabelPatchDisplay_optimized canvas(&core, QSize(100, 60));
+    pelkcore.devices[0].universe[1].fixtures = {three, four};
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(100, 60));
     canvas.SelectGroupOfFixture(0, 1, 1);
     QCOMPARE(canvas.selectedPixelGroup, (QVector<QPoint>{QPoint(10, 10), QPoint(20, 10)}));
-    QCOMPARE(core.curr_DeviceIndex, 0);
-    QCOMPARE(core.curr_UniverseIndex, 1);
-    QCOMPARE(core.curr_FixtureIndex, 1);
+    QCOMPARE(pelkcore.curr_DeviceIndex, 0);
+    QCOMPARE(pelkcore.curr_UniverseIndex, 1);
+    QCOMPARE(pelkcore.curr_FixtureIndex, 1);
     // The channel dialog shows the fixture's layout.
     auto* count = canvas.ledTypeWindow->findChild<QComboBox*>("cbox_ColorSpace");
     QVERIFY(count);
@@ -308,36 +308,36 @@ void TestCanvasSelection::treeEntryOfAFixtureMovesTheCursor()
         QVERIFY(channel);
         QCOMPARE(channel->currentIndex(), expected[i]);
     }
-    QCOMPARE(core.currChSize, 3); // loading the dialog does not change the layout for new LEDs
+    QCOMPARE(pelkcore.currChSize, 3); // loading the dialog does not change the layout for new LEDs
 }
 
 void TestCanvasSelection::treeEntryOfAnEmptyOrMissingFixture()
 {
-    PelkCore core;
-    makePatch(core, pelk::ArtNet, 2);
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet, 2);
     PelkCore::Fixture empty, full;
     full.LedPosInU = {QPoint(1, 1)};
-    core.devices[0].universe[0].fixtures = {full, empty};
-    core.curr_UniverseIndex = 1;
-    core.curr_FixtureIndex = 0;
-    LabelPatchDisplay_optimized canvas(&core, QSize(100, 60));
+    pelkcore.devices[0].universe[0].fixtures = {full, empty};
+    pelkcore.curr_UniverseIndex = 1;
+    pelkcore.curr_FixtureIndex = 0;
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(100, 60));
     canvas.SelectGroupOfFixture(0, 0, 0);
     QCOMPARE(canvas.selectedPixelGroup.size(), 1);
     canvas.SelectGroupOfFixture(0, 0, 1);
     QVERIFY(canvas.selectedPixelGroup.isEmpty());
     QCOMPARE(markedPixels(canvas), 0);
-    QCOMPARE(core.curr_UniverseIndex, 0);
-    QCOMPARE(core.curr_FixtureIndex, 0);
+    QCOMPARE(pelkcore.curr_UniverseIndex, 0);
+    QCOMPARE(pelkcore.curr_FixtureIndex, 0);
     canvas.SelectGroupOfFixture(0, 0, 7);
     QVERIFY(canvas.selectedPixelGroup.isEmpty());
-    QCOMPARE(core.curr_FixtureIndex, 0);
+    QCOMPARE(pelkcore.curr_FixtureIndex, 0);
 }
 
 void TestCanvasSelection::clearSelection()
 {
-    PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    LabelPatchDisplay_optimized canvas(&core, QSize(100, 60));
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(100, 60));
     canvas.ClearSelection();
     QCOMPARE(markedPixels(canvas), 0);
     QCOMPARE(canvas.selectedPixel.pixelPoint, QPoint(2147483647, 2147483647));

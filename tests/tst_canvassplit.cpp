@@ -36,51 +36,51 @@ struct Layers {
 };
 
 // The split scenes: the fixture to split holds cells (0..9, 0), 3 channels each.
-void buildSplitScene(PelkCore& core, const QString& scene)
+void buildSplitScene(PelkCore& pelkcore, const QString& scene)
 {
     if (scene == "ArtNet, empty universe after") {
-        makePatch(core, pelk::ArtNet);
-        core.devices[0].universe.resize(2);
-        setFixtures(core.devices[0].universe[0], {rowFixture(10, 0, 0)});
+        makePatch(pelkcore, pelk::ArtNet);
+        pelkcore.devices[0].universe.resize(2);
+        setFixtures(pelkcore.devices[0].universe[0], {rowFixture(10, 0, 0)});
     } else if (scene == "ArtNet, last universe") {
-        makePatch(core, pelk::ArtNet);
-        setFixtures(core.devices[0].universe[0], {rowFixture(10, 0, 0)});
+        makePatch(pelkcore, pelk::ArtNet);
+        setFixtures(pelkcore.devices[0].universe[0], {rowFixture(10, 0, 0)});
     } else if (scene == "ArtNet, small universe passed over") {
-        makePatch(core, pelk::ArtNet);
-        core.devices[0].universe.resize(3);
-        core.devices[0].universe[1].subItemVariables.startAddress = 500; // room for 12 channels
-        setFixtures(core.devices[0].universe[0], {rowFixture(10, 0, 0)});
+        makePatch(pelkcore, pelk::ArtNet);
+        pelkcore.devices[0].universe.resize(3);
+        pelkcore.devices[0].universe[1].subItemVariables.startAddress = 500; // room for 12 channels
+        setFixtures(pelkcore.devices[0].universe[0], {rowFixture(10, 0, 0)});
     } else if (scene == "ArtNet, universe with a used later fixture") {
-        makePatch(core, pelk::ArtNet);
-        core.devices[0].universe.resize(2);
-        setFixtures(core.devices[0].universe[0], {rowFixture(10, 0, 0)});
-        setFixtures(core.devices[0].universe[1], {PelkCore::Fixture(), rowFixture(5, 0, 4)});
+        makePatch(pelkcore, pelk::ArtNet);
+        pelkcore.devices[0].universe.resize(2);
+        setFixtures(pelkcore.devices[0].universe[0], {rowFixture(10, 0, 0)});
+        setFixtures(pelkcore.devices[0].universe[1], {PelkCore::Fixture(), rowFixture(5, 0, 4)});
     } else if (scene == "ORNA, last universe") {
-        makePatch(core, pelk::ORNA);
-        setFixtures(core.devices[0].universe[7], {rowFixture(10, 0, 0)});
-        core.curr_UniverseIndex = 7;
+        makePatch(pelkcore, pelk::ORNA);
+        setFixtures(pelkcore.devices[0].universe[7], {rowFixture(10, 0, 0)});
+        pelkcore.curr_UniverseIndex = 7;
     } else if (scene == "ORNIK, full device") {
-        makePatch(core, pelk::ORNIK);
+        makePatch(pelkcore, pelk::ORNIK);
         for (int u = 0; u < 6; ++u)
-            setFixtures(core.devices[0].universe[u], {rowFixture(10, 0, 2 * u)});
+            setFixtures(pelkcore.devices[0].universe[u], {rowFixture(10, 0, 2 * u)});
     } else if (scene == "KUPA, last universe") {
-        makePatch(core, pelk::KUPA);
-        setFixtures(core.devices[0].universe[7], {rowFixture(10, 0, 0)});
+        makePatch(pelkcore, pelk::KUPA);
+        setFixtures(pelkcore.devices[0].universe[7], {rowFixture(10, 0, 0)});
     } else if (scene == "Mardo") {
-        makePatch(core, pelk::Mardo);
-        setFixtures(core.devices[0].universe[0], {rowFixture(10, 0, 0)});
+        makePatch(pelkcore, pelk::Mardo);
+        setFixtures(pelkcore.devices[0].universe[0], {rowFixture(10, 0, 0)});
     } else if (scene == "TIVAN, empty universe after") {
-        makePatch(core, pelk::TIVAN);
-        setFixtures(core.devices[0].universe[5], {rowFixture(10, 0, 0)});
-        core.curr_UniverseIndex = 5;
+        makePatch(pelkcore, pelk::TIVAN);
+        setFixtures(pelkcore.devices[0].universe[5], {rowFixture(10, 0, 0)});
+        pelkcore.curr_UniverseIndex = 5;
     } else if (scene == "TIVAN, cursor on the last universe") {
-        makePatch(core, pelk::TIVAN);
-        setFixtures(core.devices[0].universe[63], {rowFixture(10, 0, 0)});
-        core.curr_UniverseIndex = 63;
+        makePatch(pelkcore, pelk::TIVAN);
+        setFixtures(pelkcore.devices[0].universe[63], {rowFixture(10, 0, 0)});
+        pelkcore.curr_UniverseIndex = 63;
     } else if (scene == "TIVAN, room only before the fixture") {
-        makePatch(core, pelk::TIVAN);
-        setFixtures(core.devices[0].universe[63], {rowFixture(10, 0, 0)});
-        core.curr_UniverseIndex = 10;
+        makePatch(pelkcore, pelk::TIVAN);
+        setFixtures(pelkcore.devices[0].universe[63], {rowFixture(10, 0, 0)});
+        pelkcore.curr_UniverseIndex = 10;
     } else {
         QFAIL("unknown scene");
     }
@@ -89,16 +89,16 @@ void buildSplitScene(PelkCore& core, const QString& scene)
 // The merge scenes: the source, 100 LEDs of 3 channels in cells (0..49, 0) and
 // (0..49, 1) of universe 0, then a one-LED fixture at (50, 0); in universe 1, from
 // the start address, the target: a row of LEDs from cell (0, 2).
-void buildMergeScene(PelkCore& core, int targetLeds, int targetCh, int start)
+void buildMergeScene(PelkCore& pelkcore, int targetLeds, int targetCh, int start)
 {
-    makePatch(core, pelk::ArtNet);
-    core.devices[0].universe.resize(2);
+    makePatch(pelkcore, pelk::ArtNet);
+    pelkcore.devices[0].universe.resize(2);
     PelkCore::Fixture source;
     for (int i = 0; i < 100; ++i)
         source.LedPosInU << QPoint(i % 50, i / 50 == 0 ? 0 : 1);
-    setFixtures(core.devices[0].universe[0], {source, rowFixture(1, 50, 0)});
-    core.devices[0].universe[1].subItemVariables.startAddress = start;
-    setFixtures(core.devices[0].universe[1], {rowFixture(targetLeds, 0, 2, targetCh)});
+    setFixtures(pelkcore.devices[0].universe[0], {source, rowFixture(1, 50, 0)});
+    pelkcore.devices[0].universe[1].subItemVariables.startAddress = start;
+    setFixtures(pelkcore.devices[0].universe[1], {rowFixture(targetLeds, 0, 2, targetCh)});
 }
 
 // "Merge" on the source's last LED, then the press on the second cell.
@@ -154,12 +154,12 @@ void TestCanvasSplit::init()
 
 void TestCanvasSplit::modelLookups()
 {
-    PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    core.devices[0].universe.resize(2);
-    setFixtures(core.devices[0].universe[0], {rowFixture(3, 0, 0), rowFixture(2, 5, 0)});
-    setFixtures(core.devices[0].universe[1], {rowFixture(4, 1, 0)}); // (1..4, 0): shares cells with universe 0
-    PatchRewirer rewirer(core);
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet);
+    pelkcore.devices[0].universe.resize(2);
+    setFixtures(pelkcore.devices[0].universe[0], {rowFixture(3, 0, 0), rowFixture(2, 5, 0)});
+    setFixtures(pelkcore.devices[0].universe[1], {rowFixture(4, 1, 0)}); // (1..4, 0): shares cells with universe 0
+    PatchRewirer rewirer(pelkcore);
 
     // The first LED in patch order decides.
     const PatchRewirer::LedRef a = rewirer.firstLedAt(QPoint(1, 0));
@@ -190,7 +190,7 @@ void TestCanvasSplit::modelLookups()
     QCOMPARE(removals[1].cell, QPoint(2, 0));
     QCOMPARE(removals[1].previous, QPoint(0, 0)); // LED 1 is gone already
     QVERIFY(!removals[1].hasNext);
-    QCOMPARE(totals(core), QStringLiteral("0/0:6 0/1:6"));
+    QCOMPARE(totals(pelkcore), QStringLiteral("0/0:6 0/1:6"));
 }
 
 void TestCanvasSplit::split_data()
@@ -246,34 +246,34 @@ void TestCanvasSplit::split()
     QFETCH(QString, lastDevice);
     QFETCH(Cells, lastKept);
 
-    PelkCore core;
-    buildSplitScene(core, scene);
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 120));
+    PelkCore pelkcore;
+    buildSplitScene(pelkcore, scene);
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 120));
     showPatch(canvas);
-    core.publishPatch();
-    const QString before = describe(core.devices);
+    pelkcore.publishPatch();
+    const QString before = describe(pelkcore.devices);
     QSignalSpy treeValue(&canvas, &LabelPatchDisplay_optimized::Update_treeWidgetValue);
 
     pressAt(canvas, pressed);
     canvas.sliceAction->trigger();
 
     QCOMPARE(m_prompter.messages, QStringList());
-    QCOMPARE(cursorText(core), cursor);
-    QCOMPARE(::totals(core), totals);
-    QCOMPARE(core.qv_deviceChange.size(), 1);
-    QCOMPARE(describe(core.qv_deviceChange.last()), before);
+    QCOMPARE(cursorText(pelkcore), cursor);
+    QCOMPARE(::totals(pelkcore), totals);
+    QCOMPARE(pelkcore.qv_deviceChange.size(), 1);
+    QCOMPARE(describe(pelkcore.qv_deviceChange.last()), before);
     QCOMPARE(treeValue.count(), 2);
-    QCOMPARE(describe(core.patchSnapshot()->devices), describe(core.devices));
+    QCOMPARE(describe(pelkcore.patchSnapshot()->devices), describe(pelkcore.devices));
     // A device added is of the family, numbered after the others.
-    QCOMPARE(int(core.devices.size()), devices);
-    const PelkCore::Device& last = core.devices.last();
+    QCOMPARE(int(pelkcore.devices.size()), devices);
+    const PelkCore::Device& last = pelkcore.devices.last();
     QCOMPARE(QStringLiteral("no=%1 universes=%2").arg(last.DeviceNo).arg(last.universe.size()), lastDevice);
-    QCOMPARE(last.deviceType, core.devices.first().deviceType);
+    QCOMPARE(last.deviceType, pelkcore.devices.first().deviceType);
 
     // The moved LEDs, in their order and layout, labelled in their new universe.
-    const PelkCore::Fixture& moved = core.devices[core.curr_DeviceIndex]
-                                         .universe[core.curr_UniverseIndex]
-                                         .fixtures[core.curr_FixtureIndex];
+    const PelkCore::Fixture& moved = pelkcore.devices[pelkcore.curr_DeviceIndex]
+                                         .universe[pelkcore.curr_UniverseIndex]
+                                         .fixtures[pelkcore.curr_FixtureIndex];
     Cells expected;
     for (int x = pressed.x(); x < 10; ++x)
         expected << QPoint(x, 0);
@@ -315,13 +315,13 @@ void TestCanvasSplit::splitRefused()
     QFETCH(QString, message);
     QFETCH(QString, cursor);
 
-    PelkCore core;
-    buildSplitScene(core, scene);
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 120));
+    PelkCore pelkcore;
+    buildSplitScene(pelkcore, scene);
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 120));
     showPatch(canvas);
-    core.publishPatch();
-    const auto published = core.patchSnapshot();
-    const QString before = describe(core.devices);
+    pelkcore.publishPatch();
+    const auto published = pelkcore.patchSnapshot();
+    const QString before = describe(pelkcore.devices);
     const Layers layers(canvas);
     QSignalSpy treeValue(&canvas, &LabelPatchDisplay_optimized::Update_treeWidgetValue);
 
@@ -329,31 +329,31 @@ void TestCanvasSplit::splitRefused()
     canvas.sliceAction->trigger();
 
     QCOMPARE(m_prompter.messages, message.isEmpty() ? QStringList() : QStringList{message});
-    QCOMPARE(cursorText(core), cursor);
-    QCOMPARE(describe(core.devices), before);
+    QCOMPARE(cursorText(pelkcore), cursor);
+    QCOMPARE(describe(pelkcore.devices), before);
     QVERIFY(layers.same(canvas));
-    QVERIFY(core.qv_deviceChange.isEmpty());
-    QCOMPARE(core.patchSnapshot(), published);
+    QVERIFY(pelkcore.qv_deviceChange.isEmpty());
+    QCOMPARE(pelkcore.patchSnapshot(), published);
     QCOMPARE(treeValue.count(), 0);
 }
 
 void TestCanvasSplit::nextLedAfterSplitJoinsTheMovedFixture()
 {
-    PelkCore core;
-    buildSplitScene(core, "ArtNet, last universe");
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 120));
+    PelkCore pelkcore;
+    buildSplitScene(pelkcore, "ArtNet, last universe");
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 120));
     showPatch(canvas);
     pressAt(canvas, QPoint(6, 0));
     canvas.PerformSliceAction(false);
     QVERIFY(canvas.addLed(basePoint(QPoint(12, 0))));
-    const auto& moved = core.devices[0].universe[1].fixtures[0].LedPosInU;
+    const auto& moved = pelkcore.devices[0].universe[1].fixtures[0].LedPosInU;
     QCOMPARE(moved, (Cells{{6, 0}, {7, 0}, {8, 0}, {9, 0}, {12, 0}}));
     QVERIFY(showsLabel(canvas, QPoint(12, 0), 15));
 
     // Undo puts the fixture back whole.
     QVERIFY(canvas.undoLastSnapshot());
-    QCOMPARE(core.devices[0].universe.size(), 1);
-    QCOMPARE(core.devices[0].universe[0].fixtures[0].LedPosInU.size(), 10);
+    QCOMPARE(pelkcore.devices[0].universe.size(), 1);
+    QCOMPARE(pelkcore.devices[0].universe[0].fixtures[0].LedPosInU.size(), 10);
 }
 
 // The group split off goes to the first universe after the split LED's that the
@@ -362,33 +362,33 @@ void TestCanvasSplit::nextLedAfterSplitJoinsTheMovedFixture()
 // lack of room does not make its device the cursor's device.
 void TestCanvasSplit::splitSearchKeepsItsRules()
 {
-    PelkCore core;
-    makePatch(core, pelk::ORNA);
-    PelkCore::Device second = core.devices[0];
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ORNA);
+    PelkCore::Device second = pelkcore.devices[0];
     second.DeviceNo = 1;
     setFixtures(second.universe[0], {PelkCore::Fixture(), stackedFixture(4090, 1)}); // no room for 18 channels
-    core.devices.append(second);                                                     // universes 1..7 without fixtures
-    setFixtures(core.devices[0].universe[0], {rowFixture(10, 0, 0)});
+    pelkcore.devices.append(second);                                                     // universes 1..7 without fixtures
+    setFixtures(pelkcore.devices[0].universe[0], {rowFixture(10, 0, 0)});
     for (int u = 1; u < 8; ++u)
-        setFixtures(core.devices[0].universe[u], {rowFixture(1, u, 2)});
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 120));
+        setFixtures(pelkcore.devices[0].universe[u], {rowFixture(1, u, 2)});
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 120));
     canvas.redrawPatchLayers();
 
     canvas.pressedCursorPoint = canvas.currCursorPoint = QPoint(45, 5); // LED 4 of the fixture
     canvas.sliceAction->trigger();
 
     QVERIFY(m_prompter.messages.isEmpty());
-    QCOMPARE(core.devices.size(), 3);
-    QCOMPARE(core.devices[2].DeviceNo, 2);
-    QVERIFY(core.devices[1].universe[1].fixtures.isEmpty());
-    QCOMPARE(core.devices[1].universe[0].TotalChannel_Size, qint64(4090));
-    QCOMPARE(core.devices[2].universe[0].fixtures.size(), 1);
-    QCOMPARE(core.devices[2].universe[0].fixtures[0].LedPosInU,
+    QCOMPARE(pelkcore.devices.size(), 3);
+    QCOMPARE(pelkcore.devices[2].DeviceNo, 2);
+    QVERIFY(pelkcore.devices[1].universe[1].fixtures.isEmpty());
+    QCOMPARE(pelkcore.devices[1].universe[0].TotalChannel_Size, qint64(4090));
+    QCOMPARE(pelkcore.devices[2].universe[0].fixtures.size(), 1);
+    QCOMPARE(pelkcore.devices[2].universe[0].fixtures[0].LedPosInU,
              (Cells{{4, 0}, {5, 0}, {6, 0}, {7, 0}, {8, 0}, {9, 0}}));
-    QCOMPARE(core.devices[2].universe[0].TotalChannel_Size, qint64(18));
-    QCOMPARE(core.devices[0].universe[0].TotalChannel_Size, qint64(12));
-    QCOMPARE(cursorText(core), QStringLiteral("(2, 0, 0)"));
-    QVERIFY(withinCapacity(core));
+    QCOMPARE(pelkcore.devices[2].universe[0].TotalChannel_Size, qint64(18));
+    QCOMPARE(pelkcore.devices[0].universe[0].TotalChannel_Size, qint64(12));
+    QCOMPARE(cursorText(pelkcore), QStringLiteral("(2, 0, 0)"));
+    QVERIFY(withinCapacity(pelkcore));
 }
 
 void TestCanvasSplit::mergeEnds_data()
@@ -411,15 +411,15 @@ void TestCanvasSplit::mergeEnds()
     QFETCH(bool, sourceFirst);
     QFETCH(bool, targetFirst);
     QFETCH(Cells, merged);
-    PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    core.devices[0].universe.resize(2);
-    setFixtures(core.devices[0].universe[0], {rowFixture(3, 0, 0)});
-    setFixtures(core.devices[0].universe[1], {rowFixture(5, 0, 2)});
-    core.curr_UniverseIndex = 1;
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 120));
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet);
+    pelkcore.devices[0].universe.resize(2);
+    setFixtures(pelkcore.devices[0].universe[0], {rowFixture(3, 0, 0)});
+    setFixtures(pelkcore.devices[0].universe[1], {rowFixture(5, 0, 2)});
+    pelkcore.curr_UniverseIndex = 1;
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 120));
     showPatch(canvas);
-    const QString before = describe(core.devices);
+    const QString before = describe(pelkcore.devices);
     QSignalSpy treeText(&canvas, &LabelPatchDisplay_optimized::Update_treeWidgetText);
 
     const QPoint first = sourceFirst ? QPoint(0, 0) : QPoint(2, 0);
@@ -429,23 +429,23 @@ void TestCanvasSplit::mergeEnds()
     QVERIFY(canvas.mergeState);
     QCOMPARE(canvas.mergedPixel.pixelPoint, first);
     QCOMPARE(canvas.mergedPixel.ledIndex, sourceFirst ? 0 : 2);
-    QVERIFY(core.qv_deviceChange.isEmpty());
+    QVERIFY(pelkcore.qv_deviceChange.isEmpty());
 
     pressAt(canvas, second);
     canvas.MergePixels();
     QVERIFY(!canvas.mergeState);
-    QCOMPARE(core.devices[0].universe[1].fixtures[0].LedPosInU, merged);
-    QCOMPARE(core.devices[0].universe[0].fixtures.size(), 1); // stays, empty
-    QVERIFY(core.devices[0].universe[0].fixtures[0].LedPosInU.isEmpty());
-    QCOMPARE(::totals(core), QStringLiteral("0/1:24"));
-    QCOMPARE(cursorText(core), QStringLiteral("(0, 1, 0)"));
+    QCOMPARE(pelkcore.devices[0].universe[1].fixtures[0].LedPosInU, merged);
+    QCOMPARE(pelkcore.devices[0].universe[0].fixtures.size(), 1); // stays, empty
+    QVERIFY(pelkcore.devices[0].universe[0].fixtures[0].LedPosInU.isEmpty());
+    QCOMPARE(::totals(pelkcore), QStringLiteral("0/1:24"));
+    QCOMPARE(cursorText(pelkcore), QStringLiteral("(0, 1, 0)"));
     for (int k = 0; k < merged.size(); ++k)
         QVERIFY2(showsLabel(canvas, merged[k], 3 * (k + 1)), qPrintable(QString::number(k)));
     QCOMPARE(pixel(canvas.img_Line, midpoint(first, second)), RedrawLine);
     QCOMPARE(treeText.count(), 1);
-    QCOMPARE(core.qv_deviceChange.size(), 1);
-    QCOMPARE(describe(core.qv_deviceChange.last()), before);
-    QCOMPARE(describe(core.patchSnapshot()->devices), describe(core.devices));
+    QCOMPARE(pelkcore.qv_deviceChange.size(), 1);
+    QCOMPARE(describe(pelkcore.qv_deviceChange.last()), before);
+    QCOMPARE(describe(pelkcore.patchSnapshot()->devices), describe(pelkcore.devices));
 }
 
 void TestCanvasSplit::mergeRefusals_data()
@@ -476,51 +476,51 @@ void TestCanvasSplit::mergeRefusals()
     QFETCH(QPoint, second);
     QFETCH(QString, message);
     QFETCH(bool, armedAfter);
-    PelkCore core;
-    buildMergeScene(core, targetLeds, targetCh, start);
-    LabelPatchDisplay_optimized canvas(&core, QSize(600, 120));
+    PelkCore pelkcore;
+    buildMergeScene(pelkcore, targetLeds, targetCh, start);
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(600, 120));
     showPatch(canvas);
-    core.publishPatch();
-    const auto published = core.patchSnapshot();
-    const QString before = describe(core.devices);
+    pelkcore.publishPatch();
+    const auto published = pelkcore.patchSnapshot();
+    const QString before = describe(pelkcore.devices);
     const Layers layers(canvas);
 
     mergeFromTheSourceEnd(canvas, second);
 
     QCOMPARE(m_prompter.messages, message.isEmpty() ? QStringList() : QStringList{message});
     QCOMPARE(canvas.mergeState, armedAfter);
-    QCOMPARE(describe(core.devices), before);
+    QCOMPARE(describe(pelkcore.devices), before);
     QVERIFY(layers.same(canvas));
-    QVERIFY(core.qv_deviceChange.isEmpty());
-    QCOMPARE(core.patchSnapshot(), published);
+    QVERIFY(pelkcore.qv_deviceChange.isEmpty());
+    QCOMPARE(pelkcore.patchSnapshot(), published);
 }
 
 // 300 + 210 channels with a start address of 2 fill the target's 512 exactly.
 void TestCanvasSplit::mergeUpTo512Channels()
 {
-    PelkCore core;
-    buildMergeScene(core, 70, 3, 2);
-    LabelPatchDisplay_optimized canvas(&core, QSize(600, 120));
+    PelkCore pelkcore;
+    buildMergeScene(pelkcore, 70, 3, 2);
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(600, 120));
     showPatch(canvas);
-    core.publishPatch();
+    pelkcore.publishPatch();
 
     mergeFromTheSourceEnd(canvas, QPoint(0, 2));
 
     QCOMPARE(m_prompter.messages, QStringList());
     QCOMPARE(canvas.mergeState, false);
-    QCOMPARE(core.devices[0].universe[1].TotalChannel_Size, qint64(510));
-    QCOMPARE(core.devices[0].universe[1].fixtures[0].LedPosInU.size(), 170);
-    QCOMPARE(core.qv_deviceChange.size(), 1);
+    QCOMPARE(pelkcore.devices[0].universe[1].TotalChannel_Size, qint64(510));
+    QCOMPARE(pelkcore.devices[0].universe[1].fixtures[0].LedPosInU.size(), 170);
+    QCOMPARE(pelkcore.qv_deviceChange.size(), 1);
 }
 
 void TestCanvasSplit::mergeFirstStepAndStaleSource()
 {
-    PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    core.devices[0].universe.resize(2);
-    setFixtures(core.devices[0].universe[0], {rowFixture(3, 0, 0)});
-    setFixtures(core.devices[0].universe[1], {rowFixture(3, 0, 2)});
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 120));
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet);
+    pelkcore.devices[0].universe.resize(2);
+    setFixtures(pelkcore.devices[0].universe[0], {rowFixture(3, 0, 0)});
+    setFixtures(pelkcore.devices[0].universe[1], {rowFixture(3, 0, 2)});
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 120));
     showPatch(canvas);
 
     // The middle LED of a fixture arms nothing.
@@ -535,13 +535,13 @@ void TestCanvasSplit::mergeFirstStepAndStaleSource()
     QVERIFY(canvas.mergeState);
     pressAt(canvas, QPoint(2, 0));
     canvas.PerformRemoveAction(false);
-    const QString before = describe(core.devices);
-    const int snapshots = int(core.qv_deviceChange.size());
+    const QString before = describe(pelkcore.devices);
+    const int snapshots = int(pelkcore.qv_deviceChange.size());
     pressAt(canvas, QPoint(0, 2));
     canvas.MergePixels();
     QVERIFY(!canvas.mergeState);
-    QCOMPARE(describe(core.devices), before);
-    QCOMPARE(int(core.qv_deviceChange.size()), snapshots);
+    QCOMPARE(describe(pelkcore.devices), before);
+    QCOMPARE(int(pelkcore.qv_deviceChange.size()), snapshots);
     QCOMPARE(m_prompter.messages.size(), 1);
 }
 
@@ -564,12 +564,12 @@ void TestCanvasSplit::deleteOne()
     QFETCH(QString, totals);
     QFETCH(QStringList, labels);
     QFETCH(QString, joined);
-    PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    setFixtures(core.devices[0].universe[0], {rowFixture(3, 0, 0), rowFixture(3, 0, 2, 4)});
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 120));
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet);
+    setFixtures(pelkcore.devices[0].universe[0], {rowFixture(3, 0, 0), rowFixture(3, 0, 2, 4)});
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 120));
     showPatch(canvas);
-    const QString before = describe(core.devices);
+    const QString before = describe(pelkcore.devices);
     QSignalSpy treeText(&canvas, &LabelPatchDisplay_optimized::Update_treeWidgetText);
     pressAt(canvas, pressed);
     canvas.SelectPixel();
@@ -577,8 +577,8 @@ void TestCanvasSplit::deleteOne()
 
     canvas.removeAction->trigger();
 
-    QCOMPARE(::totals(core), totals);
-    QCOMPARE(ledCount(core.devices), 5);
+    QCOMPARE(::totals(pelkcore), totals);
+    QCOMPARE(ledCount(pelkcore.devices), 5);
     QVERIFY(!showsLed(canvas, pressed));
     QVERIFY(labelEmpty(canvas, pressed));
     QVERIFY(!isMarked(canvas, pressed));
@@ -591,30 +591,30 @@ void TestCanvasSplit::deleteOne()
     const cv::Vec3b centre = pixel(canvas.img_Line, canvaslayers::cellCentre(pressed, 10));
     QCOMPARE(centre, joined == "insert" ? InsertLine : Black);
     QCOMPARE(treeText.count(), 1);
-    QCOMPARE(core.qv_deviceChange.size(), 1);
-    QCOMPARE(describe(core.qv_deviceChange.last()), before);
-    QCOMPARE(describe(core.patchSnapshot()->devices), describe(core.devices));
+    QCOMPARE(pelkcore.qv_deviceChange.size(), 1);
+    QCOMPARE(describe(pelkcore.qv_deviceChange.last()), before);
+    QCOMPARE(describe(pelkcore.patchSnapshot()->devices), describe(pelkcore.devices));
 }
 
 void TestCanvasSplit::deleteInAnEmptyCell()
 {
-    PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    setFixtures(core.devices[0].universe[0], {rowFixture(3, 0, 0)});
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 120));
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet);
+    setFixtures(pelkcore.devices[0].universe[0], {rowFixture(3, 0, 0)});
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 120));
     showPatch(canvas);
-    core.publishPatch();
-    const auto published = core.patchSnapshot();
-    const QString before = describe(core.devices);
+    pelkcore.publishPatch();
+    const auto published = pelkcore.patchSnapshot();
+    const QString before = describe(pelkcore.devices);
     const Layers layers(canvas);
     QSignalSpy treeText(&canvas, &LabelPatchDisplay_optimized::Update_treeWidgetText);
     pressAt(canvas, QPoint(5, 5));
     canvas.PerformRemoveAction(false);
-    QCOMPARE(describe(core.devices), before);
+    QCOMPARE(describe(pelkcore.devices), before);
     QVERIFY(layers.same(canvas));
     QCOMPARE(treeText.count(), 0);
-    QCOMPARE(core.patchSnapshot(), published);
-    QCOMPARE(core.qv_deviceChange.size(), 1); // the snapshot is taken before the cell is looked at
+    QCOMPARE(pelkcore.patchSnapshot(), published);
+    QCOMPARE(pelkcore.qv_deviceChange.size(), 1); // the snapshot is taken before the cell is looked at
 }
 
 // Cells (1, 0) and (3, 0) and an empty cell (8, 8) selected and deleted, from
@@ -632,14 +632,14 @@ void TestCanvasSplit::deleteGroupFromTheTree()
 void TestCanvasSplit::deleteGroup(const std::function<void(LabelPatchDisplay_optimized&)>& remove,
                                   int treeTextSignals)
 {
-    PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    core.devices[0].universe.resize(2);
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet);
+    pelkcore.devices[0].universe.resize(2);
     // Fixture 0 (0..4, 0), fixture 1 (0..2, 2) of 4 channels; universe 1 holds an
     // LED in cell (3, 0) too, under the same mark.
-    setFixtures(core.devices[0].universe[0], {rowFixture(5, 0, 0), rowFixture(3, 0, 2, 4)});
-    setFixtures(core.devices[0].universe[1], {rowFixture(2, 3, 0)});
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 120));
+    setFixtures(pelkcore.devices[0].universe[0], {rowFixture(5, 0, 0), rowFixture(3, 0, 2, 4)});
+    setFixtures(pelkcore.devices[0].universe[1], {rowFixture(2, 3, 0)});
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 120));
     showPatch(canvas);
     QSignalSpy treeText(&canvas, &LabelPatchDisplay_optimized::Update_treeWidgetText);
 
@@ -647,9 +647,9 @@ void TestCanvasSplit::deleteGroup(const std::function<void(LabelPatchDisplay_opt
     canvas.CreateLineTypePatchPreview({basePoint(QPoint(1, 0)), basePoint(QPoint(3, 0)), basePoint(QPoint(8, 8))});
     remove(canvas);
 
-    QCOMPARE(core.devices[0].universe[0].fixtures[0].LedPosInU, (Cells{{0, 0}, {2, 0}, {4, 0}}));
-    QCOMPARE(core.devices[0].universe[1].fixtures[0].LedPosInU, (Cells{{4, 0}}));
-    QCOMPARE(::totals(core), QStringLiteral("0/0:21 0/1:3"));
+    QCOMPARE(pelkcore.devices[0].universe[0].fixtures[0].LedPosInU, (Cells{{0, 0}, {2, 0}, {4, 0}}));
+    QCOMPARE(pelkcore.devices[0].universe[1].fixtures[0].LedPosInU, (Cells{{4, 0}}));
+    QCOMPARE(::totals(pelkcore), QStringLiteral("0/0:21 0/1:3"));
     for (const QPoint& gone : {QPoint(1, 0), QPoint(3, 0)}) {
         QVERIFY(!showsLed(canvas, gone));
         QVERIFY(labelEmpty(canvas, gone));
@@ -669,13 +669,13 @@ void TestCanvasSplit::deleteGroup(const std::function<void(LabelPatchDisplay_opt
     QVERIFY(canvas.selectedPixelGroup.isEmpty());
     QCOMPARE(canvas.selectedPixel.pixelPoint, QPoint(-1, -1));
     QCOMPARE(treeText.count(), treeTextSignals);
-    QVERIFY(core.qv_deviceChange.isEmpty());
-    QCOMPARE(describe(core.patchSnapshot()->devices), describe(core.devices));
+    QVERIFY(pelkcore.qv_deviceChange.isEmpty());
+    QCOMPARE(describe(pelkcore.patchSnapshot()->devices), describe(pelkcore.devices));
 
     // A second Delete finds no group and deletes nothing.
-    const QString after = describe(core.devices);
+    const QString after = describe(pelkcore.devices);
     canvas.PerformRemoveGroupAction(false);
-    QCOMPARE(describe(core.devices), after);
+    QCOMPARE(describe(pelkcore.devices), after);
 }
 
 QTEST_MAIN(TestCanvasSplit)

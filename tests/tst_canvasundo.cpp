@@ -47,120 +47,120 @@ private:
 
 void TestCanvasUndo::snapshotHoldsPatchAndCursor()
 {
-    PelkCore core;
-    makePatch(core, pelk::ORNA);
-    LabelPatchDisplay_optimized canvas(&core, QSize(100, 60));
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ORNA);
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(100, 60));
     QVERIFY(canvas.addLed(QPoint(0, 0)));
-    core.curr_UniverseIndex = 2;
-    core.curr_FixtureIndex = 4;
+    pelkcore.curr_UniverseIndex = 2;
+    pelkcore.curr_FixtureIndex = 4;
     canvas.saveChangesToFile();
-    QCOMPARE(core.qv_deviceChange.size(), 1);
-    QCOMPARE(core.qv_deviceindexes, (QVector<Triple>{{0, 2, 4}}));
+    QCOMPARE(pelkcore.qv_deviceChange.size(), 1);
+    QCOMPARE(pelkcore.qv_deviceindexes, (QVector<Triple>{{0, 2, 4}}));
     QCOMPARE(canvas.changedStep, 1);
     // The snapshot is a copy: later edits leave it as it was.
-    core.curr_UniverseIndex = 0;
-    core.curr_FixtureIndex = 0;
+    pelkcore.curr_UniverseIndex = 0;
+    pelkcore.curr_FixtureIndex = 0;
     QVERIFY(canvas.addLed(QPoint(10, 0)));
-    QCOMPARE(ledCount(core.qv_deviceChange.first()), 1);
-    QCOMPARE(ledCount(core.devices), 2);
+    QCOMPARE(ledCount(pelkcore.qv_deviceChange.first()), 1);
+    QCOMPARE(ledCount(pelkcore.devices), 2);
 }
 
 void TestCanvasUndo::insertionTakesNoSnapshot()
 {
-    PelkCore core;
-    makePatch(core, pelk::ORNA);
-    LabelPatchDisplay_optimized canvas(&core, QSize(100, 60));
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ORNA);
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(100, 60));
     QVERIFY(canvas.addLed(QPoint(0, 0)));
     QVERIFY(canvas.addLeds({QPoint(10, 0), QPoint(20, 0)}));
-    QVERIFY(core.qv_deviceChange.isEmpty());
-    QVERIFY(core.qv_deviceindexes.isEmpty());
+    QVERIFY(pelkcore.qv_deviceChange.isEmpty());
+    QVERIFY(pelkcore.qv_deviceindexes.isEmpty());
     QCOMPARE(canvas.changedStep, 0);
 }
 
 void TestCanvasUndo::atMost199SnapshotsBothListsTogether()
 {
-    PelkCore core;
-    makePatch(core, pelk::ORNA);
-    LabelPatchDisplay_optimized canvas(&core, QSize(100, 60));
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ORNA);
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(100, 60));
     for (int i = 0; i < 199; ++i) {
-        core.curr_FixtureIndex = i;
+        pelkcore.curr_FixtureIndex = i;
         canvas.saveChangesToFile();
     }
-    QCOMPARE(core.qv_deviceChange.size(), 199);
-    QCOMPARE(core.qv_deviceindexes.size(), 199);
+    QCOMPARE(pelkcore.qv_deviceChange.size(), 199);
+    QCOMPARE(pelkcore.qv_deviceindexes.size(), 199);
     QCOMPARE(canvas.changedStep, 199);
 
     QVERIFY(canvas.addLed(QPoint(0, 0))); // the newest snapshot differs from the others
-    core.curr_FixtureIndex = 199;
+    pelkcore.curr_FixtureIndex = 199;
     canvas.saveChangesToFile();
-    QCOMPARE(core.qv_deviceChange.size(), 199);
-    QCOMPARE(core.qv_deviceindexes.size(), 199);
-    QCOMPARE(std::get<2>(core.qv_deviceindexes.first()), 1);
-    QCOMPARE(std::get<2>(core.qv_deviceindexes.last()), 199);
-    QCOMPARE(ledCount(core.qv_deviceChange.last()), 1);
-    QCOMPARE(ledCount(core.qv_deviceChange.first()), 0);
+    QCOMPARE(pelkcore.qv_deviceChange.size(), 199);
+    QCOMPARE(pelkcore.qv_deviceindexes.size(), 199);
+    QCOMPARE(std::get<2>(pelkcore.qv_deviceindexes.first()), 1);
+    QCOMPARE(std::get<2>(pelkcore.qv_deviceindexes.last()), 199);
+    QCOMPARE(ledCount(pelkcore.qv_deviceChange.last()), 1);
+    QCOMPARE(ledCount(pelkcore.qv_deviceChange.first()), 0);
     QCOMPARE(canvas.changedStep, 199);
 }
 
 void TestCanvasUndo::limitCountsSnapshotsOfAnEarlierCanvas()
 {
-    PelkCore core;
-    makePatch(core, pelk::ORNA);
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ORNA);
     {
-        LabelPatchDisplay_optimized earlier(&core, QSize(100, 60));
+        LabelPatchDisplay_optimized earlier(&pelkcore, QSize(100, 60));
         for (int i = 0; i < 150; ++i)
             earlier.saveChangesToFile();
     }
-    LabelPatchDisplay_optimized canvas(&core, QSize(100, 60));
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(100, 60));
     QCOMPARE(canvas.changedStep, 0);
     for (int i = 0; i < 100; ++i) {
         canvas.saveChangesToFile();
-        QVERIFY(core.qv_deviceChange.size() <= 199);
-        QCOMPARE(core.qv_deviceindexes.size(), core.qv_deviceChange.size());
+        QVERIFY(pelkcore.qv_deviceChange.size() <= 199);
+        QCOMPARE(pelkcore.qv_deviceindexes.size(), pelkcore.qv_deviceChange.size());
     }
-    QCOMPARE(core.qv_deviceChange.size(), 199);
+    QCOMPARE(pelkcore.qv_deviceChange.size(), 199);
     QVERIFY(canvas.changedStep <= 199);
 }
 
 void TestCanvasUndo::clearingForANewPatch()
 {
-    PelkCore core;
-    makePatch(core, pelk::ORNA);
-    LabelPatchDisplay_optimized canvas(&core, QSize(100, 60));
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ORNA);
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(100, 60));
     for (int i = 0; i < 5; ++i)
         canvas.saveChangesToFile();
     canvas.clearUndoSnapshots();
-    QVERIFY(core.qv_deviceChange.isEmpty());
-    QVERIFY(core.qv_deviceindexes.isEmpty());
+    QVERIFY(pelkcore.qv_deviceChange.isEmpty());
+    QVERIFY(pelkcore.qv_deviceindexes.isEmpty());
     QCOMPARE(canvas.changedStep, 0);
     QVERIFY(!canvas.undoLastSnapshot());
 }
 
 void TestCanvasUndo::undoPutsBackTheNewestSnapshot()
 {
-    PelkCore core;
-    makePatch(core, pelk::ORNA);
-    LabelPatchDisplay_optimized canvas(&core, QSize(100, 60));
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ORNA);
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(100, 60));
     // Three LEDs placed one by one, a snapshot before each, as the single-pixel tool does.
     const QVector<QPoint> points{QPoint(10, 10), QPoint(30, 10), QPoint(50, 10)};
     for (const QPoint& p : points) {
         canvas.saveChangesToFile();
         QVERIFY(canvas.addLed(p));
     }
-    core.curr_FixtureIndex = 9; // moved elsewhere since
-    core.currDeviceType = pelk::ArtNet;
-    core.patchInfo.def_pikselsPos = {QPoint(1, 1)};
+    pelkcore.curr_FixtureIndex = 9; // moved elsewhere since
+    pelkcore.currDeviceType = pelk::ArtNet;
+    pelkcore.patchInfo.def_pikselsPos = {QPoint(1, 1)};
     canvas.SelectGroupOfFixture(-1, -1, -1);
     QVERIFY(!canvas.selectedPixelGroup.isEmpty());
 
     QVERIFY(canvas.undoLastSnapshot());
-    QCOMPARE(ledCount(core.devices), 2);
-    QCOMPARE(core.devices[0].universe[0].fixtures[0].LedPosInU, (QVector<QPoint>{QPoint(1, 1), QPoint(3, 1)}));
-    QCOMPARE(std::make_tuple(core.curr_DeviceIndex, core.curr_UniverseIndex, core.curr_FixtureIndex), Triple(0, 0, 0));
-    QCOMPARE(core.currDeviceType.load(), pelk::ORNA);
-    QVERIFY(core.patchInfo.def_pikselsPos.isEmpty());
-    QCOMPARE(core.qv_deviceChange.size(), 2);
-    QCOMPARE(core.qv_deviceindexes.size(), 2);
+    QCOMPARE(ledCount(pelkcore.devices), 2);
+    QCOMPARE(pelkcore.devices[0].universe[0].fixtures[0].LedPosInU, (QVector<QPoint>{QPoint(1, 1), QPoint(3, 1)}));
+    QCOMPARE(std::make_tuple(pelkcore.curr_DeviceIndex, pelkcore.curr_UniverseIndex, pelkcore.curr_FixtureIndex), Triple(0, 0, 0));
+    QCOMPARE(pelkcore.currDeviceType.load(), pelk::ORNA);
+    QVERIFY(pelkcore.patchInfo.def_pikselsPos.isEmpty());
+    QCOMPARE(pelkcore.qv_deviceChange.size(), 2);
+    QCOMPARE(pelkcore.qv_deviceindexes.size(), 2);
     QCOMPARE(canvas.changedStep, 2);
     QVERIFY(canvas.selectedPixelGroup.isEmpty());
     QCOMPARE(cv::countNonZero(canvas.img_Selection.reshape(1)), 0);
@@ -177,12 +177,12 @@ void TestCanvasUndo::undoPutsBackTheNewestSnapshot()
     QCOMPARE(cv::countNonZero(canvas.img_Line.reshape(1)), 21 * 2);
     // The view shows it and playback gets it.
     QCOMPARE(canvas.img_Table.at<cv::Vec3b>(13, 55), cv::Vec3b(0, 0, 0));
-    QCOMPARE(ledCount(core.patchSnapshot()->devices), 2);
+    QCOMPARE(ledCount(pelkcore.patchSnapshot()->devices), 2);
 
     // Two more undos empty the patch; a fourth does nothing.
     QVERIFY(canvas.undoLastSnapshot());
     QVERIFY(canvas.undoLastSnapshot());
-    QCOMPARE(ledCount(core.devices), 0);
+    QCOMPARE(ledCount(pelkcore.devices), 0);
     QCOMPARE(canvas.changedStep, 0);
     QVERIFY(!canvas.undoLastSnapshot());
     QCOMPARE(cv::countNonZero(canvas.img_Base.reshape(1)), 0);
@@ -190,25 +190,25 @@ void TestCanvasUndo::undoPutsBackTheNewestSnapshot()
 
 void TestCanvasUndo::undoWithoutSnapshotsChangesNothing()
 {
-    PelkCore core;
-    makePatch(core, pelk::ORNA);
-    LabelPatchDisplay_optimized canvas(&core, QSize(100, 60));
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ORNA);
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(100, 60));
     QVERIFY(canvas.addLed(QPoint(0, 0)));
-    core.patchInfo.def_pikselsPos = {QPoint(0, 0)};
-    const auto published = core.patchSnapshot();
+    pelkcore.patchInfo.def_pikselsPos = {QPoint(0, 0)};
+    const auto published = pelkcore.patchSnapshot();
     QVERIFY(!canvas.undoLastSnapshot());
-    QCOMPARE(ledCount(core.devices), 1);
-    QCOMPARE(core.patchInfo.def_pikselsPos.size(), 1);
+    QCOMPARE(ledCount(pelkcore.devices), 1);
+    QCOMPARE(pelkcore.patchInfo.def_pikselsPos.size(), 1);
     QCOMPARE(canvas.img_Base.at<cv::Vec3b>(5, 5), cv::Vec3b(210, 210, 210));
-    QCOMPARE(core.patchSnapshot(), published);
+    QCOMPARE(pelkcore.patchSnapshot(), published);
 }
 
 void TestCanvasUndo::undoLabelsFromZero()
 {
-    PelkCore core;
-    makePatch(core, pelk::ORNA);
-    core.devices[0].universe[0].subItemVariables.startAddress = 100;
-    LabelPatchDisplay_optimized canvas(&core, QSize(100, 60));
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ORNA);
+    pelkcore.devices[0].universe[0].subItemVariables.startAddress = 100;
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(100, 60));
     QVERIFY(canvas.addLeds({QPoint(0, 0), QPoint(10, 0)}));
     canvas.saveChangesToFile();
     QVERIFY(canvas.addLed(QPoint(20, 0)));

@@ -76,9 +76,9 @@ private:
 
 void TestCanvasView::newCanvas()
 {
-    PelkCore core;
+    PelkCore pelkcore;
     QWidget editor;
-    auto* canvas = new LabelPatchDisplay_optimized(&core, QSize(120, 80), &editor);
+    auto* canvas = new LabelPatchDisplay_optimized(&pelkcore, QSize(120, 80), &editor);
     QCOMPARE(canvas->geometry(), QRect(0, 0, 120, 80));
     for (const cv::Mat* layer : {&canvas->img_Base, &canvas->img_Line, &canvas->img_Selection, &canvas->img_BgImages,
                                  &canvas->img_Table}) {
@@ -143,8 +143,8 @@ void TestCanvasView::coordinateConversions()
     QFETCH(int, viewX);
     QFETCH(int, base);
     QFETCH(int, cellBase);
-    PelkCore core;
-    LabelPatchDisplay_optimized canvas(&core, QSize(100, 100));
+    PelkCore pelkcore;
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(100, 100));
     canvas.scale = scale;
     canvas.tablePos = QPoint(tablePosX, tablePosX);
     QCOMPARE(canvas.XPosOnBase(viewX), base);
@@ -155,8 +155,8 @@ void TestCanvasView::coordinateConversions()
 
 void TestCanvasView::ledSquareLabelAndErasers()
 {
-    PelkCore core;
-    LabelPatchDisplay_optimized canvas(&core, QSize(100, 60));
+    PelkCore pelkcore;
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(100, 60));
     QPoint p(30, 20);
     canvas.drawLed(p);
     for (int x = 30; x < 40; ++x) {
@@ -206,9 +206,9 @@ void TestCanvasView::ledSquareLabelAndErasers()
 
 void TestCanvasView::viewAtScaleOne()
 {
-    PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    LabelPatchDisplay_optimized canvas(&core, QSize(100, 60));
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(100, 60));
     QVERIFY(canvas.addLeds({QPoint(30, 20), QPoint(50, 20)}));
     canvas.updateTable();
     QVERIFY(at(canvas.img_Table, 35, 23) == Grey);
@@ -228,8 +228,8 @@ void TestCanvasView::viewAtScaleOne()
 
 void TestCanvasView::wheelZoomKeepsTheCursorPoint()
 {
-    PelkCore core;
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 100));
+    PelkCore pelkcore;
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 100));
     canvas.currCursorPoint = QPoint(100, 50);
     wheel(canvas, QPoint(10, 10), 120);
     QCOMPARE(canvas.scale, 1.1);
@@ -275,8 +275,8 @@ void TestCanvasView::zoomArithmetic()
     QFETCH(int, direction);
     QFETCH(double, newScale);
     QFETCH(QPoint, newTablePos);
-    PelkCore core;
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 100));
+    PelkCore pelkcore;
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 100));
     canvas.scale = scale;
     canvas.tablePos = tablePos;
     canvas.currCursorPoint = cursor;
@@ -296,9 +296,9 @@ void TestCanvasView::zoomArithmetic()
 
 void TestCanvasView::labelsFromScaleOnePointEight()
 {
-    PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 100));
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 100));
     QVERIFY(canvas.addLed(QPoint(20, 10)));
     canvas.updateTable();
     for (int step = 1; step <= 6; ++step) {
@@ -337,16 +337,16 @@ void TestCanvasView::deferredLabelsDrawnForTheView()
 {
     QFETCH(double, scale);
     QFETCH(QPoint, tablePos);
-    PelkCore core;
-    makePatch(core, pelk::ArtNet, 2);
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet, 2);
     // Every cell of the 20 x 12 base labelled; the second universe counts from 507.
     QVector<PelkCore::Fixture> first, second;
     for (int y = 0; y < 12; ++y)
         (y < 6 ? first : second) << rowFixture(20, 0, y);
-    setFixtures(core.devices[0].universe[0], first);
-    setFixtures(core.devices[0].universe[1], second);
-    core.devices[0].universe[1].subItemVariables.startAddress = 507;
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 120));
+    setFixtures(pelkcore.devices[0].universe[0], first);
+    setFixtures(pelkcore.devices[0].universe[1], second);
+    pelkcore.devices[0].universe[1].subItemVariables.startAddress = 507;
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 120));
     canvas.deferNumberLayer();
     canvas.scale = scale;
     canvas.tablePos = tablePos;
@@ -366,9 +366,9 @@ void TestCanvasView::deferredLabelsDrawnForTheView()
 
 void TestCanvasView::zoomIsBounded()
 {
-    PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    LabelPatchDisplay_optimized canvas(&core, QSize(100, 60));
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(100, 60));
     QVERIFY(canvas.addLed(QPoint(0, 0)));
     canvas.currCursorPoint = QPoint(50, 30);
     for (int i = 0; i < 200; ++i)
@@ -405,8 +405,8 @@ void TestCanvasView::offBaseArea()
     QFETCH(QPoint, tablePos);
     QFETCH(int, edgeX);
     QFETCH(int, edgeY);
-    PelkCore core;
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 100));
+    PelkCore pelkcore;
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 100));
     const cv::Mat& view = viewOfPannedBase(canvas, tablePos);
     for (int y = 0; y < view.rows; ++y) {
         for (int x = 0; x < view.cols; ++x) {
@@ -425,8 +425,8 @@ void TestCanvasView::offBaseArea()
 
 void TestCanvasView::offBaseAreaWhollyOutside()
 {
-    PelkCore core;
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 100));
+    PelkCore pelkcore;
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 100));
     const cv::Mat& view = viewOfPannedBase(canvas, QPoint(-200, -100));
     for (int y = 0; y < view.rows; ++y)
         for (int x = 0; x < view.cols; ++x)
@@ -436,11 +436,11 @@ void TestCanvasView::offBaseAreaWhollyOutside()
 
 void TestCanvasView::simulationView()
 {
-    PelkCore core;
-    makePatch(core, pelk::ArtNet);
-    LabelPatchDisplay_optimized canvas(&core, QSize(100, 60));
+    PelkCore pelkcore;
+    makePatch(pelkcore, pelk::ArtNet);
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(100, 60));
     QVERIFY(canvas.addLed(QPoint(30, 20)));
-    core.simulatePatch = true;
+    pelkcore.simulatePatch = true;
     // A simulation layer of another size than the base: the normal view.
     canvas.updateTable();
     QVERIFY(at(canvas.img_Table, 35, 25) == Grey);
@@ -451,7 +451,7 @@ void TestCanvasView::simulationView()
     canvas.updateTable();
     QVERIFY(at(canvas.img_Table, 35, 25) == cv::Vec3b(255, 110, 100));
     QVERIFY(at(canvas.img_Table, 5, 5) == cv::Vec3b(255, 110, 100));
-    core.simulatePatch = false;
+    pelkcore.simulatePatch = false;
     canvas.updateTable();
     QVERIFY(at(canvas.img_Table, 35, 25) == Grey);
     QVERIFY(at(canvas.img_Table, 5, 5) == cv::Vec3b(100, 100, 100));
@@ -459,8 +459,8 @@ void TestCanvasView::simulationView()
 
 void TestCanvasView::fitToWindow()
 {
-    PelkCore core;
-    LabelPatchDisplay_optimized canvas(&core, QSize(881, 611));
+    PelkCore pelkcore;
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(881, 611));
     canvas.tablePos = QPoint(30, 40);
     canvas.scaleFactor = 0.9;
     canvas.resize(879, 609);
@@ -477,8 +477,8 @@ void TestCanvasView::fitToWindow()
 
 void TestCanvasView::fitIgnoredOnAnEmptyWidget()
 {
-    PelkCore core;
-    LabelPatchDisplay_optimized canvas(&core, QSize(100, 60));
+    PelkCore pelkcore;
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(100, 60));
     canvas.scale = 2.0;
     canvas.tablePos = QPoint(10, 10);
     canvas.resize(0, 0);
@@ -490,8 +490,8 @@ void TestCanvasView::fitIgnoredOnAnEmptyWidget()
 
 void TestCanvasView::zoomToRectangle()
 {
-    PelkCore core;
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 120));
+    PelkCore pelkcore;
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 120));
     QSignalSpy ok(&canvas, &LabelPatchDisplay_optimized::ZoomRectOk);
     canvas.pressedCursorPoint = QPoint(40, 30);
     canvas.lbl_ZoomRect->setGeometry(40, 30, 50, 40); // a quarter wide, a third high
@@ -513,8 +513,8 @@ void TestCanvasView::zoomToRectangle()
 
 void TestCanvasView::edgePanByOneCell()
 {
-    PelkCore core;
-    LabelPatchDisplay_optimized canvas(&core, QSize(100, 60));
+    PelkCore pelkcore;
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(100, 60));
     canvas.scale = 1.5;
     auto pan = [&](QPoint q) {
         QMouseEvent event(QEvent::MouseMove, QPointF(q), QPointF(q), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
@@ -532,8 +532,8 @@ void TestCanvasView::edgePanByOneCell()
 
 void TestCanvasView::resizeKeepsTheView()
 {
-    PelkCore core;
-    LabelPatchDisplay_optimized canvas(&core, QSize(100, 60));
+    PelkCore pelkcore;
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(100, 60));
     canvas.scale = 1.5;
     canvas.tablePos = QPoint(-20, 0);
     canvas.show();
@@ -548,10 +548,10 @@ void TestCanvasView::resizeKeepsTheView()
 
 void TestCanvasView::rectangleOutline()
 {
-    PelkCore core;
-    core.NumberOfHorizontalLed = 10;
-    core.NumberOfVerticalLed = 5;
-    LabelPatchDisplay_optimized canvas(&core, QSize(879, 609));
+    PelkCore pelkcore;
+    pelkcore.NumberOfHorizontalLed = 10;
+    pelkcore.NumberOfVerticalLed = 5;
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(879, 609));
     const cv::Mat before = canvas.img_Table.clone();
     const QColor green(0, 255, 0);
 
@@ -578,8 +578,8 @@ void TestCanvasView::rectangleOutline()
 
 void TestCanvasView::backgroundPanelsFollowZoomAndFit()
 {
-    PelkCore core;
-    LabelPatchDisplay_optimized canvas(&core, QSize(200, 100));
+    PelkCore pelkcore;
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(200, 100));
     LabelPatchDisplay_optimized::Background_Image image;
     image.posInTableX = 50;
     image.posInTableY = 20;

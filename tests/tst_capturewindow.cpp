@@ -49,43 +49,43 @@ void TestCaptureWindow::grabRegionScalesByThePixelRatio()
 
 void TestCaptureWindow::movingAndResizingPublishTheRegion()
 {
-    PelkCore core;
-    CaptureWindow frame(nullptr, &core);
+    PelkCore pelkcore;
+    CaptureWindow frame(nullptr, &pelkcore);
     frame.resize(200, 200);
     frame.move(100, 60);
     frame.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
     const QPoint client = frame.mapToGlobal(QPoint(0, 0));
-    QCOMPARE(core.captureRegionCopy(), QRect(qRound(client.x() * 1.5), qRound(client.y() * 1.5), 300, 300));
+    QCOMPARE(pelkcore.captureRegionCopy(), QRect(qRound(client.x() * 1.5), qRound(client.y() * 1.5), 300, 300));
 
     frame.resize(400, 300);
-    QTRY_COMPARE(core.captureRegionCopy().size(), QSize(600, 450));
+    QTRY_COMPARE(pelkcore.captureRegionCopy().size(), QSize(600, 450));
 
     frame.move(180, 90);
-    QTRY_COMPARE(core.captureRegionCopy().topLeft(), frame.mapToGlobal(QPoint(0, 0)) * 1.5);
-    QCOMPARE(core.captureRegionCopy(), frame.grabRegion());
+    QTRY_COMPARE(pelkcore.captureRegionCopy().topLeft(), frame.mapToGlobal(QPoint(0, 0)) * 1.5);
+    QCOMPARE(pelkcore.captureRegionCopy(), frame.grabRegion());
 }
 
 void TestCaptureWindow::closingOnlyHidesAndKeepsThePlace()
 {
-    PelkCore core;
-    CaptureWindow frame(nullptr, &core);
+    PelkCore pelkcore;
+    CaptureWindow frame(nullptr, &pelkcore);
     frame.resize(240, 160);
     frame.move(70, 50);
     frame.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
-    const QRect region = core.captureRegionCopy();
+    const QRect region = pelkcore.captureRegionCopy();
     const QRect geometry = frame.geometry();
 
     QVERIFY(!frame.close()); // refused: the frame is only hidden
     QVERIFY(frame.isHidden());
     // The capture goes on grabbing the same area while the frame is hidden.
-    QCOMPARE(core.captureRegionCopy(), region);
+    QCOMPARE(pelkcore.captureRegionCopy(), region);
 
     frame.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
     QCOMPARE(frame.geometry(), geometry);
-    QCOMPARE(core.captureRegionCopy(), region);
+    QCOMPARE(pelkcore.captureRegionCopy(), region);
 }
 
 void TestCaptureWindow::workersShowAndHideThroughTheGuiThread()

@@ -49,14 +49,14 @@ void TestClipStore::namesAndPaths()
     QFETCH(QString, title);
     QFETCH(QString, path);
     ComposerFixture f;
-    f.core.animationType = pelk::VideoAnimationType(kind);
+    f.pelkcore.animationType = pelk::VideoAnimationType(kind);
     f.editorState = {true, -1, 4, model};
     QCOMPARE(f.clips->onCreateVideoIcon(), 0);
-    QCOMPARE(f.core.videoFiles.size(), 1);
+    QCOMPARE(f.pelkcore.videoFiles.size(), 1);
     VideoIconClass* tile = f.tile(0);
     QCOMPARE(tile->VideoTitle, title);
     QCOMPARE(tile->VideoPath, path);
-    QCOMPARE(f.core.videoFiles.at(0).fileName, title);
+    QCOMPARE(f.pelkcore.videoFiles.at(0).fileName, title);
     QCOMPARE(tile->DurationTime, 120.0);
     QVERIFY(tile->isAnimation);
     QCOMPARE(tile->animationVectorIndex, 0);
@@ -70,17 +70,17 @@ void TestClipStore::numberingFollowsLibraryAndStore()
 {
     ComposerFixture f;
     f.media->onAdd_VideoFile("a.mp4", "/m/a.mp4", QIcon(), 1.0);
-    f.core.animationType = pelk::Plasma;
+    f.pelkcore.animationType = pelk::Plasma;
     f.clips->onCreateVideoIcon();
     f.clips->onCreateVideoIcon();
-    QCOMPARE(f.core.videoFiles.size(), 3);
-    QCOMPARE(f.core.animations.size(), 2);
-    f.core.animationType = pelk::Wave;
+    QCOMPARE(f.pelkcore.videoFiles.size(), 3);
+    QCOMPARE(f.pelkcore.animations.size(), 2);
+    f.pelkcore.animationType = pelk::Wave;
     f.editorState.animModel = 1;
     QCOMPARE(f.clips->onCreateVideoIcon(), 2);
     QCOMPARE(f.tile(3)->VideoTitle, QStringLiteral("Wave 3"));
     QCOMPARE(f.tile(3)->VideoPath, QStringLiteral("Wave:2TalumoxAnim"));
-    QCOMPARE(f.core.animations_D.size(), 3);
+    QCOMPARE(f.pelkcore.animations_D.size(), 3);
 }
 
 void TestClipStore::previewPixels()
@@ -98,7 +98,7 @@ void TestClipStore::previewPixels()
     }
     // The camera clip's tile is black.
     ComposerFixture f;
-    f.core.animationType = pelk::Camera;
+    f.pelkcore.animationType = pelk::Camera;
     f.clips->onCreateVideoIcon();
     const QImage thumb = f.tile(0)->VideoIcon.pixmap(500, 500).toImage();
     QCOMPARE(thumb.pixelColor(250, 250), QColor(0, 0, 0));
@@ -107,12 +107,12 @@ void TestClipStore::previewPixels()
 void TestClipStore::tilePreviewsAreDrawnWhenFirstShown()
 {
     ComposerFixture f;
-    const int before = f.core.videoFiles.size();
+    const int before = f.pelkcore.videoFiles.size();
     constexpr int kTiles = 12;
     for (int i = 0; i < kTiles; ++i) {
         pelk::AnimationSettings settings;
         settings.simpleSettings.color = QColor(10 * i, 200, 40);
-        ClipStore::addClipTile(&f.core, QStringLiteral("Clip %1").arg(i), ClipStore::clipPath(int(pelk::SimpleColor), i),
+        ClipStore::addClipTile(&f.pelkcore, QStringLiteral("Clip %1").arg(i), ClipStore::clipPath(int(pelk::SimpleColor), i),
                                int(pelk::SimpleColor), settings, i, 0, 0);
     }
     auto centre = [](VideoIconClass* tile) { return tile->VideoIcon.pixmap(500, 500).toImage().pixelColor(250, 250); };
@@ -143,19 +143,19 @@ void TestClipStore::editReplacesClipAndItsTileOnly()
 {
     ComposerFixture f;
     f.media->onAdd_VideoFile("a.mp4", "/m/a.mp4", QIcon(), 1.0);
-    f.core.animationType = pelk::SimpleColor;
-    f.core.editAnimationSettings([](pelk::AnimationSettings& s) { s.simpleSettings.color = QColor(255, 0, 0); });
+    f.pelkcore.animationType = pelk::SimpleColor;
+    f.pelkcore.editAnimationSettings([](pelk::AnimationSettings& s) { s.simpleSettings.color = QColor(255, 0, 0); });
     f.clips->onCreateVideoIcon(); // clip 0, tile 1
-    f.core.editAnimationSettings([](pelk::AnimationSettings& s) { s.simpleSettings.color = QColor(0, 0, 255); });
+    f.pelkcore.editAnimationSettings([](pelk::AnimationSettings& s) { s.simpleSettings.color = QColor(0, 0, 255); });
     f.clips->onCreateVideoIcon(); // clip 1, tile 2
 
-    f.core.editAnimationSettings([](pelk::AnimationSettings& s) { s.simpleSettings.color = QColor(0, 255, 0); });
+    f.pelkcore.editAnimationSettings([](pelk::AnimationSettings& s) { s.simpleSettings.color = QColor(0, 255, 0); });
     f.editorState = {false, 0, 0, 0};
     QCOMPARE(f.clips->onCreateVideoIcon(), 0);
-    QCOMPARE(f.core.videoFiles.size(), 3);
-    QCOMPARE(f.core.animations.size(), 2);
-    QCOMPARE(f.core.animations.at(0).simpleSettings.color, QColor(0, 255, 0));
-    QCOMPARE(f.core.animations.at(1).simpleSettings.color, QColor(0, 0, 255));
+    QCOMPARE(f.pelkcore.videoFiles.size(), 3);
+    QCOMPARE(f.pelkcore.animations.size(), 2);
+    QCOMPARE(f.pelkcore.animations.at(0).simpleSettings.color, QColor(0, 255, 0));
+    QCOMPARE(f.pelkcore.animations.at(1).simpleSettings.color, QColor(0, 0, 255));
     auto centre = [&f](int tile) {
         const QImage image = f.tile(tile)->VideoIcon.pixmap(500, 500).toImage();
         return image.pixelColor(250, 250);
@@ -169,14 +169,14 @@ void TestClipStore::editReplacesClipAndItsTileOnly()
 void TestClipStore::noneAndUnknownEditMakeNothing()
 {
     ComposerFixture f;
-    f.core.animationType = pelk::None;
+    f.pelkcore.animationType = pelk::None;
     QCOMPARE(f.clips->onCreateVideoIcon(), -1);
-    f.core.animationType = pelk::Plasma;
+    f.pelkcore.animationType = pelk::Plasma;
     f.editorState = {false, 3, 0, 0};
     QCOMPARE(f.clips->onCreateVideoIcon(), -1);
-    QVERIFY(f.core.videoFiles.isEmpty());
-    QVERIFY(f.core.animations.isEmpty());
-    QVERIFY(f.core.animations_D.isEmpty());
+    QVERIFY(f.pelkcore.videoFiles.isEmpty());
+    QVERIFY(f.pelkcore.animations.isEmpty());
+    QVERIFY(f.pelkcore.animations_D.isEmpty());
 }
 
 void TestClipStore::addingWhilePlayingLeavesShowPaused()
@@ -187,13 +187,13 @@ void TestClipStore::addingWhilePlayingLeavesShowPaused()
         ++frames;
         return OutputResult{};
     });
-    f.core.videoDelay = 5;
+    f.pelkcore.videoDelay = 5;
     f.stage->btn_startStopClicked();
-    QVERIFY(f.core.videoPlay.PlayPause.load());
+    QVERIFY(f.pelkcore.videoPlay.PlayPause.load());
     QTRY_VERIFY(frames.load() > 2);
-    f.core.animationType = pelk::Rainbow;
+    f.pelkcore.animationType = pelk::Rainbow;
     QCOMPARE(f.clips->onCreateVideoIcon(), 0);
-    QVERIFY(!f.core.videoPlay.PlayPause.load());
+    QVERIFY(!f.pelkcore.videoPlay.PlayPause.load());
     QVERIFY(f.player.isIdleInPause());
     const int seen = frames.load();
     QTest::qWait(100);

@@ -111,34 +111,34 @@ void TestColourWindows::simpleColourHasNoControls()
 void TestColourWindows::waveControlsMarkTheSettingsChanged()
 {
     SettingsRig rig(pelk::Colorwave);
-    QVERIFY(!rig.core.animationSettings.colorWaveSetting.isSettingChanged);
+    QVERIFY(!rig.pelkcore.animationSettings.colorWaveSetting.isSettingChanged);
     rig.drive(QStringLiteral("sld_thicknees"), QStringLiteral("3"));
-    QVERIFY(rig.core.animationSettings.colorWaveSetting.isSettingChanged);
-    rig.core.editAnimationSettings([](AnimationSettings& s) { s.colorWaveSetting.isSettingChanged = false; });
+    QVERIFY(rig.pelkcore.animationSettings.colorWaveSetting.isSettingChanged);
+    rig.pelkcore.editAnimationSettings([](AnimationSettings& s) { s.colorWaveSetting.isSettingChanged = false; });
     rig.drive(QStringLiteral("cbox_RandomColor"), QStringLiteral("click"));
-    QVERIFY(rig.core.animationSettings.colorWaveSetting.isSettingChanged);
+    QVERIFY(rig.pelkcore.animationSettings.colorWaveSetting.isSettingChanged);
 }
 
 void TestColourWindows::rainbowReloadShowsSliderSteps()
 {
-    PelkCore core;
-    std::unique_ptr<AnimationSettingsWindow> w(SettingsWindowFactory::create(pelk::Rainbow, &core));
+    PelkCore pelkcore;
+    std::unique_ptr<AnimationSettingsWindow> w(SettingsWindowFactory::create(pelk::Rainbow, &pelkcore));
     auto* speed = w->findChild<QSlider*>(QStringLiteral("sld_Speed"));
     auto* smooth = w->findChild<QSlider*>(QStringLiteral("sld_Smoothness"));
-    const QByteArray before = QByteArray::number(core.animationSettings.rainbowSetting.smoothness);
+    const QByteArray before = QByteArray::number(pelkcore.animationSettings.rainbowSetting.smoothness);
     w->updateValues(); // the form defaults equal the record's: nothing changes
     QCOMPARE(speed->value(), 20);
     QCOMPARE(smooth->value(), 5);
-    QCOMPARE(QByteArray::number(core.animationSettings.rainbowSetting.smoothness), before);
+    QCOMPARE(QByteArray::number(pelkcore.animationSettings.rainbowSetting.smoothness), before);
 
-    core.editAnimationSettings([](AnimationSettings& s) {
+    pelkcore.editAnimationSettings([](AnimationSettings& s) {
         s.rainbowSetting.smoothness = 0.0274;
         s.rainbowSetting.scrollSpeed = 4.5;
     });
     w->updateValues();
     QCOMPARE(smooth->value(), 27);
     QCOMPARE(speed->value(), 45);
-    QCOMPARE(core.animationSettings.rainbowSetting.smoothness, 0.027);
+    QCOMPARE(pelkcore.animationSettings.rainbowSetting.smoothness, 0.027);
 }
 
 QTEST_MAIN(TestColourWindows)

@@ -30,12 +30,12 @@ void TestComposePlayback::editWhilePlaying()
 
     ComposerFixture f;
     f.media->onAdd_VideoFile("tag.avi", video, QIcon(), 1.6);
-    f.core.animationType = pelk::Plasma;
+    f.pelkcore.animationType = pelk::Plasma;
     QCOMPARE(f.clips->onCreateVideoIcon(), 0);
     VideoIconClass* videoTile = f.tile(0);
     VideoIconClass* clipTile = f.tile(1);
     auto put = [&f](VideoIconClass* tile, QPoint at) {
-        f.core.draggedItem = tile;
+        f.pelkcore.draggedItem = tile;
         f.timeline->onDroppedItem(at, nullptr);
     };
     put(videoTile, QPoint(0, 0));
@@ -50,14 +50,14 @@ void TestComposePlayback::editWhilePlaying()
         return OutputResult{};
     });
     f.player.setRenderTimeout(500ms);
-    f.core.videoDelay = 2;
-    f.core.FPS = 40;
+    f.pelkcore.videoDelay = 2;
+    f.pelkcore.FPS = 40;
     f.stage->btn_startStopClicked();
-    QVERIFY(f.core.videoPlay.PlayPause.load());
+    QVERIFY(f.pelkcore.videoPlay.PlayPause.load());
     QTRY_VERIFY_WITH_TIMEOUT(frames.load() > 3, 15000);
 
     // The first scene shows the video's frames (red channel = the tag).
-    GraphViewPatch* first = GraphViewPatch::of(f.core.lbl_Displays.at(0));
+    GraphViewPatch* first = GraphViewPatch::of(f.pelkcore.lbl_Displays.at(0));
     QTRY_VERIFY_WITH_TIMEOUT(!first->image().isNull() && first->image().pixelColor(5, 5).red() == tag, 15000);
 
     for (int round = 0; round < 6; ++round) {
@@ -75,7 +75,7 @@ void TestComposePlayback::editWhilePlaying()
         if (round == 2)
             f.timeline->ADD_VIDEOEDITLAYER();
         // The top row to the bottom slot, and the new scene hidden and shown.
-        LabelVideoDisplayLayer* top = f.core.lbl_DisplayLayerItems.first();
+        LabelVideoDisplayLayer* top = f.pelkcore.lbl_DisplayLayerItems.first();
         top->move(top->x(), 2000);
         f.layers->onLayerItemReleased(top->objectName());
         top->showButtonState = !top->showButtonState;
@@ -84,15 +84,15 @@ void TestComposePlayback::editWhilePlaying()
         if (round % 2)
             f.scenes->onBtnRemoveDisplayClicked(true);
         f.chooser->setCurrentIndex(0);
-        f.timeline->onDeleteWindow(QPoint(1, f.core.videoEditItems.at(1).blockWindows.size() - 1));
-        QVERIFY(f.core.videoPlay.PlayPause.load()); // no edit paused the show
+        f.timeline->onDeleteWindow(QPoint(1, f.pelkcore.videoEditItems.at(1).blockWindows.size() - 1));
+        QVERIFY(f.pelkcore.videoPlay.PlayPause.load()); // no edit paused the show
         QTRY_VERIFY_WITH_TIMEOUT(frames.load() > before + 2, 15000);
     }
-    QTRY_COMPARE_WITH_TIMEOUT(scenesSeen.load(), f.core.lbl_Displays.size(), 15000);
-    QCOMPARE(f.renderers->count(), f.core.lbl_Displays.size());
-    QCOMPARE(f.player.displayParams.size(), f.core.lbl_Displays.size());
-    for (const auto& layer : f.core.videoEditItems)
-        QCOMPARE(layer.selectedWindowIndex.size(), f.core.lbl_Displays.size());
+    QTRY_COMPARE_WITH_TIMEOUT(scenesSeen.load(), f.pelkcore.lbl_Displays.size(), 15000);
+    QCOMPARE(f.renderers->count(), f.pelkcore.lbl_Displays.size());
+    QCOMPARE(f.player.displayParams.size(), f.pelkcore.lbl_Displays.size());
+    for (const auto& layer : f.pelkcore.videoEditItems)
+        QCOMPARE(layer.selectedWindowIndex.size(), f.pelkcore.lbl_Displays.size());
     f.player.stopAndWait();
 }
 

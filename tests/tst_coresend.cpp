@@ -35,18 +35,18 @@ private slots:
 
 void TestCoreSend::sendDatagramThroughAttachedSocket()
 {
-    PelkCore core;
+    PelkCore pelkcore;
     QUdpSocket receiver;
     QVERIFY(receiver.bind(QHostAddress::LocalHost, 0));
     QUdpSocket sender;
     QVERIFY(sender.bind(QHostAddress::LocalHost, 0));
-    core.attachUdpSocket(&sender);
-    QCOMPARE(core.udpSocket, &sender);
+    pelkcore.attachUdpSocket(&sender);
+    QCOMPARE(pelkcore.udpSocket, &sender);
 
     // From a worker thread, as playback sends.
     qint64 sent = 0;
     std::thread worker([&] {
-        sent = core.sendDatagram(reinterpret_cast<const char*>(&core.ArtnetPoll), sizeof core.ArtnetPoll,
+        sent = pelkcore.sendDatagram(reinterpret_cast<const char*>(&pelkcore.ArtnetPoll), sizeof pelkcore.ArtnetPoll,
                                  QHostAddress::LocalHost, receiver.localPort());
     });
     worker.join();
@@ -62,20 +62,20 @@ void TestCoreSend::sendDatagramThroughAttachedSocket()
 
 void TestCoreSend::sendDatagramWithoutSocketFails()
 {
-    PelkCore core;
+    PelkCore pelkcore;
     const char byte = 1;
-    QCOMPARE(core.sendDatagram(&byte, 1, QHostAddress::LocalHost, 9), qint64(-1));
+    QCOMPARE(pelkcore.sendDatagram(&byte, 1, QHostAddress::LocalHost, 9), qint64(-1));
     QUdpSocket s;
     QVERIFY(s.bind(QHostAddress::LocalHost, 0));
-    core.attachUdpSocket(&s);
-    QCOMPARE(core.sendDatagram(&byte, 1, QHostAddress("::1"), 9), qint64(-1)); // IPv4 only
-    core.attachUdpSocket(nullptr);
-    QCOMPARE(core.sendDatagram(&byte, 1, QHostAddress::LocalHost, 9), qint64(-1));
+    pelkcore.attachUdpSocket(&s);
+    QCOMPARE(pelkcore.sendDatagram(&byte, 1, QHostAddress("::1"), 9), qint64(-1)); // IPv4 only
+    pelkcore.attachUdpSocket(nullptr);
+    QCOMPARE(pelkcore.sendDatagram(&byte, 1, QHostAddress::LocalHost, 9), qint64(-1));
 }
 
 void TestCoreSend::batchKeepsOrderAndReportsEachFailure()
 {
-    PelkCore core;
+    PelkCore pelkcore;
     QUdpSocket receiver;
     QVERIFY(receiver.bind(QHostAddress::LocalHost, 0));
     QUdpSocket sender;
@@ -97,14 +97,14 @@ void TestCoreSend::batchKeepsOrderAndReportsEachFailure()
     std::vector<int> errors(kCount, 0);
 
     // Nothing attached: every datagram fails, none is lost silently.
-    core.sendDatagrams(list.data(), kCount, receiver.localPort(), sent.data(), errors.data());
+    pelkcore.sendDatagrams(list.data(), kCount, receiver.localPort(), sent.data(), errors.data());
     for (int i = 0; i < kCount; ++i) {
         QCOMPARE(sent[size_t(i)], qint64(-1));
         QVERIFY(errors[size_t(i)] != 0);
     }
 
-    core.attachUdpSocket(&sender);
-    core.sendDatagrams(list.data(), kCount, receiver.localPort(), sent.data(), errors.data());
+    pelkcore.attachUdpSocket(&sender);
+    pelkcore.sendDatagrams(list.data(), kCount, receiver.localPort(), sent.data(), errors.data());
     QVector<int> expected;
     for (int i = 0; i < kCount; ++i) {
         if (i == 5 || i == 40) {
@@ -133,20 +133,20 @@ void TestCoreSend::batchKeepsOrderAndReportsEachFailure()
 
 void TestCoreSend::sendDescriptorFollowsRebindAndDeletion()
 {
-    PelkCore core;
+    PelkCore pelkcore;
     QUdpSocket receiver;
     QVERIFY(receiver.bind(QHostAddress::LocalHost, 0));
     const char byte = 42;
     auto* sender = new QUdpSocket;
     QVERIFY(sender->bind(QHostAddress::LocalHost, 0));
-    core.attachUdpSocket(sender);
-    QCOMPARE(core.sendDatagram(&byte, 1, QHostAddress::LocalHost, receiver.localPort()), qint64(1));
+    pelkcore.attachUdpSocket(sender);
+    QCOMPARE(pelkcore.sendDatagram(&byte, 1, QHostAddress::LocalHost, receiver.localPort()), qint64(1));
 
     // The main window rebinds the socket when the network adapter changes.
     sender->close();
-    QCOMPARE(core.sendDatagram(&byte, 1, QHostAddress::LocalHost, receiver.localPort()), qint64(-1));
+    QCOMPARE(pelkcore.sendDatagram(&byte, 1, QHostAddress::LocalHost, receiver.localPort()), qint64(-1));
     QVERIFY(sender->bind(QHostAddress::LocalHost, 0));
-    QCOMPARE(core.sendDatagram(&byte, 1, QHostAddress::LocalHost, receiver.localPort()), qint64(1));
+    QCOMPARE(pelkcore.sendDatagram(&byte, 1, QHostAddress::LocalHost, receiver.localPort()), qint64(1));
     QTRY_VERIFY(receiver.hasPendingDatagrams());
     QHostAddress from;
     quint16 fromPort = 0;
@@ -156,8 +156,8 @@ void TestCoreSend::sendDescriptorFollowsRebindAndDeletion()
     QCOMPARE(fromPort, sender->localPort());
 
     delete sender;
-    QVERIFY(core.udpSocket == nullptr);
-    QCOMPARE(core.sendDatagram(&byte, 1, QHostAddress::LocalHost, receiver.localPort()), qint64(-1));
+    QVERIFY(pelkcore.udpSocket == nullptr);
+    QCOMPARE(pelkcore.sendDatagram(&byte, 1, QHostAddress::LocalHost, receiver.localPort()), qint64(-1));
 }
 
 namespace {
@@ -207,7 +207,7 @@ void TestCoreSend::workerSendsWhileSocketsAreClosedAndReopened()
     // The socket closes its descriptor before it emits stateChanged; a socket opened
     // in that moment may get the same number. Nothing the worker sends may leave
     // through that other socket.
-    PelkCore core;
+    PelkCore pelkcore;
     RawReceiver receiver;
     QVERIFY(receiver.port() != 0);
     QUdpSocket sender;
@@ -238,14 +238,14 @@ void TestCoreSend::workerSendsWhileSocketsAreClosedAndReopened()
         }
         waitForSends(now + 2); // the worker sends inside the window
     });
-    core.attachUdpSocket(&sender);
+    pelkcore.attachUdpSocket(&sender);
 
     std::atomic<bool> stop{false};
     std::atomic<long> accepted{0};
     std::thread worker([&] {
         const char byte = 7;
         while (!stop) {
-            if (core.sendDatagram(&byte, 1, QHostAddress::LocalHost, receiver.port()) == 1)
+            if (pelkcore.sendDatagram(&byte, 1, QHostAddress::LocalHost, receiver.port()) == 1)
                 ++accepted;
             {
                 std::lock_guard<std::mutex> lock(sendsMutex);

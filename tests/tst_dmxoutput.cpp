@@ -51,7 +51,7 @@ int lengthField(const QByteArray& packet, int headerSize)
 
 void live(Rig& rig, bool udp = true, bool record = false)
 {
-    rig.core.udpTransferOpen = udp;
+    rig.pelkcore.udpTransferOpen = udp;
     rig.flags.isRecord = record;
     rig.flags.exportMode = false;
 }
@@ -168,8 +168,8 @@ void TestDmxOutput::lengths()
     const Order order{pelk::R, pelk::G, pelk::B, pelk::W, pelk::N, pelk::N};
     rig.setPatch(QVector<PelkCore::Universe>{universe({fixture(leds, chSize, order)}, 3, start)}, type);
     rig.reply(QHostAddress("127.0.0.1"), 0);
-    rig.core.fullChannelOpen = full;
-    rig.core.is1024Channel = is1024;
+    rig.pelkcore.fullChannelOpen = full;
+    rig.pelkcore.is1024Channel = is1024;
     live(rig, true, true);
     rig.frame();
 
@@ -238,7 +238,7 @@ void TestDmxOutput::nothingLeftFromOtherUniverses()
     auto u1 = universe({fixture(2, 4, rgbn)}, 1);
     u1.TotalChannel_Size = 20; // claims more than its LEDs fill
     rig.setPatch(QVector<PelkCore::Universe>{universe({fixture(13)}, 0), u1});
-    std::memset(&rig.core.DMX512ArtNet, 0xAB, sizeof rig.core.DMX512ArtNet);
+    std::memset(&rig.pelkcore.DMX512ArtNet, 0xAB, sizeof rig.pelkcore.DMX512ArtNet);
     rig.reply(QHostAddress("127.0.0.1"), 0);
     live(rig);
     rig.frame();
@@ -321,7 +321,7 @@ void TestDmxOutput::startAddressThatDoesNotFit()
     // A second universe after the refused one still goes out.
     rig.setPatch(QVector<PelkCore::Universe>{universe({fixture(10)}, 0, start), universe({fixture(1)}, 1)}, type);
     rig.reply(QHostAddress("127.0.0.1"), 0);
-    rig.core.fullChannelOpen = full;
+    rig.pelkcore.fullChannelOpen = full;
     live(rig, true, true);
     rig.frame();
 
@@ -400,8 +400,8 @@ void TestDmxOutput::switchesAreReadOncePerFrame()
     live(rig);
     // The GUI turns the output off and changes the channel mode while the frame is sent.
     rig.datagrams.afterSend = [&rig] {
-        rig.core.udpTransferOpen = false;
-        rig.core.fullChannelOpen = true;
+        rig.pelkcore.udpTransferOpen = false;
+        rig.pelkcore.fullChannelOpen = true;
     };
     rig.frame();
     QCOMPARE(rig.datagrams.sent.size(), 3);
@@ -451,7 +451,7 @@ void TestDmxOutput::exportVersusLive()
     Rig rig;
     rig.setPatch(QVector<PelkCore::Universe>{universe({fixture(2)}, 0), universe({fixture(2)}, 1)}, type);
     rig.reply(QHostAddress("127.0.0.1"), 0);
-    rig.core.udpTransferOpen = udp;
+    rig.pelkcore.udpTransferOpen = udp;
     rig.flags.isRecord = isRecord;
     rig.flags.exportMode = exportMode;
     rig.records.open = fileOpen;
@@ -469,8 +469,8 @@ void TestDmxOutput::timeStampsCountWholeSeconds()
 {
     Rig rig;
     rig.setPatch(QVector<PelkCore::Universe>{universe({fixture(1)})}, pelk::TIVAN);
-    rig.core.FPS = 25;
-    rig.core.time = 500;
+    rig.pelkcore.FPS = 25;
+    rig.pelkcore.time = 500;
     rig.output.resetFrameCounter();
     live(rig, false, true);
     for (int frame = 1; frame <= 73; ++frame)
@@ -483,12 +483,12 @@ void TestDmxOutput::timeStampsCountWholeSeconds()
     }
 
     // The frame counter does not wrap at 16 bits.
-    rig.core.time = 65535;
-    rig.core.FPS = 1;
+    rig.pelkcore.time = 65535;
+    rig.pelkcore.FPS = 1;
     rig.frame();
     const QByteArray& last = rig.records.records.last();
     QCOMPARE(testenv::hex(last.right(2)), QString("FF FF")); // (65536 + 1) / 1 held at 65535
-    QCOMPARE(rig.core.time, quint32(65536));
+    QCOMPARE(rig.pelkcore.time, quint32(65536));
 }
 
 void TestDmxOutput::recordStamp_data()
@@ -517,8 +517,8 @@ void TestDmxOutput::walkNeverPassesTheLists()
     {
         Rig rig;
         rig.setPatch(QVector<PelkCore::Universe>{universe({fixture(2)}, 0), universe({fixture(3)}, 1), universe({fixture(1)}, 2)});
-        rig.core.patchInfo.def_pikselsPos.resize(4);
-        rig.core.publishPatch();
+        rig.pelkcore.patchInfo.def_pikselsPos.resize(4);
+        rig.pelkcore.publishPatch();
         rig.reply(QHostAddress("127.0.0.1"), 0);
         live(rig);
         rig.frame();
@@ -529,8 +529,8 @@ void TestDmxOutput::walkNeverPassesTheLists()
     {
         Rig rig;
         rig.setPatch(QVector<PelkCore::Universe>{universe({fixture(2)}, 0)});
-        rig.core.patchInfo.def_pikselsPos << QPoint(5, 0) << QPoint(6, 0);
-        rig.core.publishPatch();
+        rig.pelkcore.patchInfo.def_pikselsPos << QPoint(5, 0) << QPoint(6, 0);
+        rig.pelkcore.publishPatch();
         rig.reply(QHostAddress("127.0.0.1"), 0);
         live(rig);
         rig.frame();
@@ -542,10 +542,10 @@ void TestDmxOutput::walkNeverPassesTheLists()
     for (int universes : {-1, 0}) {
         Rig rig;
         rig.setPatch(QVector<PelkCore::Universe>{universe({fixture(3)})});
-        rig.core.devices.clear();
+        rig.pelkcore.devices.clear();
         if (universes == 0)
-            rig.core.devices << PelkCore::Device();
-        rig.core.publishPatch();
+            rig.pelkcore.devices << PelkCore::Device();
+        rig.pelkcore.publishPatch();
         live(rig, true, true);
         rig.frame();
         QCOMPARE(rig.datagrams.sent.size(), 0);
@@ -558,13 +558,13 @@ void TestDmxOutput::outputsOffStillSample()
 {
     Rig rig;
     rig.setPatch(QVector<PelkCore::Universe>{universe({fixture(2)})}, pelk::TIVAN);
-    rig.core.simulatePatch = true;
+    rig.pelkcore.simulatePatch = true;
     live(rig, false, false);
     rig.frame();
     rig.frame();
     QCOMPARE(rig.datagrams.sent.size(), 0);
     QCOMPARE(rig.records.records.size(), 0);
-    QCOMPARE(rig.core.time, quint32(2));
+    QCOMPARE(rig.pelkcore.time, quint32(2));
     QVERIFY(rig.result.simulate);
     QCOMPARE(rig.result.simulateColours.size(), 2);
     const cv::Vec3b c1 = colourOf(1);
@@ -587,7 +587,7 @@ void TestDmxOutput::manyUniversesLeaveInPatchOrder()
     }
     rig.setPatch(universes);
     rig.reply(QHostAddress("127.0.0.1"), 0);
-    rig.core.simulatePatch = true;
+    rig.pelkcore.simulatePatch = true;
     live(rig);
     for (int frame = 0; frame < 2; ++frame) {
         rig.datagrams.sent.clear();

@@ -176,7 +176,7 @@ private:
         if (!artNet->isChecked())
             QTest::mouseClick(artNet, Qt::LeftButton, {}, QPoint(8, artNet->height() / 2));
         QVERIFY(artNet->isChecked());
-        QVERIFY(mw.pElkcore->udpTransferOpen.load());
+        QVERIFY(mw.pelkcore->udpTransferOpen.load());
         m_node->clear();
         QTest::mouseClick(part<QPushButton>(mw.videoDisplay, "btn_StartStop"), Qt::LeftButton);
         QVERIFY(mw.videoPlayer_th->isRunning());
@@ -249,7 +249,7 @@ private slots:
         entries->setCurrentIndex(entries->findText(QStringLiteral("IP Address")));
         retype(part<QLineEdit>(panel, "txt_IP"), QStringLiteral("127.0.0.1"));
         {
-            const pelk::Universe& u = mw.pElkcore->devices.value(0).universe.value(0);
+            const pelk::Universe& u = mw.pelkcore->devices.value(0).universe.value(0);
             QCOMPARE(u.subItemVariables.Universe, kUniverse);
             QCOMPARE(u.ipCode, (std::array<int, 4>{127, 0, 0, 1}));
             QCOMPARE(u.fixtures.value(0).LedPosInU.size(), kLeds.size());
@@ -275,18 +275,18 @@ private slots:
         QListWidgetItem* simple = kinds->item(2);
         QVERIFY(simple);
         QTest::mouseClick(kinds->viewport(), Qt::LeftButton, {}, kinds->visualItemRect(simple).center());
-        QCOMPARE(mw.pElkcore->animationType.load(), pelk::SimpleColor);
+        QCOMPARE(mw.pelkcore->animationType.load(), pelk::SimpleColor);
         // Stands for picking the colour on the colour bars.
         animation->rgbTabWindow->setSelectedColor(kColour);
         QTest::mouseClick(part<QPushButton>(animation, "btn_Save"), Qt::LeftButton);
         QVERIFY(!animation->isVisible());
-        VideoIconClass* tile = mw.pElkcore->videoFiles.last().fileClass;
+        VideoIconClass* tile = mw.pelkcore->videoFiles.last().fileClass;
         QVERIFY(tile->isAnimation);
 
         // The tile onto block (0, 0): a drag and drop cannot be driven offscreen, so the
         // drop is signalled as the block reports it; the block is then clicked.
-        mw.pElkcore->draggedItem = tile;
-        VideoBlockWindow* block = mw.pElkcore->videoEditItems[0].blockWindows[0];
+        mw.pelkcore->draggedItem = tile;
+        VideoBlockWindow* block = mw.pelkcore->videoEditItems[0].blockWindows[0];
         emit block->droppedItem(QPoint(0, 0), nullptr);
         QTest::mouseClick(block, Qt::LeftButton, {}, QPoint(5, 5));
 
@@ -337,7 +337,7 @@ private slots:
         QStatusBar* status = mw.statusBar();
         auto* artNet = part<QCheckBox>(&mw, "cBox_Artnet");
         QTest::mouseClick(artNet, Qt::LeftButton, {}, QPoint(8, artNet->height() / 2));
-        QVERIFY(mw.pElkcore->udpTransferOpen.load());
+        QVERIFY(mw.pelkcore->udpTransferOpen.load());
         m_node->clear();
         QTest::mouseClick(part<QPushButton>(mw.videoDisplay, "btn_StartStop"), Qt::LeftButton);
         const QString silent = QStringLiteral("No Art-Net node answered at 127.0.0.1: universe 1 is not sent");

@@ -40,8 +40,8 @@ void TestFrameConversion::matToImageFormats()
     QFETCH(int, format);
     QFETCH(QRgb, firstPixel);
     cv::Mat m(2, 3, type, cv::Scalar(10, 20, 30, 40));
-    PelkCore core;
-    const QImage img = core.matToQImage(m);
+    PelkCore pelkcore;
+    const QImage img = pelkcore.matToQImage(m);
     QCOMPARE(int(img.format()), format);
     QCOMPARE(img.size(), QSize(3, 2));
     QCOMPARE(img.pixel(0, 0) & (type == CV_8UC4 ? 0xffffffffu : 0x00ffffffu),
@@ -65,8 +65,8 @@ void TestFrameConversion::matToImageRejects()
     const cv::Mat m = empty ? cv::Mat() : cv::Mat(4, 4, type, cv::Scalar::all(1));
     QTest::ignoreMessage(QtDebugMsg, empty ? "Error: MatToQImage - Input image is empty"
                                            : "Error: MatToQImage - Unsupported image type.");
-    PelkCore core;
-    const QImage img = core.matToQImage(m);
+    PelkCore pelkcore;
+    const QImage img = pelkcore.matToQImage(m);
     QCOMPARE(img.size(), QSize(1, 1));
     QCOMPARE(img.format(), QImage::Format_RGB888);
 }
@@ -78,8 +78,8 @@ void TestFrameConversion::regionHonoursRowStep()
         for (int x = 0; x < 10; ++x)
             big.at<cv::Vec3b>(y, x) = cv::Vec3b(uchar(x), uchar(y), 200); // B=x, G=y, R=200
     const cv::Mat roi = big(cv::Rect(3, 4, 5, 2));
-    PelkCore core;
-    const QImage img = core.matToQImage(roi);
+    PelkCore pelkcore;
+    const QImage img = pelkcore.matToQImage(roi);
     QCOMPARE(img.size(), QSize(5, 2));
     QCOMPARE(img.pixel(0, 0), qRgb(200, 4, 3));
     QCOMPARE(img.pixel(4, 1), qRgb(200, 5, 7));
@@ -88,8 +88,8 @@ void TestFrameConversion::regionHonoursRowStep()
 void TestFrameConversion::resultOwnsItsPixels()
 {
     cv::Mat m(2, 2, CV_8UC3, cv::Scalar(1, 2, 3));
-    PelkCore core;
-    const QImage img = core.matToQImage(m);
+    PelkCore pelkcore;
+    const QImage img = pelkcore.matToQImage(m);
     m.setTo(cv::Scalar(9, 9, 9));
     m.release();
     QCOMPARE(img.pixel(1, 1), qRgb(3, 2, 1));
@@ -117,8 +117,8 @@ void TestFrameConversion::imageToMatTypes()
     if (img.format() == QImage::Format_Indexed8)
         img.setColorCount(2);
     img.fill(0);
-    PelkCore core;
-    const cv::Mat m = core.QImageToMat(img);
+    PelkCore pelkcore;
+    const cv::Mat m = pelkcore.QImageToMat(img);
     if (type < 0) {
         QVERIFY(m.empty());
         return;
@@ -134,8 +134,8 @@ void TestFrameConversion::matrixNeverWritesTheImage()
     QImage argb(2, 2, QImage::Format_ARGB32);
     argb.fill(qRgba(10, 20, 30, 40));
     const QImage argbCopy = argb; // shares the pixels
-    PelkCore core;
-    cv::Mat m = core.QImageToMat(argb);
+    PelkCore pelkcore;
+    cv::Mat m = pelkcore.QImageToMat(argb);
     QCOMPARE(m.at<cv::Vec4b>(0, 0), cv::Vec4b(30, 20, 10, 40)); // blue, green, red, alpha
     m.at<cv::Vec4b>(1, 1) = cv::Vec4b(1, 2, 3, 255);
     QCOMPARE(argb.pixel(1, 1), qRgba(10, 20, 30, 40));
@@ -144,7 +144,7 @@ void TestFrameConversion::matrixNeverWritesTheImage()
     QImage rgb(3, 1, QImage::Format_RGB888);
     rgb.fill(qRgb(200, 100, 50));
     const QImage rgbCopy = rgb;
-    const cv::Mat b = core.QImageToMat(rgb);
+    const cv::Mat b = pelkcore.QImageToMat(rgb);
     QCOMPARE(b.at<cv::Vec3b>(0, 2), cv::Vec3b(50, 100, 200));
     QCOMPARE(rgbCopy.constBits()[0], uchar(200));
     QCOMPARE(rgb.pixel(0, 0), qRgb(200, 100, 50));
@@ -165,8 +165,8 @@ void TestFrameConversion::pictureOverReadOnlyMemory()
     QVERIFY(mprotect(mem, size_t(page), PROT_READ) == 0);
     {
         const QImage picture(bytes, 4, 1, 12, QImage::Format_RGB888);
-        PelkCore core;
-        const cv::Mat m = core.QImageToMat(picture);
+        PelkCore pelkcore;
+        const cv::Mat m = pelkcore.QImageToMat(picture);
         QCOMPARE(m.at<cv::Vec3b>(0, 3), cv::Vec3b(50, 100, 200));
     }
     munmap(mem, size_t(page));
@@ -178,8 +178,8 @@ void TestFrameConversion::paletteGivesColours()
     img.setColorTable({qRgb(255, 0, 0), qRgb(0, 0, 255)});
     img.setPixel(0, 0, 1);
     img.setPixel(1, 0, 0);
-    PelkCore core;
-    const cv::Mat m = core.QImageToMat(img);
+    PelkCore pelkcore;
+    const cv::Mat m = pelkcore.QImageToMat(img);
     QCOMPARE(m.type(), CV_8UC3);
     QCOMPARE(m.at<cv::Vec3b>(0, 0), cv::Vec3b(255, 0, 0)); // blue
     QCOMPARE(m.at<cv::Vec3b>(0, 1), cv::Vec3b(0, 0, 255)); // red

@@ -44,7 +44,7 @@ void TestFrameSink::rendererFeedsASinkThatIsNoWidget()
 {
     RenderFixture f(1, 1);
     RecordingSink sink;
-    f.core.lbl_Displays << &sink;
+    f.pelkcore.lbl_Displays << &sink;
     pelk::AnimationSettings red;
     red.width = 8;
     red.height = 6;
@@ -64,12 +64,12 @@ void TestFrameSink::rendererFeedsASinkThatIsNoWidget()
     QVERIFY(!GraphViewPatch::of(&sink));
 
     // Background hidden: the sink gets a black copy of the frame it holds.
-    f.core.hideVideoBackground = true;
+    f.pelkcore.hideVideoBackground = true;
     f.render();
     QCOMPARE(sink.frames.size(), 2);
     QCOMPARE(sink.frames.last().size(), QSize(16, 12));
     QCOMPARE(sink.frames.last().pixelColor(8, 6), QColor(0, 0, 0));
-    f.core.lbl_Displays.clear();
+    f.pelkcore.lbl_Displays.clear();
 }
 
 void TestFrameSink::patchFrameFollowsThePublishedGeometry_data()
@@ -94,12 +94,12 @@ void TestFrameSink::patchFrameFollowsThePublishedGeometry()
     QFETCH(int, samplerCalls);
     QFETCH(QSize, shown);
 
-    PelkCore core;
+    PelkCore pelkcore;
     RecordingSink preview;
     RecordingSink patch;
-    core.lbl_AnimationPreview = &preview;
-    core.patchInfo.def_Size = QSize(100, 50);
-    core.publishPatch();
+    pelkcore.lbl_AnimationPreview = &preview;
+    pelkcore.patchInfo.def_Size = QSize(100, 50);
+    pelkcore.publishPatch();
     if (published)
         patch.publishGeometry({QSize(40, 20), hidden, QPoint(3, 4)});
     patch.pressed = pressed;
@@ -116,7 +116,7 @@ void TestFrameSink::patchFrameFollowsThePublishedGeometry()
         return sampled;
     };
     cv::Mat frame(8, 8, CV_8UC3, cv::Scalar::all(1));
-    AnimationAlgorithms::SET_PATCHFrame(&core, &patch, &frame, sampler);
+    AnimationAlgorithms::SET_PATCHFrame(&pelkcore, &patch, &frame, sampler);
 
     QCOMPARE(calls, samplerCalls);
     if (calls) {
@@ -130,8 +130,8 @@ void TestFrameSink::patchFrameFollowsThePublishedGeometry()
     QCOMPARE(patch.frames.size(), 1);
     QCOMPARE(patch.frames.first().size(), shown);
     QCOMPARE(patch.frames.first().pixelColor(39, 19), QColor(0, 90, 180));
-    std::lock_guard<std::mutex> lock(core.patchImageMutex);
-    QCOMPARE(core.currPatchImage, sampled);
+    std::lock_guard<std::mutex> lock(pelkcore.patchImageMutex);
+    QCOMPARE(pelkcore.currPatchImage, sampled);
 }
 
 void TestFrameSink::panelPublishesItsGeometryOnceWatched()

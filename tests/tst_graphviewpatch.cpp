@@ -750,9 +750,9 @@ void TestGraphViewPatch::framesUpdateTheSameItem_data()
 void TestGraphViewPatch::framesUpdateTheSameItem()
 {
     QFETCH(bool, displayFormat);
-    PelkCore core;
+    PelkCore pelkcore;
     const auto toImage = [&](const cv::Mat& m) {
-        return displayFormat ? PelkCore::matToDisplayImage(m) : core.matToQImage(m);
+        return displayFormat ? PelkCore::matToDisplayImage(m) : pelkcore.matToQImage(m);
     };
     cv::Mat frame(60, 80, CV_8UC3);
     for (int y = 0; y < frame.rows; ++y)

@@ -13,8 +13,8 @@ private slots:
 
 void TestLabelPatchDisplay::conversionsByName()
 {
-    PelkCore core;
-    LabelPatchDisplay display(&core);
+    PelkCore pelkcore;
+    LabelPatchDisplay display(&pelkcore);
     QString name;
     QVERIFY(QMetaObject::invokeMethod(&display, "DTypeToString", Qt::DirectConnection, Q_RETURN_ARG(QString, name),
                                       Q_ARG(PelkCore::DeviceType, pelk::Mardo)));
@@ -34,14 +34,14 @@ void TestLabelPatchDisplay::conversionsByName()
 
 void TestLabelPatchDisplay::ownPictureOnly()
 {
-    PelkCore core;
-    core.devices << PelkCore::Device();
-    LabelPatchDisplay display(&core);
+    PelkCore pelkcore;
+    pelkcore.devices << PelkCore::Device();
+    LabelPatchDisplay display(&pelkcore);
     display.setTableSize(40, 30);
     display.ScaleLed();
     display.update();
     QCOMPARE(display.pixmap().size(), QSize(40, 30));
-    QCOMPARE(core.devices.size(), 1); // the model is not touched
+    QCOMPARE(pelkcore.devices.size(), 1); // the model is not touched
     QVERIFY(!display.isVisible());
 }
 

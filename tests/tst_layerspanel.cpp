@@ -58,7 +58,7 @@ void TestLayersPanel::rowsFollowStageItems()
         f.window->CreateDisplay();
     QCOMPARE(f.rowNames(), (QStringList{"Display 3", "Display 2", "Display 1", "Display 0"}));
     for (int i = 0; i < 4; ++i) {
-        LabelVideoDisplayLayer* row = f.core.lbl_DisplayLayerItems.at(i);
+        LabelVideoDisplayLayer* row = f.pelkcore.lbl_DisplayLayerItems.at(i);
         QCOMPARE(row->geometry(), QRect(25, 15 + 61 * i, f.layersArea->width() - 25, 60));
         QCOMPARE(row->styleSheet(), LabelVideoDisplayLayer::normalStyle());
         QCOMPARE(row->lbl_Tag->text(), QString("Scene %1").arg(4 - i));
@@ -69,10 +69,10 @@ void TestLayersPanel::rowsFollowStageItems()
     }
 
     f.window->addPatch(300, 200, QImage(300, 200, QImage::Format_RGB32));
-    LabelVideoDisplayLayer* top = f.core.lbl_DisplayLayerItems.first();
+    LabelVideoDisplayLayer* top = f.pelkcore.lbl_DisplayLayerItems.first();
     QCOMPARE(top->objectName(), QString("patch"));
     QCOMPARE(top->lbl_Tag->text(), QString("Patch"));
-    QCOMPARE(f.core.lbl_DisplayLayerItems.last()->y(), 15 + 61 * 4);
+    QCOMPARE(f.pelkcore.lbl_DisplayLayerItems.last()->y(), 15 + 61 * 4);
 
     // The side bar at the panel's edge.
     LabelScrVideoBar bar(f.layersArea);
@@ -102,13 +102,13 @@ void TestLayersPanel::droppedRowSnapsAndRestacks()
     StageFixture f;
     f.window->CreateDisplay();
     f.window->CreateDisplay();
-    LabelVideoDisplayLayer* dragged = f.core.lbl_DisplayLayerItems.first();
+    LabelVideoDisplayLayer* dragged = f.pelkcore.lbl_DisplayLayerItems.first();
     QCOMPARE(dragged->objectName(), QString("Display 2"));
 
     dragRow(dragged, dropTop - 15);
     QCOMPARE(f.rowNames(), rows);
     for (int i = 0; i < 3; ++i)
-        QCOMPARE(f.core.lbl_DisplayLayerItems.at(i)->pos(), QPoint(25, 15 + 61 * i));
+        QCOMPARE(f.pelkcore.lbl_DisplayLayerItems.at(i)->pos(), QPoint(25, 15 + 61 * i));
     // A dragged row that was not selected ends selected, its panel above the others.
     QCOMPARE(dragged->styleSheet(), LabelVideoDisplayLayer::selectedStyle());
     QCOMPARE(f.stacking().first(), QString("Display 2"));
@@ -126,7 +126,7 @@ void TestLayersPanel::bottomRowDraggedToTopIsSampledFirst()
     f.window->CreateDisplay();
     f.window->CreateDisplay();
     f.window->addPatch(300, 200, QImage(300, 200, QImage::Format_RGB32));
-    LabelVideoDisplayLayer* bottom = f.core.lbl_DisplayLayerItems.last();
+    LabelVideoDisplayLayer* bottom = f.pelkcore.lbl_DisplayLayerItems.last();
     QCOMPARE(bottom->objectName(), QString("Display 0"));
     dragRow(bottom, -200);
     QCOMPARE(f.rowNames(), (QStringList{"Display 0", "patch", "Display 2", "Display 1"}));
@@ -140,7 +140,7 @@ void TestLayersPanel::showButtonHidesPanel()
 {
     StageFixture f;
     f.window->CreateDisplay();
-    LabelVideoDisplayLayer* top = f.core.lbl_DisplayLayerItems.first();
+    LabelVideoDisplayLayer* top = f.pelkcore.lbl_DisplayLayerItems.first();
     QTest::mouseClick(top->btnShow, Qt::LeftButton);
     QVERIFY(top->showButtonState);
     QVERIFY(f.scene(1)->isHidden());
@@ -183,9 +183,9 @@ void TestLayersPanel::lockAndIndicatorButtons()
 
     LabelVideoDisplayLayer* patchRow = f.layers->rowOf("patch");
     QTest::mouseClick(patchRow->btnIndicator, Qt::LeftButton);
-    QCOMPARE(GraphViewPatch::of(f.core.patch)->styleSheet(), LayersPanel::framedStyle());
+    QCOMPARE(GraphViewPatch::of(f.pelkcore.patch)->styleSheet(), LayersPanel::framedStyle());
     QTest::mouseClick(patchRow->btnIndicator, Qt::LeftButton);
-    QCOMPARE(GraphViewPatch::of(f.core.patch)->styleSheet(), LayersPanel::unframedStyle());
+    QCOMPARE(GraphViewPatch::of(f.pelkcore.patch)->styleSheet(), LayersPanel::unframedStyle());
 }
 
 void TestLayersPanel::clickSelectsAndDeselects()
@@ -254,8 +254,8 @@ void TestLayersPanel::removedSceneRowsAndSelection()
     // Removing the scene of the top row moves the other rows up one slot.
     f.window->RemoveDisplay(2);
     QCOMPARE(f.rowNames(), (QStringList{"Display 1", "Display 0"}));
-    QCOMPARE(f.core.lbl_DisplayLayerItems.at(0)->y(), 15);
-    QCOMPARE(f.core.lbl_DisplayLayerItems.at(1)->y(), 76);
+    QCOMPARE(f.pelkcore.lbl_DisplayLayerItems.at(0)->y(), 15);
+    QCOMPARE(f.pelkcore.lbl_DisplayLayerItems.at(1)->y(), 76);
     QCOMPARE(f.stacking(), (QStringList{"Display 1", "Display 0"}));
     // The selection went with it: a press on the tint clears the overlay.
     QTest::mouseClick(f.canvas()->lbl_Scanner, Qt::LeftButton, {}, QPoint(800, 400));
@@ -268,10 +268,10 @@ void TestLayersPanel::scrollingMovesRows()
     StageFixture f;
     f.window->CreateDisplay();
     f.layers->updateScrollVideoLayerBarValue(20);
-    QCOMPARE(f.core.lbl_DisplayLayerItems.at(0)->y(), -5);
-    QCOMPARE(f.core.lbl_DisplayLayerItems.at(1)->y(), 56);
+    QCOMPARE(f.pelkcore.lbl_DisplayLayerItems.at(0)->y(), -5);
+    QCOMPARE(f.pelkcore.lbl_DisplayLayerItems.at(1)->y(), 56);
     f.layers->updateScrollVideoLayerBarValue(0);
-    QCOMPARE(f.core.lbl_DisplayLayerItems.at(0)->y(), 15);
+    QCOMPARE(f.pelkcore.lbl_DisplayLayerItems.at(0)->y(), 15);
 }
 
 QTEST_MAIN(TestLayersPanel)

@@ -25,7 +25,7 @@ struct Loopback {
     {
         if (!receiver.bind(QHostAddress::LocalHost, 0) || !sender.bind(QHostAddress::LocalHost, 0))
             return false;
-        rig.core.attachUdpSocket(&sender);
+        rig.pelkcore.attachUdpSocket(&sender);
         rig.output.setDatagramSink(nullptr);
         rig.output.setArtNetPort(receiver.localPort());
         return true;
@@ -58,7 +58,7 @@ void TestLedOutputIo::datagramsReachLoopbackReceiver()
     u2.subItemVariables.Subnet = 1;
     rig.setPatch(QVector<PelkCore::Universe>{universe({fixture(3)}, 0), universe({fixture(170)}, 1), u2});
     rig.reply(QHostAddress("127.0.0.1"), 1000);
-    rig.core.udpTransferOpen = true;
+    rig.pelkcore.udpTransferOpen = true;
     rig.frame();
     QCOMPARE(rig.result.datagramsSent, 3);
     QCOMPARE(rig.result.sendFailures, 0);
@@ -98,7 +98,7 @@ void TestLedOutputIo::recordsGoIntoTheFile()
     FileRecordSink& file = rig.output.recordingFile();
     rig.output.setRecordSink(nullptr); // the default: the output's recording file
     rig.setPatch(QVector<PelkCore::Universe>{universe({fixture(2)}, 0), universe({fixture(1)}, 1)}, pelk::TIVAN);
-    rig.core.FPS = 1;
+    rig.pelkcore.FPS = 1;
 
     QVERIFY(!file.open(dir.filePath("missing/show.lkmx"), false));
     rig.flags.exportMode = true;
@@ -130,7 +130,7 @@ void TestLedOutputIo::recordsGoIntoTheFile()
     for (int stamp : {2, 3, 4}) {
         rig.records.records.clear();
         rig.output.setRecordSink(&rig.records);
-        rig.core.time = quint32(stamp - 2);
+        rig.pelkcore.time = quint32(stamp - 2);
         rig.frame();
         QCOMPARE(rig.records.records.size(), 2);
         for (const QByteArray& r : rig.records.records)
@@ -151,9 +151,9 @@ void TestLedOutputIo::framesFromWorkersWhileGuiChangesEverything()
     rig.output.setRecordSink(nullptr);
     rig.output.setClock([] { return QDateTime::currentMSecsSinceEpoch(); });
     rig.setPatch(QVector<PelkCore::Universe>{universe({fixture(40)}, 0), universe({fixture(20)}, 1)}, pelk::TIVAN);
-    rig.core.publishStage(rig.stage);
+    rig.pelkcore.publishStage(rig.stage);
     const QVector<cv::Mat> frames = rig.frames;
-    const PelkCore::PatchSnapshot patchCopy = *rig.core.patchSnapshot();
+    const PelkCore::PatchSnapshot patchCopy = *rig.pelkcore.patchSnapshot();
 
     constexpr int kFrames = 150;
     std::atomic<int> done{0};
@@ -163,7 +163,7 @@ void TestLedOutputIo::framesFromWorkersWhileGuiChangesEverything()
         LedOutput::FrameResult result;
         const StageSnapshot previewStage = StageSnapshot::preview(QRect(0, 0, 320, 30), QRect(0, 0, 320, 30));
         for (int i = 0; i < kFrames; ++i) {
-            const auto stage = rig.core.stageSnapshot();
+            const auto stage = rig.pelkcore.stageSnapshot();
             rig.output.processFrame(frames, preview ? previewStage : *stage, flags, result);
         }
         ++done;
@@ -175,27 +175,27 @@ void TestLedOutputIo::framesFromWorkersWhileGuiChangesEverything()
     int round = 0;
     while (done.load() < 2) {
         ++round;
-        rig.core.udpTransferOpen = round % 2;
-        rig.core.fullChannelOpen = round % 3 == 0;
-        rig.core.is1024Channel = round % 5 == 0;
-        rig.core.manuelWhiteChannelState = round % 7 == 0;
-        rig.core.simulatePatch = round % 4 == 0;
+        rig.pelkcore.udpTransferOpen = round % 2;
+        rig.pelkcore.fullChannelOpen = round % 3 == 0;
+        rig.pelkcore.is1024Channel = round % 5 == 0;
+        rig.pelkcore.manuelWhiteChannelState = round % 7 == 0;
+        rig.pelkcore.simulatePatch = round % 4 == 0;
         if (round % 10 == 0) {
             // Start addresses in and out of the buffer; the family between recording and replies.
-            rig.core.devices[0].universe[0].subItemVariables.startAddress = round % 1100;
-            rig.core.devices[0].deviceType = round % 20 == 0 ? pelk::KUPA : pelk::TIVAN;
-            rig.core.publishPatch();
+            rig.pelkcore.devices[0].universe[0].subItemVariables.startAddress = round % 1100;
+            rig.pelkcore.devices[0].deviceType = round % 20 == 0 ? pelk::KUPA : pelk::TIVAN;
+            rig.pelkcore.publishPatch();
         }
         StageSnapshot s = rig.stage;
         s.scale = 1.0 + (round % 3);
         s.scenes[0].hidden = round % 6 == 0;
-        rig.core.publishStage(s);
+        rig.pelkcore.publishStage(s);
         rig.nowMs = QDateTime::currentMSecsSinceEpoch();
         rig.reply(QHostAddress("127.0.0.1"), 0);
         {
-            std::lock_guard<std::mutex> lock(rig.core.artPollMutex);
-            if (rig.core.ArtPollReplyVec.size() > 50)
-                rig.core.ArtPollReplyVec.clear();
+            std::lock_guard<std::mutex> lock(rig.pelkcore.artPollMutex);
+            if (rig.pelkcore.ArtPollReplyVec.size() > 50)
+                rig.pelkcore.ArtPollReplyVec.clear();
         }
         if (round % 25 == 0) {
             file.open(dir.filePath("live.lkmx"), true);

@@ -297,7 +297,7 @@ void TestLedSampler::pictureHasOnePixelPerCell()
 {
     ledrig::Rig rig;
     rig.setPatch(QVector<PelkCore::Universe>{ledrig::universe({ledrig::fixture(3)})});
-    auto patch = std::make_shared<Patch>(*rig.core.patchSnapshot());
+    auto patch = std::make_shared<Patch>(*rig.pelkcore.patchSnapshot());
     patch->pixelPositions << QPoint(500, 500) << QPoint(-1, 0); // cells off the picture are skipped
     QImage image(LedSampler::imageSize(*patch), QImage::Format_ARGB32);
     image.fill(qRgba(1, 2, 3, 4)); // left-overs must go

@@ -133,9 +133,9 @@ void TestLineWindows::edgeOutlivesTheLineSizeBeingTyped()
     SettingsRig rig{pelk::ScanLine};
     rig.drive(QStringLiteral("txt_LineSize"), QStringLiteral("10"));
     rig.drive(QStringLiteral("txt_LineSize_2"), QStringLiteral("4"));
-    QCOMPARE(rig.core.animationSettings.sLineSettings.edgeSize, 4);
+    QCOMPARE(rig.pelkcore.animationSettings.sLineSettings.edgeSize, 4);
     rig.drive(QStringLiteral("txt_LineSize"), typed);
-    const auto& s = rig.core.animationSettings.sLineSettings;
+    const auto& s = rig.pelkcore.animationSettings.sLineSettings;
     QCOMPARE(s.lineSize, typed.toInt());
     QCOMPARE(s.edgeSize, edge);
     QCOMPARE(rig.find<QLineEdit>(QStringLiteral("txt_LineSize_2"))->text(), QString::number(edge));
@@ -168,7 +168,7 @@ void TestLineWindows::speedLabelsFollowTheSlider()
     QFETCH(QString, label);
     SettingsRig rig{pelk::VideoAnimationType(kind)};
     rig.drive(QStringLiteral("sld_SpeedFactor"), QString::number(step));
-    const auto& s = rig.core.animationSettings;
+    const auto& s = rig.pelkcore.animationSettings;
     QCOMPARE(kind == pelk::ScanLine ? s.sLineSettings.speedFactor : s.crossLineSetting.speedFactor, speed);
     QCOMPARE(rig.find<QLabel>(QStringLiteral("lbl_Speed"))->text(), label);
     QCOMPARE(rig.find<QSlider>(QStringLiteral("sld_SpeedFactor"))->value(), step);
@@ -192,12 +192,12 @@ void TestLineWindows::crossLineReloadShowsSpeedSteps()
     QFETCH(double, speed);
     QFETCH(int, step);
     QFETCH(double, stored);
-    PelkCore core;
-    std::unique_ptr<AnimationSettingsWindow> w(SettingsWindowFactory::create(pelk::CrossLine, &core));
-    core.editAnimationSettings([&](AnimationSettings& s) { s.crossLineSetting.speedFactor = speed; });
+    PelkCore pelkcore;
+    std::unique_ptr<AnimationSettingsWindow> w(SettingsWindowFactory::create(pelk::CrossLine, &pelkcore));
+    pelkcore.editAnimationSettings([&](AnimationSettings& s) { s.crossLineSetting.speedFactor = speed; });
     w->updateValues();
     QCOMPARE(w->findChild<QSlider*>(QStringLiteral("sld_SpeedFactor"))->value(), step);
-    QCOMPARE(core.animationSettings.crossLineSetting.speedFactor, stored);
+    QCOMPARE(pelkcore.animationSettings.crossLineSetting.speedFactor, stored);
 }
 
 void TestLineWindows::lineCountHandsFreshRoles()
@@ -214,26 +214,26 @@ void TestLineWindows::lineCountHandsFreshRoles()
             names << list->item(i)->text();
         return names;
     };
-    const QColor first = rig.core.animationSettings.sLineSettings.linesColor[0];
+    const QColor first = rig.pelkcore.animationSettings.sLineSettings.linesColor[0];
     rig.drive(QStringLiteral("sBox_patternLines"), QStringLiteral("3"));
     QCOMPARE(roleNames(), (QStringList{"Background Color", "Left Edge Color", "Right Edge Color", "Line Color 1",
                                         "Line Color 2", "Line Color 3"}));
     QVERIFY(handed.count() >= 1);
-    const auto& colours = rig.core.animationSettings.sLineSettings.linesColor;
+    const auto& colours = rig.pelkcore.animationSettings.sLineSettings.linesColor;
     QCOMPARE(colours.size(), 3);
     QCOMPARE(colours[0], first);
     QVERIFY(colours[1].red() < 255 && colours[1].green() < 255 && colours[1].blue() < 255);
 
     // The picker writes into the new last line; the preview draws it.
     picker.setSelectedColor(QColor(10, 200, 30));
-    QCOMPARE(rig.core.animationSettings.sLineSettings.linesColor[2], QColor(10, 200, 30));
+    QCOMPARE(rig.pelkcore.animationSettings.sLineSettings.linesColor[2], QColor(10, 200, 30));
 
     rig.drive(QStringLiteral("sBox_patternLines"), QStringLiteral("1"));
     QCOMPARE(roleNames().size(), 4);
     QCOMPARE(roleNames().last(), QStringLiteral("Line Color 1"));
-    QCOMPARE(rig.core.animationSettings.sLineSettings.linesColor, QVector<QColor>{first});
+    QCOMPARE(rig.pelkcore.animationSettings.sLineSettings.linesColor, QVector<QColor>{first});
     picker.setSelectedColor(QColor(1, 2, 3));
-    QCOMPARE(rig.core.animationSettings.sLineSettings.linesColor[0], QColor(1, 2, 3));
+    QCOMPARE(rig.pelkcore.animationSettings.sLineSettings.linesColor[0], QColor(1, 2, 3));
     // The next line to start takes the new colour.
     for (int i = 0; i < 60 && pixelsOf(rig.preview->lastFrame(), QColor(1, 2, 3)) == 0; ++i)
         QVERIFY(rig.preview->waitFrames(1));
@@ -247,7 +247,7 @@ void TestLineWindows::crossLinesStayBoundedAtTheSmallestDistance()
     SettingsRig rig(pelk::CrossLine);
     rig.drive(QStringLiteral("sBox_Dist"), QStringLiteral("1"));
     rig.drive(QStringLiteral("sld_SpeedFactor"), QStringLiteral("20"));
-    QCOMPARE(rig.core.animationSettings.crossLineSetting.distBtwLines, 1);
+    QCOMPARE(rig.pelkcore.animationSettings.crossLineSetting.distBtwLines, 1);
     QVERIFY(rig.preview->waitFrames(40));
     const int lines = rig.preview->inspectState([](const AnimationDynamicParams& d) { return int(d.crossLines.size()); });
     QVERIFY2(lines > 0 && lines <= 20, qPrintable(QString::number(lines)));

@@ -179,22 +179,22 @@ private slots:
         QCOMPARE(QDir(doc).entryList(QDir::Files), QStringList({QStringLiteral("recent.json")}));
         QVERIFY(!window.isVisible());
 
-        PelkCore& core = *window.pElkcore;
+        PelkCore& pelkcore = *window.pelkcore;
         // One scene, its chooser entry, its record and its renderer.
-        QCOMPARE(core.lbl_Displays.size(), 1);
-        QCOMPARE(core.cbox_Display->count(), 1);
-        QCOMPARE(core.cbox_Display->itemText(0), QStringLiteral("Scene 1"));
+        QCOMPARE(pelkcore.lbl_Displays.size(), 1);
+        QCOMPARE(pelkcore.cbox_Display->count(), 1);
+        QCOMPARE(pelkcore.cbox_Display->itemText(0), QStringLiteral("Scene 1"));
         QCOMPARE(window.videoPlayer_th->displayParams.size(), 1);
         QCOMPARE(window.sceneRenderers().count(), 1);
         QCOMPARE(window.sceneRenderers().at(0)->displayIndex, 0);
         QCOMPARE(window.videoPlayer_th->displayParams[0].renderer, window.sceneRenderers().at(0));
         QVERIFY(!window.videoPlayer_th->isRunning());
-        QCOMPARE(core.lbl_DisplayLayerItems.size(), 1);
+        QCOMPARE(pelkcore.lbl_DisplayLayerItems.size(), 1);
 
         // Two layers of five empty blocks, 87 px apart, the add-block buttons after them.
-        QCOMPARE(core.videoEditItems.size(), 2);
+        QCOMPARE(pelkcore.videoEditItems.size(), 2);
         for (int layer = 0; layer < 2; ++layer) {
-            const PelkCore::VideoEditItem& item = core.videoEditItems[layer];
+            const PelkCore::VideoEditItem& item = pelkcore.videoEditItems[layer];
             QCOMPARE(item.blockWindows.size(), 5);
             QCOMPARE(item.selectedWindowIndex, QVector<int>({-1}));
             for (int i = 0; i < 5; ++i) {
@@ -205,23 +205,23 @@ private slots:
             QCOMPARE(item.blockButton->pos(), QPoint(530, 23 + 66 * layer));
             QCOMPARE(item.blockButton->index, layer);
         }
-        QCOMPARE(core.scrArea_VideoEditBase->contentWidget->size(), QSize(620, 157));
+        QCOMPARE(pelkcore.scrArea_VideoEditBase->contentWidget->size(), QSize(620, 157));
 
         // The socket is bound to the Art-Net port and the poll timer armed.
-        QVERIFY(core.udpSocket);
-        QCOMPARE(core.udpSocket->state(), QAbstractSocket::BoundState);
-        QCOMPARE(core.udpSocket->localPort(), m_platform->artNet->port());
+        QVERIFY(pelkcore.udpSocket);
+        QCOMPARE(pelkcore.udpSocket->state(), QAbstractSocket::BoundState);
+        QCOMPARE(pelkcore.udpSocket->localPort(), m_platform->artNet->port());
         QVERIFY(window.udpSenderTimer->isActive());
         QCOMPARE(window.udpSenderTimer->interval(), 2000);
 
         // The form's initial values reached no handler.
         QCOMPARE(part<QSpinBox>(&window, "sBox_FPS")->value(), 25);
-        QCOMPARE(core.FPS.load(), 30);
+        QCOMPARE(pelkcore.FPS.load(), 30);
         QCOMPARE(part<QSlider>(&window, "horizontalSlider")->value(), 50);
-        QCOMPARE(core.videoDelay.load(), 30);
+        QCOMPARE(pelkcore.videoDelay.load(), 30);
         QCOMPARE(part<QLineEdit>(&window, "txt_ScaleFactor")->text(), QStringLiteral("1.0"));
         QVERIFY(part<QLineEdit>(&window, "txt_ScaleFactor")->isReadOnly());
-        QCOMPARE(core.sBoxFPS, part<QSpinBox>(&window, "sBox_FPS"));
+        QCOMPARE(pelkcore.sBoxFPS, part<QSpinBox>(&window, "sBox_FPS"));
         QVERIFY(!part<QLabel>(&window, "label_8")->isEnabled());
         // The time panel shows in the block-settings area, the colour panel is hidden.
         QVERIFY(!window.videoSettingWindow->isVisibleTo(&window));
@@ -233,7 +233,7 @@ private slots:
         QUdpSocket holder;
         QVERIFY(holder.bind(QHostAddress::AnyIPv4, m_platform->artNet->port()));
         MainWindow window(m_platform->services());
-        QCOMPARE(window.pElkcore->udpSocket->state(), QAbstractSocket::UnconnectedState);
+        QCOMPARE(window.pelkcore->udpSocket->state(), QAbstractSocket::UnconnectedState);
         QCOMPARE(window.sceneRenderers().count(), 1);
         QVERIFY(window.udpSenderTimer->isActive());
     }
@@ -379,7 +379,7 @@ private slots:
         for (const char* name : {"btn_MovePreviousFrame", "btn_MoveNextFrame"})
             QVERIFY2(!part<QPushButton>(window->videoDisplay, name)->icon().pixmap(16).isNull(), name);
         // Each block's three buttons.
-        VideoBlockWindow* block = window->pElkcore->videoEditItems.value(0).blockWindows.value(0);
+        VideoBlockWindow* block = window->pelkcore->videoEditItems.value(0).blockWindows.value(0);
         QVERIFY(block);
         for (const char* name : {"btn_Delay", "btn_Remove", "btn_More"})
             QVERIFY2(!part<QPushButton>(block, name)->toolTip().isEmpty(), name);
@@ -519,7 +519,7 @@ private slots:
     void aBlocksMenuAndRemoveButtonEditTheLayer()
     {
         auto window = makeWindow();
-        PelkCore::VideoEditItem& layer = window->pElkcore->videoEditItems[0];
+        PelkCore::VideoEditItem& layer = window->pelkcore->videoEditItems[0];
         QCOMPARE(layer.blockWindows.size(), 5);
         VideoBlockWindow* first = layer.blockWindows[0];
         first->createBlockAfter->trigger();
@@ -547,8 +547,8 @@ private slots:
     {
         QFETCH(QString, made);
         auto window = makeWindow();
-        PelkCore& core = *window->pElkcore;
-        PelkCore::VideoEditItem& layer = core.videoEditItems[1];
+        PelkCore& pelkcore = *window->pelkcore;
+        PelkCore::VideoEditItem& layer = pelkcore.videoEditItems[1];
         if (made == QLatin1String("button"))
             QTest::mouseClick(layer.blockButton, Qt::LeftButton);
         else if (made == QLatin1String("inserted"))
@@ -558,18 +558,18 @@ private slots:
         layer.currDisplayIndex = -1;
 
         QTest::mouseClick(block, Qt::LeftButton, {}, QPoint(32, 32));
-        QCOMPARE(core.cbox_Display->count(), 2);
-        QCOMPARE(core.lbl_Displays.size(), 2);
+        QCOMPARE(pelkcore.cbox_Display->count(), 2);
+        QCOMPARE(pelkcore.lbl_Displays.size(), 2);
         QCOMPARE(window->sceneRenderers().count(), 2);
         QCOMPARE(layer.selectedWindowIndex, (QVector<int>{-1, -1}));
-        QCOMPARE(core.viewBlockIndex.load(), QPoint(-1, -1));
+        QCOMPARE(pelkcore.viewBlockIndex.load(), QPoint(-1, -1));
 
         block->setVideo(QStringLiteral("a"), QStringLiteral("/a.mp4"), QIcon(), 10);
         layer.currDisplayIndex = 1;
         QTest::mouseClick(block, Qt::LeftButton, {}, QPoint(32, 32));
-        QCOMPARE(core.cbox_Display->count(), 2);
+        QCOMPARE(pelkcore.cbox_Display->count(), 2);
         QCOMPARE(layer.selectedWindowIndex, (QVector<int>{-1, block->mpos.y()}));
-        QCOMPARE(core.viewBlockIndex.load(), block->mpos);
+        QCOMPARE(pelkcore.viewBlockIndex.load(), block->mpos);
         QVERIFY(m_prompter->messages.isEmpty());
     }
 
@@ -588,7 +588,7 @@ private slots:
             m_shared = makeWindow();
         for (int fps : {1, 12, 40}) {
             part<QSpinBox>(m_shared.get(), "sBox_FPS")->setValue(fps);
-            QCOMPARE(m_shared->pElkcore->FPS.load(), fps);
+            QCOMPARE(m_shared->pelkcore->FPS.load(), fps);
         }
     }
 
@@ -616,18 +616,18 @@ private slots:
         QSlider* slider = part<QSlider>(m_shared.get(), "horizontalSlider");
         slider->setValue(value == 50 ? 49 : 50);
         slider->setValue(value);
-        QCOMPARE(m_shared->pElkcore->videoDelay.load(), delay);
+        QCOMPARE(m_shared->pelkcore->videoDelay.load(), delay);
     }
 
     void zoomStepsShowTheScale()
     {
         auto window = makeWindow();
         QTest::mouseClick(part<QPushButton>(window.get(), "btn_ZoomIn"), Qt::LeftButton);
-        QCOMPARE(window->pElkcore->videoScale.load(), 1.1);
+        QCOMPARE(window->pelkcore->videoScale.load(), 1.1);
         QCOMPARE(part<QLineEdit>(window.get(), "txt_ScaleFactor")->text(), QStringLiteral("1.10"));
         QTest::mouseClick(part<QPushButton>(window.get(), "btn_ZoomOut"), Qt::LeftButton);
         QCOMPARE(part<QLineEdit>(window.get(), "txt_ScaleFactor")->text(), QStringLiteral("0.99"));
-        QCOMPARE(GraphViewPatch::of(window->pElkcore->lbl_Displays[0])->size(), QSize(qRound(350 * 0.99), qRound(220 * 0.99)));
+        QCOMPARE(GraphViewPatch::of(window->pelkcore->lbl_Displays[0])->size(), QSize(qRound(350 * 0.99), qRound(220 * 0.99)));
     }
 
     void fitToWindowFillsTheCanvas()
@@ -635,8 +635,8 @@ private slots:
         auto window = makeWindow();
         window->videoDisplay->lbl_videoPlayer->resize(700, 880);
         QTest::mouseClick(part<QPushButton>(window.get(), "btn_FitToWindow"), Qt::LeftButton);
-        QCOMPARE(window->pElkcore->videoScale.load(), 2.0);
-        QCOMPARE(GraphViewPatch::of(window->pElkcore->lbl_Displays[0])->geometry(), QRect(0, 0, 700, 440));
+        QCOMPARE(window->pelkcore->videoScale.load(), 2.0);
+        QCOMPARE(GraphViewPatch::of(window->pelkcore->lbl_Displays[0])->geometry(), QRect(0, 0, 700, 440));
         QCOMPARE(part<QLineEdit>(window.get(), "txt_ScaleFactor")->text(), QStringLiteral("2.00"));
     }
 
@@ -655,12 +655,12 @@ private slots:
         QTest::mouseClick(tool, Qt::LeftButton);
         QVERIFY(tool->styleSheet().isEmpty());
         QVERIFY(!canvas->lbl_Scanner->isVisible());
-        QCOMPARE(window->pElkcore->videoScale.load(), 1.0);
+        QCOMPARE(window->pelkcore->videoScale.load(), 1.0);
 
         // A 10 x 10 rectangle would give 50; the tool stops at 33.1.
         QTest::mouseClick(tool, Qt::LeftButton);
         emit canvas->areaSelectedOk(QRect(0, 0, 10, 10));
-        QCOMPARE(window->pElkcore->videoScale.load(), 33.1);
+        QCOMPARE(window->pelkcore->videoScale.load(), 33.1);
         QCOMPARE(part<QLineEdit>(window.get(), "txt_ScaleFactor")->text(), QStringLiteral("33.10"));
         QVERIFY(tool->styleSheet().isEmpty());
         QVERIFY(!canvas->lbl_Scanner->isVisible());
@@ -671,13 +671,13 @@ private slots:
         auto window = makeWindow();
         LabelVideoPlayer* canvas = window->videoDisplay->lbl_videoPlayer;
         canvas->resize(900, 500);
-        window->pElkcore->videoScale = 0.0;
+        window->pelkcore->videoScale = 0.0;
         QTest::mouseClick(part<QPushButton>(window.get(), "btn_ZoomRect"), Qt::LeftButton);
         emit canvas->areaSelectedOk(QRect(0, 0, 100, 100));
-        QCOMPARE(window->pElkcore->videoScale.load(), 0.0);
+        QCOMPARE(window->pelkcore->videoScale.load(), 0.0);
         // Fit works from the panels' records alone and brings a usable scale back.
         QTest::mouseClick(part<QPushButton>(window.get(), "btn_FitToWindow"), Qt::LeftButton);
-        QVERIFY(window->pElkcore->videoScale.load() > 0.0);
+        QVERIFY(window->pelkcore->videoScale.load() > 0.0);
     }
 
     void everyCaptionFitsItsWidget()
@@ -725,18 +725,18 @@ private slots:
         QTRY_COMPARE(window->size(), size);
         const int w = size.width();
         const int h = size.height();
-        PelkCore& core = *window->pElkcore;
+        PelkCore& pelkcore = *window->pelkcore;
         QCOMPARE(part<QGroupBox>(window.get(), "gbox_menubar")->width(), w - 21);
         QCOMPARE(part<QScrollArea>(window.get(), "scrArea_VideoFilesBase")->height(), h - 411);
-        QCOMPARE(core.scrArea_VideoFiles->height(), h - 411);
+        QCOMPARE(pelkcore.scrArea_VideoFiles->height(), h - 411);
         QCOMPARE(part<QScrollArea>(window.get(), "scrArea_BlockSettings")->y(), part<QScrollArea>(window.get(), "scrArea_VideoFilesBase")->geometry().bottom() + 11);
-        QCOMPARE(core.scrArea_VideoEditBase->geometry(), QRect(10, h - 172, w - 21, 151));
+        QCOMPARE(pelkcore.scrArea_VideoEditBase->geometry(), QRect(10, h - 172, w - 21, 151));
         const QRect layers = part<QScrollArea>(window.get(), "scrAreaVideoDisplayLayer")->geometry();
         QCOMPARE(layers, QRect(w - 212, 48, 200, h - 251));
         QCOMPARE(window->scrAreaVideoPlayer->geometry(), QRect(320, 70, layers.x() - 320, h - 251));
         QCOMPARE(window->videoDisplay->size(), window->scrAreaVideoPlayer->size());
         // Nothing hangs out of the window.
-        for (QWidget* area : {static_cast<QWidget*>(core.scrArea_VideoEditBase), static_cast<QWidget*>(part<QScrollArea>(window.get(), "scrAreaVideoDisplayLayer")),
+        for (QWidget* area : {static_cast<QWidget*>(pelkcore.scrArea_VideoEditBase), static_cast<QWidget*>(part<QScrollArea>(window.get(), "scrAreaVideoDisplayLayer")),
                               static_cast<QWidget*>(window->scrAreaVideoPlayer)})
             QVERIFY(window->rect().contains(area->geometry()));
     }

@@ -44,9 +44,9 @@ private:
     std::unique_ptr<MainWindow> makeWindow()
     {
         auto window = std::make_unique<MainWindow>(m_platform->services());
-        PelkCore& core = *window->pElkcore;
-        animationeditortest::placeGridPatch(core, 8, 6);
-        core.editAnimationSettings([](pelk::AnimationSettings& s) {
+        PelkCore& pelkcore = *window->pelkcore;
+        animationeditortest::placeGridPatch(pelkcore, 8, 6);
+        pelkcore.editAnimationSettings([](pelk::AnimationSettings& s) {
             s.width = 120;
             s.height = 90;
         });
@@ -110,21 +110,21 @@ private slots:
     void addAndCloseAddsAClipThatPlaysOnABlock()
     {
         auto window = makeWindow();
-        PelkCore& core = *window->pElkcore;
+        PelkCore& pelkcore = *window->pelkcore;
         MainAnimationWindow* editor = window->mainAnimWindow;
-        const int tilesBefore = core.videoFiles.size();
+        const int tilesBefore = pelkcore.videoFiles.size();
         openEditorOn(*window, 0, 2); // Simple Color
-        QCOMPARE(core.animationType.load(), pelk::SimpleColor);
+        QCOMPARE(pelkcore.animationType.load(), pelk::SimpleColor);
         QTRY_COMPARE_WITH_TIMEOUT(running(*editor), 1, kWaitMs);
         editor->rgbTabWindow->setSelectedColor(QColor(10, 200, 30));
 
         click(editor, "btn_Save");
         QVERIFY(!editor->isVisible());
         QCOMPARE(running(*editor), 0);
-        QCOMPARE(core.animations.size(), 1);
-        QCOMPARE(core.animations[0].simpleSettings.color, QColor(10, 200, 30));
-        QCOMPARE(core.videoFiles.size(), tilesBefore + 1);
-        VideoIconClass* tile = core.videoFiles.last().fileClass;
+        QCOMPARE(pelkcore.animations.size(), 1);
+        QCOMPARE(pelkcore.animations[0].simpleSettings.color, QColor(10, 200, 30));
+        QCOMPARE(pelkcore.videoFiles.size(), tilesBefore + 1);
+        VideoIconClass* tile = pelkcore.videoFiles.last().fileClass;
         QCOMPARE(tile->VideoPath, QStringLiteral("SimpleColor:0TalumoxAnim"));
         QVERIFY(tile->isAnimation);
         QCOMPARE(tile->animationVectorIndex, 0);
@@ -133,104 +133,104 @@ private slots:
         QVERIFY(m_prompter->messages.isEmpty());
 
         // On block (0, 0), selected, played: the scene shows the clip's colour.
-        core.draggedItem = tile;
-        VideoBlockWindow* block = core.videoEditItems[0].blockWindows[0];
+        pelkcore.draggedItem = tile;
+        VideoBlockWindow* block = pelkcore.videoEditItems[0].blockWindows[0];
         emit block->droppedItem(QPoint(0, 0), nullptr);
         emit block->MouseClicked(QPoint(0, 0));
         auto* play = window->videoDisplay->findChild<QPushButton*>(QStringLiteral("btn_StartStop"));
         QVERIFY(play);
         QTest::mouseClick(play, Qt::LeftButton);
         QVERIFY(window->videoPlayer_th->isRunning());
-        QTRY_COMPARE_WITH_TIMEOUT(renderfixture::sceneCentre(core), cv::Vec3i(30, 200, 10), kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(renderfixture::sceneCentre(pelkcore), cv::Vec3i(30, 200, 10), kWaitMs);
     }
 
     // The tile's preview is drawn on the GUI thread without the smooth line's pause.
     void aSmoothLineTileIsDrawnWithoutSleeping()
     {
         auto window = makeWindow();
-        PelkCore& core = *window->pElkcore;
+        PelkCore& pelkcore = *window->pelkcore;
         MainAnimationWindow* editor = window->mainAnimWindow;
         openEditorOn(*window, 0, 15); // Smooth Line
-        QCOMPARE(core.animationType.load(), pelk::SmoothLine);
-        core.editAnimationSettings([](pelk::AnimationSettings& s) { s.smoothLineSetting.speed = 100; });
+        QCOMPARE(pelkcore.animationType.load(), pelk::SmoothLine);
+        pelkcore.editAnimationSettings([](pelk::AnimationSettings& s) { s.smoothLineSetting.speed = 100; });
         QTRY_COMPARE_WITH_TIMEOUT(running(*editor), 1, kWaitMs);
-        const int tilesBefore = core.videoFiles.size();
+        const int tilesBefore = pelkcore.videoFiles.size();
         // Every pause taken on this (the GUI) thread from here on.
         QList<int> guiPauses;
         const AnimationPause::Scope recorder([&guiPauses](int ms) { guiPauses << ms; });
         click(editor, "btn_Save");
-        QCOMPARE(core.videoFiles.size(), tilesBefore + 1);
-        QCOMPARE(core.animations.last().smoothLineSetting.speed, 100);
+        QCOMPARE(pelkcore.videoFiles.size(), tilesBefore + 1);
+        QCOMPARE(pelkcore.animations.last().smoothLineSetting.speed, 100);
         QCOMPARE(guiPauses, QList<int>());
-        QVERIFY(!core.videoFiles.last().fileClass->VideoIcon.isNull());
+        QVERIFY(!pelkcore.videoFiles.last().fileClass->VideoIcon.isNull());
     }
 
     void aReopenedClipIsReplacedAndItsColoursAreTheEditors()
     {
         auto window = makeWindow();
-        PelkCore& core = *window->pElkcore;
+        PelkCore& pelkcore = *window->pelkcore;
         MainAnimationWindow* editor = window->mainAnimWindow;
         openEditorOn(*window, 0, 4); // Scan Line: its line colours are a list
         pickColour(*editor, 3, QColor(1, 2, 3)); // "Line Color 1"
         click(editor, "btn_Save");
-        QCOMPARE(core.animations.size(), 1);
-        QCOMPARE(core.animations[0].sLineSettings.linesColor.value(0), QColor(1, 2, 3));
-        const int tiles = core.videoFiles.size();
-        VideoIconClass* tile = core.videoFiles.last().fileClass;
+        QCOMPARE(pelkcore.animations.size(), 1);
+        QCOMPARE(pelkcore.animations[0].sLineSettings.linesColor.value(0), QColor(1, 2, 3));
+        const int tiles = pelkcore.videoFiles.size();
+        VideoIconClass* tile = pelkcore.videoFiles.last().fileClass;
 
         // Another kind in between, so the reopened clip replaces the record.
         openEditorOn(*window, 0, 2);
         click(editor, "btn_Save");
-        QCOMPARE(core.animations.size(), 2);
+        QCOMPARE(pelkcore.animations.size(), 2);
 
         // A double click on the first tile's picture reopens clip 0.
-        QVERIFY(core.onClickedItem);
-        core.onClickedItem(tile->animationVectorIndex, tile->animationListIndex, tile->animType);
+        QVERIFY(pelkcore.onClickedItem);
+        pelkcore.onClickedItem(tile->animationVectorIndex, tile->animationListIndex, tile->animType);
         QVERIFY(editor->isVisible());
         QVERIFY(!editor->isNewAnimation);
         QCOMPARE(editor->animationVectorIndex, 0);
-        QCOMPARE(core.animationType.load(), pelk::ScanLine);
+        QCOMPARE(pelkcore.animationType.load(), pelk::ScanLine);
         QCOMPARE(editor->findChild<QListWidget*>(QStringLiteral("list_Animation"))->currentRow(), 4);
 
         // The picker writes into the editor's record, not into the replaced one nor
         // into the stored clip.
         pickColour(*editor, 3, QColor(4, 5, 6));
-        QCOMPARE(core.animationSettings.sLineSettings.linesColor.value(0), QColor(4, 5, 6));
-        QCOMPARE(core.animations[0].sLineSettings.linesColor.value(0), QColor(1, 2, 3));
+        QCOMPARE(pelkcore.animationSettings.sLineSettings.linesColor.value(0), QColor(4, 5, 6));
+        QCOMPARE(pelkcore.animations[0].sLineSettings.linesColor.value(0), QColor(1, 2, 3));
 
         click(editor, "btn_Save");
-        QCOMPARE(core.animations.size(), 2);
-        QCOMPARE(core.videoFiles.size(), tiles + 1);
-        QCOMPARE(core.animations[0].sLineSettings.linesColor.value(0), QColor(4, 5, 6));
+        QCOMPARE(pelkcore.animations.size(), 2);
+        QCOMPARE(pelkcore.videoFiles.size(), tiles + 1);
+        QCOMPARE(pelkcore.animations[0].sLineSettings.linesColor.value(0), QColor(4, 5, 6));
         QCOMPARE(tile->VideoPath, QStringLiteral("ScanLine:0TalumoxAnim"));
     }
 
     void openAnimationAddsASavedFileAsAClip()
     {
         auto window = makeWindow();
-        PelkCore& core = *window->pElkcore;
+        PelkCore& pelkcore = *window->pelkcore;
         MainAnimationWindow* editor = window->mainAnimWindow;
         // A kind of the second list, saved by the editor.
         openEditorOn(*window, 1, 1); // Wave
-        QCOMPARE(core.animationType.load(), pelk::Wave);
+        QCOMPARE(pelkcore.animationType.load(), pelk::Wave);
         const QString path = m_dir.filePath(QStringLiteral("wave.kmxa"));
         QVERIFY(editor->saveAnimationFile(path));
         editor->close();
-        const int tiles = core.videoFiles.size();
+        const int tiles = pelkcore.videoFiles.size();
 
         m_prompter->fileAnswers.enqueue(path);
         click(window.get(), "btn_OpenAnimation");
         QCOMPARE(m_prompter->dialogCaptions.last(), QStringLiteral("Open Talumox Animation File"));
         QVERIFY2(m_prompter->messages.isEmpty(), qPrintable(m_prompter->messages.join('\n')));
-        QCOMPARE(core.videoFiles.size(), tiles + 1);
-        VideoIconClass* tile = core.videoFiles.last().fileClass;
+        QCOMPARE(pelkcore.videoFiles.size(), tiles + 1);
+        VideoIconClass* tile = pelkcore.videoFiles.last().fileClass;
         QCOMPARE(tile->VideoPath, QStringLiteral("Wave:0TalumoxAnim"));
         QCOMPARE(tile->animType, 1);
         QCOMPARE(running(*editor), 0);
 
         // Saving the clip's settings keeps its kind, not the tile's list mode.
         const QString again = m_dir.filePath(QStringLiteral("again.kmxa"));
-        QVERIFY(core.SaveToJSON(core.animations[0], again, tile->animationListIndex));
+        QVERIFY(pelkcore.SaveToJSON(pelkcore.animations[0], again, tile->animationListIndex));
         QFile file(again);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(QJsonDocument::fromJson(file.readAll()).object().value("animationType").toInt(), int(pelk::Wave));
@@ -248,23 +248,23 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         auto window = makeWindow();
-        PelkCore& core = *window->pElkcore;
+        PelkCore& pelkcore = *window->pelkcore;
         const QString path = m_dir.filePath(QStringLiteral("damaged.kmxa"));
         {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
             file.write(bytes);
         }
-        const pelk::AnimationSettings before = core.animationSettingsCopy();
-        const int tiles = core.videoFiles.size();
+        const pelk::AnimationSettings before = pelkcore.animationSettingsCopy();
+        const int tiles = pelkcore.videoFiles.size();
         m_prompter->fileAnswers.enqueue(path);
         window->findChild<QAction*>(QStringLiteral("actionOpen_Animation_Video"))->trigger();
         QCOMPARE(m_prompter->messages.size(), 1);
         QVERIFY(m_prompter->messages.first().contains(QStringLiteral("damaged.kmxa")));
-        QCOMPARE(core.videoFiles.size(), tiles);
-        QVERIFY(core.animations.isEmpty());
-        QCOMPARE(core.animationSettings.width, before.width);
-        QCOMPARE(core.animationSettings.simpleSettings.color, before.simpleSettings.color);
+        QCOMPARE(pelkcore.videoFiles.size(), tiles);
+        QVERIFY(pelkcore.animations.isEmpty());
+        QCOMPARE(pelkcore.animationSettings.width, before.width);
+        QCOMPARE(pelkcore.animationSettings.simpleSettings.color, before.simpleSettings.color);
     }
 
     void thePatchEditorStopsThePreviewsFirst()

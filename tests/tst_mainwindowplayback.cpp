@@ -30,9 +30,9 @@ private:
     // Puts the library tile on block (layer, place) as a drop does, and selects it.
     static void dropAndSelect(MainWindow& window, VideoIconClass* tile, QPoint at)
     {
-        PelkCore& core = *window.pElkcore;
-        core.draggedItem = tile;
-        VideoBlockWindow* block = core.videoEditItems[at.x()].blockWindows[at.y()];
+        PelkCore& pelkcore = *window.pelkcore;
+        pelkcore.draggedItem = tile;
+        VideoBlockWindow* block = pelkcore.videoEditItems[at.x()].blockWindows[at.y()];
         emit block->droppedItem(at, nullptr);
         emit block->MouseClicked(at);
     }
@@ -53,23 +53,23 @@ private slots:
         auto window = std::make_unique<MainWindow>(platform.services());
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        PelkCore& core = *window->pElkcore;
-        QVERIFY(MediaLibraryEdits::addVideoFile(core, QStringLiteral("red.avi"), red, QIcon(), 4));
-        VideoIconClass* tile = core.videoFiles.last().fileClass;
+        PelkCore& pelkcore = *window->pelkcore;
+        QVERIFY(MediaLibraryEdits::addVideoFile(pelkcore, QStringLiteral("red.avi"), red, QIcon(), 4));
+        VideoIconClass* tile = pelkcore.videoFiles.last().fileClass;
         dropAndSelect(*window, tile, QPoint(0, 0));
-        QCOMPARE(core.videoEditItems[0].selectedWindowIndex, QVector<int>({0}));
-        QCOMPARE(core.videoEditItems[0].blockWindows[0]->Path.load(), red);
+        QCOMPARE(pelkcore.videoEditItems[0].selectedWindowIndex, QVector<int>({0}));
+        QCOMPARE(pelkcore.videoEditItems[0].blockWindows[0]->Path.load(), red);
 
         auto* play = window->videoDisplay->findChild<QPushButton*>(QStringLiteral("btn_StartStop"));
         QVERIFY(play);
         QTest::mouseClick(play, Qt::LeftButton);
         QVERIFY(window->videoPlayer_th->isRunning());
-        QTRY_VERIFY_WITH_TIMEOUT(renderfixture::sceneCentre(core)[2] > 200 && renderfixture::sceneCentre(core)[1] < 30, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(renderfixture::sceneCentre(pelkcore)[2] > 200 && renderfixture::sceneCentre(pelkcore)[1] < 30, 15000);
 
         // Edits under running frames: layers, blocks, selections and the zoom.
         for (int round = 0; round < 5; ++round) {
             window->on_btn_AddLayer_clicked(false);
-            const int layer = core.videoEditItems.size() - 1;
+            const int layer = pelkcore.videoEditItems.size() - 1;
             QVERIFY(window->timelineHandlers().ADD_BLOCKONLAYER(layer));
             dropAndSelect(*window, tile, QPoint(layer, 0));
             window->videoDisplay->lbl_videoPlayer->ChangeScale(round % 2 ? -1 : 1);
@@ -77,8 +77,8 @@ private slots:
             window->timelineHandlers().onChangeVideoBlock(QPoint(layer + 5, 9));
             QCoreApplication::processEvents();
         }
-        QCOMPARE(core.videoEditItems.size(), 7);
-        QTRY_VERIFY_WITH_TIMEOUT(renderfixture::sceneCentre(core)[2] > 200, 15000);
+        QCOMPARE(pelkcore.videoEditItems.size(), 7);
+        QTRY_VERIFY_WITH_TIMEOUT(renderfixture::sceneCentre(pelkcore)[2] > 200, 15000);
 
         // Pause is acknowledged; play again; then the window goes while playing.
         QTest::mouseClick(play, Qt::LeftButton);

@@ -60,7 +60,7 @@ struct Library {
     QWidget window;
     QScrollArea* base = nullptr;
     ScrollArea_forVideoFiles* area = nullptr;
-    PelkCore core;
+    PelkCore pelkcore;
 
     Library()
     {
@@ -73,11 +73,11 @@ struct Library {
         area->setWidgetResizable(true);
         area->contentWidget = new QWidget;
         area->setWidget(area->contentWidget);
-        core.scrArea_VideoFiles = area;
-        core.scrArea_VideoFilesBase = base;
+        pelkcore.scrArea_VideoFiles = area;
+        pelkcore.scrArea_VideoFilesBase = base;
         QObject::connect(area, &ScrollArea_forVideoFiles::Add_VideoFile,
                          [this](QString name, QString path, QIcon icon, double seconds) {
-                             MediaLibraryEdits::addVideoFile(core, name, path, icon, seconds);
+                             MediaLibraryEdits::addVideoFile(pelkcore, name, path, icon, seconds);
                          });
         window.show();
     }
@@ -107,8 +107,8 @@ struct Library {
         return drop(&mime);
     }
 
-    VideoIconClass* tile(int i) const { return core.videoFiles.value(i).fileClass; }
-    int tiles() const { return core.videoFiles.size(); }
+    VideoIconClass* tile(int i) const { return pelkcore.videoFiles.value(i).fileClass; }
+    int tiles() const { return pelkcore.videoFiles.size(); }
 };
 
 } // namespace

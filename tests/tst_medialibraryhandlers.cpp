@@ -104,7 +104,7 @@ void TestMediaLibraryHandlers::importVideoAndImage()
     QTest::ignoreMessage(QtDebugMsg, "Seçilen dosya bir video dosyasıdır.");
     f.media->on_btn_ImportVideo_clicked();
     QCOMPARE(prompter.dialogCaptions, QStringList{"Open File"});
-    QCOMPARE(f.core.videoFiles.size(), 1);
+    QCOMPARE(f.pelkcore.videoFiles.size(), 1);
     VideoIconClass* video = f.tile(0);
     QCOMPARE(video->VideoTitle, QStringLiteral("walk.avi"));
     QCOMPARE(video->VideoPath, m_video);
@@ -120,15 +120,15 @@ void TestMediaLibraryHandlers::importVideoAndImage()
     f.editorState.isNewAnimation = false;
     QTest::ignoreMessage(QtDebugMsg, "Seçilen dosya bir görüntü dosyasıdır.");
     f.media->on_btn_ImportVideo_clicked();
-    QCOMPARE(f.core.videoFiles.size(), 2);
+    QCOMPARE(f.pelkcore.videoFiles.size(), 2);
     VideoIconClass* still = f.tile(1);
     QCOMPARE(still->pos(), QPoint(10, 103));
     QCOMPARE(still->VideoTitle, QStringLiteral("Image 1"));
     QCOMPARE(still->VideoPath, QStringLiteral("Image:0TalumoxAnim"));
     QVERIFY(still->isAnimation);
-    QCOMPARE(f.core.animations.size(), 1);
-    QCOMPARE(f.core.animations.at(0).imageSetting.imgFilePath, image);
-    QCOMPARE(f.core.animationType.load(), pelk::Image);
+    QCOMPARE(f.pelkcore.animations.size(), 1);
+    QCOMPARE(f.pelkcore.animations.at(0).imageSetting.imgFilePath, image);
+    QCOMPARE(f.pelkcore.animationType.load(), pelk::Image);
     // The thumbnail shows the picture.
     const QImage thumb = still->VideoIcon.pixmap(500, 500).toImage();
     QCOMPARE(thumb.pixelColor(thumb.width() / 2, thumb.height() / 2).green(), 255);
@@ -151,7 +151,7 @@ void TestMediaLibraryHandlers::importedVideoThatCannotBeReadKeepsAnEmptyTile()
     f.media->on_btn_ImportVideo_clicked();
     QTest::ignoreMessage(QtDebugMsg, "Seçilen dosya bir video dosyasıdır.");
     f.media->on_btn_ImportVideo_clicked();
-    QCOMPARE(f.core.videoFiles.size(), 2);
+    QCOMPARE(f.pelkcore.videoFiles.size(), 2);
     QTRY_COMPARE(f.tile(1)->DurationTime, 2.0);
     // The readable video's block takes its thumbnail too.
     QVERIFY(!f.block(1, 2)->icon.isNull());
@@ -177,8 +177,8 @@ void TestMediaLibraryHandlers::importCancelledOrUnsupported()
     prompter.fileAnswers << QDir(m_dir.path()).filePath("pic.webp");
     QTest::ignoreMessage(QtDebugMsg, "Desteklenmeyen bir dosya türü seçildi.");
     f.media->on_btn_ImportVideo_clicked();
-    QVERIFY(f.core.videoFiles.isEmpty());
-    QVERIFY(f.core.animations.isEmpty());
+    QVERIFY(f.pelkcore.videoFiles.isEmpty());
+    QVERIFY(f.pelkcore.animations.isEmpty());
     QVERIFY(prompter.messages.isEmpty());
 }
 
@@ -194,12 +194,12 @@ void TestMediaLibraryHandlers::sameNameIsRefused()
     QTest::ignoreMessage(QtDebugMsg, "Seçilen dosya bir video dosyasıdır.");
     f.media->on_btn_ImportVideo_clicked();
     QCOMPARE(prompter.messages, QStringList{"File is already appended!"});
-    QCOMPARE(f.core.videoFiles.size(), 1);
+    QCOMPARE(f.pelkcore.videoFiles.size(), 1);
     QCOMPARE(f.tile(0)->VideoPath, m_video);
     // The same through the drop area's signal.
     emit f.drop->Add_VideoFile("walk.avi", "/elsewhere/walk.avi", QIcon(), 3.0);
     QCOMPARE(prompter.messages.size(), 2);
-    QCOMPARE(f.core.videoFiles.size(), 1);
+    QCOMPARE(f.pelkcore.videoFiles.size(), 1);
 }
 
 void TestMediaLibraryHandlers::deleteTile()
@@ -219,25 +219,25 @@ void TestMediaLibraryHandlers::deleteTile()
 
     press(f, QPoint(100, 103 + 40), Qt::LeftButton); // selects b (and drags it)
     QCOMPARE(f.media->selectedTile(), f.tile(1));
-    QCOMPARE(f.core.draggedItem, f.tile(1));
+    QCOMPARE(f.pelkcore.draggedItem, f.tile(1));
     prompter.answers << QMessageBox::Yes;
     sendDelete(f);
 
     QCOMPARE(prompter.questions,
              QStringList{"Warning|Are you sure you want to delete the selected animation? This animation will also "
                          "be removed from the playback scene."});
-    QCOMPARE(f.core.videoFiles.size(), 2);
-    QCOMPARE(f.core.videoCount, 1);
+    QCOMPARE(f.pelkcore.videoFiles.size(), 2);
+    QCOMPARE(f.pelkcore.videoCount, 1);
     QCOMPARE(f.tile(1)->VideoTitle, QStringLiteral("c.mp4"));
     QCOMPARE(f.tile(1)->pos(), QPoint(10, 103));
-    QCOMPARE(f.core.videoFiles.at(1).defPosY, 103);
-    QVERIFY(!f.core.draggedItem);
-    QCOMPARE(f.core.videoEditItems.at(0).blockWindows.size(), 3);
+    QCOMPARE(f.pelkcore.videoFiles.at(1).defPosY, 103);
+    QVERIFY(!f.pelkcore.draggedItem);
+    QCOMPARE(f.pelkcore.videoEditItems.at(0).blockWindows.size(), 3);
     QCOMPARE(f.block(0, 0), playing);
     QCOMPARE(f.selection(0, 0), 0); // the played block moved down and stays played
-    QCOMPARE(f.core.videoEditItems.at(1).blockWindows.size(), 4);
+    QCOMPARE(f.pelkcore.videoEditItems.at(1).blockWindows.size(), 4);
     QCOMPARE(f.block(1, 3)->Path.load(), QStringLiteral("/other/b.mp4"));
-    QVERIFY(!f.core.videoPlay.PlayPause.load());
+    QVERIFY(!f.pelkcore.videoPlay.PlayPause.load());
 
     // Scrolling afterwards keeps the places; a new tile goes right below.
     f.media->scrArea_VideoFileBarValueChanged(20);
@@ -246,7 +246,7 @@ void TestMediaLibraryHandlers::deleteTile()
     f.media->onAdd_VideoFile("d.mp4", "/m/d.mp4", QIcon(), 1.0);
     QCOMPARE(f.tile(2)->pos(), QPoint(10, 196));
     // Without a selection the Delete key asks nothing.
-    f.core.SET_BACKGROUNDOFVIDEOFILE(nullptr, QPoint(-5, -5), -1);
+    f.pelkcore.SET_BACKGROUNDOFVIDEOFILE(nullptr, QPoint(-5, -5), -1);
     sendDelete(f);
     QCOMPARE(prompter.questions.size(), 1);
 }
@@ -262,7 +262,7 @@ void TestMediaLibraryHandlers::deleteAnsweredNoKeepsEverything()
     prompter.answers << QMessageBox::No;
     sendDelete(f);
     QCOMPARE(prompter.questions.size(), 1);
-    QCOMPARE(f.core.videoFiles.size(), 1);
+    QCOMPARE(f.pelkcore.videoFiles.size(), 1);
     QCOMPARE(f.block(0, 0)->Path.load(), QStringLiteral("/m/a.mp4"));
     // Other keys do nothing.
     QKeyEvent other(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
@@ -281,16 +281,16 @@ void TestMediaLibraryHandlers::pressSelectsAndDrags()
     press(f, QPoint(100, 120), Qt::RightButton);
     QCOMPARE(f.tile(1)->styleSheet(), MediaLibraryHandlers::selectedStyle());
     QCOMPARE(drag.count, 0);
-    QVERIFY(!f.core.draggedItem);
+    QVERIFY(!f.pelkcore.draggedItem);
 
     press(f, QPoint(100, 40), Qt::LeftButton);
     QCOMPARE(f.tile(0)->styleSheet(), MediaLibraryHandlers::selectedStyle());
     QCOMPARE(f.tile(1)->styleSheet(), MediaLibraryHandlers::plainStyle());
     QCOMPARE(drag.count, 1);
     QCOMPARE(drag.size, f.tile(0)->size());
-    QCOMPARE(drag.hotSpot, f.core.startPos - f.tile(0)->pos());
-    QVERIFY(!f.core.isDragging); // the drag is over
-    QCOMPARE(f.core.draggedItem, f.tile(0));
+    QCOMPARE(drag.hotSpot, f.pelkcore.startPos - f.tile(0)->pos());
+    QVERIFY(!f.pelkcore.isDragging); // the drag is over
+    QCOMPARE(f.pelkcore.draggedItem, f.tile(0));
     // A press between tiles selects nothing.
     press(f, QPoint(100, 98), Qt::LeftButton);
     QVERIFY(!f.media->selectedTile());
@@ -302,9 +302,9 @@ void TestMediaLibraryHandlers::moveStartsDragPastThreshold()
     ComposerFixture f;
     Drag drag;
     f.media->onAdd_VideoFile("a.mp4", "/m/a.mp4", QIcon(), 5.0);
-    f.core.draggedItem = f.tile(0);
-    f.core.isDragging = true;
-    f.core.startPos = QPoint(50, 50);
+    f.pelkcore.draggedItem = f.tile(0);
+    f.pelkcore.isDragging = true;
+    f.pelkcore.startPos = QPoint(50, 50);
     installDragRecorder(f, drag);
     const int d = QApplication::startDragDistance();
     QMouseEvent nearBy(QEvent::MouseMove, QPointF(50 + d - 1, 50), QPointF(), Qt::LeftButton, Qt::LeftButton,
@@ -316,7 +316,7 @@ void TestMediaLibraryHandlers::moveStartsDragPastThreshold()
     f.media->mouseMoveEvent(&far);
     QCOMPARE(drag.count, 1);
     QCOMPARE(drag.hotSpot, QPoint(50 + d, 50) - f.tile(0)->pos());
-    QVERIFY(!f.core.isDragging);
+    QVERIFY(!f.pelkcore.isDragging);
     f.media->mouseMoveEvent(&far);
     QCOMPARE(drag.count, 1); // no second drag without a new press
 }
@@ -327,11 +327,11 @@ void TestMediaLibraryHandlers::doubleClickOpensClip()
     Drag drag;
     installDragRecorder(f, drag);
     f.media->onAdd_VideoFile("a.mp4", "/m/a.mp4", QIcon(), 5.0);
-    f.core.animationType = pelk::SimpleColor;
-    f.core.editAnimationSettings([](pelk::AnimationSettings& s) { s.simpleSettings.color = QColor(1, 2, 3); });
+    f.pelkcore.animationType = pelk::SimpleColor;
+    f.pelkcore.editAnimationSettings([](pelk::AnimationSettings& s) { s.simpleSettings.color = QColor(1, 2, 3); });
     f.editorState = {true, -1, 7, 1};
     QCOMPARE(f.clips->onCreateVideoIcon(), 0);
-    f.core.editAnimationSettings([](pelk::AnimationSettings& s) { s.simpleSettings.color = QColor(9, 9, 9); });
+    f.pelkcore.editAnimationSettings([](pelk::AnimationSettings& s) { s.simpleSettings.color = QColor(9, 9, 9); });
 
     // A video tile opens nothing.
     QTest::mouseDClick(f.drop->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 40));
@@ -339,7 +339,7 @@ void TestMediaLibraryHandlers::doubleClickOpensClip()
 
     QTest::mouseDClick(f.drop->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 140));
     QCOMPARE(f.editorCalls, (QStringList{"target 0 0", "updateValues", "change 1 7", "show"}));
-    QCOMPARE(f.core.animationSettings.simpleSettings.color, QColor(1, 2, 3));
+    QCOMPARE(f.pelkcore.animationSettings.simpleSettings.color, QColor(1, 2, 3));
     QVERIFY(!f.editorState.isNewAnimation);
     QCOMPARE(f.editorState.animationVectorIndex, 0);
     // An index that is not stored opens nothing.

@@ -33,14 +33,14 @@ const QList<NetworkAdapter> kAdapters = {adapter("lo", {"127.0.0.1", "::1"}),
 
 // The controls wired as the main window wires them.
 struct Rig {
-    PelkCore core;
-    ArtNetDiscovery discovery{&core};
+    PelkCore pelkcore;
+    ArtNetDiscovery discovery{&pelkcore};
     QComboBox adapters;
     NetworkAdapterExplorer explorer{&adapters, nullptr};
     QAction enable{QStringLiteral("Enable Art-Net")};
     QAction disable{QStringLiteral("✔ Disable Art-Net")};
     QCheckBox box{QStringLiteral("Art-Net")};
-    OutputControls controls{&core, &discovery, &explorer, OutputControls::Widgets{&enable, &disable, &box}};
+    OutputControls controls{&pelkcore, &discovery, &explorer, OutputControls::Widgets{&enable, &disable, &box}};
     QList<int> changes;
     int clears = 0;
     Rig()
@@ -88,7 +88,7 @@ void TestOutputControls::listingChoosesFirstAndKeepsSocketBound()
     QCOMPARE(rig.changes, QList<int>{1});
     QVERIFY(rig.discovery.isBound());
     QCOMPARE(rig.discovery.socket()->localPort(), quint16(6454));
-    QCOMPARE(rig.core.udpSocket, rig.discovery.socket());
+    QCOMPARE(rig.pelkcore.udpSocket, rig.discovery.socket());
     QVERIFY(rig.controls.adapterWarning().isEmpty());
     QCOMPARE(rig.clears, 1);
 
@@ -190,7 +190,7 @@ void TestOutputControls::artNetSwitch()
 
     // The menu's "Enable Art-Net".
     rig.controls.enableArtNet();
-    QVERIFY(rig.core.udpTransferOpen);
+    QVERIFY(rig.pelkcore.udpTransferOpen);
     QVERIFY(rig.box.isChecked());
     QCOMPARE(rig.enable.text(), QStringLiteral("✔ Enable Art-Net"));
     QCOMPARE(rig.disable.text(), QStringLiteral("Disable Art-Net"));
@@ -200,14 +200,14 @@ void TestOutputControls::artNetSwitch()
     // A click on the box turns it off; the polls go on.
     QTest::mouseClick(&rig.box, Qt::LeftButton, {}, QPoint(5, rig.box.height() / 2));
     QVERIFY(!rig.box.isChecked());
-    QVERIFY(!rig.core.udpTransferOpen);
+    QVERIFY(!rig.pelkcore.udpTransferOpen);
     QCOMPARE(rig.enable.text(), QStringLiteral("Enable Art-Net"));
     QCOMPARE(rig.disable.text(), QStringLiteral("✔ Disable Art-Net"));
     QVERIFY(rig.discovery.pollTimer().isActive());
 
     // Checking the box from code is no click.
     rig.box.setChecked(true);
-    QVERIFY(!rig.core.udpTransferOpen);
+    QVERIFY(!rig.pelkcore.udpTransferOpen);
     rig.controls.disableArtNet();
     QVERIFY(!rig.box.isChecked());
 }
@@ -233,25 +233,25 @@ void TestOutputControls::channelModes()
     Rig rig;
     for (int i : indexes)
         rig.controls.channelModeChanged(i);
-    QCOMPARE(rig.core.fullChannelOpen.load(), full);
-    QCOMPARE(rig.core.is1024Channel.load(), is1024);
+    QCOMPARE(rig.pelkcore.fullChannelOpen.load(), full);
+    QCOMPARE(rig.pelkcore.is1024Channel.load(), is1024);
 }
 
 void TestOutputControls::frameRateReachesEveryUniverse()
 {
     Rig rig;
     rig.controls.frameRateChanged(40); // no patch: only the model's rate
-    QCOMPARE(rig.core.FPS.load(), 40);
+    QCOMPARE(rig.pelkcore.FPS.load(), 40);
 
     PelkCore::Device a, b;
     a.universe.resize(2);
     b.universe.resize(3);
-    rig.core.devices = {a, b};
-    rig.core.publishPatch();
+    rig.pelkcore.devices = {a, b};
+    rig.pelkcore.publishPatch();
     rig.controls.frameRateChanged(12);
-    QCOMPARE(rig.core.FPS.load(), 12);
+    QCOMPARE(rig.pelkcore.FPS.load(), 12);
     // Playback sees the universes' new rate through the published patch.
-    const auto snapshot = rig.core.patchSnapshot();
+    const auto snapshot = rig.pelkcore.patchSnapshot();
     int universes = 0;
     for (const PelkCore::Device& d : snapshot->devices) {
         for (const PelkCore::Universe& u : d.universe) {

@@ -70,13 +70,13 @@ void TestOutputFailures::playbackReportsFailingAndRecovering()
                                                    ledrig::universe({ledrig::fixture(2)}, 1)},
                        pelk::TIVAN);
     show.rig.output.setDatagramSink(&sink);
-    show.rig.core.udpTransferOpen = true;
+    show.rig.pelkcore.udpTransferOpen = true;
     // Queued into this thread: the playback thread emits, the test reads.
     QList<QVariantList> changes;
     QObject receiver; // gone before the list, with any event still pending for it
     connect(&show.player, &VideoPlayerThread::outputFailing, &receiver,
             [&changes](bool failing, int count) { changes.append({failing, count}); }, Qt::QueuedConnection);
-    show.rig.core.videoPlay.PlayPause = true;
+    show.rig.pelkcore.videoPlay.PlayPause = true;
     show.player.start();
 
     QTRY_COMPARE(changes.count(), 1);

@@ -210,7 +210,7 @@ void TestParticleWindows::randomSizeSwitchesTheBoxes()
     }), QString());
 
     // A reload shows the record's state.
-    rig.core.editAnimationSettings([](AnimationSettings& s) { s.ballSetting.RandomSize = true; });
+    rig.pelkcore.editAnimationSettings([](AnimationSettings& s) { s.ballSetting.RandomSize = true; });
     rig.window->updateValues();
     QVERIFY(rig.find<QCheckBox>(QStringLiteral("cbox_RandomSize"))->isChecked());
     QVERIFY(!size->isEnabled() && upper->isEnabled() && lower->isEnabled());
@@ -218,13 +218,13 @@ void TestParticleWindows::randomSizeSwitchesTheBoxes()
 
 void TestParticleWindows::recolouringBeforeThePreviewRanStoresTheFlagOnly()
 {
-    PelkCore core;
-    std::unique_ptr<AnimationSettingsWindow> window(SettingsWindowFactory::create(pelk::Bubbles, &core));
+    PelkCore pelkcore;
+    std::unique_ptr<AnimationSettingsWindow> window(SettingsWindowFactory::create(pelk::Bubbles, &pelkcore));
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     click(window->findChild<QCheckBox*>(QStringLiteral("cbox_RandomColor")));
-    QCOMPARE(core.animationSettings.bubbleSetting.RandomColor, false);
-    QVERIFY(core.animationDynamicParams.bubbles.isEmpty());
+    QCOMPARE(pelkcore.animationSettings.bubbleSetting.RandomColor, false);
+    QVERIFY(pelkcore.animationDynamicParams.bubbles.isEmpty());
 }
 
 QTEST_MAIN(TestParticleWindows)

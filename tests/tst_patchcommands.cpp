@@ -36,7 +36,7 @@ struct Window {
     QAction* editor;
     QAction* simulation;
     QAction* dataMethod;
-    Window(PelkCore* core, VideoPlayerThread* player) : commands(core, player, &main)
+    Window(PelkCore* pelkcore, VideoPlayerThread* player) : commands(pelkcore, player, &main)
     {
         menu = main.menuBar()->addMenu(QStringLiteral("Patch"));
         newPatch = menu->addAction(QStringLiteral("New Patch"), &commands, &PatchCommands::newPatch);
@@ -105,9 +105,9 @@ void TestPatchCommands::newPatchPreparesEditorPerFamily()
     QFETCH(int, universes);
     QFETCH(bool, addressGroup);
     QFETCH(QString, addText);
-    PelkCore core;
+    PelkCore pelkcore;
     RecordingPrompter prompter;
-    Window w(&core, nullptr);
+    Window w(&pelkcore, nullptr);
     w.choose(w.newPatch);
     QVERIFY(prompter.questions.isEmpty()); // no patch yet: no question
     w.acceptNewPatch(entry);
@@ -119,27 +119,27 @@ void TestPatchCommands::newPatchPreparesEditorPerFamily()
     QCOMPARE(editor->treeWidget->topLevelItem(0)->childCount(), universes);
     QCOMPARE(editor->getGroupBoxOfIPfromSubItemClass()->isEnabled(), addressGroup);
     QCOMPARE(editor->btn_Add->text(), addText);
-    QCOMPARE(core.patchSnapshot()->devices.size(), 1);
+    QCOMPARE(pelkcore.patchSnapshot()->devices.size(), 1);
 }
 
 void TestPatchCommands::patchEditorWithoutPatchStartsNewPatch()
 {
-    PelkCore core;
+    PelkCore pelkcore;
     RecordingPrompter prompter;
-    Window w(&core, nullptr);
-    core.videoPlay.PlayPause = true;
+    Window w(&pelkcore, nullptr);
+    pelkcore.videoPlay.PlayPause = true;
     w.choose(w.editor);
     QCOMPARE(prompter.messages, QStringList{"Firstly you need to create a Patch structure!"});
     QVERIFY(prompter.questions.isEmpty());
     QVERIFY(w.commands.newPatchWindow()->isVisible());
-    QVERIFY(!core.videoPlay.PlayPause.load());
+    QVERIFY(!pelkcore.videoPlay.PlayPause.load());
     w.acceptNewPatch(0);
     QVERIFY(w.commands.editor()->isVisible());
 
     // With the editor on screen the command does nothing, not even pausing.
-    core.videoPlay.PlayPause = true;
+    pelkcore.videoPlay.PlayPause = true;
     w.choose(w.editor);
-    QVERIFY(core.videoPlay.PlayPause.load());
+    QVERIFY(pelkcore.videoPlay.PlayPause.load());
     QCOMPARE(prompter.messages.size(), 1);
 
     w.choose(w.dataMethod);
@@ -149,18 +149,18 @@ void TestPatchCommands::patchEditorWithoutPatchStartsNewPatch()
 void TestPatchCommands::newPatchOverExistingAsksAndClearsWhilePlaying()
 {
     showrig::Show show(QVector<PelkCore::Universe>{ledrig::universe({ledrig::fixture(3)})}, pelk::ArtNet);
-    PelkCore& core = show.rig.core;
+    PelkCore& pelkcore = show.rig.pelkcore;
     RecordingPrompter prompter;
-    Window w(&core, &show.player);
+    Window w(&pelkcore, &show.player);
     w.choose(w.newPatch);
     w.acceptNewPatch(2); // an ORNA patch in the editor's tree
     w.commands.editor()->hide();
-    const int devices = core.devices.size();
-    core.patchInfo.def_pikselsPos = {QPoint(0, 0)};
-    core.publishPatch();
+    const int devices = pelkcore.devices.size();
+    pelkcore.patchInfo.def_pikselsPos = {QPoint(0, 0)};
+    pelkcore.publishPatch();
 
     // Playback samples the patch all the while.
-    core.videoPlay.PlayPause = true;
+    pelkcore.videoPlay.PlayPause = true;
     show.player.start();
     QVERIFY(testenv::waitUntil([&] { return show.frames > 5; }));
 
@@ -169,17 +169,17 @@ void TestPatchCommands::newPatchOverExistingAsksAndClearsWhilePlaying()
     prompter.answers << QMessageBox::No;
     w.choose(w.newPatch);
     QCOMPARE(prompter.questions, QStringList{"Warning!|" + PatchCommands::replaceQuestion()});
-    QCOMPARE(core.devices.size(), devices);
+    QCOMPARE(pelkcore.devices.size(), devices);
     QCOMPARE(w.commands.editor(), first);
 
     // Yes: the patch is emptied between two frames and a fresh editor waits for the dialog.
     prompter.answers << QMessageBox::Yes;
     QPointer<MainPatchWindow> old = first;
     w.choose(w.newPatch);
-    QVERIFY(core.devices.isEmpty());
-    QVERIFY(core.patchInfo.def_pikselsPos.isEmpty());
-    QVERIFY(core.patchSnapshot()->devices.isEmpty());
-    QVERIFY(core.patchSnapshot()->pixelPositions.isEmpty());
+    QVERIFY(pelkcore.devices.isEmpty());
+    QVERIFY(pelkcore.patchInfo.def_pikselsPos.isEmpty());
+    QVERIFY(pelkcore.patchSnapshot()->devices.isEmpty());
+    QVERIFY(pelkcore.patchSnapshot()->pixelPositions.isEmpty());
     QVERIFY(w.commands.editor() != first);
     QCOMPARE(w.commands.editor()->treeWidget->topLevelItemCount(), 0);
     QVERIFY(w.commands.newPatchWindow()->isVisible());
@@ -193,26 +193,26 @@ void TestPatchCommands::newPatchOverExistingAsksAndClearsWhilePlaying()
 
 void TestPatchCommands::simulationBorrowsTheCanvas()
 {
-    PelkCore core;
+    PelkCore pelkcore;
     RecordingPrompter prompter;
-    Window w(&core, nullptr);
+    Window w(&pelkcore, nullptr);
     w.choose(w.newPatch);
     w.acceptNewPatch(0);
     LabelPatchDisplay_optimized* canvas = w.commands.editor()->lbl_PatchDisplay_optimized;
 
     // While the editor is open the canvas moves out of it.
     w.choose(w.simulation);
-    QVERIFY(core.simulatePatch);
+    QVERIFY(pelkcore.simulatePatch);
     QVERIFY(w.commands.simulationWindow()->isVisible());
     QVERIFY(w.commands.simulationWindow()->holdsCanvas());
-    QCOMPARE(core.patch_Style, PatchCreationStyles::HandCursor);
+    QCOMPARE(pelkcore.patch_Style, PatchCreationStyles::HandCursor);
     w.commands.onSimulateScene(QVector<QColor>{Qt::red});
     QVERIFY(canvas->img_Simulaiton.cols > 1);
 
     // Patch Editor (with the editor closed) takes it back and ends the simulation.
     w.commands.editor()->hide();
     w.choose(w.editor);
-    QVERIFY(!core.simulatePatch);
+    QVERIFY(!pelkcore.simulatePatch);
     QVERIFY(!w.commands.simulationWindow()->holdsCanvas());
     QVERIFY(canvas->isVisibleTo(w.commands.editor()));
     const cv::Mat before = canvas->img_Simulaiton.clone();
@@ -233,9 +233,9 @@ void TestPatchCommands::simulationBorrowsTheCanvas()
 
 void TestPatchCommands::finishedPatchGoesToStage()
 {
-    PelkCore core;
+    PelkCore pelkcore;
     RecordingPrompter prompter;
-    Window w(&core, nullptr);
+    Window w(&pelkcore, nullptr);
     QList<QSize> sizes;
     QList<bool> replaced;
     QImage shown;
@@ -252,7 +252,7 @@ void TestPatchCommands::finishedPatchGoesToStage()
     emit w.commands.editor()->exportPatch();
     QCOMPARE(sizes, QList<QSize>{QSize(canvas->getWidth() * 10, canvas->getHeight() * 10)});
     QCOMPARE(raised, 1);
-    QCOMPARE(core.patchInfo.def_PointSpacing, 10);
+    QCOMPARE(pelkcore.patchInfo.def_PointSpacing, 10);
 
     // An edit of the same patch keeps its box on the stage; a New Patch takes its own.
     QCOMPARE(replaced, QList<bool>{true});
@@ -268,10 +268,10 @@ void TestPatchCommands::finishedPatchGoesToStage()
 
 void TestPatchCommands::nodeAddressesReachTheUniversePanel()
 {
-    PelkCore core;
+    PelkCore pelkcore;
     RecordingPrompter prompter;
-    Window w(&core, nullptr);
-    ArtNetDiscovery discovery(&core);
+    Window w(&pelkcore, nullptr);
+    ArtNetDiscovery discovery(&pelkcore);
     connect(&discovery, &ArtNetDiscovery::nodeAddressFound, &w.commands, &PatchCommands::offerNodeAddress);
     QVERIFY(discovery.bindSocket());
     QUdpSocket node;
@@ -305,17 +305,17 @@ void TestPatchCommands::nodeAddressesReachTheUniversePanel()
     reply(6);
     QTRY_COMPARE(box->count(), 5);
     {
-        std::lock_guard<std::mutex> lock(core.artPollMutex);
-        QCOMPARE(core.ArtPollReplyVec.size(), 2);
+        std::lock_guard<std::mutex> lock(pelkcore.artPollMutex);
+        QCOMPARE(pelkcore.ArtPollReplyVec.size(), 2);
     }
 }
 
 void TestPatchCommands::discoveredAddressesKeepThePanelsCap()
 {
-    PelkCore core;
+    PelkCore pelkcore;
     RecordingPrompter prompter;
-    Window w(&core, nullptr);
-    ArtNetDiscovery discovery(&core);
+    Window w(&pelkcore, nullptr);
+    ArtNetDiscovery discovery(&pelkcore);
     connect(&discovery, &ArtNetDiscovery::nodeAddressFound, &w.commands, &PatchCommands::offerNodeAddress);
     QVERIFY(discovery.bindSocket());
     w.choose(w.newPatch);

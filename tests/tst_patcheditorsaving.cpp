@@ -26,10 +26,10 @@ QPoint cellCentre(QPoint cell)
     return QPoint(10 * cell.x() + 5, 10 * cell.y() + 5);
 }
 
-void clickLeds(MainPatchWindow& window, PelkCore& core, const Cells& cells)
+void clickLeds(MainPatchWindow& window, PelkCore& pelkcore, const Cells& cells)
 {
     QTest::mouseClick(window.lbl_SinglePixel, Qt::LeftButton);
-    QCOMPARE(core.patch_Style, LabelPatchStyle::SinglePixel);
+    QCOMPARE(pelkcore.patch_Style, LabelPatchStyle::SinglePixel);
     for (const QPoint& c : cells)
         mousetest::click(*window.lbl_PatchDisplay_optimized, cellCentre(c));
     QTest::mouseClick(window.lbl_SinglePixel, Qt::LeftButton);
@@ -68,7 +68,7 @@ struct StandAlone {
         QVERIFY(program.editor()->isVisible());
     }
     MainPatchWindow& editor() { return *program.editor(); }
-    PelkCore& core() { return *program.core(); }
+    PelkCore& pelkcore() { return *program.pelkcore(); }
 };
 
 } // namespace
@@ -121,7 +121,7 @@ void TestPatchEditorSaving::closingTheStandAloneEditorAsksBeforeDroppingChanges(
     QTemporaryDir dir;
     StandAlone s;
     if (placeLeds)
-        clickLeds(s.editor(), s.core(), {QPoint(2, 2), QPoint(3, 2)});
+        clickLeds(s.editor(), s.pelkcore(), {QPoint(2, 2), QPoint(3, 2)});
     QCOMPARE(s.editor().hasUnsavedChanges(), placeLeds);
     m_prompter.answers.enqueue(QMessageBox::StandardButton(answer));
     if (chooseFile)
@@ -133,7 +133,7 @@ void TestPatchEditorSaving::closingTheStandAloneEditorAsksBeforeDroppingChanges(
     QCOMPARE(s.editor().isVisible(), !closes);
     QCOMPARE(s.finished->count(), closes ? 1 : 0);
     // Cancelling keeps everything as it was.
-    QCOMPARE(ledCount(s.core()), placeLeds ? 2 : 0);
+    QCOMPARE(ledCount(s.pelkcore()), placeLeds ? 2 : 0);
     const QString file = dir.filePath(QStringLiteral("Show1/Show1.kpatch"));
     QCOMPARE(QFileInfo::exists(file), saved);
     if (saved)
@@ -152,7 +152,7 @@ void TestPatchEditorSaving::saveAndCloseInTheStandAloneEditorSavesThenEnds()
     QFETCH(bool, chooseFile);
     QTemporaryDir dir;
     StandAlone s;
-    clickLeds(s.editor(), s.core(), {QPoint(4, 4)});
+    clickLeds(s.editor(), s.pelkcore(), {QPoint(4, 4)});
     if (chooseFile)
         m_prompter.fileAnswers.enqueue(dir.filePath(QStringLiteral("Show1")));
 
@@ -177,7 +177,7 @@ void TestPatchEditorSaving::aCancelledSaveAsKeepsThePatchFile()
     e.newPatch(0);
     MainPatchWindow& w = *e.window;
     QCOMPARE(w.windowTitle(), QStringLiteral("Talumox VUM PATCH - untitled[*]"));
-    clickLeds(w, e.core, {QPoint(1, 1)});
+    clickLeds(w, e.pelkcore, {QPoint(1, 1)});
     QTRY_VERIFY(w.isWindowModified());
 
     // The first save asks, and says where it saved.
@@ -189,7 +189,7 @@ void TestPatchEditorSaving::aCancelledSaveAsKeepsThePatchFile()
                                   .arg(QDir::toNativeSeparators(QFileInfo(file).absolutePath())));
     QVERIFY(!w.isWindowModified());
 
-    clickLeds(w, e.core, {QPoint(2, 1)});
+    clickLeds(w, e.pelkcore, {QPoint(2, 1)});
     QTRY_VERIFY(w.isWindowModified());
     // Save As, cancelled with Escape: nothing changes.
     QTest::mouseClick(button(w, "btn_SaveAsProject"), Qt::LeftButton);
@@ -205,7 +205,7 @@ void TestPatchEditorSaving::aCancelledSaveAsKeepsThePatchFile()
     QVERIFY(!w.isWindowModified());
 
     // And so does "Save and Close".
-    clickLeds(w, e.core, {QPoint(3, 1)});
+    clickLeds(w, e.pelkcore, {QPoint(3, 1)});
     QTest::mouseClick(button(w, "btn_Export"), Qt::LeftButton);
     QCOMPARE(m_prompter.dialogCaptions.size(), 2);
     QCOMPARE(storedCells(file), (Cells{QPoint(1, 1), QPoint(2, 1), QPoint(3, 1)}));
@@ -228,7 +228,7 @@ void TestPatchEditorSaving::theSavedNameGetsTheSuffix()
     QTemporaryDir dir;
     Editor e;
     e.newPatch(0);
-    clickLeds(*e.window, e.core, {QPoint(6, 3)});
+    clickLeds(*e.window, e.pelkcore, {QPoint(6, 3)});
     m_prompter.fileAnswers.enqueue(dir.filePath(typed));
     QTest::mouseClick(button(*e.window, "btn_SaveAsProject"), Qt::LeftButton);
     const QString file = dir.filePath(written);
@@ -239,7 +239,7 @@ void TestPatchEditorSaving::theSavedNameGetsTheSuffix()
         QFileInfo(file).fileName()));
     Editor other;
     QVERIFY(other.window->OpenPatchFile(file));
-    QCOMPARE(ledCells(other.core), (Cells{QPoint(6, 3)}));
+    QCOMPARE(ledCells(other.pelkcore), (Cells{QPoint(6, 3)}));
 }
 
 QTEST_MAIN(TestPatchEditorSaving)

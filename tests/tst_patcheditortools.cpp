@@ -104,8 +104,8 @@ Editor& TestPatchEditorTools::toolsAtStart()
     e.window->onMouseClickedOnPatternLabel(pelk::Begin_LB_To_Up, true);
     for (const char* name : {"txt_RectWidth", "txt_RectHeight"})
         e.find<QLineEdit>(name)->setText(QStringLiteral("10"));
-    e.core.NumberOfHorizontalLed = 0;
-    e.core.NumberOfVerticalLed = 0;
+    e.pelkcore.NumberOfHorizontalLed = 0;
+    e.pelkcore.NumberOfVerticalLed = 0;
     return e;
 }
 
@@ -123,10 +123,10 @@ void TestPatchEditorTools::startsOnTheHandToolAndTheFirstCorner()
         QVERIFY(!e.find<QLineEdit>(name)->isEnabled());
         QCOMPARE(e.find<QLineEdit>(name)->text(), QStringLiteral("10"));
     }
-    QCOMPARE(e.core.patch_Style, LabelPatchStyle::HandCursor);
-    QCOMPARE(e.core.patternType, pelk::Begin_LB_To_Up);
-    QCOMPARE(e.core.NumberOfHorizontalLed, 0);
-    QCOMPARE(e.core.NumberOfVerticalLed, 0);
+    QCOMPARE(e.pelkcore.patch_Style, LabelPatchStyle::HandCursor);
+    QCOMPARE(e.pelkcore.patternType, pelk::Begin_LB_To_Up);
+    QCOMPARE(e.pelkcore.NumberOfHorizontalLed, 0);
+    QCOMPARE(e.pelkcore.NumberOfVerticalLed, 0);
 }
 
 void TestPatchEditorTools::toolPresses_data()
@@ -156,7 +156,7 @@ void TestPatchEditorTools::toolPresses()
     Editor& e = toolsAtStart();
     for (const QString& name : presses)
         pressLabel(e, name);
-    QCOMPARE(int(e.core.patch_Style), tool);
+    QCOMPARE(int(e.pelkcore.patch_Style), tool);
     // Exactly one tool shows pressed, the one the model holds.
     QCOMPARE(pressedTools(*e.window), QStringList{toolName(Style(tool))});
     for (const char* name : {"txt_RectWidth", "txt_RectHeight"})
@@ -169,8 +169,8 @@ void TestPatchEditorTools::rectangleBoxesFollowTheRectangleTool()
     auto* width = e.find<QLineEdit>("txt_RectWidth");
     pressLabel(e, QStringLiteral("lbl_Rect"));
     QCOMPARE(width->styleSheet(), QStringLiteral("color:rgb(0,0,0); background-color:rgb(255,255,255);"));
-    QCOMPARE(e.core.NumberOfHorizontalLed, 10);
-    QCOMPARE(e.core.NumberOfVerticalLed, 10);
+    QCOMPARE(e.pelkcore.NumberOfHorizontalLed, 10);
+    QCOMPARE(e.pelkcore.NumberOfVerticalLed, 10);
     pressLabel(e, QStringLiteral("lbl_Rect"));
     QCOMPARE(width->styleSheet(), QStringLiteral("color:rgb(0,0,0); background-color:rgb(200,200,200);"));
     QVERIFY(!width->isEnabled());
@@ -195,8 +195,8 @@ void TestPatchEditorTools::typedSizes()
     pressLabel(e, QStringLiteral("lbl_Rect"));
     typeInto(e.find<QLineEdit>("txt_RectWidth"), text);
     typeInto(e.find<QLineEdit>("txt_RectHeight"), text);
-    QCOMPARE(e.core.NumberOfHorizontalLed, stored);
-    QCOMPARE(e.core.NumberOfVerticalLed, stored);
+    QCOMPARE(e.pelkcore.NumberOfHorizontalLed, stored);
+    QCOMPARE(e.pelkcore.NumberOfVerticalLed, stored);
     // The box keeps what was typed.
     QCOMPARE(e.find<QLineEdit>("txt_RectWidth")->text(), text);
 }
@@ -208,13 +208,13 @@ void TestPatchEditorTools::everyCornerPlacesItsSnakeAndReturnsToHand()
     for (int corner = 0; corner < 8; ++corner) {
         const auto pattern = pelk::PatternType(corner);
         const QString name = LabelPatternStyle::objectNameOf(pattern);
-        if (e.core.patternType != pattern)
+        if (e.pelkcore.patternType != pattern)
             pressLabel(e, name);
-        QCOMPARE(e.core.patternType, pattern);
+        QCOMPARE(e.pelkcore.patternType, pattern);
         pressLabel(e, QStringLiteral("lbl_Rect"));
         typeInto(e.find<QLineEdit>("txt_RectWidth"), QStringLiteral("3"));
         typeInto(e.find<QLineEdit>("txt_RectHeight"), QStringLiteral("2"));
-        const QVector<QPoint> before = canvasedit::universeCells(e.core);
+        const QVector<QPoint> before = canvasedit::universeCells(e.pelkcore);
 
         // Each corner's rectangle has its top-left cell at (2 + 4 * corner, 2).
         const QPoint origin(2 + 4 * corner, 2);
@@ -223,8 +223,8 @@ void TestPatchEditorTools::everyCornerPlacesItsSnakeAndReturnsToHand()
         QVector<QPoint> expected = before;
         for (const QPoint& p : placementpatterns::rectangleOrder(pattern, 3, 2))
             expected << p + origin;
-        QVERIFY2(canvasedit::universeCells(e.core) == expected, qPrintable(name));
-        QCOMPARE(e.core.patch_Style, LabelPatchStyle::HandCursor);
+        QVERIFY2(canvasedit::universeCells(e.pelkcore) == expected, qPrintable(name));
+        QCOMPARE(e.pelkcore.patch_Style, LabelPatchStyle::HandCursor);
         QCOMPARE(pressedTools(*e.window), QStringList{QStringLiteral("lbl_HandCursor")});
         QVERIFY(!e.find<QLineEdit>("txt_RectWidth")->isEnabled());
     }
@@ -237,12 +237,12 @@ void TestPatchEditorTools::cornerPressAndUnpress()
 {
     Editor& e = toolsAtStart();
     pressLabel(e, QStringLiteral("lbl_Begin_TR_To_Left"));
-    QCOMPARE(e.core.patternType, pelk::Begin_TR_To_Left);
+    QCOMPARE(e.pelkcore.patternType, pelk::Begin_TR_To_Left);
     QCOMPARE(pressedCorners(*e.window), QStringList{QStringLiteral("lbl_Begin_TR_To_Left")});
     QCOMPARE(e.window->lbl_Begin_TR_To_Left->frameShadow(), QFrame::Sunken);
 
     pressLabel(e, QStringLiteral("lbl_Begin_TR_To_Left"));
-    QCOMPARE(e.core.patternType, pelk::Begin_LB_To_Up);
+    QCOMPARE(e.pelkcore.patternType, pelk::Begin_LB_To_Up);
     QCOMPARE(pressedCorners(*e.window), QStringList{QStringLiteral("lbl_Begin_BL_To_Up")});
     QCOMPARE(e.window->lbl_Begin_BL_To_Up->frameShadow(), QFrame::Sunken);
     QCOMPARE(e.window->lbl_Begin_TR_To_Left->frameShadow(), QFrame::Raised);
@@ -278,7 +278,7 @@ void TestPatchEditorTools::singlePixelAndLineToolsPlaceLedsAndAToolPressClosesTh
     e.newPatch(0);
     pressLabel(e, QStringLiteral("lbl_SinglePixel"));
     mousetest::click(e.canvas(), QPoint(15, 15));
-    QCOMPARE(canvasedit::universeCells(e.core), QVector<QPoint>{QPoint(1, 1)});
+    QCOMPARE(canvasedit::universeCells(e.pelkcore), QVector<QPoint>{QPoint(1, 1)});
 
     pressLabel(e, QStringLiteral("lbl_Line"));
     mousetest::press(e.canvas(), QPoint(15, 35));
@@ -286,20 +286,20 @@ void TestPatchEditorTools::singlePixelAndLineToolsPlaceLedsAndAToolPressClosesTh
     mousetest::release(e.canvas(), QPoint(45, 35));
     auto* count = e.canvas().linePixelCountWindow->findChild<QLineEdit*>(QStringLiteral("txt_PixelCount"));
     QTest::keyClick(count, Qt::Key_Return);
-    QCOMPARE(canvasedit::universeCells(e.core),
+    QCOMPARE(canvasedit::universeCells(e.pelkcore),
              (QVector<QPoint>{QPoint(1, 1), QPoint(1, 3), QPoint(2, 3), QPoint(3, 3), QPoint(4, 3)}));
     QCOMPARE(row(e.tree(), 0, 0)->text(0), QStringLiteral("Taluverse 1(5)"));
 
     // Pressing a tool while the count box is open closes it.
     e.window->show();
-    QCOMPARE(e.core.patch_Style, LabelPatchStyle::Line);
+    QCOMPARE(e.pelkcore.patch_Style, LabelPatchStyle::Line);
     mousetest::press(e.canvas(), QPoint(15, 65));
     mousetest::dragTo(e.canvas(), QPoint(55, 65));
     QVERIFY(!e.canvas().linePixelCountWindow->isHidden());
     mousetest::release(e.canvas(), QPoint(55, 65));
     pressLabel(e, QStringLiteral("lbl_Cursor"));
     QVERIFY(e.canvas().linePixelCountWindow->isHidden());
-    QCOMPARE(e.core.patch_Style, LabelPatchStyle::Cursor);
+    QCOMPARE(e.pelkcore.patch_Style, LabelPatchStyle::Cursor);
 }
 
 QTEST_MAIN(TestPatchEditorTools)

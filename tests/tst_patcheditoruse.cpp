@@ -35,7 +35,7 @@ QPoint cellCentre(QPoint cell)
 void clickLeds(Editor& e, const Cells& cells)
 {
     QTest::mouseClick(e.window->lbl_SinglePixel, Qt::LeftButton);
-    QCOMPARE(e.core.patch_Style, LabelPatchStyle::SinglePixel);
+    QCOMPARE(e.pelkcore.patch_Style, LabelPatchStyle::SinglePixel);
     for (const QPoint& c : cells)
         mousetest::click(e.canvas(), cellCentre(c));
     QTest::mouseClick(e.window->lbl_SinglePixel, Qt::LeftButton);
@@ -50,9 +50,9 @@ void retype(QLineEdit* box, const QString& text)
 }
 
 // The cells a fresh canvas over the same patch selects for one band geometry.
-QSet<QPoint> freshSelection(PelkCore& core, const LabelPatchDisplay_optimized& canvas, const QRect& band)
+QSet<QPoint> freshSelection(PelkCore& pelkcore, const LabelPatchDisplay_optimized& canvas, const QRect& band)
 {
-    LabelPatchDisplay_optimized fresh(&core, QSize(canvas.img_Base.cols, canvas.img_Base.rows));
+    LabelPatchDisplay_optimized fresh(&pelkcore, QSize(canvas.img_Base.cols, canvas.img_Base.rows));
     fresh.lbl_SelectedArea = new QLabel(&fresh);
     fresh.lbl_SelectedArea->setGeometry(band);
     fresh.SelectGroup();
@@ -140,13 +140,13 @@ void TestPatchEditorUse::aRefusedAddressStoresNothing()
     if (pressReturn)
         QTest::keyClick(ip, Qt::Key_Return);
     // An ORNA device keeps one address for its eight universes.
-    QCOMPARE(e.core.devices[0].universe.size(), 8);
-    for (const auto& u : e.core.devices[0].universe)
+    QCOMPARE(e.pelkcore.devices[0].universe.size(), 8);
+    for (const auto& u : e.pelkcore.devices[0].universe)
         QCOMPARE(u.ipCode, stored);
     QCOMPARE(m_prompter.messages, messages);
     if (!messages.isEmpty())
         QCOMPARE(ip->text(), universeaddress::addressText(stored));
-    QCOMPARE(describe(e.core.patchSnapshot()->devices), describe(e.core.devices));
+    QCOMPARE(describe(e.pelkcore.patchSnapshot()->devices), describe(e.pelkcore.devices));
 }
 
 void TestPatchEditorUse::undoAndPasteKeepTheExpandedRowsAndTheCurrentRow()
@@ -168,15 +168,15 @@ void TestPatchEditorUse::undoAndPasteKeepTheExpandedRowsAndTheCurrentRow()
     QTest::keySequence(e.window.get(), QKeySequence::Copy);
     QTest::keySequence(e.window.get(), QKeySequence::Paste);
     mousetest::click(e.canvas(), cellCentre(QPoint(2, 6)));
-    QCOMPARE(ledCount(e.core), 6);
+    QCOMPARE(ledCount(e.pelkcore), 6);
     QCOMPARE(expandedRows(tree), expanded);
     QCOMPARE(rowPosition(tree.currentItem()), QStringLiteral("0/0/0"));
 
     // Undo of the last LED placed by the mouse.
     clickLeds(e, {QPoint(8, 8)});
-    QCOMPARE(ledCount(e.core), 7);
+    QCOMPARE(ledCount(e.pelkcore), 7);
     QTest::keySequence(e.window.get(), QKeySequence::Undo);
-    QCOMPARE(ledCount(e.core), 6);
+    QCOMPARE(ledCount(e.pelkcore), 6);
     QCOMPARE(expandedRows(tree), expanded);
     QCOMPARE(rowPosition(tree.currentItem()), QStringLiteral("0/0/0"));
 }
@@ -210,12 +210,12 @@ void TestPatchEditorUse::bandSelectsExactlyTheLedsInsideIt()
     for (int y = 3; y <= 8; ++y)
         for (int x = 3; x <= 14; ++x)
             block << QPoint(x, y);
-    addFixture(e.core, e.canvas(), block);
+    addFixture(e.pelkcore, e.canvas(), block);
     // A row of LEDs below it, which only a band that reaches it may take.
-    addFixture(e.core, e.canvas(), {QPoint(4, 20), QPoint(9, 20), QPoint(14, 20)});
+    addFixture(e.pelkcore, e.canvas(), {QPoint(4, 20), QPoint(9, 20), QPoint(14, 20)});
 
     QTest::mouseClick(e.window->lblCursor, Qt::LeftButton);
-    QCOMPARE(e.core.patch_Style, LabelPatchStyle::Cursor);
+    QCOMPARE(e.pelkcore.patch_Style, LabelPatchStyle::Cursor);
     LabelPatchDisplay_optimized& canvas = e.canvas();
     mousetest::press(canvas, path.first());
     for (int i = 1; i < path.size(); ++i) {
@@ -224,11 +224,11 @@ void TestPatchEditorUse::bandSelectsExactlyTheLedsInsideIt()
         const QRect band = canvas.lbl_SelectedArea->geometry();
         const QSet<QPoint> now = asSet(canvas.selectedPixelGroup);
         QCOMPARE(now.size(), canvas.selectedPixelGroup.size());
-        if (now != freshSelection(e.core, canvas, band))
+        if (now != freshSelection(e.pelkcore, canvas, band))
             QFAIL(qPrintable(QStringLiteral("after move %1 the band (%2, %3, %4 x %5) holds %6 selected LEDs, a fresh "
                                             "scan of it %7")
                                  .arg(i).arg(band.x()).arg(band.y()).arg(band.width()).arg(band.height())
-                                 .arg(now.size()).arg(freshSelection(e.core, canvas, band).size())));
+                                 .arg(now.size()).arg(freshSelection(e.pelkcore, canvas, band).size())));
     }
     mousetest::release(canvas, path.last());
     QCOMPARE(canvas.selectedPixelGroup.size(), selected);
@@ -264,10 +264,10 @@ void TestPatchEditorUse::anOpenedPatchIsShownAtItsCursor()
     m_prompter.fileAnswers.enqueue(stored);
     QTest::mouseClick(e.find<QPushButton>("btn_OpenProject"), Qt::LeftButton);
     QCOMPARE(e.window->filePath, stored);
-    QCOMPARE(cursorText(e.core), QStringLiteral("(0, 0, 0)"));
+    QCOMPARE(cursorText(e.pelkcore), QStringLiteral("(0, 0, 0)"));
     // The tree and the panel show the universe the next LEDs go into, of the opened patch.
     QCOMPARE(rowPosition(e.tree().currentItem()), QStringLiteral("0/0/-1"));
-    QCOMPARE(name->text(), e.core.devices[0].universe[0].subItemVariables.UniverseName);
+    QCOMPARE(name->text(), e.pelkcore.devices[0].universe[0].subItemVariables.UniverseName);
     QCOMPARE(e.panel().findChild<QSpinBox*>(QStringLiteral("sBox_Universe"))->value(), 0);
     // An ORNA patch keeps one address per device: no per-universe IP settings.
     QVERIFY(!e.window->getGroupBoxOfIPfromSubItemClass()->isEnabled());
@@ -280,23 +280,23 @@ void TestPatchEditorUse::addDeviceShowsTheUniverseTheNextLedsGoInto()
     QLineEdit* name = e.panel().findChild<QLineEdit*>(QStringLiteral("txt_UniverseName"));
     clickRow(e.tree(), row(e.tree(), 0, 3));
     retype(name, QStringLiteral("Stage Left"));
-    QCOMPARE(e.core.devices[0].universe[3].subItemVariables.UniverseName, QStringLiteral("Stage Left"));
+    QCOMPARE(e.pelkcore.devices[0].universe[3].subItemVariables.UniverseName, QStringLiteral("Stage Left"));
 
     QTest::mouseClick(e.window->btn_Add, Qt::LeftButton);
-    QCOMPARE(e.core.devices.size(), 2);
-    QCOMPARE(e.core.curr_DeviceIndex, 1);
+    QCOMPARE(e.pelkcore.devices.size(), 2);
+    QCOMPARE(e.pelkcore.curr_DeviceIndex, 1);
     QCOMPARE(rowPosition(e.tree().currentItem()), QStringLiteral("1/0/-1"));
-    QCOMPARE(name->text(), e.core.devices[1].universe[0].subItemVariables.UniverseName);
+    QCOMPARE(name->text(), e.pelkcore.devices[1].universe[0].subItemVariables.UniverseName);
 
     // The next LED goes where the tree and the panel point.
     clickLeds(e, {QPoint(5, 5)});
-    QCOMPARE(e.core.devices[1].universe[0].fixtures.value(0).LedPosInU, (Cells{QPoint(5, 5)}));
-    QCOMPARE(e.core.devices[0].universe[3].fixtures.size(), 0);
+    QCOMPARE(e.pelkcore.devices[1].universe[0].fixtures.value(0).LedPosInU, (Cells{QPoint(5, 5)}));
+    QCOMPARE(e.pelkcore.devices[0].universe[3].fixtures.size(), 0);
     QCOMPARE(rowPosition(e.tree().currentItem()).left(4), QStringLiteral("1/0/"));
     // A panel edit now reaches that universe, not the one shown before.
     retype(name, QStringLiteral("Stage Right"));
-    QCOMPARE(e.core.devices[1].universe[0].subItemVariables.UniverseName, QStringLiteral("Stage Right"));
-    QCOMPARE(e.core.devices[0].universe[3].subItemVariables.UniverseName, QStringLiteral("Stage Left"));
+    QCOMPARE(e.pelkcore.devices[1].universe[0].subItemVariables.UniverseName, QStringLiteral("Stage Right"));
+    QCOMPARE(e.pelkcore.devices[0].universe[3].subItemVariables.UniverseName, QStringLiteral("Stage Left"));
 }
 
 QTEST_MAIN(TestPatchEditorUse)

@@ -234,14 +234,14 @@ void TestPatchEditorWindow::deleteKey()
 {
     Editor e;
     e.newPatch(0);
-    setFixtures(e.core.devices[0].universe[0], {rowFixture(6, 1, 1)});
-    showAndPublish(e.core, e.canvas());
+    setFixtures(e.pelkcore.devices[0].universe[0], {rowFixture(6, 1, 1)});
+    showAndPublish(e.pelkcore, e.canvas());
     e.window->rebuildTree();
 
     // Nothing selected: nothing removed, no undo snapshot.
     QTest::keyClick(e.window.get(), Qt::Key_Delete);
-    QCOMPARE(ledCount(e.core), 6);
-    QVERIFY(e.core.qv_deviceChange.isEmpty());
+    QCOMPARE(ledCount(e.pelkcore), 6);
+    QVERIFY(e.pelkcore.qv_deviceChange.isEmpty());
 
     // A selected pixel (the cursor tool's click) and a group selected before it: both go.
     selectCells(e.canvas(), {QPoint(5, 1), QPoint(6, 1)});
@@ -253,17 +253,17 @@ void TestPatchEditorWindow::deleteKey()
     QCOMPARE(e.canvas().selectedPixelGroup.size(), 2);
 
     QTest::keyClick(e.window.get(), Qt::Key_Delete);
-    QCOMPARE(universeCells(e.core), (Cells{QPoint(1, 1), QPoint(3, 1), QPoint(4, 1)}));
+    QCOMPARE(universeCells(e.pelkcore), (Cells{QPoint(1, 1), QPoint(3, 1), QPoint(4, 1)}));
     QCOMPARE(row(e.tree(), 0, 0, 0)->text(0), QStringLiteral("Fixture: 0 (3) 3 ch"));
     QVERIFY(!showsLed(e.canvas(), QPoint(6, 1)));
 }
 
 void TestPatchEditorWindow::undoCopyPasteAndCutKeys()
 {
-    PelkCore core;
-    MainPatchWindow window(&core);
+    PelkCore pelkcore;
+    MainPatchWindow window(&pelkcore);
     window.SetParams();
-    makePatch(core, pelk::ArtNet);
+    makePatch(pelkcore, pelk::ArtNet);
     window.addItemWithSubItems(QStringLiteral("Art-Net"), 1);
     LabelPatchDisplay_optimized& canvas = *window.lbl_PatchDisplay_optimized;
 
@@ -271,9 +271,9 @@ void TestPatchEditorWindow::undoCopyPasteAndCutKeys()
     window.onMouseClickedOnStyleLabel(LabelPatchStyle::SinglePixel, true);
     for (int x : {15, 25, 35})
         mousetest::click(canvas, QPoint(x, 15));
-    QCOMPARE(ledCount(core), 3);
+    QCOMPARE(ledCount(pelkcore), 3);
     QTest::keySequence(&window, QKeySequence::Undo);
-    QCOMPARE(universeCells(core), (Cells{QPoint(1, 1), QPoint(2, 1)}));
+    QCOMPARE(universeCells(pelkcore), (Cells{QPoint(1, 1), QPoint(2, 1)}));
     QVERIFY(showsLabel(canvas, QPoint(1, 1), 3));
     QVERIFY(showsLabel(canvas, QPoint(2, 1), 6));
     QCOMPARE(window.treeWidget->topLevelItem(0)->text(0), QStringLiteral("ArtNet 1"));
@@ -289,7 +289,7 @@ void TestPatchEditorWindow::undoCopyPasteAndCutKeys()
 
     // Cut is taken and does nothing; keys the editor does not use go on.
     QVERIFY(keyTaken(window, Qt::Key_X, Qt::ControlModifier));
-    QCOMPARE(ledCount(core), 2);
+    QCOMPARE(ledCount(pelkcore), 2);
     QVERIFY(!keyTaken(window, Qt::Key_F5));
 }
 
@@ -315,8 +315,8 @@ void TestPatchEditorWindow::simulationBorrowsTheCanvasAndTheEditorTakesItBack()
 
     // Shown, the window's first resize fits the canvas to it.
     session.showSimulation();
-    QVERIFY(session.core()->simulatePatch);
-    QCOMPARE(session.core()->patch_Style, LabelPatchStyle::HandCursor);
+    QVERIFY(session.pelkcore()->simulatePatch);
+    QCOMPARE(session.pelkcore()->patch_Style, LabelPatchStyle::HandCursor);
     QVERIFY(simulation.holdsCanvas());
     QTRY_COMPARE(canvas->size(), QSize(881, 611));
     simulation.resize(1802, 1260);
@@ -324,7 +324,7 @@ void TestPatchEditorWindow::simulationBorrowsTheCanvasAndTheEditorTakesItBack()
     QCOMPARE(canvas->img_Simulaiton.size(), cv::Size(1762, 1222));
 
     session.showEditor();
-    QVERIFY(!session.core()->simulatePatch);
+    QVERIFY(!session.pelkcore()->simulatePatch);
     QCOMPARE(editorArea->widget(), canvas);
     QCOMPARE(canvas->parentWidget(), editorArea->viewport());
     QVERIFY(canvas->isVisibleTo(&editor));
@@ -495,8 +495,8 @@ void TestPatchEditorWindow::everyToolSaysWhatItIs()
 void TestPatchEditorWindow::textsFitTheirWidgets()
 {
     Editor& e = shared();
-    NewProjectWindow newPatch(&e.core);
-    DataMethodWindow dataMethod(&e.core);
+    NewProjectWindow newPatch(&e.pelkcore);
+    DataMethodWindow dataMethod(&e.pelkcore);
     QStringList clipped;
     for (QWidget* window : std::initializer_list<QWidget*>{e.window.get(), &newPatch, &dataMethod,
                                                             e.canvas().ledTypeWindow}) {

@@ -69,7 +69,7 @@ void buildPatch(Editor& e)
     e.newPatch(2);
     auto& canvas = e.canvas();
     QVERIFY(canvas.addLeds({QPoint(0, 0), QPoint(10, 0), QPoint(20, 0)}));
-    auto& u0 = e.core.devices[0].universe[0];
+    auto& u0 = e.pelkcore.devices[0].universe[0];
     u0.fixtures.append(PelkCore::Fixture{});
     u0.fixtures[1].ch_Size = 4;
     u0.fixtures[1].rgb_ColorSpace = {pelk::R, pelk::G, pelk::B, pelk::W, pelk::N, pelk::N};
@@ -77,7 +77,7 @@ void buildPatch(Editor& e)
     u0.TotalChannel_Size += 4;
     u0.subItemVariables.startAddress = 7;
     u0.ipCode = {10, 0, 0, 9};
-    auto& u3 = e.core.devices[0].universe[3];
+    auto& u3 = e.pelkcore.devices[0].universe[3];
     u3.fixtures.append(PelkCore::Fixture{});
     u3.fixtures[0].LedPosInU = {QPoint(8, 8)};
     u3.TotalChannel_Size = 3;
@@ -91,7 +91,7 @@ void buildPatch(Editor& e)
     canvas.images[0].brightness = -40;
     canvas.images[0].embeddedRoi = cv::Rect(1, 2, 12, 7);
     canvas.images[0].img_Label->setGeometry(3, 4, 24, 14);
-    e.core.qv_deviceChange.clear();
+    e.pelkcore.qv_deviceChange.clear();
 }
 
 QString saveThroughDialog(Editor& e, RecordingPrompter& prompter, const QString& dir, const QString& name)
@@ -112,7 +112,7 @@ struct PatchState {
     static PatchState of(Editor& e)
     {
         patchfile::Content c;
-        c.devices = e.core.devices;
+        c.devices = e.pelkcore.devices;
         const cv::Mat& b = e.canvas().img_Base;
         return {patchfile::toJson(c), e.window->filePath,
                 QByteArray(reinterpret_cast<const char*>(b.data), int(b.total() * b.elemSize())),
@@ -468,13 +468,13 @@ private slots:
         QCOMPARE(a.window->filePath, path); // the next save goes to the file chosen in the dialog
 
         Editor b;
-        b.core.qv_deviceChange.append(b.core.devices); // a snapshot of another patch
-        b.core.qv_deviceindexes.append({0, 0, 0});
+        b.pelkcore.qv_deviceChange.append(b.pelkcore.devices); // a snapshot of another patch
+        b.pelkcore.qv_deviceindexes.append({0, 0, 0});
         QVERIFY(b.window->OpenPatchFile(path));
         QCOMPARE(b.window->filePath, QFileInfo(path).absoluteFilePath());
         patchfile::Content ca, cb;
-        ca.devices = a.core.devices;
-        cb.devices = b.core.devices;
+        ca.devices = a.pelkcore.devices;
+        cb.devices = b.pelkcore.devices;
         QCOMPARE(patchfile::toJson(cb), patchfile::toJson(ca));
         for (auto [la, lb] : {std::pair{&a.canvas().img_Base, &b.canvas().img_Base},
                               std::pair{&a.canvas().img_Line, &b.canvas().img_Line},
@@ -488,9 +488,9 @@ private slots:
         QCOMPARE(bg.img_Label->geometry(), QRect(3, 4, 24, 14));
         QVERIFY(bg.img_Label->isHidden());
         QCOMPARE(bg.qimage.pixelColor(3, 3), QColor(10, 200, 30));
-        QCOMPARE(b.core.MaxChannelSize.load(), 4096);
-        QVERIFY(b.core.qv_deviceChange.isEmpty());
-        QVERIFY(b.core.patchInfo.def_pikselsPos.isEmpty());
+        QCOMPARE(b.pelkcore.MaxChannelSize.load(), 4096);
+        QVERIFY(b.pelkcore.qv_deviceChange.isEmpty());
+        QVERIFY(b.pelkcore.patchInfo.def_pikselsPos.isEmpty());
         QCOMPARE(b.window->btn_Add->text(), QString("Add Device"));
         QCOMPARE(b.tree().topLevelItem(0)->text(0), QString("ORNA 1"));
         QCOMPARE(b.tree().topLevelItem(0)->child(3)->text(0), QString("Ceiling (1)"));
@@ -941,14 +941,14 @@ private slots:
         Editor e;
         QVERIFY(e.window->OpenPatchFile(path));
         QCOMPARE(prompter.questions.size(), 0); // no patch to discard
-        QCOMPARE(e.core.MaxChannelSize.load(), capacity);
-        QCOMPARE(e.core.currDeviceType.load(), type);
-        const auto& tag = devicefamilies::deviceTag(e.core, type);
-        QVERIFY(std::equal(tag.begin(), tag.end(), e.core.DMXORN.deviceType));
+        QCOMPARE(e.pelkcore.MaxChannelSize.load(), capacity);
+        QCOMPARE(e.pelkcore.currDeviceType.load(), type);
+        const auto& tag = devicefamilies::deviceTag(e.pelkcore, type);
+        QVERIFY(std::equal(tag.begin(), tag.end(), e.pelkcore.DMXORN.deviceType));
         QCOMPARE(e.window->btn_Add->text(), addCaption);
-        QCOMPARE(e.core.devices[0].universe[0].fixtures.size(), 1);
-        QCOMPARE(e.core.devices[0].universe[0].fixtures[0].ch_Size, 3);
-        QCOMPARE(e.core.curr_FixtureIndex, 0);
+        QCOMPARE(e.pelkcore.devices[0].universe[0].fixtures.size(), 1);
+        QCOMPARE(e.pelkcore.devices[0].universe[0].fixtures[0].ch_Size, 3);
+        QCOMPARE(e.pelkcore.curr_FixtureIndex, 0);
         // The tree shows the universe the insertion cursor is in.
         QCOMPARE(e.tree().currentItem(), editortest::row(e.tree(), 0, 0));
     }
@@ -977,7 +977,7 @@ private slots:
         e.newPatch(0);
         GraphViewPatch stagePanel(QSize(10, 10));
         stagePanel.show();
-        e.core.patchInfo.patch = &stagePanel;
+        e.pelkcore.patchInfo.patch = &stagePanel;
         if (withLed) // the only LED lies in the last universe
             QVERIFY(e.canvas().addLeds({QPoint(0, 0)}));
         if (!file.isEmpty()) {
@@ -996,7 +996,7 @@ private slots:
         QCOMPARE(e.window->autoSave, false);
         QCOMPARE(stagePanel.isVisible(), withLed);
         QCOMPARE(prompter.messages.size(), file == "blocked" ? 1 : 0);
-        e.core.patchInfo.patch = nullptr;
+        e.pelkcore.patchInfo.patch = nullptr;
     }
 };
 

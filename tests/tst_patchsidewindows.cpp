@@ -58,9 +58,9 @@ void TestPatchSideWindows::newPatchFamilies()
     QFETCH(int, universes);
     QFETCH(int, maxChannels);
     QFETCH(QByteArray, tag);
-    PelkCore core;
-    core.curr_FixtureIndex = 7;
-    NewProjectWindow dialog(&core);
+    PelkCore pelkcore;
+    pelkcore.curr_FixtureIndex = 7;
+    NewProjectWindow dialog(&pelkcore);
     dialog.show();
     QSignalSpy opened(&dialog, &NewProjectWindow::openPatchScreen);
     auto* combo = dialog.findChild<QComboBox*>(QStringLiteral("cbox_DeviceType"));
@@ -71,31 +71,31 @@ void TestPatchSideWindows::newPatchFamilies()
     QCOMPARE(opened.count(), 1);
     QVERIFY(dialog.isHidden());
     QCOMPARE(dialog.curr_Index, index);
-    QCOMPARE(core.devices.size(), 1);
-    const pelk::Device& device = core.devices.first();
+    QCOMPARE(pelkcore.devices.size(), 1);
+    const pelk::Device& device = pelkcore.devices.first();
     QCOMPARE(int(device.deviceType), family);
     QCOMPARE(device.DeviceNo, 0);
     QCOMPARE(device.deviceSize, universes);
     QCOMPARE(device.universe.size(), universes);
     QCOMPARE(device.universe.last().subItemVariables.UniverseName, QStringLiteral("Taluverse Name"));
-    QCOMPARE(int(core.currDeviceType.load()), family);
-    QCOMPARE(core.MaxChannelSize.load(), maxChannels);
+    QCOMPARE(int(pelkcore.currDeviceType.load()), family);
+    QCOMPARE(pelkcore.MaxChannelSize.load(), maxChannels);
     QByteArray expectedTag = tag;
     expectedTag.resize(10, '\0');
-    QCOMPARE(QByteArray(core.DMXORN.deviceType, 10), expectedTag);
-    QCOMPARE(QByteArray(devicefamilies::deviceTag(core, pelk::DeviceType(family)).data(), 10), expectedTag);
-    QCOMPARE(core.curr_DeviceIndex, 0);
-    QCOMPARE(core.curr_UniverseIndex, 0);
-    QCOMPARE(core.curr_FixtureIndex, 7);
+    QCOMPARE(QByteArray(pelkcore.DMXORN.deviceType, 10), expectedTag);
+    QCOMPARE(QByteArray(devicefamilies::deviceTag(pelkcore, pelk::DeviceType(family)).data(), 10), expectedTag);
+    QCOMPARE(pelkcore.curr_DeviceIndex, 0);
+    QCOMPARE(pelkcore.curr_UniverseIndex, 0);
+    QCOMPARE(pelkcore.curr_FixtureIndex, 7);
     // Playback sees the new patch's family and channel limit.
-    QCOMPARE(int(core.patchSnapshot()->deviceType), family);
-    QCOMPARE(core.patchSnapshot()->maxChannelSize, maxChannels);
+    QCOMPARE(int(pelkcore.patchSnapshot()->deviceType), family);
+    QCOMPARE(pelkcore.patchSnapshot()->maxChannelSize, maxChannels);
 }
 
 void TestPatchSideWindows::newPatchWindowForm()
 {
-    PelkCore core;
-    NewProjectWindow dialog(&core);
+    PelkCore pelkcore;
+    NewProjectWindow dialog(&pelkcore);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("New Patch"));
     QCOMPARE(dialog.size(), QSize(486, 109));
     QCOMPARE(dialog.curr_Index, 0);
@@ -107,8 +107,8 @@ void TestPatchSideWindows::newPatchWindowForm()
     // Closing without "OK" changes nothing.
     dialog.show();
     dialog.close();
-    QVERIFY(core.devices.isEmpty());
-    QCOMPARE(core.MaxChannelSize.load(), 0);
+    QVERIFY(pelkcore.devices.isEmpty());
+    QCOMPARE(pelkcore.MaxChannelSize.load(), 0);
 }
 
 void TestPatchSideWindows::standaloneEditorOpensOnTheNewPatch()
@@ -127,12 +127,12 @@ void TestPatchSideWindows::standaloneEditorOpensOnTheNewPatch()
 
 void TestPatchSideWindows::dataMethodChoiceSaveAndClose()
 {
-    PelkCore core;
-    core.currDataMethod = PelkCore::MedianFilter;
-    DataMethodWindow window(&core);
+    PelkCore pelkcore;
+    pelkcore.currDataMethod = PelkCore::MedianFilter;
+    DataMethodWindow window(&pelkcore);
     auto* combo = window.findChild<QComboBox*>(QStringLiteral("comboBox"));
     auto* text = window.findChild<QTextEdit*>(QStringLiteral("textEdit"));
-    QCOMPARE(core.currDataMethod, PelkCore::SinglePixel);
+    QCOMPARE(pelkcore.currDataMethod, PelkCore::SinglePixel);
     QCOMPARE(combo->count(), 6);
     QVERIFY(text->isReadOnly());
     QVERIFY(text->toPlainText().startsWith(QStringLiteral("This method selects the pixel at the center")));
@@ -145,7 +145,7 @@ void TestPatchSideWindows::dataMethodChoiceSaveAndClose()
     window.show();
 
     combo->setCurrentIndex(2);
-    QCOMPARE(core.currDataMethod, PelkCore::GaussianFilter);
+    QCOMPARE(pelkcore.currDataMethod, PelkCore::GaussianFilter);
     QCOMPARE(text->toPlainText(), window.infoList[2].join(QLatin1Char('\n')));
     QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("btn_Save")), Qt::LeftButton);
     QVERIFY(window.isHidden());
@@ -154,17 +154,17 @@ void TestPatchSideWindows::dataMethodChoiceSaveAndClose()
     // Chosen but closed without "Save": back to the saved method, the list keeps the choice.
     window.show();
     combo->setCurrentIndex(4);
-    QCOMPARE(core.currDataMethod, PelkCore::TrimmedMean);
+    QCOMPARE(pelkcore.currDataMethod, PelkCore::TrimmedMean);
     window.close();
-    QCOMPARE(core.currDataMethod, PelkCore::GaussianFilter);
+    QCOMPARE(pelkcore.currDataMethod, PelkCore::GaussianFilter);
     QCOMPARE(text->toPlainText(), window.infoList[2].join(QLatin1Char('\n')));
     QCOMPARE(combo->currentText(), QStringLiteral("Trimmed Mean"));
 }
 
 void TestPatchSideWindows::dataMethodResize()
 {
-    PelkCore core;
-    DataMethodWindow window(&core);
+    PelkCore pelkcore;
+    DataMethodWindow window(&pelkcore);
     window.show();
     window.resize(800, 500);
     QTRY_COMPARE(window.size(), QSize(800, 500));

@@ -72,7 +72,7 @@ QStringList captions(UniverseTreeWidget& tree)
 // The model and the rows agree in shape: one row per device, universe and fixture.
 bool rowsFollowModel(Editor& e)
 {
-    const auto& devices = e.core.devices;
+    const auto& devices = e.pelkcore.devices;
     if (e.tree().topLevelItemCount() != devices.size() || e.window->items.size() != devices.size())
         return false;
     for (int d = 0; d < devices.size(); ++d) {
@@ -202,11 +202,11 @@ private slots:
         e.newPatch(2); // ORNA
         e.window->Add_Device();
         e.window->Add_Device();
-        QCOMPARE(e.core.devices.size(), 3);
-        e.core.devices[0].DeviceNo = 10;
+        QCOMPARE(e.pelkcore.devices.size(), 3);
+        e.pelkcore.devices[0].DeviceNo = 10;
         QVERIFY(e.tree().performDrop(editortest::row(e.tree(), 0), editortest::row(e.tree(), 2)));
-        QCOMPARE(e.core.devices[2].DeviceNo, 10);
-        QCOMPARE(e.core.curr_DeviceIndex, 2);
+        QCOMPARE(e.pelkcore.devices[2].DeviceNo, 10);
+        QCOMPARE(e.pelkcore.curr_DeviceIndex, 2);
         QCOMPARE(captions(e.tree()), (QStringList{"ORNA 1", "ORNA 2", "ORNA 3"}));
         QVERIFY(rowsFollowModel(e));
         QVERIFY(e.tree().topLevelItem(1)->isExpanded());
@@ -225,7 +225,7 @@ private slots:
         Editor e;
         e.newPatch(2);
         e.window->Add_Device();
-        const QString before = describe(e.core.devices);
+        const QString before = describe(e.pelkcore.devices);
         editortest::clickRow(e.tree(), editortest::row(e.tree(), 0));
         QMimeData mime;
         mime.setText("x");
@@ -236,7 +236,7 @@ private slots:
         QDropEvent drop(at, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(e.tree().viewport(), &drop);
         QVERIFY(!drop.isAccepted());
-        QCOMPARE(describe(e.core.devices), before);
+        QCOMPARE(describe(e.pelkcore.devices), before);
     }
 
     // ---- Fixture menu ----
@@ -257,7 +257,7 @@ private slots:
         QFETCH(QStringList, entries);
         Editor e;
         e.newPatch(0);
-        e.core.devices[0].universe[0].fixtures.append(PelkCore::Fixture{});
+        e.pelkcore.devices[0].universe[0].fixtures.append(PelkCore::Fixture{});
         e.window->rebuildTree();
         e.tree().fillContextMenu(editortest::row(e.tree(), 0, universe, fixture));
         QStringList texts;
@@ -271,9 +271,9 @@ private slots:
         RecordingPrompter prompter;
         Editor e;
         e.newPatch(0);
-        e.core.devices[0].universe[0].fixtures.append(PelkCore::Fixture{});
+        e.pelkcore.devices[0].universe[0].fixtures.append(PelkCore::Fixture{});
         e.window->rebuildTree();
-        e.core.currChSize = 4;
+        e.pelkcore.currChSize = 4;
         UniverseTreeWidget& tree = e.tree();
         QTreeWidgetItem* universe = editortest::row(tree, 0, 0);
         QCOMPARE(universe->childCount(), 1);
@@ -285,7 +285,7 @@ private slots:
                 popup->close();
         });
         editortest::clickRow(tree, universe, Qt::RightButton);
-        QCOMPARE(e.core.devices[0].universe[0].fixtures.size(), 1);
+        QCOMPARE(e.pelkcore.devices[0].universe[0].fixtures.size(), 1);
 
         // The only fixture cannot go.
         tree.setCurrentItem(universe->child(0));
@@ -296,7 +296,7 @@ private slots:
         tree.PerformAddFixture(false);
         tree.setCurrentItem(universe->child(0));
         tree.PerformAddFixture(false);
-        const auto& fixtures = e.core.devices[0].universe[0].fixtures;
+        const auto& fixtures = e.pelkcore.devices[0].universe[0].fixtures;
         QCOMPARE(fixtures.size(), 3);
         QCOMPARE(fixtures[2].ch_Size, 4);
         QCOMPARE(universe->childCount(), 3);
@@ -315,13 +315,13 @@ private slots:
         orna.window->Add_Device();
         orna.window->Add_Device();
         QTest::mouseClick(orna.find<QPushButton>("btn_AddDevice"), Qt::LeftButton);
-        const pelk::Device& added = orna.core.devices.last();
+        const pelk::Device& added = orna.pelkcore.devices.last();
         QCOMPARE(added.DeviceNo, 3);
         QCOMPARE(added.universe.size(), 8);
         QCOMPARE(added.universe[7].subItemVariables.Universe, quint8(7));
         QCOMPARE(added.universe[7].subItemVariables.UniverseName, QString("Taluverse 8"));
         QCOMPARE(captions(orna.tree()).last(), QString("ORNA 4"));
-        QCOMPARE(orna.core.curr_DeviceIndex, 3);
+        QCOMPARE(orna.pelkcore.curr_DeviceIndex, 3);
         QVERIFY(rowsFollowModel(orna));
 
         Editor tivan; // a TIVAN patch gains a device row like the others
@@ -334,12 +334,12 @@ private slots:
         artnet.newPatch(0);
         for (int i = 1; i < 17; ++i)
             QTest::mouseClick(artnet.find<QPushButton>("btn_AddDevice"), Qt::LeftButton);
-        const pelk::Universe& u16 = artnet.core.devices[0].universe[16];
+        const pelk::Universe& u16 = artnet.pelkcore.devices[0].universe[16];
         QCOMPARE(u16.subItemVariables.Universe, quint8(0));
         QCOMPARE(u16.subItemVariables.Subnet, quint8(1));
         QCOMPARE(u16.subItemVariables.Net, quint8(0));
         QCOMPARE(editortest::row(artnet.tree(), 0, 16)->text(0), QString("Taluverse 17"));
-        QCOMPARE(artnet.core.curr_UniverseIndex, 0);
+        QCOMPARE(artnet.pelkcore.curr_UniverseIndex, 0);
         QVERIFY(rowsFollowModel(artnet));
     }
 
@@ -349,30 +349,30 @@ private slots:
         e.newPatch(0);
         e.window->Add_Universe();
         e.window->Add_Universe();
-        e.core.curr_UniverseIndex = 0;
+        e.pelkcore.curr_UniverseIndex = 0;
         QVERIFY(e.canvas().addLeds({QPoint(0, 0), QPoint(10, 0)}));
-        e.core.curr_DeviceIndex = 0;
-        e.core.curr_UniverseIndex = 2;
-        e.core.devices[0].universe[2].fixtures.append(PelkCore::Fixture{});
-        e.core.curr_FixtureIndex = 0;
+        e.pelkcore.curr_DeviceIndex = 0;
+        e.pelkcore.curr_UniverseIndex = 2;
+        e.pelkcore.devices[0].universe[2].fixtures.append(PelkCore::Fixture{});
+        e.pelkcore.curr_FixtureIndex = 0;
         QVERIFY(e.canvas().addLeds({QPoint(50, 50)}));
         e.window->rebuildTree();
         const int allLeds = ledsOnBase(e);
 
         // The first universe stays, and so do its LEDs, even when they are selected.
         e.canvas().SelectGroupOfFixture(0, 0, -1);
-        e.core.curr_UniverseIndex = 0;
+        e.pelkcore.curr_UniverseIndex = 0;
         QTest::mouseClick(e.find<QPushButton>("btn_RemoveDevice"), Qt::LeftButton);
-        QCOMPARE(e.core.devices[0].universe.size(), 3);
+        QCOMPARE(e.pelkcore.devices[0].universe.size(), 3);
         QCOMPARE(ledsOnBase(e), allLeds);
 
         // Another universe goes with exactly its own LEDs, whatever was selected.
         e.canvas().SelectGroupOfFixture(0, 0, -1);
-        e.core.curr_UniverseIndex = 2;
+        e.pelkcore.curr_UniverseIndex = 2;
         e.window->Remove_Universe();
-        QCOMPARE(e.core.devices[0].universe.size(), 2);
-        QCOMPARE(e.core.curr_UniverseIndex, 1);
-        QCOMPARE(treecaptions::ledCount(e.core.devices[0].universe[0]), 2);
+        QCOMPARE(e.pelkcore.devices[0].universe.size(), 2);
+        QCOMPARE(e.pelkcore.curr_UniverseIndex, 1);
+        QCOMPARE(treecaptions::ledCount(e.pelkcore.devices[0].universe[0]), 2);
         QVERIFY(ledsOnBase(e) < allLeds);
         QVERIFY(ledsOnBase(e) > 0);
         QVERIFY(rowsFollowModel(e));
@@ -384,27 +384,27 @@ private slots:
         e.newPatch(2);
         e.canvas().SelectGroupOfFixture(0, -1, -1);
         e.window->Remove_Device(); // the last device stays
-        QCOMPARE(e.core.devices.size(), 1);
+        QCOMPARE(e.pelkcore.devices.size(), 1);
 
         e.window->Add_Device();
         e.window->Add_Device();
-        e.core.curr_DeviceIndex = 1;
-        e.core.curr_UniverseIndex = 0;
-        e.core.devices[1].universe[0].fixtures.append(PelkCore::Fixture{});
-        e.core.curr_FixtureIndex = 0;
+        e.pelkcore.curr_DeviceIndex = 1;
+        e.pelkcore.curr_UniverseIndex = 0;
+        e.pelkcore.devices[1].universe[0].fixtures.append(PelkCore::Fixture{});
+        e.pelkcore.curr_FixtureIndex = 0;
         QVERIFY(e.canvas().addLeds({QPoint(30, 30)}));
-        const QString before = describe(e.core.devices);
-        e.core.curr_DeviceIndex = 1;
+        const QString before = describe(e.pelkcore.devices);
+        e.pelkcore.curr_DeviceIndex = 1;
         e.window->currentItemIndex = 0; // a row clicked earlier must not decide
         e.window->Remove_Device();
-        QCOMPARE(e.core.devices.size(), 2);
-        QCOMPARE(e.core.devices[1].DeviceNo, 2);
+        QCOMPARE(e.pelkcore.devices.size(), 2);
+        QCOMPARE(e.pelkcore.devices[1].DeviceNo, 2);
         QCOMPARE(captions(e.tree()), (QStringList{"ORNA 1", "ORNA 2"}));
         QCOMPARE(ledsOnBase(e), 0);
         QVERIFY(rowsFollowModel(e));
         // The removal can be undone.
         e.window->onCtrlZPressed();
-        QCOMPARE(describe(e.core.devices), before);
+        QCOMPARE(describe(e.pelkcore.devices), before);
         QVERIFY(rowsFollowModel(e));
         QVERIFY(ledsOnBase(e) > 0);
     }
@@ -424,16 +424,16 @@ private slots:
         QFETCH(int, family);
         Editor e;
         e.newPatch(family);
-        e.core.devices[0].universe[0].subItemVariables.startAddress = startAddress;
+        e.pelkcore.devices[0].universe[0].subItemVariables.startAddress = startAddress;
         LabelPatchDisplay_optimized& canvas = e.canvas();
         for (int x : {0, 10, 20}) {
             canvas.saveChangesToFile();
             QVERIFY(canvas.addLeds({QPoint(x, 0)}));
         }
-        e.core.MaxChannelSize = 7; // wrong on purpose: the undo restores the family's
+        e.pelkcore.MaxChannelSize = 7; // wrong on purpose: the undo restores the family's
         e.window->onCtrlZPressed();
-        QCOMPARE(e.core.devices[0].universe[0].fixtures[0].LedPosInU, (QVector<QPoint>{QPoint(0, 0), QPoint(1, 0)}));
-        QCOMPARE(e.core.MaxChannelSize.load(), pelk::familyInfo(e.core.devices[0].deviceType).maxChannelSize);
+        QCOMPARE(e.pelkcore.devices[0].universe[0].fixtures[0].LedPosInU, (QVector<QPoint>{QPoint(0, 0), QPoint(1, 0)}));
+        QCOMPARE(e.pelkcore.MaxChannelSize.load(), pelk::familyInfo(e.pelkcore.devices[0].deviceType).maxChannelSize);
 
         Editor expected;
         expected.newPatch(family);
@@ -444,7 +444,7 @@ private slots:
         const cv::Rect labels(0, 0, 150, 50);
         QCOMPARE(cv::norm(canvas.img_Number(labels), c.img_Number(labels), cv::NORM_INF), 0.0);
         QVERIFY(rowsFollowModel(e));
-        QVERIFY(e.core.patchInfo.def_pikselsPos.isEmpty());
+        QVERIFY(e.pelkcore.patchInfo.def_pikselsPos.isEmpty());
     }
 
     void newPatchForgetsEarlierSnapshots()
@@ -454,12 +454,12 @@ private slots:
         e.canvas().saveChangesToFile();
         QVERIFY(e.canvas().addLeds({QPoint(0, 0)}));
         Editor next;
-        next.core.qv_deviceChange = e.core.qv_deviceChange;
-        next.core.qv_deviceindexes = e.core.qv_deviceindexes;
+        next.pelkcore.qv_deviceChange = e.pelkcore.qv_deviceChange;
+        next.pelkcore.qv_deviceindexes = e.pelkcore.qv_deviceindexes;
         next.newPatch(0);
-        const QString before = describe(next.core.devices);
+        const QString before = describe(next.pelkcore.devices);
         next.window->onCtrlZPressed();
-        QCOMPARE(describe(next.core.devices), before);
+        QCOMPARE(describe(next.pelkcore.devices), before);
     }
 };
 

@@ -36,7 +36,7 @@ QStringList topCaptions(UniverseTreeWidget& tree)
 // One row per device, universe and fixture, in model order.
 bool rowsMatchModel(Editor& e)
 {
-    const auto& devices = e.core.devices;
+    const auto& devices = e.pelkcore.devices;
     if (e.tree().topLevelItemCount() != devices.size() || e.window->items.size() != devices.size())
         return false;
     for (int d = 0; d < devices.size(); ++d) {
@@ -157,7 +157,7 @@ void TestPatchTree::newPatchSeedsRowsButtonsAndAddressGroup()
         names << QStringLiteral("Taluverse %1").arg(i);
     QCOMPARE(childCaptions(row(e.tree(), 0)), names);
     QVERIFY(rowsMatchModel(e));
-    const auto& last = e.core.devices[0].universe.last().subItemVariables;
+    const auto& last = e.pelkcore.devices[0].universe.last().subItemVariables;
     QCOMPARE(last.UniverseName, names.last());
     const pelk::SubItemVariables expected = treecaptions::numberedUniverse(universes - 1);
     QCOMPARE(QStringLiteral("%1/%2/%3").arg(last.Universe).arg(last.Subnet).arg(last.Net),
@@ -177,13 +177,13 @@ void TestPatchTree::newPatchSeedsRowsButtonsAndAddressGroup()
                                  : QStringLiteral("background-color: rgb(120, 120, 120); color:rgb(0,0,0);"));
 
     // Seeding again, under the same or another caption, adds no row for a device that has one.
-    e.core.curr_UniverseIndex = universes - 1;
-    const QString before = describe(e.core.devices);
+    e.pelkcore.curr_UniverseIndex = universes - 1;
+    const QString before = describe(e.pelkcore.devices);
     e.window->addItemWithSubItems(deviceRow, universes);
     e.window->addItemWithSubItems(deviceRow + QStringLiteral("x"), universes);
     QCOMPARE(e.tree().topLevelItemCount(), 1);
-    QCOMPARE(cursorText(e.core), QStringLiteral("(0, %1, 0)").arg(universes - 1));
-    QCOMPARE(describe(e.core.devices), before);
+    QCOMPARE(cursorText(e.pelkcore), QStringLiteral("(0, %1, 0)").arg(universes - 1));
+    QCOMPARE(describe(e.pelkcore.devices), before);
     QVERIFY(e.window->itemExists(deviceRow));
     QVERIFY(!e.window->itemExists(deviceRow + QStringLiteral("x")));
 }
@@ -199,7 +199,7 @@ void TestPatchTree::rowsFollowTheLedsTheCanvasPlaces()
     QCOMPARE(childCaptions(row(e.tree(), 0, 0)), QStringList{"Fixture: 1(2) 3 ch"});
 
     // The first LED of a second fixture appends its row; a full refresh numbers from 0.
-    e.core.curr_FixtureIndex = 1;
+    e.pelkcore.curr_FixtureIndex = 1;
     mousetest::click(e.canvas(), QPoint(45, 15));
     QCOMPARE(childCaptions(row(e.tree(), 0, 0)), (QStringList{"Fixture: 1(2) 3 ch", "Fixture: 2(1) 3 ch"}));
     QCOMPARE(row(e.tree(), 0, 0)->text(0), QStringLiteral("Taluverse 1(3)"));
@@ -226,9 +226,9 @@ void TestPatchTree::rowsFollowUniversesAndDevicesTheCanvasAdds()
     Editor e;
     e.newPatch(family);
     // Every universe of the device full, so the next LED needs a new one.
-    const int universes = int(e.core.devices[0].universe.size());
-    const int perUniverse = e.core.MaxChannelSize / 3;
-    prefill(e.core, universes * perUniverse, QPoint(0, 0));
+    const int universes = int(e.pelkcore.devices[0].universe.size());
+    const int perUniverse = e.pelkcore.MaxChannelSize / 3;
+    prefill(e.pelkcore, universes * perUniverse, QPoint(0, 0));
     e.canvas().redrawPatchLayers();
     e.window->rebuildTree();
     e.window->onMouseClickedOnStyleLabel(LabelPatchStyle::SinglePixel, true);
@@ -237,11 +237,11 @@ void TestPatchTree::rowsFollowUniversesAndDevicesTheCanvasAdds()
 
     QVERIFY(rowsMatchModel(e));
     QCOMPARE(topCaptions(e.tree()).mid(1), deviceRows.mid(1));
-    const int d = e.core.curr_DeviceIndex;
-    const int u = e.core.curr_UniverseIndex;
+    const int d = e.pelkcore.curr_DeviceIndex;
+    const int u = e.pelkcore.curr_UniverseIndex;
     QCOMPARE(row(e.tree(), d, u)->text(0), newUniverseRow);
     if (family == 0) {
-        const auto& s = e.core.devices[0].universe.last().subItemVariables;
+        const auto& s = e.pelkcore.devices[0].universe.last().subItemVariables;
         QCOMPARE(QStringLiteral("%1/%2/%3").arg(s.Universe).arg(s.Subnet).arg(s.Net), QStringLiteral("0/0/0"));
     }
 }
@@ -250,40 +250,40 @@ void TestPatchTree::clicksMoveTheCursorAndFillThePanel()
 {
     Editor e;
     e.newPatch(2); // ORNA, 8 universes
-    auto& device = e.core.devices[0];
+    auto& device = e.pelkcore.devices[0];
     device.universe[1].subItemVariables.UniverseName = QStringLiteral("U1");
     setFixtures(device.universe[1], {rowFixture(2, 0, 1), rowFixture(3, 0, 2)});
     setFixtures(device.universe[2], {rowFixture(1, 0, 4)});
     pelk::Device empty;
     empty.deviceType = pelk::ORNA;
     empty.DeviceNo = 1;
-    e.core.devices.append(empty);
+    e.pelkcore.devices.append(empty);
     e.canvas().redrawPatchLayers();
     e.window->rebuildTree();
     e.window->show();
     auto* name = e.panel().findChild<QLineEdit*>(QStringLiteral("txt_UniverseName"));
 
     clickRow(e.tree(), row(e.tree(), 0));
-    QCOMPARE(cursorText(e.core), QStringLiteral("(0, 0, -1)"));
+    QCOMPARE(cursorText(e.pelkcore), QStringLiteral("(0, 0, -1)"));
     QCOMPARE(e.canvas().selectedPixelGroup.size(), 6);
 
     clickRow(e.tree(), row(e.tree(), 0, 1));
-    QCOMPARE(cursorText(e.core), QStringLiteral("(0, 1, 0)"));
+    QCOMPARE(cursorText(e.pelkcore), QStringLiteral("(0, 1, 0)"));
     QCOMPARE(name->text(), QStringLiteral("U1"));
     QCOMPARE(asSet(e.canvas().selectedPixelGroup),
              asSet({QPoint(0, 10), QPoint(10, 10), QPoint(0, 20), QPoint(10, 20), QPoint(20, 20)}));
 
     clickRow(e.tree(), row(e.tree(), 0, 2, 0));
-    QCOMPARE(cursorText(e.core), QStringLiteral("(0, 2, 0)"));
+    QCOMPARE(cursorText(e.pelkcore), QStringLiteral("(0, 2, 0)"));
     // The panel follows the cursor into the fixture's universe.
-    QCOMPARE(name->text(), e.core.devices[0].universe[2].subItemVariables.UniverseName);
+    QCOMPARE(name->text(), e.pelkcore.devices[0].universe[2].subItemVariables.UniverseName);
     QCOMPARE(e.canvas().selectedPixelGroup, QVector<QPoint>{QPoint(0, 40)});
 
     clickRow(e.tree(), row(e.tree(), 0, 1, 1));
-    QCOMPARE(cursorText(e.core), QStringLiteral("(0, 1, 1)"));
+    QCOMPARE(cursorText(e.pelkcore), QStringLiteral("(0, 1, 1)"));
 
     clickRow(e.tree(), row(e.tree(), 1));
-    QCOMPARE(cursorText(e.core), QStringLiteral("(1, -1, -1)"));
+    QCOMPARE(cursorText(e.pelkcore), QStringLiteral("(1, -1, -1)"));
     QCOMPARE(e.window->currentItemIndex, 1);
     QVERIFY(rowsMatchModel(e));
 }

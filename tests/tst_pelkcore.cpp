@@ -37,62 +37,62 @@ void TestPelkCore::modelDefaults_data()
 {
     QTest::addColumn<QVariant>("actual");
     QTest::addColumn<QVariant>("expected");
-    static PelkCore core; // one model, many rows
-    QTest::newRow("videoFiles empty") << QVariant(core.videoFiles.size()) << QVariant(0);
-    QTest::newRow("videoCount") << QVariant(core.videoCount) << QVariant(-1);
-    QTest::newRow("isDragging") << QVariant(core.isDragging) << QVariant(false);
-    QTest::newRow("startPos") << QVariant(core.startPos) << QVariant(QPoint(0, 0));
-    QTest::newRow("onClickedItem empty") << QVariant(bool(core.onClickedItem)) << QVariant(false);
-    QTest::newRow("videoScale") << QVariant(core.videoScale.load()) << QVariant(1.0);
-    QTest::newRow("animationPreviewScale") << QVariant(core.animationPreviewScale.load()) << QVariant(1.0);
-    QTest::newRow("layerCount") << QVariant(core.layerCount) << QVariant(-1);
-    QTest::newRow("scroll values") << QVariant(core.horizontalBar_value + core.verticalBar_value) << QVariant(0);
-    QTest::newRow("videoDelay") << QVariant(core.videoDelay.load()) << QVariant(30);
-    QTest::newRow("hideVideoBackground") << QVariant(core.hideVideoBackground.load()) << QVariant(false);
-    QTest::newRow("enableMultipleOperations") << QVariant(core.enableMultipleOperations.load()) << QVariant(false);
-    QTest::newRow("no layers") << QVariant(core.videoEditItems.size()) << QVariant(0);
-    QTest::newRow("viewBlockIndex") << QVariant(core.viewBlockIndex.load()) << QVariant(QPoint(-1, -1));
-    QTest::newRow("no scene panels") << QVariant(core.lbl_Displays.size()) << QVariant(0);
-    QTest::newRow("displayCount") << QVariant(core.displayCount) << QVariant(1);
-    QTest::newRow("no frames") << QVariant(core.curr_Frames.size()) << QVariant(0);
-    QTest::newRow("simulatePatch") << QVariant(core.simulatePatch.load()) << QVariant(false);
-    QTest::newRow("manual white") << QVariant(core.manuelWhiteChannelState.load()) << QVariant(false);
-    QTest::newRow("manual white value") << QVariant(core.manuelWhiteChannelValue.load()) << QVariant(0);
-    QTest::newRow("recordingPath") << QVariant(core.recordingPath) << QVariant(QString("NaN"));
-    QTest::newRow("PlayPause") << QVariant(core.videoPlay.PlayPause.load()) << QVariant(false);
-    QTest::newRow("cameraIndex") << QVariant(core.cameraIndex.load()) << QVariant(-1);
-    QTest::newRow("stage patch panel") << QVariant(core.patch == nullptr) << QVariant(true);
-    QTest::newRow("animationType") << QVariant(int(core.animationType.load())) << QVariant(0);
-    QTest::newRow("no clips") << QVariant(core.animations.size() + core.animations_D.size()) << QVariant(0);
-    QTest::newRow("patch_Style") << QVariant(int(core.patch_Style)) << QVariant(int(LabelPatchStyle::HandCursor));
-    QTest::newRow("patternType") << QVariant(int(core.patternType)) << QVariant(int(pelk::Begin_LB_To_Up));
-    QTest::newRow("currDeviceType") << QVariant(int(core.currDeviceType.load())) << QVariant(int(pelk::ArtNet));
-    QTest::newRow("cursor") << QVariant::fromValue(QList<int>{core.curr_DeviceIndex, core.curr_UniverseIndex, core.curr_FixtureIndex})
+    static PelkCore pelkcore; // one model, many rows
+    QTest::newRow("videoFiles empty") << QVariant(pelkcore.videoFiles.size()) << QVariant(0);
+    QTest::newRow("videoCount") << QVariant(pelkcore.videoCount) << QVariant(-1);
+    QTest::newRow("isDragging") << QVariant(pelkcore.isDragging) << QVariant(false);
+    QTest::newRow("startPos") << QVariant(pelkcore.startPos) << QVariant(QPoint(0, 0));
+    QTest::newRow("onClickedItem empty") << QVariant(bool(pelkcore.onClickedItem)) << QVariant(false);
+    QTest::newRow("videoScale") << QVariant(pelkcore.videoScale.load()) << QVariant(1.0);
+    QTest::newRow("animationPreviewScale") << QVariant(pelkcore.animationPreviewScale.load()) << QVariant(1.0);
+    QTest::newRow("layerCount") << QVariant(pelkcore.layerCount) << QVariant(-1);
+    QTest::newRow("scroll values") << QVariant(pelkcore.horizontalBar_value + pelkcore.verticalBar_value) << QVariant(0);
+    QTest::newRow("videoDelay") << QVariant(pelkcore.videoDelay.load()) << QVariant(30);
+    QTest::newRow("hideVideoBackground") << QVariant(pelkcore.hideVideoBackground.load()) << QVariant(false);
+    QTest::newRow("enableMultipleOperations") << QVariant(pelkcore.enableMultipleOperations.load()) << QVariant(false);
+    QTest::newRow("no layers") << QVariant(pelkcore.videoEditItems.size()) << QVariant(0);
+    QTest::newRow("viewBlockIndex") << QVariant(pelkcore.viewBlockIndex.load()) << QVariant(QPoint(-1, -1));
+    QTest::newRow("no scene panels") << QVariant(pelkcore.lbl_Displays.size()) << QVariant(0);
+    QTest::newRow("displayCount") << QVariant(pelkcore.displayCount) << QVariant(1);
+    QTest::newRow("no frames") << QVariant(pelkcore.curr_Frames.size()) << QVariant(0);
+    QTest::newRow("simulatePatch") << QVariant(pelkcore.simulatePatch.load()) << QVariant(false);
+    QTest::newRow("manual white") << QVariant(pelkcore.manuelWhiteChannelState.load()) << QVariant(false);
+    QTest::newRow("manual white value") << QVariant(pelkcore.manuelWhiteChannelValue.load()) << QVariant(0);
+    QTest::newRow("recordingPath") << QVariant(pelkcore.recordingPath) << QVariant(QString("NaN"));
+    QTest::newRow("PlayPause") << QVariant(pelkcore.videoPlay.PlayPause.load()) << QVariant(false);
+    QTest::newRow("cameraIndex") << QVariant(pelkcore.cameraIndex.load()) << QVariant(-1);
+    QTest::newRow("stage patch panel") << QVariant(pelkcore.patch == nullptr) << QVariant(true);
+    QTest::newRow("animationType") << QVariant(int(pelkcore.animationType.load())) << QVariant(0);
+    QTest::newRow("no clips") << QVariant(pelkcore.animations.size() + pelkcore.animations_D.size()) << QVariant(0);
+    QTest::newRow("patch_Style") << QVariant(int(pelkcore.patch_Style)) << QVariant(int(LabelPatchStyle::HandCursor));
+    QTest::newRow("patternType") << QVariant(int(pelkcore.patternType)) << QVariant(int(pelk::Begin_LB_To_Up));
+    QTest::newRow("currDeviceType") << QVariant(int(pelkcore.currDeviceType.load())) << QVariant(int(pelk::ArtNet));
+    QTest::newRow("cursor") << QVariant::fromValue(QList<int>{pelkcore.curr_DeviceIndex, pelkcore.curr_UniverseIndex, pelkcore.curr_FixtureIndex})
                             << QVariant::fromValue(QList<int>{0, 0, 0});
     QTest::newRow("currColorSpace")
-        << QVariant::fromValue(QList<int>(core.currColorSpace.begin(), core.currColorSpace.end()))
+        << QVariant::fromValue(QList<int>(pelkcore.currColorSpace.begin(), pelkcore.currColorSpace.end()))
         << QVariant::fromValue(QList<int>{pelk::R, pelk::G, pelk::B, pelk::N, pelk::N, pelk::N});
-    QTest::newRow("MaxChannelSize") << QVariant(core.MaxChannelSize.load()) << QVariant(0);
-    QTest::newRow("currChSize") << QVariant(core.currChSize) << QVariant(3);
-    QTest::newRow("FPS") << QVariant(core.FPS.load()) << QVariant(30);
-    QTest::newRow("ipType") << QVariant(int(core.ipVariables.ipType)) << QVariant(int(pelk::SelectedTaluverse));
-    QTest::newRow("no devices") << QVariant(core.devices.size()) << QVariant(0);
-    QTest::newRow("no undo snapshots") << QVariant(core.qv_deviceChange.size() + core.qv_deviceindexes.size()) << QVariant(0);
-    QTest::newRow("rectangle size") << QVariant(core.NumberOfHorizontalLed + core.NumberOfVerticalLed) << QVariant(0);
-    QTest::newRow("patchInfo positions") << QVariant(core.patchInfo.def_pikselsPos.size()) << QVariant(0);
-    QTest::newRow("patchInfo spacing") << QVariant(core.patchInfo.def_PointSpacing) << QVariant(10);
-    QTest::newRow("patchInfo size invalid") << QVariant(core.patchInfo.def_Size.isValid()) << QVariant(false);
-    QTest::newRow("patchInfo pixmap null") << QVariant(core.patchInfo.defn_Pixmap.isNull()) << QVariant(true);
-    QTest::newRow("recording counter") << QVariant(core.time) << QVariant(0u);
-    QTest::newRow("no replies") << QVariant(core.ArtPollReplyVec.size()) << QVariant(0);
-    QTest::newRow("output off") << QVariant(core.udpTransferOpen.load() || core.fullChannelOpen.load() || core.is1024Channel.load())
+    QTest::newRow("MaxChannelSize") << QVariant(pelkcore.MaxChannelSize.load()) << QVariant(0);
+    QTest::newRow("currChSize") << QVariant(pelkcore.currChSize) << QVariant(3);
+    QTest::newRow("FPS") << QVariant(pelkcore.FPS.load()) << QVariant(30);
+    QTest::newRow("ipType") << QVariant(int(pelkcore.ipVariables.ipType)) << QVariant(int(pelk::SelectedTaluverse));
+    QTest::newRow("no devices") << QVariant(pelkcore.devices.size()) << QVariant(0);
+    QTest::newRow("no undo snapshots") << QVariant(pelkcore.qv_deviceChange.size() + pelkcore.qv_deviceindexes.size()) << QVariant(0);
+    QTest::newRow("rectangle size") << QVariant(pelkcore.NumberOfHorizontalLed + pelkcore.NumberOfVerticalLed) << QVariant(0);
+    QTest::newRow("patchInfo positions") << QVariant(pelkcore.patchInfo.def_pikselsPos.size()) << QVariant(0);
+    QTest::newRow("patchInfo spacing") << QVariant(pelkcore.patchInfo.def_PointSpacing) << QVariant(10);
+    QTest::newRow("patchInfo size invalid") << QVariant(pelkcore.patchInfo.def_Size.isValid()) << QVariant(false);
+    QTest::newRow("patchInfo pixmap null") << QVariant(pelkcore.patchInfo.defn_Pixmap.isNull()) << QVariant(true);
+    QTest::newRow("recording counter") << QVariant(pelkcore.time) << QVariant(0u);
+    QTest::newRow("no replies") << QVariant(pelkcore.ArtPollReplyVec.size()) << QVariant(0);
+    QTest::newRow("output off") << QVariant(pelkcore.udpTransferOpen.load() || pelkcore.fullChannelOpen.load() || pelkcore.is1024Channel.load())
                                 << QVariant(false);
-    QTest::newRow("no socket") << QVariant(core.udpSocket == nullptr) << QVariant(true);
-    QTest::newRow("3-D panel null") << QVariant(core._3dDisplayView == nullptr) << QVariant(true);
-    QTest::newRow("angle a") << QVariant(core.a.load()) << QVariant(-1.2f);
-    QTest::newRow("angle b") << QVariant(core.b.load()) << QVariant(-0.25f);
-    QTest::newRow("angle c") << QVariant(core.c.load()) << QVariant(0.0f);
-    QTest::newRow("currPatchImage null") << QVariant(core.currPatchImage.isNull()) << QVariant(true);
+    QTest::newRow("no socket") << QVariant(pelkcore.udpSocket == nullptr) << QVariant(true);
+    QTest::newRow("3-D panel null") << QVariant(pelkcore._3dDisplayView == nullptr) << QVariant(true);
+    QTest::newRow("angle a") << QVariant(pelkcore.a.load()) << QVariant(-1.2f);
+    QTest::newRow("angle b") << QVariant(pelkcore.b.load()) << QVariant(-0.25f);
+    QTest::newRow("angle c") << QVariant(pelkcore.c.load()) << QVariant(0.0f);
+    QTest::newRow("currPatchImage null") << QVariant(pelkcore.currPatchImage.isNull()) << QVariant(true);
 }
 
 void TestPelkCore::modelDefaults()
@@ -138,9 +138,9 @@ void TestPelkCore::deviceTags()
 {
     QFETCH(int, which);
     QFETCH(QString, bytes);
-    const PelkCore core;
-    const std::array<char, 10>* tags[] = {&core.DEVICE_TYPE_ORNIK, &core.DEVICE_TYPE_ORNA, &core.DEVICE_TYPE_MARDO,
-                                          &core.DEVICE_TYPE_TIVAN, &core.DEVICE_TYPE_OTHER, &core.DEVICE_TYPE_NoDevice};
+    const PelkCore pelkcore;
+    const std::array<char, 10>* tags[] = {&pelkcore.DEVICE_TYPE_ORNIK, &pelkcore.DEVICE_TYPE_ORNA, &pelkcore.DEVICE_TYPE_MARDO,
+                                          &pelkcore.DEVICE_TYPE_TIVAN, &pelkcore.DEVICE_TYPE_OTHER, &pelkcore.DEVICE_TYPE_NoDevice};
     QCOMPARE(testenv::hex(tags[which]->data(), 10), bytes);
 }
 
@@ -196,18 +196,18 @@ void TestPelkCore::recordCopiesAreWhole()
 
 void TestPelkCore::publishedPatchIsIndependentOfLaterEdits()
 {
-    PelkCore core;
-    QVERIFY(core.patchSnapshot());
-    QVERIFY(core.patchSnapshot()->devices.isEmpty());
-    core.devices << makeDevice(2);
-    core.patchInfo.def_pikselsPos = {QPoint(0, 0), QPoint(1, 0)};
-    core.MaxChannelSize = 512;
-    core.currDeviceType = pelk::KUPA;
-    QVERIFY(core.patchSnapshot()->devices.isEmpty()); // nothing seen before publishing
-    core.publishPatch();
-    const auto published = core.patchSnapshot();
-    core.devices[0].universe[0].fixtures[0].LedPosInU.clear();
-    core.devices.clear();
+    PelkCore pelkcore;
+    QVERIFY(pelkcore.patchSnapshot());
+    QVERIFY(pelkcore.patchSnapshot()->devices.isEmpty());
+    pelkcore.devices << makeDevice(2);
+    pelkcore.patchInfo.def_pikselsPos = {QPoint(0, 0), QPoint(1, 0)};
+    pelkcore.MaxChannelSize = 512;
+    pelkcore.currDeviceType = pelk::KUPA;
+    QVERIFY(pelkcore.patchSnapshot()->devices.isEmpty()); // nothing seen before publishing
+    pelkcore.publishPatch();
+    const auto published = pelkcore.patchSnapshot();
+    pelkcore.devices[0].universe[0].fixtures[0].LedPosInU.clear();
+    pelkcore.devices.clear();
     QCOMPARE(published->devices.size(), 1);
     QCOMPARE(published->devices[0].universe[0].fixtures[0].LedPosInU.size(), 2);
     QCOMPARE(published->pixelPositions.size(), 2);
@@ -219,14 +219,14 @@ void TestPelkCore::snapshotReadDuringEditsFromWorker()
 {
     // The GUI thread edits and publishes while a worker walks every snapshot it gets;
     // under AddressSanitizer a shared list mutated in place would show up here.
-    PelkCore core;
-    core.devices << makeDevice(50);
-    core.publishPatch();
+    PelkCore pelkcore;
+    pelkcore.devices << makeDevice(50);
+    pelkcore.publishPatch();
     std::atomic<bool> stop{false};
     std::atomic<long> walked{0};
     std::thread worker([&] {
         while (!stop) {
-            const auto snap = core.patchSnapshot();
+            const auto snap = pelkcore.patchSnapshot();
             long n = 0;
             for (const auto& d : snap->devices)
                 for (const auto& u : d.universe)
@@ -237,14 +237,14 @@ void TestPelkCore::snapshotReadDuringEditsFromWorker()
         }
     });
     for (int i = 0; i < 300; ++i) {
-        auto& leds = core.devices[0].universe[0].fixtures[0].LedPosInU;
+        auto& leds = pelkcore.devices[0].universe[0].fixtures[0].LedPosInU;
         if (i % 3 == 0)
             leds.clear();
         for (int k = 0; k < 20; ++k)
             leds << QPoint(k, i);
         if (i % 5 == 0)
-            core.devices << makeDevice(5);
-        core.publishPatch();
+            pelkcore.devices << makeDevice(5);
+        pelkcore.publishPatch();
     }
     stop = true;
     worker.join();
@@ -253,19 +253,19 @@ void TestPelkCore::snapshotReadDuringEditsFromWorker()
 
 void TestPelkCore::settingsCopyFromWorkerWhileGuiEdits()
 {
-    PelkCore core;
+    PelkCore pelkcore;
     std::atomic<bool> stop{false};
     std::atomic<int> badCopies{0};
     std::thread worker([&] {
         while (!stop) {
-            const auto s = core.animationSettingsCopy();
+            const auto s = pelkcore.animationSettingsCopy();
             // The GUI writes width and height together; a torn copy would split them.
             if (s.width * 3 != s.height * 4)
                 ++badCopies;
         }
     });
     for (int i = 1; i <= 2000; ++i)
-        core.editAnimationSettings([i](PelkCore::AnimationSettings& s) {
+        pelkcore.editAnimationSettings([i](PelkCore::AnimationSettings& s) {
             s.width = 4 * i;
             s.height = 3 * i;
         });
@@ -276,11 +276,11 @@ void TestPelkCore::settingsCopyFromWorkerWhileGuiEdits()
 
 void TestPelkCore::captureRegionHandOver()
 {
-    PelkCore core;
-    QVERIFY(core.captureRegionCopy().isNull());
-    core.publishCaptureRegion(QRect(10, 20, 300, 200));
+    PelkCore pelkcore;
+    QVERIFY(pelkcore.captureRegionCopy().isNull());
+    pelkcore.publishCaptureRegion(QRect(10, 20, 300, 200));
     QRect seen;
-    std::thread worker([&] { seen = core.captureRegionCopy(); });
+    std::thread worker([&] { seen = pelkcore.captureRegionCopy(); });
     worker.join();
     QCOMPARE(seen, QRect(10, 20, 300, 200));
 }
@@ -288,8 +288,8 @@ void TestPelkCore::captureRegionHandOver()
 void TestPelkCore::messagesGoToInstalledSink()
 {
     RecordingPrompter prompter;
-    PelkCore core;
-    core.ADD_MESSAGE("You cannot deselect an existing channel.");
+    PelkCore pelkcore;
+    pelkcore.ADD_MESSAGE("You cannot deselect an existing channel.");
     PelkCore::SHOW_MESSAGEBOX_MESSAGE("File is already appended!");
     QCOMPARE(prompter.messages,
              QStringList({"You cannot deselect an existing channel.", "File is already appended!"}));

@@ -25,27 +25,27 @@ void TestPlaybackConcurrency::editTimelineWhilePlaying()
 {
     constexpr int scenes = 2;
     constexpr int layers = 2;
-    PelkCore core;
-    VideoPlayerThread player(&core);
+    PelkCore pelkcore;
+    VideoPlayerThread player(&pelkcore);
     QWidget timeline;
     for (int l = 0; l < layers; ++l) {
-        core.videoEditItems.append(PelkCore::VideoEditItem{});
-        core.videoEditItems[l].selectedWindowIndex = QVector<int>(scenes, -1);
+        pelkcore.videoEditItems.append(PelkCore::VideoEditItem{});
+        pelkcore.videoEditItems[l].selectedWindowIndex = QVector<int>(scenes, -1);
         for (int i = 0; i < 3; ++i)
-            TimelineEdits::appendBlock(core, l, &timeline);
+            TimelineEdits::appendBlock(pelkcore, l, &timeline);
     }
-    core.curr_Frames.resize(scenes);
+    pelkcore.curr_Frames.resize(scenes);
     player.displayParams.resize(scenes);
     std::vector<std::unique_ptr<ThreadedRenderer>> renderers;
     for (int d = 0; d < scenes; ++d) {
         // Every fifth render of scene 1 outlasts the render timeout by far.
         renderers.push_back(std::make_unique<ThreadedRenderer>(
-            core, player, [d](int n) { return d == 1 && n % 5 == 0 ? 15 : 1; }));
+            pelkcore, player, [d](int n) { return d == 1 && n % 5 == 0 ? 15 : 1; }));
         player.displayParams[d].renderer = renderers.back().get();
     }
     player.setRenderTimeout(5ms);
-    core.videoDelay = 2;
-    core.videoPlay.PlayPause = true;
+    pelkcore.videoDelay = 2;
+    pelkcore.videoPlay.PlayPause = true;
 
     std::atomic<int> frames{0};
     std::atomic<int> foreignFrames{0};
@@ -74,13 +74,13 @@ void TestPlaybackConcurrency::editTimelineWhilePlaying()
     auto enough = [&] { return frames.load() >= 20 && renderers[1]->refused.load() > 0; };
     for (int step = 0; elapsed.elapsed() < 1200 || (!enough() && elapsed.elapsed() < 15000); ++step) {
         const int l = pick(layers);
-        PelkCore::VideoEditItem& layer = core.videoEditItems[l];
+        PelkCore::VideoEditItem& layer = pelkcore.videoEditItems[l];
         switch (step % 5) {
         case 0:
-            TimelineEdits::appendBlock(core, l, &timeline);
+            TimelineEdits::appendBlock(pelkcore, l, &timeline);
             break;
         case 1: {
-            ShowListGate::PauseScope pause(core.showGate);
+            ShowListGate::PauseScope pause(pelkcore.showGate);
             layer.selectedWindowIndex[pick(scenes)] = layer.blockWindows.isEmpty() ? -1 : pick(layer.blockWindows.size());
             break;
         }
@@ -93,7 +93,7 @@ void TestPlaybackConcurrency::editTimelineWhilePlaying()
             }
             break;
         case 3:
-            if (layer.blockWindows.size() > 1 && TimelineEdits::deleteBlock(core, QPoint(l, pick(layer.blockWindows.size()))))
+            if (layer.blockWindows.size() > 1 && TimelineEdits::deleteBlock(pelkcore, QPoint(l, pick(layer.blockWindows.size()))))
                 ++deleted;
             break;
         default:

@@ -27,9 +27,9 @@ void prepare(Rig& rig)
 {
     rig.setPatch(QVector<PelkCore::Universe>{
         universe({fixture(4, 4, {pelk::R, pelk::G, pelk::B, pelk::W, pelk::N, pelk::N})})});
-    rig.core.publishStage(rig.stage);
+    rig.pelkcore.publishStage(rig.stage);
     rig.reply(QHostAddress("127.0.0.1"), 100);
-    rig.core.udpTransferOpen = true;
+    rig.pelkcore.udpTransferOpen = true;
 }
 
 PlaybackFrame playbackFrame(const Rig& rig, QVector<BlockValues> blocks = {})
@@ -76,7 +76,7 @@ void TestPlaybackOutput::frameReachesThePackets()
 {
     Rig rig;
     prepare(rig);
-    const FrameOutput output = makeLedFrameOutput(rig.output, rig.core);
+    const FrameOutput output = makeLedFrameOutput(rig.output, rig.pelkcore);
 
     const OutputResult result = output(playbackFrame(rig));
 
@@ -117,7 +117,7 @@ void TestPlaybackOutput::blockWhite()
     QFETCH(int, white);
     Rig rig;
     prepare(rig);
-    const FrameOutput output = makeLedFrameOutput(rig.output, rig.core);
+    const FrameOutput output = makeLedFrameOutput(rig.output, rig.pelkcore);
 
     output(playbackFrame(rig, blocks));
 
@@ -134,8 +134,8 @@ void TestPlaybackOutput::exportRecordsAndReturnsTheBytes()
     Rig rig;
     prepare(rig);
     rig.setPatch(QVector<PelkCore::Universe>{universe({fixture(4)})}, pelk::TIVAN);
-    rig.core.publishStage(rig.stage);
-    const FrameOutput output = makeLedFrameOutput(rig.output, rig.core);
+    rig.pelkcore.publishStage(rig.stage);
+    const FrameOutput output = makeLedFrameOutput(rig.output, rig.pelkcore);
 
     PlaybackFrame f = playbackFrame(rig);
     f.exportMode = true;
@@ -157,10 +157,10 @@ void TestPlaybackOutput::aPacedFrameLeavesSpreadOverItsPeriod()
     for (int u = 0; u < kUniverses; ++u)
         universes << universe({fixture(4)}, quint8(u));
     rig.setPatch(universes);
-    rig.core.publishStage(rig.stage);
+    rig.pelkcore.publishStage(rig.stage);
     rig.reply(QHostAddress("127.0.0.1"), 100);
-    rig.core.udpTransferOpen = true;
-    const FrameOutput output = makeLedFrameOutput(rig.output, rig.core);
+    rig.pelkcore.udpTransferOpen = true;
+    const FrameOutput output = makeLedFrameOutput(rig.output, rig.pelkcore);
 
     output(playbackFrame(rig)); // no period: sent at once
     QCOMPARE(rig.datagrams.sent.size(), kUniverses);

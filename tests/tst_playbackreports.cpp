@@ -48,7 +48,7 @@ struct LoopingShow {
     FakePlatform platform{dir.path()};
     std::unique_ptr<MainWindow> window;
 
-    PelkCore& core() const { return *window->pElkcore; }
+    PelkCore& pelkcore() const { return *window->pelkcore; }
     VideoPlayerThread& player() const { return *window->videoPlayer_th; }
 
     LoopingShow()
@@ -56,8 +56,8 @@ struct LoopingShow {
         window = std::make_unique<MainWindow>(platform.services());
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        core().FPS = 25;
-        core().videoDelay = 1;
+        pelkcore().FPS = 25;
+        pelkcore().videoDelay = 1;
         player().loopEnable = true;
     }
 
@@ -68,14 +68,14 @@ struct LoopingShow {
 
     int addClip(const pelk::AnimationSettings& settings)
     {
-        ShowListGate::PauseScope pause(core().showGate);
-        core().animations.append(settings);
-        core().animations_D.append(pelk::AnimationDynamicParams());
-        core().refreshShow();
-        return core().animations.size() - 1;
+        ShowListGate::PauseScope pause(pelkcore().showGate);
+        pelkcore().animations.append(settings);
+        pelkcore().animations_D.append(pelk::AnimationDynamicParams());
+        pelkcore().refreshShow();
+        return pelkcore().animations.size() - 1;
     }
 
-    VideoBlockWindow* block(QPoint at) const { return core().videoEditItems[at.x()].blockWindows[at.y()]; }
+    VideoBlockWindow* block(QPoint at) const { return pelkcore().videoEditItems[at.x()].blockWindows[at.y()]; }
 
     // Puts media on block `at` with the time window 0..end s.
     void put(QPoint at, const QString& path, double end)
@@ -91,7 +91,7 @@ struct LoopingShow {
 
     void play()
     {
-        core().videoPlay.PlayPause = true;
+        pelkcore().videoPlay.PlayPause = true;
         player().start();
     }
 };
@@ -130,15 +130,15 @@ private slots:
         // The GUI thread takes save snapshots without turning the event loop.
         QDeadlineTimer bound(20000);
         while (moves.load() < 4 && !bound.hasExpired()) {
-            const project::Snapshot saved = ProjectCapture::fromCore(show.core());
+            const project::Snapshot saved = ProjectCapture::fromCore(show.pelkcore());
             QCOMPARE(saved.layers.value(0).selectedWindowIndex, QVector<int>({0}));
         }
         QVERIFY(moves.load() >= 4);
         show.player().stopAndWait();
         const int last = lastBlock.load();
         QCoreApplication::processEvents();
-        QCOMPARE(show.core().videoEditItems[0].selectedWindowIndex, QVector<int>({last}));
-        QCOMPARE(ProjectCapture::fromCore(show.core()).layers[0].selectedWindowIndex, QVector<int>({last}));
+        QCOMPARE(show.pelkcore().videoEditItems[0].selectedWindowIndex, QVector<int>({last}));
+        QCOMPARE(ProjectCapture::fromCore(show.pelkcore()).layers[0].selectedWindowIndex, QVector<int>({last}));
     }
 
     // A report names its scene: scene 1 moving on leaves scene 2, shown, as the user
@@ -153,16 +153,16 @@ private slots:
         show.put(QPoint(0, 1), b, 0.3);
         show.select(QPoint(0, 0));
         show.window->sceneHandlers().onBtnAddDisplayClicked();
-        show.core().cbox_Display->setCurrentIndex(1);
-        QCOMPARE(show.core().videoEditItems[0].selectedWindowIndex, QVector<int>({0, -1}));
+        show.pelkcore().cbox_Display->setCurrentIndex(1);
+        QCOMPARE(show.pelkcore().videoEditItems[0].selectedWindowIndex, QVector<int>({0, -1}));
 
         show.play();
         // Scene 1 goes on to b and back to a, as its reports arrive.
-        QTRY_COMPARE_WITH_TIMEOUT(show.core().videoEditItems[0].selectedWindowIndex.value(0), 1, 20000);
-        QTRY_COMPARE_WITH_TIMEOUT(show.core().videoEditItems[0].selectedWindowIndex.value(0), 0, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(show.pelkcore().videoEditItems[0].selectedWindowIndex.value(0), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(show.pelkcore().videoEditItems[0].selectedWindowIndex.value(0), 0, 20000);
         show.player().stopAndWait();
         QCoreApplication::processEvents();
-        QCOMPARE(show.core().videoEditItems[0].selectedWindowIndex.value(1), -1);
+        QCOMPARE(show.pelkcore().videoEditItems[0].selectedWindowIndex.value(1), -1);
     }
 
     void framesDroppedPerTransition()
@@ -192,7 +192,7 @@ private slots:
     void captureFrameShownWhileACaptureClipPlays()
     {
         LoopingShow show;
-        CaptureWindow* frame = show.core().capture;
+        CaptureWindow* frame = show.pelkcore().capture;
         QVERIFY(frame);
         QVERIFY(!frame->isVisible());
         const int clip = show.addClip(clipOfSize(8, 6));
@@ -224,17 +224,17 @@ private slots:
         // waited for: the editor gets the state the drawing leaves.
         std::atomic<bool> drawing{false};
         std::thread renderer([&] {
-            std::lock_guard<std::mutex> lock(show.core().clipStateLocks.forClip(other));
-            show.core().animations_D[other].currSmoothLinePos = -1;
+            std::lock_guard<std::mutex> lock(show.pelkcore().clipStateLocks.forClip(other));
+            show.pelkcore().animations_D[other].currSmoothLinePos = -1;
             drawing = true;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            show.core().animations_D[other].currSmoothLinePos = 4321;
+            show.pelkcore().animations_D[other].currSmoothLinePos = 4321;
         });
         while (!drawing.load())
             std::this_thread::yield();
         show.window->mainAnimWindow->openClip(other, MainAnimationWindow::VideoAnimation, 0);
         renderer.join();
-        QCOMPARE(show.core().animationDynamicParams.currSmoothLinePos, 4321);
+        QCOMPARE(show.pelkcore().animationDynamicParams.currSmoothLinePos, 4321);
         show.player().stopAndWait();
     }
 };

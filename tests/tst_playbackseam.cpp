@@ -28,21 +28,21 @@ namespace {
 // Publishes the same scene frame for every order, on the playback thread.
 class FixedFrameRenderer : public SceneRenderer {
 public:
-    FixedFrameRenderer(PelkCore& core, VideoPlayerThread& player, cv::Mat frame)
-        : m_core(core), m_player(player), m_frame(std::move(frame))
+    FixedFrameRenderer(PelkCore& pelkcore, VideoPlayerThread& player, cv::Mat frame)
+        : m_pelkcore(pelkcore), m_player(player), m_frame(std::move(frame))
     {
     }
     void startRender(const RenderRequest& request) override
     {
-        if (!m_core.showGate.beginRender(request.generation))
+        if (!m_pelkcore.showGate.beginRender(request.generation))
             return;
         m_player.publishFrame(request.scene, request.generation, m_frame, 1);
-        m_core.showGate.endRender();
+        m_pelkcore.showGate.endRender();
     }
     void finish() override {}
 
 private:
-    PelkCore& m_core;
+    PelkCore& m_pelkcore;
     VideoPlayerThread& m_player;
     cv::Mat m_frame;
 };
@@ -51,7 +51,7 @@ private:
 // rendering the rig's frame, the loop's output being the rig's LedOutput pass.
 struct Seam {
     Rig rig;
-    VideoPlayerThread player{&rig.core};
+    VideoPlayerThread player{&rig.pelkcore};
     std::unique_ptr<FixedFrameRenderer> renderer;
     std::atomic<int> frames{0};
     int stopAfter = -1; // frames; -1: never
@@ -60,18 +60,18 @@ struct Seam {
     // After rig.setPatch(): the loop's scene shows the rig's frame.
     void connectPlayer()
     {
-        PelkCore& core = rig.core;
-        core.videoEditItems.append(PelkCore::VideoEditItem{});
-        core.videoEditItems[0].selectedWindowIndex = QVector<int>{-1};
-        showpublisher::install(core); // the GUI's show hand-over: the layer plays
-        core.curr_Frames.resize(1);
+        PelkCore& pelkcore = rig.pelkcore;
+        pelkcore.videoEditItems.append(PelkCore::VideoEditItem{});
+        pelkcore.videoEditItems[0].selectedWindowIndex = QVector<int>{-1};
+        showpublisher::install(pelkcore); // the GUI's show hand-over: the layer plays
+        pelkcore.curr_Frames.resize(1);
         player.displayParams.resize(1);
-        renderer = std::make_unique<FixedFrameRenderer>(core, player, rig.frames[0]);
+        renderer = std::make_unique<FixedFrameRenderer>(pelkcore, player, rig.frames[0]);
         player.displayParams[0].renderer = renderer.get();
-        core.publishStage(rig.stage);
-        core.videoDelay = 1;
-        core.videoPlay.PlayPause = true;
-        FrameOutput output = makeLedFrameOutput(rig.output, core);
+        pelkcore.publishStage(rig.stage);
+        pelkcore.videoDelay = 1;
+        pelkcore.videoPlay.PlayPause = true;
+        FrameOutput output = makeLedFrameOutput(rig.output, pelkcore);
         player.setFrameOutput([this, output](const PlaybackFrame& frame) {
             OutputResult result = output(frame);
             if (++frames == stopAfter)
@@ -157,7 +157,7 @@ void TestPlaybackSeam::exportFileHoldsEveryRecord()
     Seam s;
     s.rig.setPatch(tivanUniverses(), pelk::TIVAN);
     s.connectPlayer();
-    s.rig.core.FPS = 4;
+    s.rig.pelkcore.FPS = 4;
     testenv::writeFile(s.dir, "show.lkmx", QByteArray("an older export"));
     QVERIFY(s.openFile(false));
     std::atomic<int> ends{0};
@@ -185,8 +185,8 @@ void TestPlaybackSeam::liveRecordingAppendsWhatGoesOnTheWire()
     Seam s;
     s.rig.setPatch(tivanUniverses(), pelk::TIVAN);
     s.connectPlayer();
-    s.rig.core.FPS = 2;
-    s.rig.core.udpTransferOpen = true;
+    s.rig.pelkcore.FPS = 2;
+    s.rig.pelkcore.udpTransferOpen = true;
     const QByteArray earlier = artDmx(0, 0, 170) + stamp(1, 2);
     testenv::writeFile(s.dir, "show.lkmx", earlier);
     QVERIFY(s.openFile(true));
@@ -216,7 +216,7 @@ void TestPlaybackSeam::simulationShowsTheSampledColours()
     Seam s;
     s.rig.setPatch(QVector<PelkCore::Universe>{universe({fixture(5), fixture(3)}, 0)}, pelk::ArtNet);
     s.connectPlayer();
-    s.rig.core.simulatePatch = true;
+    s.rig.pelkcore.simulatePatch = true;
     QVector<QColor> shown;
     int deliveries = 0;
     connect(&s.player, &VideoPlayerThread::simulateScene, this, [&](const QVector<QColor>& colours) {
@@ -242,7 +242,7 @@ void TestPlaybackSeam::fileSizeLimitStopsTheExport()
     Seam s;
     s.rig.setPatch(QVector<PelkCore::Universe>{universe({fixture(170)}, 0)}, pelk::TIVAN);
     s.connectPlayer();
-    s.rig.core.FPS = 4;
+    s.rig.pelkcore.FPS = 4;
     QVERIFY(s.openFile(false));
     std::atomic<int> ends{0};
     std::atomic<int> failures{0};
@@ -289,16 +289,16 @@ void TestPlaybackSeam::editRepublishesLedPositions()
     // middle one. The next datagram carries the two LEDs that are left, with their own
     // colours.
     Rig rig;
-    PelkCore& core = rig.core;
-    LabelPatchDisplay_optimized canvas(&core, QSize(300, 200));
-    canvasedit::makePatch(core, pelk::ArtNet, 1);
-    canvasedit::setFixtures(core.devices[0].universe[0],
+    PelkCore& pelkcore = rig.pelkcore;
+    LabelPatchDisplay_optimized canvas(&pelkcore, QSize(300, 200));
+    canvasedit::makePatch(pelkcore, pelk::ArtNet, 1);
+    canvasedit::setFixtures(pelkcore.devices[0].universe[0],
                             canvasedit::fixturesOf({{QPoint(2, 2), QPoint(3, 2), QPoint(4, 2)}}));
-    core.devices[0].universe[0].ipCode = {127, 0, 0, 1};
-    canvasedit::showAndPublish(core, canvas);
+    pelkcore.devices[0].universe[0].ipCode = {127, 0, 0, 1};
+    canvasedit::showAndPublish(pelkcore, canvas);
     const QImage exported = canvas.getPatch();
     QCOMPARE(exported.size(), QSize(40, 20));
-    core.patchInfo.def_Size = exported.size(); // as the stage sets it when it places the patch
+    pelkcore.patchInfo.def_Size = exported.size(); // as the stage sets it when it places the patch
 
     cv::Mat frame(20, 40, CV_8UC3, cv::Scalar(0, 0, 0));
     frame(cv::Rect(0, 0, 10, 10)).setTo(cv::Scalar(0, 0, 255));  // red under the first LED
@@ -310,7 +310,7 @@ void TestPlaybackSeam::editRepublishesLedPositions()
     rig.stage.stacking = {0};
     rig.stage.hasPatchPanel = true;
     rig.stage.patchRect = QRect(0, 0, 40, 20);
-    core.udpTransferOpen = true;
+    pelkcore.udpTransferOpen = true;
     rig.reply(QHostAddress("127.0.0.1"), 0);
 
     rig.frame();
@@ -319,12 +319,12 @@ void TestPlaybackSeam::editRepublishesLedPositions()
 
     canvas.pressedCursorPoint = QPoint(3, 2) * 10 + QPoint(5, 5);
     canvas.removeAction->trigger();
-    QCOMPARE(canvasedit::ledCount(core), 2);
+    QCOMPARE(canvasedit::ledCount(pelkcore), 2);
 
     rig.frame();
     QCOMPARE(rig.datagrams.sent.size(), 2);
     QCOMPARE(testenv::hex(rig.datagrams.sent.last().bytes.mid(18)), QString("FF 00 00 00 00 FF"));
-    QCOMPARE(core.patchSnapshot()->pixelPositions, (QVector<QPoint>{QPoint(0, 0), QPoint(2, 0)}));
+    QCOMPARE(pelkcore.patchSnapshot()->pixelPositions, (QVector<QPoint>{QPoint(0, 0), QPoint(2, 0)}));
 }
 
 QTEST_MAIN(TestPlaybackSeam)

@@ -83,15 +83,15 @@ void TestPreviewExclusion::particleListsResizedAndRewrittenWhileDrawing()
 {
     QFETCH(int, kind);
     const auto k = pelk::VideoAnimationType(kind);
-    PelkCore core;
-    PreviewExclusion exclusion(&core);
+    PelkCore pelkcore;
+    PreviewExclusion exclusion(&pelkcore);
     exclusion.editSettings([&](pelk::AnimationSettings& s) {
         s.bubbleSetting.RandomColor = s.rainSetting.RandomColor = s.ballSetting.RandomColor = false;
         s.bubbleSetting.UpVelocity = 1; // slow particles stay in the frame for many frames
         s.rainSetting.upper_velocity = s.rainSetting.lower_velocity = 1;
         s.ballSetting.upper_velocity = 1;
     });
-    PreviewRig rig(&core, k);
+    PreviewRig rig(&pelkcore, k);
     QVERIFY(rig.start());
     QVERIFY(rig.waitFrames(1));
 
@@ -122,11 +122,11 @@ void TestPreviewExclusion::particleListsResizedAndRewrittenWhileDrawing()
 
 void TestPreviewExclusion::colourRolesFollowAResizedList()
 {
-    PelkCore core;
+    PelkCore pelkcore;
     RGBTabWindow picker;
-    PreviewExclusion exclusion(&core);
+    PreviewExclusion exclusion(&pelkcore);
     exclusion.setColourPicker(&picker);
-    PreviewRig rig(&core, pelk::ScanLine);
+    PreviewRig rig(&pelkcore, pelk::ScanLine);
     QVERIFY(rig.start());
     exclusion.handColourRoles(pelk::ScanLine);
     QCOMPARE(rows(picker).size(), 4);
@@ -141,17 +141,17 @@ void TestPreviewExclusion::colourRolesFollowAResizedList()
         QCOMPARE(names.last(), QStringLiteral("Line Color %1").arg(n));
         // The picker writes into the last line's entry as it is now.
         picker.setSelectedColor(QColor(n, 100, 200));
-        QCOMPARE(core.animationSettings.sLineSettings.linesColor.last(), QColor(n, 100, 200));
+        QCOMPARE(pelkcore.animationSettings.sLineSettings.linesColor.last(), QColor(n, 100, 200));
         QVERIFY(rig.waitFrames(1));
     }
-    QCOMPARE(core.animationSettingsCopy().sLineSettings.linesColor.size(), 1);
+    QCOMPARE(pelkcore.animationSettingsCopy().sLineSettings.linesColor.size(), 1);
 }
 
 void TestPreviewExclusion::kindWithoutRolesWithdrawsThem()
 {
-    PelkCore core;
+    PelkCore pelkcore;
     RGBTabWindow picker;
-    PreviewExclusion exclusion(&core);
+    PreviewExclusion exclusion(&pelkcore);
     exclusion.setColourPicker(&picker);
     exclusion.handColourRoles(pelk::Rainbow);
     QCOMPARE(rows(picker), (QStringList{"Color 1", "Color 2", "Color 3"}));
@@ -159,9 +159,9 @@ void TestPreviewExclusion::kindWithoutRolesWithdrawsThem()
     exclusion.handColourRoles(pelk::Wave);
     QVERIFY(rows(picker).isEmpty());
     QVERIFY(picker.selectedAnimationColors.isEmpty());
-    const auto before = core.animationSettings.rainbowSetting.colors;
+    const auto before = pelkcore.animationSettings.rainbowSetting.colors;
     picker.setSelectedColor(QColor(1, 2, 3));
-    QCOMPARE(core.animationSettings.rainbowSetting.colors, before);
+    QCOMPARE(pelkcore.animationSettings.rainbowSetting.colors, before);
 }
 
 QTEST_MAIN(TestPreviewExclusion)

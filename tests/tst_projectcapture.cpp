@@ -19,32 +19,32 @@ namespace {
 // A workspace holding the fixture's sample: tiles, clips and blocks made as the
 // main window makes them.
 struct Workspace {
-    PelkCore core;
+    PelkCore pelkcore;
     QWidget library;
     QWidget timeline;
 
     explicit Workspace(const project::Snapshot& s)
     {
-        ProjectCapture::replaceClips(core, s.clips);
+        ProjectCapture::replaceClips(pelkcore, s.clips);
         for (const project::LibraryItem& item : s.library)
-            core.ADD_VIDEOFILE(item.fileName, item.filePath, QIcon(), 10, item.vectorIndex, item.listIndex,
+            pelkcore.ADD_VIDEOFILE(item.fileName, item.filePath, QIcon(), 10, item.vectorIndex, item.listIndex,
                                item.animType);
         for (const project::Layer& layer : s.layers) {
             PelkCore::VideoEditItem item;
             item.currDisplayIndex = layer.currDisplayIndex;
             item.selectedWindowIndex = layer.selectedWindowIndex;
             for (const project::Block& b : layer.blocks) {
-                auto* w = new VideoBlockWindow(&timeline, &core);
+                auto* w = new VideoBlockWindow(&timeline, &pelkcore);
                 ProjectCapture::applyBlock(*w, b);
                 item.blockWindows.append(w);
             }
-            core.videoEditItems.append(item);
+            pelkcore.videoEditItems.append(item);
         }
-        core.videoScale = s.scale;
+        pelkcore.videoScale = s.scale;
     }
     ~Workspace()
     {
-        for (const PelkCore::VideoFile& f : core.videoFiles)
+        for (const PelkCore::VideoFile& f : pelkcore.videoFiles)
             delete f.fileClass;
     }
 };
@@ -68,7 +68,7 @@ private slots:
         sample.stageItems.clear();
         sample.swatches.clear();
         Workspace first(sample);
-        const project::Snapshot taken = ProjectCapture::fromCore(first.core);
+        const project::Snapshot taken = ProjectCapture::fromCore(first.pelkcore);
         QVERIFY(ProjectDocument::same(taken, sample));
         QCOMPARE(taken.clips[0].kind, int(pelk::SimpleColor));
         QCOMPARE(taken.clips[1].kind, int(pelk::Plasma));
@@ -78,15 +78,15 @@ private slots:
         const ProjectFolder::Opened opened = ProjectFolder::open(dir.path() + "/w.kproj");
         QVERIFY(opened.ok);
         Workspace second(opened.snapshot);
-        QVERIFY(ProjectDocument::same(ProjectCapture::fromCore(second.core), sample));
-        QCOMPARE(second.core.animations.size(), 2);
-        QCOMPARE(second.core.animations_D.size(), 2);
+        QVERIFY(ProjectDocument::same(ProjectCapture::fromCore(second.pelkcore), sample));
+        QCOMPARE(second.pelkcore.animations.size(), 2);
+        QCOMPARE(second.pelkcore.animations_D.size(), 2);
     }
 
     void stageTaken()
     {
-        PelkCore core;
-        LabelVideoPlayer canvas(&core);
+        PelkCore pelkcore;
+        LabelVideoPlayer canvas(&pelkcore);
         canvas.resize(800, 600);
         QPushButton play;
         play.setObjectName("btn_startStop");

@@ -167,18 +167,18 @@ void TestProjection3D::projectionOfSmallImages()
 
 void TestProjection3D::projectionNeedsImageAndPanel()
 {
-    PelkCore core;
-    QVERIFY(_3dAnimationAlgorithms::CreateVideoBase(&core).isNull());
+    PelkCore pelkcore;
+    QVERIFY(_3dAnimationAlgorithms::CreateVideoBase(&pelkcore).isNull());
     {
-        std::lock_guard<std::mutex> lock(core.patchImageMutex);
-        core.currPatchImage = sixColours();
+        std::lock_guard<std::mutex> lock(pelkcore.patchImageMutex);
+        pelkcore.currPatchImage = sixColours();
     }
-    QVERIFY(_3dAnimationAlgorithms::CreateVideoBase(&core).isNull()); // no patch panel on the stage
+    QVERIFY(_3dAnimationAlgorithms::CreateVideoBase(&pelkcore).isNull()); // no patch panel on the stage
     StageSnapshot stage;
     stage.hasPatchPanel = true;
     stage.patchRect = QRect(40, 50, 30, 20);
-    core.publishStage(stage);
-    const QImage projected = _3dAnimationAlgorithms::CreateVideoBase(&core);
+    pelkcore.publishStage(stage);
+    const QImage projected = _3dAnimationAlgorithms::CreateVideoBase(&pelkcore);
     QCOMPARE(projected.size(), QSize(30, 20));
 }
 
@@ -253,8 +253,8 @@ void TestProjection3D::sliderWritesAngleAndField()
     QCOMPARE(projectionangles::sliderToRadians(value), radians);
     QCOMPARE(projectionangles::degreesText(radians), text);
 
-    PelkCore core;
-    Window3DScreen window(&core);
+    PelkCore pelkcore;
+    Window3DScreen window(&pelkcore);
     // Each slider writes its own angle and field only.
     for (const char* name : {"a", "b", "c"}) {
         QSlider* s = slider(window, qPrintable(QStringLiteral("sld_%1").arg(QLatin1String(name))));
@@ -262,9 +262,9 @@ void TestProjection3D::sliderWritesAngleAndField()
         s->setValue(value);
         QCOMPARE(field(window, qPrintable(QStringLiteral("txt_%1").arg(QLatin1String(name))))->text(), text);
     }
-    QCOMPARE(core.a.load(), radians);
-    QCOMPARE(core.b.load(), radians);
-    QCOMPARE(core.c.load(), radians);
+    QCOMPARE(pelkcore.a.load(), radians);
+    QCOMPARE(pelkcore.b.load(), radians);
+    QCOMPARE(pelkcore.c.load(), radians);
 }
 
 void TestProjection3D::fieldMovesSlider_data()
@@ -284,22 +284,22 @@ void TestProjection3D::fieldMovesSlider_data()
 void TestProjection3D::fieldMovesSlider()
 {
     QFETCH(QString, typed);
-    PelkCore core;
-    Window3DScreen window(&core);
+    PelkCore pelkcore;
+    Window3DScreen window(&pelkcore);
     QLineEdit* txt = field(window, "txt_a");
     txt->clear();
     QTest::keyClicks(txt, typed);
     QTest::keyClick(txt, Qt::Key_Return);
     QTEST(slider(window, "sld_a")->value(), "slider");
-    QTEST(core.a.load(), "angle");
+    QTEST(pelkcore.a.load(), "angle");
     QTEST(txt->text(), "shown");
     QCOMPARE(slider(window, "sld_b")->value(), -25); // the others untouched
 }
 
 void TestProjection3D::waveStartsOnceAndNoneStops()
 {
-    PelkCore core;
-    Window3DScreen window(&core);
+    PelkCore pelkcore;
+    Window3DScreen window(&pelkcore);
     auto* list = window.findChild<QListWidget*>(QStringLiteral("list_3DAnimation"));
     QCOMPARE(list->count(), 2);
     QCOMPARE(list->currentRow(), -1);

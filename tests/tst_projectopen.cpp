@@ -197,9 +197,9 @@ private slots:
                  qPrintable(describe(opened) + QStringLiteral("\n---\n") + describe(expected)));
         // One renderer per scene, the patch on the stage only with a patch.
         QCOMPARE(first.window->sceneRenderers().count(), saved.scenes.size());
-        QCOMPARE(first.window->pElkcore->lbl_Displays.size(), saved.scenes.size());
-        QCOMPARE(first.window->pElkcore->patch != nullptr, saved.patch.has_value());
-        QCOMPARE(first.window->pElkcore->patchInfo.patch == first.window->pElkcore->patch, true);
+        QCOMPARE(first.window->pelkcore->lbl_Displays.size(), saved.scenes.size());
+        QCOMPARE(first.window->pelkcore->patch != nullptr, saved.patch.has_value());
+        QCOMPARE(first.window->pelkcore->patchInfo.patch == first.window->pelkcore->patch, true);
 
         // Saved again and opened in a fresh window: the same show.
         QVERIFY(first.window->projectCommands().saveInto(dir.filePath(QStringLiteral("q")), QStringLiteral("q")));
@@ -240,13 +240,13 @@ private slots:
         QVERIFY(ws.window->OpenSelectedProject(saveProject(dir, QStringLiteral("small"), small)));
         const project::Snapshot now = ws.snapshot();
         QVERIFY2(ProjectDocument::same(now, expectedAfterOpen(small, now)), qPrintable(describe(now)));
-        PelkCore& core = *ws.window->pElkcore;
-        QCOMPARE(core.animations.size(), 1);
-        QVERIFY(core.devices.isEmpty());
-        QVERIFY(core.patchInfo.def_pikselsPos.isEmpty());
-        QVERIFY(!core.patch && !core.patchInfo.patch);
-        QCOMPARE(core.cbox_Display->count(), 1);
-        QCOMPARE(core.lbl_DisplayLayerItems.size(), 1);
+        PelkCore& pelkcore = *ws.window->pelkcore;
+        QCOMPARE(pelkcore.animations.size(), 1);
+        QVERIFY(pelkcore.devices.isEmpty());
+        QVERIFY(pelkcore.patchInfo.def_pikselsPos.isEmpty());
+        QVERIFY(!pelkcore.patch && !pelkcore.patchInfo.patch);
+        QCOMPARE(pelkcore.cbox_Display->count(), 1);
+        QCOMPARE(pelkcore.lbl_DisplayLayerItems.size(), 1);
         QCOMPARE(ws.window->windowTitle(), QStringLiteral("Talumox VUM - small[*]"));
         QCOMPARE(prompter.messages, QStringList());
     }
@@ -334,14 +334,14 @@ private slots:
         Workspace ws(dir.path());
         QVERIFY(ws.window->OpenSelectedProject(testenv::writeFile(dir, QStringLiteral("Show1.kproj"), QByteArray())));
         QCOMPARE(prompter.messages, QStringList());
-        PelkCore& core = *ws.window->pElkcore;
-        QVERIFY(core.videoEditItems.isEmpty());
-        QVERIFY(core.lbl_Displays.isEmpty());
+        PelkCore& pelkcore = *ws.window->pelkcore;
+        QVERIFY(pelkcore.videoEditItems.isEmpty());
+        QVERIFY(pelkcore.lbl_Displays.isEmpty());
         QCOMPARE(ws.window->sceneRenderers().count(), 0);
         QCOMPARE(ws.window->windowTitle(), QStringLiteral("Talumox VUM - Show1[*]"));
         // The empty stage takes a new scene as before.
-        core.btnAddDisplay->click();
-        QCOMPARE(core.lbl_Displays.size(), 1);
+        pelkcore.btnAddDisplay->click();
+        QCOMPARE(pelkcore.lbl_Displays.size(), 1);
         QCOMPARE(ws.window->sceneRenderers().count(), 1);
     }
 
@@ -357,10 +357,10 @@ private slots:
         {
             // A show of one video on the first block, chosen for the scene.
             Workspace ws(dir.path());
-            PelkCore& core = *ws.window->pElkcore;
-            QVERIFY(MediaLibraryEdits::addVideoFile(core, QStringLiteral("red.avi"), video, QIcon(), 4));
-            core.draggedItem = core.videoFiles.last().fileClass;
-            VideoBlockWindow* block = core.videoEditItems[0].blockWindows[0];
+            PelkCore& pelkcore = *ws.window->pelkcore;
+            QVERIFY(MediaLibraryEdits::addVideoFile(pelkcore, QStringLiteral("red.avi"), video, QIcon(), 4));
+            pelkcore.draggedItem = pelkcore.videoFiles.last().fileClass;
+            VideoBlockWindow* block = pelkcore.videoEditItems[0].blockWindows[0];
             emit block->droppedItem(QPoint(0, 0), nullptr);
             emit block->MouseClicked(QPoint(0, 0));
             QVERIFY(ws.window->projectCommands().saveInto(dir.filePath(QStringLiteral("p")), QStringLiteral("p")));
@@ -371,14 +371,14 @@ private slots:
         QVERIFY(missing.window->OpenSelectedProject(dir.filePath(QStringLiteral("p/p.kproj"))));
         const QString notThere = QStringLiteral("Video path does not exist: %0").arg(video);
         QCOMPARE(prompter.messages, QStringList({notThere, notThere}));
-        PelkCore& core = *missing.window->pElkcore;
-        QCOMPARE(core.videoFiles.size(), 1);
-        QVERIFY(core.videoFiles[0].fileClass->isMissing());
-        QCOMPARE(core.videoFiles[0].fileClass->VideoPath, video);
-        VideoBlockWindow* block = core.videoEditItems[0].blockWindows[0];
+        PelkCore& pelkcore = *missing.window->pelkcore;
+        QCOMPARE(pelkcore.videoFiles.size(), 1);
+        QVERIFY(pelkcore.videoFiles[0].fileClass->isMissing());
+        QCOMPARE(pelkcore.videoFiles[0].fileClass->VideoPath, video);
+        VideoBlockWindow* block = pelkcore.videoEditItems[0].blockWindows[0];
         QCOMPARE(block->Path.load(), video);
         QCOMPARE(block->toolTip(), notThere);
-        QCOMPARE(core.videoEditItems[0].selectedWindowIndex, QVector<int>({0}));
+        QCOMPARE(pelkcore.videoEditItems[0].selectedWindowIndex, QVector<int>({0}));
         // Playing it gives black frames, and says so in the log once, not per frame.
         blackBlockLogs = 0;
         const QtMessageHandler previous = qInstallMessageHandler(countBlackBlockLogs);
@@ -387,7 +387,7 @@ private slots:
         QTest::qWait(300);
         qInstallMessageHandler(previous);
         QCOMPARE(blackBlockLogs.load(), 1);
-        QCOMPARE(renderfixture::sceneCentre(core), cv::Vec3i(0, 0, 0));
+        QCOMPARE(renderfixture::sceneCentre(pelkcore), cv::Vec3i(0, 0, 0));
 
         // Saved again, the path stays.
         QVERIFY(missing.window->projectCommands().saveInto(dir.filePath(QStringLiteral("q")), QStringLiteral("q")));
@@ -403,9 +403,9 @@ private slots:
         Workspace back(dir.path());
         QVERIFY(back.window->OpenSelectedProject(dir.filePath(QStringLiteral("q/q.kproj"))));
         QCOMPARE(prompter.messages, QStringList());
-        QVERIFY(!back.window->pElkcore->videoFiles[0].fileClass->isMissing());
+        QVERIFY(!back.window->pelkcore->videoFiles[0].fileClass->isMissing());
         QTest::mouseClick(back.playButton(), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(renderfixture::sceneCentre(*back.window->pElkcore)[2] > 200, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(renderfixture::sceneCentre(*back.window->pelkcore)[2] > 200, 15000);
     }
 
     void openProjectCommand()
@@ -456,16 +456,16 @@ private slots:
 
         open->trigger(); // cancelled
         QVERIFY(!ws.window->mainPatchWindow->isVisible());
-        QVERIFY(ws.window->pElkcore->devices.isEmpty());
+        QVERIFY(ws.window->pelkcore->devices.isEmpty());
 
         prompter.fileAnswers.enqueue(patchPath);
         open->trigger();
         QVERIFY(ws.window->mainPatchWindow->isVisible());
-        QCOMPARE(ws.window->pElkcore->devices.size(), 1);
+        QCOMPARE(ws.window->pelkcore->devices.size(), 1);
         QCOMPARE(ws.window->mainPatchWindow->filePath, QFileInfo(patchPath).absoluteFilePath());
         // Playback waits in its pause while the editor is open.
         QCOMPARE(ws.playButton()->text(), PlayText);
-        QVERIFY(!ws.window->pElkcore->videoPlay.PlayPause.load());
+        QVERIFY(!ws.window->pelkcore->videoPlay.PlayPause.load());
     }
 
     void autoStartPreset_data()
@@ -538,11 +538,11 @@ private slots:
         QTRY_VERIFY(!lister->isRunning());
         QCOMPARE(box->currentText(), adapter);
         QCOMPARE(testenv::part<QCheckBox>(ws.window.get(), "cBox_Artnet")->isChecked(), artnet);
-        QCOMPARE(ws.window->pElkcore->udpTransferOpen.load(), artnet);
+        QCOMPARE(ws.window->pelkcore->udpTransferOpen.load(), artnet);
         QCOMPARE(ws.window->videoPlayer_th->loopEnable.load(), loop);
-        QCOMPARE(ws.window->pElkcore->btnRestart->text(),
+        QCOMPARE(ws.window->pelkcore->btnRestart->text(),
                  loop ? QStringLiteral("Disable Loop") : QStringLiteral("Enable Loop"));
-        QCOMPARE(ws.window->pElkcore->btnRestart->styleSheet(),
+        QCOMPARE(ws.window->pelkcore->btnRestart->styleSheet(),
                  loop ? QStringLiteral("background-color:rgb(35,45,55); color:rgb(255,255,255);")
                       : QStringLiteral("background-color:rgb(75,85,95); color:rgb(255,255,255);"));
         QCOMPARE(prompter.messages, QStringList());
@@ -555,7 +555,7 @@ private slots:
         Workspace ws(dir.path());
         ws.window->AutoStartRun();
         QVERIFY(ws.window->videoPlayer_th->isRunning());
-        QVERIFY(ws.window->pElkcore->videoPlay.PlayPause.load());
+        QVERIFY(ws.window->pelkcore->videoPlay.PlayPause.load());
         QVERIFY(ws.playButton()->text() != PlayText);
     }
 
@@ -597,7 +597,7 @@ private slots:
             canvas.updateTable();
             QVERIFY(canvas.img_Number.empty());
             if (how == "relabel") {
-                ws.window->pElkcore->devices[0].universe[1].subItemVariables.startAddress = secondStart;
+                ws.window->pelkcore->devices[0].universe[1].subItemVariables.startAddress = secondStart;
                 canvas.updateLedNumbers(0, 1);
                 QVERIFY(!canvas.numberLayerDeferred());
             }
@@ -669,7 +669,7 @@ private slots:
             QCOMPARE(ws.window->sceneRenderers().count(), scenes);
             QCOMPARE(player.displayParams.size(), scenes);
             QVERIFY(player.isRunning());
-            QVERIFY(player.pelkCore->videoPlay.PlayPause.load());
+            QVERIFY(player.pelkcore->videoPlay.PlayPause.load());
             QVERIFY(ws.playButton()->text() != PlayText);
         }
         // The only messages: the library's still picture is no video the scene

@@ -30,16 +30,16 @@ const QVector<PelkCore::Universe> kTwoUniverses = {universe({fixture(4)}, 0), un
 // The controls of the main window around a playing show.
 struct Station {
     showrig::Show show;
-    AnimationDataSaveWindow dialog{&show.rig.core};
+    AnimationDataSaveWindow dialog{&show.rig.pelkcore};
     QPushButton startRecord{QStringLiteral("Start Recording")};
     QLineEdit location{QStringLiteral("Record Location")};
     QWidget mainWindow;
-    RecordingControl control{&show.rig.core, &show.player, &show.rig.output, &dialog,
+    RecordingControl control{&show.rig.pelkcore, &show.player, &show.rig.output, &dialog,
                              RecordingControl::Widgets{&startRecord, &location, &mainWindow}};
     explicit Station(pelk::DeviceType kind, int fps = 5) : show(kTwoUniverses, kind)
     {
         show.rig.output.setRecordSink(nullptr); // the recording file
-        show.rig.core.FPS = fps;
+        show.rig.pelkcore.FPS = fps;
         mainWindow.show();
     }
 };
@@ -50,7 +50,7 @@ QByteArray expectedRecords(pelk::DeviceType kind, int fps, int frames, bool expo
 {
     ledrig::Rig rig;
     rig.setPatch(kTwoUniverses, kind);
-    rig.core.FPS = fps;
+    rig.pelkcore.FPS = fps;
     rig.flags.exportMode = exportMode;
     rig.flags.isRecord = !exportMode;
     rig.flags.wantImage = !exportMode;
@@ -138,8 +138,8 @@ void TestRecordingControl::refusalsAndFilters()
 
     Station s(kind);
     if (!withPatch) {
-        s.show.rig.core.devices.clear();
-        s.show.rig.core.patchInfo.def_pikselsPos.clear();
+        s.show.rig.pelkcore.devices.clear();
+        s.show.rig.pelkcore.patchInfo.def_pikselsPos.clear();
     }
     RecordingPrompter prompter; // every dialog cancelled
 
@@ -155,7 +155,7 @@ void TestRecordingControl::refusalsAndFilters()
         QCOMPARE(prompter.dialogCaptions.first(), QStringLiteral("Select Recording Location"));
     }
     QCOMPARE(s.startRecord.text(), QStringLiteral("Start Recording"));
-    QCOMPARE(s.show.rig.core.recordingPath, QStringLiteral("NaN"));
+    QCOMPARE(s.show.rig.pelkcore.recordingPath, QStringLiteral("NaN"));
     QVERIFY(!s.show.player.isRecord);
 
     prompter.messages.clear();
@@ -214,7 +214,7 @@ void TestRecordingControl::recordingStartsAndStopsWhilePlaying()
     const int perFrame = bytesPerFrame(pelk::TIVAN);
 
     // Started while the show is paused: the records follow the reset counter exactly.
-    s.show.rig.core.videoPlay.PlayPause = false;
+    s.show.rig.pelkcore.videoPlay.PlayPause = false;
     s.show.player.start();
     QVERIFY(testenv::waitUntil([&] { return s.show.player.isIdleInPause(); }));
     prompter.fileAnswers << path;
@@ -257,7 +257,7 @@ void TestRecordingControl::openRecordingStopsWhateverPatchCame()
     s.control.on_btn_StartRecord_clicked();
     QVERIFY(s.control.isRecording());
     // A new Art-Net patch: starting is refused, but the open recording still stops.
-    s.show.rig.core.currDeviceType = pelk::ArtNet;
+    s.show.rig.pelkcore.currDeviceType = pelk::ArtNet;
     s.control.on_btn_StartRecord_clicked();
     QVERIFY(!s.control.isRecording());
     QVERIFY(!s.show.player.isRecord);
@@ -279,7 +279,7 @@ void TestRecordingControl::exportWritesExactlyDurationTimesFps()
     QCOMPARE(readAll(path), QByteArray()); // truncated
 
     // Two seconds typed into the seconds section, then Start; the stage is paused.
-    QVERIFY(!s.show.rig.core.videoPlay.PlayPause.load());
+    QVERIFY(!s.show.rig.pelkcore.videoPlay.PlayPause.load());
     QTest::keyClick(part<QTimeEdit>(s.dialog, "timeEdit"), Qt::Key_Up);
     QTest::keyClick(part<QTimeEdit>(s.dialog, "timeEdit"), Qt::Key_Up);
     QCOMPARE(s.dialog.recordLength, 2);
@@ -296,7 +296,7 @@ void TestRecordingControl::exportWritesExactlyDurationTimesFps()
     const QByteArray bytes = readAll(path);
     QCOMPARE(bytes.size(), 10 * bytesPerFrame(pelk::TIVAN));
     QCOMPARE(testenv::hex(bytes), testenv::hex(expectedRecords(pelk::TIVAN, 5, 10, true)));
-    QVERIFY(!s.show.rig.core.videoPlay.PlayPause.load());
+    QVERIFY(!s.show.rig.pelkcore.videoPlay.PlayPause.load());
 
     // The next export starts with the same duration.
     prompter.fileAnswers << dir.filePath("again.kmx");
@@ -314,7 +314,7 @@ void TestRecordingControl::exportStampsCountFromStartNotFromTheFileChoice()
     Station s(pelk::TIVAN, 5);
     RecordingPrompter prompter;
     // Playing while the user takes their time in the duration dialog.
-    s.show.rig.core.videoPlay.PlayPause = true;
+    s.show.rig.pelkcore.videoPlay.PlayPause = true;
     s.show.player.start();
     prompter.fileAnswers << path;
     s.control.on_actionSave_Animation_triggered();
@@ -359,7 +359,7 @@ void TestRecordingControl::aNameWithoutSuffixGetsTheFiltersOne()
     prompter.fileAnswers << dir.filePath(typed);
     s.control.on_btn_recordLocation_clicked();
     QCOMPARE(s.location.text(), dir.filePath(recording));
-    QCOMPARE(s.show.rig.core.recordingPath, dir.filePath(recording));
+    QCOMPARE(s.show.rig.pelkcore.recordingPath, dir.filePath(recording));
 
     prompter.fileAnswers << dir.filePath(typed);
     s.control.on_actionSave_Animation_triggered();
@@ -393,10 +393,10 @@ void TestRecordingControl::exportStopsLiveRecordingAndCancelLeavesEmptyFile()
 
 void TestRecordingControl::durationDialog()
 {
-    PelkCore core;
-    core.FPS = 25;
+    PelkCore pelkcore;
+    pelkcore.FPS = 25;
     RecordingPrompter prompter;
-    AnimationDataSaveWindow dialog(&core);
+    AnimationDataSaveWindow dialog(&pelkcore);
     QSignalSpy starts(&dialog, &AnimationDataSaveWindow::Start);
     QTest::mouseClick(part<QPushButton>(dialog, "pushButton_2"), Qt::LeftButton);
     QCOMPARE(prompter.messages, QStringList{"Please specify the recording duration!"});
@@ -445,7 +445,7 @@ void TestRecordingControl::failedWriteStopsAndTells()
     prompter.fileAnswers << QStringLiteral("/dev/full");
     s.control.on_btn_StartRecord_clicked();
     QVERIFY(s.control.isRecording());
-    s.show.rig.core.videoPlay.PlayPause = true;
+    s.show.rig.pelkcore.videoPlay.PlayPause = true;
     s.show.player.start();
     QTRY_VERIFY(!s.control.isRecording());
     QCOMPARE(s.startRecord.text(), QStringLiteral("Start Recording"));

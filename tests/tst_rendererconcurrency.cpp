@@ -33,28 +33,28 @@ void TestRendererConcurrency::editShowWhileRenderersRun()
     QVERIFY(!videoA.isEmpty() && !videoB.isEmpty());
 
     StageFixture stage;
-    PelkCore& core = stage.core;
-    VideoPlayerThread player(&core);
-    auto renderers = std::make_unique<SceneRenderers>(&core, &player);
+    PelkCore& pelkcore = stage.pelkcore;
+    VideoPlayerThread player(&pelkcore);
+    auto renderers = std::make_unique<SceneRenderers>(&pelkcore, &player);
     renderers->addScene(); // the stage's first scene
     QWidget timeline;
 
     constexpr int layers = 2;
     for (int l = 0; l < layers; ++l) {
         PelkCore::VideoEditItem layer;
-        layer.selectedWindowIndex = QVector<int>(core.lbl_Displays.size(), -1);
-        core.videoEditItems.append(layer);
+        layer.selectedWindowIndex = QVector<int>(pelkcore.lbl_Displays.size(), -1);
+        pelkcore.videoEditItems.append(layer);
     }
     QStringList media{videoA, videoB};
     {
-        ShowListGate::PauseScope pause(core.showGate);
+        ShowListGate::PauseScope pause(pelkcore.showGate);
         pelk::AnimationSettings clip;
         clip.width = 40;
         clip.height = 30;
         for (const char* kind : {"SimpleColor", "Rainbow", "ColorWave", "Camera", "CaptureScreen", "ScanLine"}) {
-            core.animations.append(clip);
-            core.animations_D.append(pelk::AnimationDynamicParams());
-            media << clipKey(kind, core.animations.size() - 1);
+            pelkcore.animations.append(clip);
+            pelkcore.animations_D.append(pelk::AnimationDynamicParams());
+            media << clipKey(kind, pelkcore.animations.size() - 1);
         }
     }
     QVERIFY(player.cap.open(videoA.toStdString(), cv::CAP_FFMPEG)); // the camera
@@ -63,12 +63,12 @@ void TestRendererConcurrency::editShowWhileRenderersRun()
     auto pick = [&](int n) { return n <= 0 ? 0 : int(random() % unsigned(n)); };
     // Every layer shows one of its blocks in the scene.
     auto selectSome = [&](int scene) {
-        ShowListGate::PauseScope pause(core.showGate);
-        for (PelkCore::VideoEditItem& layer : core.videoEditItems)
+        ShowListGate::PauseScope pause(pelkcore.showGate);
+        for (PelkCore::VideoEditItem& layer : pelkcore.videoEditItems)
             layer.selectedWindowIndex[scene] = pick(layer.blockWindows.size());
     };
     auto addBlock = [&](int l) {
-        VideoBlockWindow* block = TimelineEdits::appendBlock(core, l, &timeline);
+        VideoBlockWindow* block = TimelineEdits::appendBlock(pelkcore, l, &timeline);
         // Short blocks, so that layers move on often.
         block->setVideo(QStringLiteral("m"), media[pick(media.size())], QIcon(), 0.2);
     };
@@ -91,10 +91,10 @@ void TestRendererConcurrency::editShowWhileRenderersRun()
         return OutputResult{};
     });
     player.loopEnable = true;
-    core.FPS = 25;
-    core.videoDelay = 2;
+    pelkcore.FPS = 25;
+    pelkcore.videoDelay = 2;
     player.setRenderTimeout(200ms);
-    core.videoPlay.PlayPause = true;
+    pelkcore.videoPlay.PlayPause = true;
     player.start();
 
     int removedScenes = 0;
@@ -104,26 +104,26 @@ void TestRendererConcurrency::editShowWhileRenderersRun()
     // Every kind of edit runs several times, whatever the speed of the machine.
     for (int step = 0; elapsed.elapsed() < 1500 || frames.load() < 20 || step < 40; ++step) {
         const int l = pick(layers);
-        PelkCore::VideoEditItem& layer = core.videoEditItems[l];
-        const int scenes = core.lbl_Displays.size();
+        PelkCore::VideoEditItem& layer = pelkcore.videoEditItems[l];
+        const int scenes = pelkcore.lbl_Displays.size();
         switch (step % 8) {
         case 0:
             addBlock(l);
             break;
         case 1: {
-            ShowListGate::PauseScope pause(core.showGate);
+            ShowListGate::PauseScope pause(pelkcore.showGate);
             // Mostly a block, sometimes none.
             layer.selectedWindowIndex[pick(scenes)] = pick(layer.blockWindows.size() + 1) - 1;
             break;
         }
         case 2:
-            if (layer.blockWindows.size() > 1 && TimelineEdits::deleteBlock(core, QPoint(l, pick(layer.blockWindows.size()))))
+            if (layer.blockWindows.size() > 1 && TimelineEdits::deleteBlock(pelkcore, QPoint(l, pick(layer.blockWindows.size()))))
                 ++deletedBlocks;
             break;
         case 3:
             if (scenes < 3) {
                 {
-                    ShowListGate::PauseScope pause(core.showGate);
+                    ShowListGate::PauseScope pause(pelkcore.showGate);
                     stage.window->CreateDisplay();
                     renderers->addScene();
                 }
@@ -133,7 +133,7 @@ void TestRendererConcurrency::editShowWhileRenderersRun()
         case 4:
             if (scenes > 1) {
                 const int gone = pick(scenes);
-                ShowListGate::PauseScope pause(core.showGate);
+                ShowListGate::PauseScope pause(pelkcore.showGate);
                 QVERIFY(renderers->removeScene(gone));
                 stage.window->RemoveDisplay(gone);
                 ++removedScenes;
@@ -141,15 +141,15 @@ void TestRendererConcurrency::editShowWhileRenderersRun()
             break;
         case 5: {
             // A clip is edited (new settings, state reset) or the last one removed and added back.
-            ShowListGate::PauseScope pause(core.showGate);
-            const int c = pick(core.animations.size());
-            core.animations[c].width = 20 + pick(40);
-            core.animations_D[c] = pelk::AnimationDynamicParams();
+            ShowListGate::PauseScope pause(pelkcore.showGate);
+            const int c = pick(pelkcore.animations.size());
+            pelkcore.animations[c].width = 20 + pick(40);
+            pelkcore.animations_D[c] = pelk::AnimationDynamicParams();
             if (step % 2) {
-                pelk::AnimationSettings last = core.animations.takeLast();
-                core.animations_D.removeLast();
-                core.animations.append(last);
-                core.animations_D.append(pelk::AnimationDynamicParams());
+                pelk::AnimationSettings last = pelkcore.animations.takeLast();
+                pelkcore.animations_D.removeLast();
+                pelkcore.animations.append(last);
+                pelkcore.animations_D.append(pelk::AnimationDynamicParams());
             }
             break;
         }
@@ -167,8 +167,8 @@ void TestRendererConcurrency::editShowWhileRenderersRun()
                 b->Contrast = pick(100) - 50; // no pause: values are read whole
                 b->AppendedR = pick(60);
             }
-            core.enableMultipleOperations = step % 2;
-            core.hideVideoBackground = step % 3 == 0;
+            pelkcore.enableMultipleOperations = step % 2;
+            pelkcore.hideVideoBackground = step % 3 == 0;
             break;
         }
         // The GUI's other work: panels' frames, deferred deletions.

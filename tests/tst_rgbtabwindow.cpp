@@ -331,11 +331,11 @@ void TestRgbTabWindow::workerCopiesNeverChangeUnderRoleWrites()
 {
     // The picker writes list entries through pointers while a preview worker
     // copies the record: the copy a worker holds never changes under it.
-    PelkCore core;
+    PelkCore pelkcore;
     Picker p;
-    p.window->setRoleGuard(&core.settingsMutex);
+    p.window->setRoleGuard(&pelkcore.settingsMutex);
     ColourRoles roles;
-    core.editAnimationSettings([&](pelk::AnimationSettings& s) { roles = colourRolesFor(pelk::Rainbow, s); });
+    pelkcore.editAnimationSettings([&](pelk::AnimationSettings& s) { roles = colourRolesFor(pelk::Rainbow, s); });
     p.window->UpdateListAnimationParams(roles.names, roles.colours);
     p.clickRow(0);
     std::atomic<bool> stop{false};
@@ -343,7 +343,7 @@ void TestRgbTabWindow::workerCopiesNeverChangeUnderRoleWrites()
     std::atomic<int> torn{0};
     std::thread worker([&] {
         while (!stop) {
-            const pelk::AnimationSettings copy = core.animationSettingsCopy();
+            const pelk::AnimationSettings copy = pelkcore.animationSettingsCopy();
             const QColor first = copy.rainbowSetting.colors[0];
             if (first.red() != first.green() || first.green() != first.blue())
                 if (first != pelk::RainbowSetting().colors[0])
@@ -359,7 +359,7 @@ void TestRgbTabWindow::workerCopiesNeverChangeUnderRoleWrites()
     worker.join();
     QCOMPARE(changedUnderWorker.load(), 0);
     QCOMPARE(torn.load(), 0);
-    QCOMPARE(core.animationSettings.rainbowSetting.colors[0], QColor(99, 99, 99));
+    QCOMPARE(pelkcore.animationSettings.rainbowSetting.colors[0], QColor(99, 99, 99));
 }
 
 void TestRgbTabWindow::everyKeystrokeCounts()

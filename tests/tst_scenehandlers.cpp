@@ -40,18 +40,18 @@ void TestSceneHandlers::addScene()
     QTest::mouseClick(f.addScene, Qt::LeftButton);
     QCOMPARE(chooserItems(f.chooser), (QStringList{"Scene 1", "Scene 2"}));
     QCOMPARE(f.chooser->currentIndex(), 0);
-    QCOMPARE(f.core.displayCount, 2);
-    QCOMPARE(f.core.lbl_Displays.size(), 2);
-    QCOMPARE(f.core.curr_Frames.size(), 2);
+    QCOMPARE(f.pelkcore.displayCount, 2);
+    QCOMPARE(f.pelkcore.lbl_Displays.size(), 2);
+    QCOMPARE(f.pelkcore.curr_Frames.size(), 2);
     QCOMPARE(f.player.displayParams.size(), 2);
     QCOMPARE(f.renderers->count(), 2);
     QCOMPARE(f.renderers->at(1)->displayIndex.load(), 1);
     QCOMPARE(f.player.displayParams.at(1).renderer, static_cast<SceneRenderer*>(f.renderers->at(1)));
-    QCOMPARE(f.core.lbl_DisplayLayerItems.size(), 2);
-    for (const auto& layer : f.core.videoEditItems)
+    QCOMPARE(f.pelkcore.lbl_DisplayLayerItems.size(), 2);
+    for (const auto& layer : f.pelkcore.videoEditItems)
         QCOMPARE(layer.selectedWindowIndex, (QVector<int>{-1, -1}));
     // A click on a block of a layer that shows no scene adds a scene.
-    f.core.videoEditItems[0].currDisplayIndex = -1;
+    f.pelkcore.videoEditItems[0].currDisplayIndex = -1;
     f.timeline->onMouseClickedVideoBlock(QPoint(0, 0));
     QCOMPARE(chooserItems(f.chooser), (QStringList{"Scene 1", "Scene 2", "Scene 3"}));
 }
@@ -62,8 +62,8 @@ void TestSceneHandlers::removeWithOneSceneDoesNothing()
     QTest::mouseClick(f.removeScene, Qt::LeftButton);
     QCOMPARE(f.chooser->count(), 1);
     QCOMPARE(f.renderers->count(), 1);
-    QCOMPARE(f.core.lbl_Displays.size(), 1);
-    QCOMPARE(f.core.displayCount, 1);
+    QCOMPARE(f.pelkcore.lbl_Displays.size(), 1);
+    QCOMPARE(f.pelkcore.displayCount, 1);
 }
 
 void TestSceneHandlers::removeScene_data()
@@ -104,10 +104,10 @@ void TestSceneHandlers::removeScene()
     QVERIFY(removed.isNull()); // joined and deleted at once, not on a timer
     QCOMPARE(f.renderers->count(), 2);
     QCOMPARE(f.player.displayParams.size(), 2);
-    QCOMPARE(f.core.curr_Frames.size(), 2);
-    QCOMPARE(f.core.displayCount, 2);
+    QCOMPARE(f.pelkcore.curr_Frames.size(), 2);
+    QCOMPARE(f.pelkcore.displayCount, 2);
     QStringList panels;
-    for (GraphViewPatch* p : GraphViewPatch::of(f.core.lbl_Displays))
+    for (GraphViewPatch* p : GraphViewPatch::of(f.pelkcore.lbl_Displays))
         panels << p->objectName();
     QCOMPARE(panels, panelsLeft);
     for (int s = 0; s < 2; ++s) {
@@ -123,14 +123,14 @@ void TestSceneHandlers::removeScene()
         if (s != current)
             expected << s;
     }
-    QCOMPARE(f.core.videoEditItems.at(0).selectedWindowIndex, expected);
-    QCOMPARE(f.core.videoEditItems.at(1).selectedWindowIndex, (QVector<int>{-1, -1}));
+    QCOMPARE(f.pelkcore.videoEditItems.at(0).selectedWindowIndex, expected);
+    QCOMPARE(f.pelkcore.videoEditItems.at(1).selectedWindowIndex, (QVector<int>{-1, -1}));
     // The marks and the layers' current scene follow the chooser.
-    QCOMPARE(f.core.videoEditItems.at(0).currDisplayIndex, currentAfter);
-    QLabel* mark = f.core.videoEditItems.at(0).lbl_SelectedItem;
+    QCOMPARE(f.pelkcore.videoEditItems.at(0).currDisplayIndex, currentAfter);
+    QLabel* mark = f.pelkcore.videoEditItems.at(0).lbl_SelectedItem;
     QVERIFY(mark->isVisible());
     QCOMPARE(mark->parent(), f.block(0, expected.at(currentAfter)));
-    QVERIFY(!f.core.videoEditItems.at(1).lbl_SelectedItem->isVisible());
+    QVERIFY(!f.pelkcore.videoEditItems.at(1).lbl_SelectedItem->isVisible());
 }
 
 void TestSceneHandlers::layoutFollowsWindowSize()
@@ -199,7 +199,7 @@ void TestSceneHandlers::layersPanelCollapsesAndExpands()
     QObject::connect(bar->btnShow, &QPushButton::clicked, &layout, &MainWindowLayout::onBtnLblScrVideoClicked);
 
     // A selected row is deselected by the collapse, and its overlay hidden.
-    f.layers->onLayerItemClicked(GraphViewPatch::of(f.core.lbl_Displays.at(0))->objectName());
+    f.layers->onLayerItemClicked(GraphViewPatch::of(f.pelkcore.lbl_Displays.at(0))->objectName());
     QVERIFY(!f.layers->selectedName().isEmpty());
 
     QTest::mouseClick(bar->btnShow, Qt::LeftButton);

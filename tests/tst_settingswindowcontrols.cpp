@@ -30,9 +30,9 @@ const QList<pelk::VideoAnimationType> kWindows{pelk::SmoothLine, pelk::Ray,     
                                                pelk::RadarCircle, pelk::ScrollingText, pelk::Plasma,
                                                pelk::InteractiveSpectrum, pelk::AudioSpectrum};
 
-std::unique_ptr<AnimationSettingsWindow> makeWindow(pelk::VideoAnimationType kind, PelkCore* core)
+std::unique_ptr<AnimationSettingsWindow> makeWindow(pelk::VideoAnimationType kind, PelkCore* pelkcore)
 {
-    return std::unique_ptr<AnimationSettingsWindow>(SettingsWindowFactory::create(kind, core));
+    return std::unique_ptr<AnimationSettingsWindow>(SettingsWindowFactory::create(kind, pelkcore));
 }
 
 QByteArray fileText(const AnimationSettings& s)
@@ -358,12 +358,12 @@ private slots:
 void TestSettingsWindowControls::buildingWritesNothing()
 {
     for (pelk::VideoAnimationType kind : kWindows) {
-        PelkCore core;
-        core.animationSettings.smoothLineSetting.speed = 10; // the form's slider stands for 11
-        const QByteArray before = fileText(core.animationSettings);
-        auto window = makeWindow(kind, &core);
+        PelkCore pelkcore;
+        pelkcore.animationSettings.smoothLineSetting.speed = 10; // the form's slider stands for 11
+        const QByteArray before = fileText(pelkcore.animationSettings);
+        auto window = makeWindow(kind, &pelkcore);
         QVERIFY2(window, qPrintable(QString::number(kind)));
-        QCOMPARE(fileText(core.animationSettings), before);
+        QCOMPARE(fileText(pelkcore.animationSettings), before);
         QCOMPARE(window->size(), QSize(271, 431));
     }
 }
@@ -375,11 +375,11 @@ void TestSettingsWindowControls::everyStorableValueNeedsNoRepair()
     const QList<int> probes{INT_MIN, -100000, -361, -1, 0, 1, 2, 4, 5, 49, 50, 51, 99, 100, 101, 256, 257, 1000, 1001,
                             10001, 32767, 32768, INT_MAX};
     for (pelk::VideoAnimationType kind : kWindows) {
-        PelkCore core;
-        core.animationSettings.width = 50;
-        core.animationSettings.height = 50;
-        auto window = makeWindow(kind, &core);
-        const QString failed = windowdriver::storeNeedingRepair(window->fields(), core.animationSettings, probes);
+        PelkCore pelkcore;
+        pelkcore.animationSettings.width = 50;
+        pelkcore.animationSettings.height = 50;
+        auto window = makeWindow(kind, &pelkcore);
+        const QString failed = windowdriver::storeNeedingRepair(window->fields(), pelkcore.animationSettings, probes);
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
 }
@@ -396,8 +396,8 @@ void TestSettingsWindowControls::controls()
 {
     QFETCH(int, index);
     const ControlCase c = controlCases()[index];
-    PelkCore core;
-    core.editAnimationSettings([&](S& s) {
+    PelkCore pelkcore;
+    pelkcore.editAnimationSettings([&](S& s) {
         s.width = 160;
         s.height = 120;
         if (c.kind == pelk::InteractiveSpectrum)
@@ -405,7 +405,7 @@ void TestSettingsWindowControls::controls()
         if (c.setup)
             c.setup(s);
     });
-    auto window = makeWindow(c.kind, &core);
+    auto window = makeWindow(c.kind, &pelkcore);
     window->updateValues();
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -416,18 +416,18 @@ void TestSettingsWindowControls::controls()
     // The preview runs while the user works, as in the editor.
     std::unique_ptr<PreviewRig> rig;
     if (c.kind != pelk::InteractiveSpectrum) {
-        const S s = core.animationSettingsCopy();
-        rig = std::make_unique<PreviewRig>(&core, c.kind, s.width, s.height);
+        const S s = pelkcore.animationSettingsCopy();
+        rig = std::make_unique<PreviewRig>(&pelkcore, c.kind, s.width, s.height);
         QVERIFY(rig->start());
     }
     windowdriver::operate(control, c.input);
 
-    QCOMPARE(c.field(core.animationSettingsCopy()), c.stored);
+    QCOMPARE(c.field(pelkcore.animationSettingsCopy()), c.stored);
     QCOMPARE(windowdriver::shown(control), c.shown);
     if (rig) {
         const PreviewCheck check = c.preview ? c.preview : [](PreviewRig& r) { return !nextFrame(r).isNull(); };
         QVERIFY2(check(*rig), "the preview did not draw what the setting asks");
-        QCOMPARE(nextFrame(*rig).size(), QSize(core.animationSettings.width, core.animationSettings.height));
+        QCOMPARE(nextFrame(*rig).size(), QSize(pelkcore.animationSettings.width, pelkcore.animationSettings.height));
     }
 }
 
@@ -460,8 +460,8 @@ void TestSettingsWindowControls::smoothSpeedMapping()
 
 void TestSettingsWindowControls::waveSpeedFollowsTheWavelength()
 {
-    PelkCore core;
-    auto window = makeWindow(pelk::Wave, &core);
+    PelkCore pelkcore;
+    auto window = makeWindow(pelk::Wave, &pelkcore);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     auto* length = window->findChild<QSpinBox*>(QStringLiteral("sbox_WLength"));
@@ -471,31 +471,31 @@ void TestSettingsWindowControls::waveSpeedFollowsTheWavelength()
     length->setValue(251);
     QCOMPARE(speed->maximum(), 249);
     windowdriver::operate(speed, QStringLiteral("100"));
-    QCOMPARE(core.animationSettings.waveSetting.phaseShift, 100);
+    QCOMPARE(pelkcore.animationSettings.waveSetting.phaseShift, 100);
     // 250 to 20 in one step: the slider moves down to 18 and stores it.
     length->setValue(20);
     QCOMPARE(speed->maximum(), 18);
     QCOMPARE(speed->value(), 18);
-    QCOMPARE(core.animationSettings.waveSetting.phaseShift, 18);
+    QCOMPARE(pelkcore.animationSettings.waveSetting.phaseShift, 18);
     // Wavelength 4 or less holds the speed at 2.
     windowdriver::operate(length, QStringLiteral("4"));
     QCOMPARE(speed->maximum(), 2);
-    QCOMPARE(core.animationSettings.waveSetting.phaseShift, 2);
-    QCOMPARE(core.animationSettings.waveSetting.waveLenght, 4);
+    QCOMPARE(pelkcore.animationSettings.waveSetting.phaseShift, 2);
+    QCOMPARE(pelkcore.animationSettings.waveSetting.waveLenght, 4);
 }
 
 void TestSettingsWindowControls::bandCountRewritesBarWidth()
 {
-    PelkCore core;
-    auto window = makeWindow(pelk::InteractiveSpectrum, &core);
+    PelkCore pelkcore;
+    auto window = makeWindow(pelk::InteractiveSpectrum, &pelkcore);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     auto* width = window->findChild<QLineEdit*>(QStringLiteral("txt_BarWidth"));
     windowdriver::operate(width, QStringLiteral("2"));
-    QCOMPARE(core.animationSettings.interSettings.bandWidth, 2);
+    QCOMPARE(pelkcore.animationSettings.interSettings.bandWidth, 2);
     windowdriver::operate(window->findChild<QLineEdit*>(QStringLiteral("txt_NumbOfBand")), QStringLiteral("100"));
     QCOMPARE(width->text(), QStringLiteral("8"));
-    QCOMPARE(core.animationSettings.interSettings.bandWidth, 8);
+    QCOMPARE(pelkcore.animationSettings.interSettings.bandWidth, 8);
 }
 
 // A record as a file or a stored clip leaves it, then a reload: what the
@@ -579,8 +579,8 @@ void TestSettingsWindowControls::reloads()
 {
     QFETCH(int, index);
     const ReloadCase c = reloadCases()[index];
-    PelkCore core;
-    auto window = makeWindow(c.kind, &core);
+    PelkCore pelkcore;
+    auto window = makeWindow(c.kind, &pelkcore);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     auto* control = window->findChild<QWidget*>(QString::fromLatin1(c.control));
@@ -590,12 +590,12 @@ void TestSettingsWindowControls::reloads()
     QCOMPARE(windowdriver::shown(control), c.before);
 
     // The whole record is replaced, as when a file is opened.
-    S loaded = core.animationSettingsCopy();
+    S loaded = pelkcore.animationSettingsCopy();
     c.load(loaded);
-    core.editAnimationSettings([&](S& s) { s = loaded; });
+    pelkcore.editAnimationSettings([&](S& s) { s = loaded; });
     window->updateValues();
     QCOMPARE(windowdriver::shown(control), c.shownAfter);
-    QCOMPARE(c.field(core.animationSettings), c.storedAfter);
+    QCOMPARE(c.field(pelkcore.animationSettings), c.storedAfter);
 }
 
 QTEST_MAIN(TestSettingsWindowControls)

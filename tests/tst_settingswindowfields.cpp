@@ -31,9 +31,9 @@ void TestSettingsWindowFields::everyStorableValueNeedsNoRepair_data()
 void TestSettingsWindowFields::everyStorableValueNeedsNoRepair()
 {
     QFETCH(int, kind);
-    PelkCore core;
-    core.animationSettings.width = 60; // narrower than the widest colour-wave strip
-    std::unique_ptr<AnimationSettingsWindow> w(SettingsWindowFactory::create(pelk::VideoAnimationType(kind), &core));
+    PelkCore pelkcore;
+    pelkcore.animationSettings.width = 60; // narrower than the widest colour-wave strip
+    std::unique_ptr<AnimationSettingsWindow> w(SettingsWindowFactory::create(pelk::VideoAnimationType(kind), &pelkcore));
     QVERIFY(w);
     const QList<int> probes{INT_MIN, -100000, -1, 0, 1, 2, 3, 4, 5, 9, 10, 11, 20, 49, 50, 51, 60, 61, 99, 100, 101,
                             150, 250, 251, 400, 500, 1000, 4000, 8192, 9999, 100000, 100001, INT_MAX};
@@ -41,9 +41,9 @@ void TestSettingsWindowFields::everyStorableValueNeedsNoRepair()
         if (!f.store)
             continue;
         // Each probe on the default record and on a record the previous probes changed.
-        pelk::AnimationSettings walked = core.animationSettings;
+        pelk::AnimationSettings walked = pelkcore.animationSettings;
         for (int v : probes) {
-            pelk::AnimationSettings fresh = core.animationSettings;
+            pelk::AnimationSettings fresh = pelkcore.animationSettings;
             for (pelk::AnimationSettings* target : {&walked, &fresh}) {
                 f.store(*target, v);
                 pelk::AnimationSettings repaired = *target;

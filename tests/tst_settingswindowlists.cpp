@@ -68,9 +68,9 @@ void TestSettingsWindowLists::listsFollowTheCountWhileDrawing()
         return -1;
     });
     if (kind == pelk::ScanLine) {
-        QCOMPARE(rig.core.animationSettingsCopy().sLineSettings.linesColor.size(), last);
+        QCOMPARE(rig.pelkcore.animationSettingsCopy().sLineSettings.linesColor.size(), last);
         QCOMPARE(roles->count(), 3 + last);
-        QCOMPARE(rig.core.animationSettings.sLineSettings.linesColor.last(), QColor(6, 2, 99));
+        QCOMPARE(rig.pelkcore.animationSettings.sLineSettings.linesColor.last(), QColor(6, 2, 99));
     } else {
         QCOMPARE(drawn, last);
     }

@@ -119,7 +119,7 @@ void TestSkyWindows::reloadShowsTheRecord()
     QCOMPARE(rig.find<QSpinBox>(QStringLiteral("sbox_LowerOnTime"))->value(), 6000);
     QCOMPARE(rig.find<QSpinBox>(QStringLiteral("sbox_UpperOnTime"))->value(), 9000);
     QCOMPARE(rig.find<QSlider>(QStringLiteral("sldBar_RisinSpeed"))->value(), 35);
-    QCOMPARE(rig.core.animationSettings.nightSkySetting.lowerOnTime, 6000);
+    QCOMPARE(rig.pelkcore.animationSettings.nightSkySetting.lowerOnTime, 6000);
 
     // A new star count builds the stars with the reloaded on-times.
     rig.drive(QStringLiteral("sbox_StarCount"), QStringLiteral("8"));

@@ -19,23 +19,23 @@ namespace {
 // the scene's panel, read from the model inside the render, and a frame to the player.
 class PanelRenderer : public SceneRenderer {
 public:
-    PanelRenderer(PelkCore& core, VideoPlayerThread& player) : m_core(core), m_player(player) {}
+    PanelRenderer(PelkCore& pelkcore, VideoPlayerThread& player) : m_pelkcore(pelkcore), m_player(player) {}
     void startRender(const RenderRequest& request) override
     {
-        if (!m_core.showGate.beginRender(request.generation))
+        if (!m_pelkcore.showGate.beginRender(request.generation))
             return;
-        if (FrameSink* panel = m_core.lbl_Displays.value(request.scene, nullptr)) {
+        if (FrameSink* panel = m_pelkcore.lbl_Displays.value(request.scene, nullptr)) {
             QImage picture(16, 12, QImage::Format_RGB888);
             picture.fill(Qt::darkCyan);
             panel->setImage(picture);
         }
         m_player.publishFrame(request.scene, request.generation, cv::Mat(12, 16, CV_8UC3, cv::Scalar(1, 2, 3)), 1);
-        m_core.showGate.endRender();
+        m_pelkcore.showGate.endRender();
     }
     void finish() override {}
 
 private:
-    PelkCore& m_core;
+    PelkCore& m_pelkcore;
     VideoPlayerThread& m_player;
 };
 
@@ -49,24 +49,24 @@ private slots:
 
 void TestStageTeardown::destroyedStageLeavesNoPanelBehind()
 {
-    PelkCore core;
-    VideoPlayerThread player(&core);
-    core.videoEditItems.append(PelkCore::VideoEditItem{});
-    core.videoEditItems[0].selectedWindowIndex = QVector<int>{-1};
-    showpublisher::install(core); // the GUI's show hand-over: the layer plays
+    PelkCore pelkcore;
+    VideoPlayerThread player(&pelkcore);
+    pelkcore.videoEditItems.append(PelkCore::VideoEditItem{});
+    pelkcore.videoEditItems[0].selectedWindowIndex = QVector<int>{-1};
+    showpublisher::install(pelkcore); // the GUI's show hand-over: the layer plays
 
-    auto* window = new VideoPlayerWindow(&core, &player);
+    auto* window = new VideoPlayerWindow(&pelkcore, &player);
     window->Set_Params();
     window->CreateDisplay();
     QImage picture(40, 30, QImage::Format_ARGB32);
     picture.fill(Qt::white);
     window->addPatch(40, 30, picture);
     window->show();
-    QCOMPARE(core.lbl_Displays.size(), 1);
-    QVERIFY(core.patchInfo.patch);
-    core.curr_Frames.resize(1);
+    QCOMPARE(pelkcore.lbl_Displays.size(), 1);
+    QVERIFY(pelkcore.patchInfo.patch);
+    pelkcore.curr_Frames.resize(1);
     player.displayParams.resize(1);
-    PanelRenderer renderer(core, player);
+    PanelRenderer renderer(pelkcore, player);
     player.displayParams[0].renderer = &renderer;
 
     std::atomic<int> frames{0};
@@ -76,11 +76,11 @@ void TestStageTeardown::destroyedStageLeavesNoPanelBehind()
         leds.fill(Qt::red);
         return OutputResult{leds, 0, {QColor(Qt::red)}};
     });
-    core.videoDelay = 1;
+    pelkcore.videoDelay = 1;
     player.resumePlayback();
     player.start();
     QTRY_VERIFY_WITH_TIMEOUT(frames.load() >= 3, 20000);
-    QPointer<GraphViewPatch> patchPanel = GraphViewPatch::of(core.patchInfo.patch);
+    QPointer<GraphViewPatch> patchPanel = GraphViewPatch::of(pelkcore.patchInfo.patch);
     QTRY_VERIFY(!patchPanel->image().isNull());
 
     // Frames keep coming while the GUI thread does not look: hand-overs are pending.
@@ -89,9 +89,9 @@ void TestStageTeardown::destroyedStageLeavesNoPanelBehind()
         std::this_thread::yield();
     delete window;
     QVERIFY(patchPanel.isNull());
-    QVERIFY(core.lbl_Displays.isEmpty());
-    QVERIFY(!core.patchInfo.patch);
-    QVERIFY(!core.patch);
+    QVERIFY(pelkcore.lbl_Displays.isEmpty());
+    QVERIFY(!pelkcore.patchInfo.patch);
+    QVERIFY(!pelkcore.patch);
 
     // Playback goes on without a stage; what was queued for the panels is dropped.
     const int after = frames.load();

@@ -71,10 +71,10 @@ void TestStageWindow::initTestCase()
 void TestStageWindow::scenesNamedPlacedAndPublished()
 {
     StageFixture f;
-    f.core.videoEditItems.resize(2);
+    f.pelkcore.videoEditItems.resize(2);
     f.window->CreateDisplay();
     f.window->CreateDisplay();
-    QCOMPARE(f.core.lbl_Displays.size(), 3);
+    QCOMPARE(f.pelkcore.lbl_Displays.size(), 3);
     for (int i = 0; i < 3; ++i) {
         GraphViewPatch* panel = f.scene(i);
         QCOMPARE(panel->objectName(), QString("Display %1").arg(i));
@@ -83,9 +83,9 @@ void TestStageWindow::scenesNamedPlacedAndPublished()
         QCOMPARE(recordRect(f.canvas(), panel->objectName()), QRect(10 * i, 10 * i, 350, 220));
         QCOMPARE(f.publishedRect(panel->objectName()), panel->geometry());
     }
-    QCOMPARE(f.core.curr_Frames.size(), 3);
+    QCOMPARE(f.pelkcore.curr_Frames.size(), 3);
     // Layers that existed before get one "no block" entry per new scene.
-    QCOMPARE(f.core.videoEditItems.at(0).selectedWindowIndex, (QVector<int>{-1, -1}));
+    QCOMPARE(f.pelkcore.videoEditItems.at(0).selectedWindowIndex, (QVector<int>{-1, -1}));
     // The newest scene is on top.
     QCOMPARE(f.stacking(), (QStringList{"Display 2", "Display 1", "Display 0"}));
     QCOMPARE(f.snap()->scale, 1.0);
@@ -95,7 +95,7 @@ void TestStageWindow::scenesNamedPlacedAndPublished()
 void TestStageWindow::sceneAddedWhileZoomed()
 {
     StageFixture f;
-    f.core.videoScale = 2.0;
+    f.pelkcore.videoScale = 2.0;
     f.window->CreateDisplay();
     QCOMPARE(f.scene(1)->geometry(), QRect(10, 10, 700, 440));
     QCOMPARE(recordRect(f.canvas(), "Display 1"), QRect(5, 5, 350, 220));
@@ -107,40 +107,40 @@ void TestStageWindow::sceneNamesAfterRemovalAndLoading()
 {
     StageFixture f;
     QComboBox selector;
-    f.core.cbox_Display = &selector;
+    f.pelkcore.cbox_Display = &selector;
     selector.addItems({"Scene 1", "Scene 2", "Scene 3"});
     f.window->CreateDisplay();
     f.window->CreateDisplay();
 
     f.window->RemoveDisplay(1);
-    QCOMPARE(f.core.lbl_Displays.size(), 2);
-    QCOMPARE(f.core.curr_Frames.size(), 2);
+    QCOMPARE(f.pelkcore.lbl_Displays.size(), 2);
+    QCOMPARE(f.pelkcore.curr_Frames.size(), 2);
     QVERIFY(!f.canvas()->recordOf("Display 1"));
     QCOMPARE(selector.count(), 2);
     QCOMPARE(f.stacking(), (QStringList{"Display 2", "Display 0"}));
 
     f.window->CreateDisplay();
-    GraphViewPatch* added = GraphViewPatch::of(f.core.lbl_Displays.last());
+    GraphViewPatch* added = GraphViewPatch::of(f.pelkcore.lbl_Displays.last());
     QCOMPARE(added->objectName(), QString("Display 3"));
     QCOMPARE(added->lbl_ObjName->text(), QString("Scene 4"));
     QCOMPARE(added->pos(), QPoint(20, 20));
 
     // A saved name only decides the tag.
     f.window->CreateDisplay("Display 5");
-    QCOMPARE(GraphViewPatch::of(f.core.lbl_Displays.last())->objectName(), QString("Display 4"));
-    QCOMPARE(GraphViewPatch::of(f.core.lbl_Displays.last())->lbl_ObjName->text(), QString("Scene 6"));
+    QCOMPARE(GraphViewPatch::of(f.pelkcore.lbl_Displays.last())->objectName(), QString("Display 4"));
+    QCOMPARE(GraphViewPatch::of(f.pelkcore.lbl_Displays.last())->lbl_ObjName->text(), QString("Scene 6"));
     f.window->CreateDisplay("Display x");
-    QCOMPARE(GraphViewPatch::of(f.core.lbl_Displays.last())->lbl_ObjName->text(), QString("Scene 1"));
+    QCOMPARE(GraphViewPatch::of(f.pelkcore.lbl_Displays.last())->lbl_ObjName->text(), QString("Scene 1"));
 
     // Indexes outside the list and the last scene are refused.
-    const int before = f.core.lbl_Displays.size();
+    const int before = f.pelkcore.lbl_Displays.size();
     f.window->RemoveDisplay(before);
     f.window->RemoveDisplay(-1);
-    QCOMPARE(f.core.lbl_Displays.size(), before);
-    while (f.core.lbl_Displays.size() > 1)
+    QCOMPARE(f.pelkcore.lbl_Displays.size(), before);
+    while (f.pelkcore.lbl_Displays.size() > 1)
         f.window->RemoveDisplay(0);
     f.window->RemoveDisplay(0);
-    QCOMPARE(f.core.lbl_Displays.size(), 1);
+    QCOMPARE(f.pelkcore.lbl_Displays.size(), 1);
     QCOMPARE(f.snap()->scenes.size(), 1);
 }
 
@@ -164,18 +164,18 @@ void TestStageWindow::patchPlacement()
     QFETCH(QRect, geometry);
     QFETCH(QRect, record);
     StageFixture f;
-    f.core.videoScale = scale;
+    f.pelkcore.videoScale = scale;
     f.window->addPatch(design.width(), design.height(), filled(design, Qt::red));
-    QVERIFY(f.core.patch);
-    QCOMPARE(GraphViewPatch::of(f.core.patch)->objectName(), QString("patch"));
-    QCOMPARE(GraphViewPatch::of(f.core.patch)->parentWidget(), f.canvas());
-    QCOMPARE(GraphViewPatch::of(f.core.patch)->geometry(), geometry);
+    QVERIFY(f.pelkcore.patch);
+    QCOMPARE(GraphViewPatch::of(f.pelkcore.patch)->objectName(), QString("patch"));
+    QCOMPARE(GraphViewPatch::of(f.pelkcore.patch)->parentWidget(), f.canvas());
+    QCOMPARE(GraphViewPatch::of(f.pelkcore.patch)->geometry(), geometry);
     QCOMPARE(recordRect(f.canvas(), "patch"), record);
     // The design size is kept unfitted and reaches the workers.
-    QCOMPARE(f.core.patchInfo.def_Size, design);
-    QCOMPARE(f.core.patchSnapshot()->designSize, design);
-    QCOMPARE(f.core.patchInfo.patch, f.core.patch);
-    QCOMPARE(GraphViewPatch::of(f.core.patch)->image().size(), geometry.size());
+    QCOMPARE(f.pelkcore.patchInfo.def_Size, design);
+    QCOMPARE(f.pelkcore.patchSnapshot()->designSize, design);
+    QCOMPARE(f.pelkcore.patchInfo.patch, f.pelkcore.patch);
+    QCOMPARE(GraphViewPatch::of(f.pelkcore.patch)->image().size(), geometry.size());
     QVERIFY(f.snap()->hasPatchPanel);
     QCOMPARE(f.snap()->patchRect, geometry);
 }
@@ -184,14 +184,14 @@ void TestStageWindow::patchKeepsPlaceAndStaysOnTop()
 {
     StageFixture f;
     f.window->addPatch(1000, 700, filled(QSize(1000, 700), Qt::red));
-    GraphViewPatch* patch = GraphViewPatch::of(f.core.patch);
+    GraphViewPatch* patch = GraphViewPatch::of(f.pelkcore.patch);
     patch->setGeometry(30, 40, 200, 140);
     f.window->addPatch(500, 500, filled(QSize(500, 500), Qt::blue));
-    QCOMPARE(f.core.patch, patch);
+    QCOMPARE(f.pelkcore.patch, patch);
     QCOMPARE(patch->geometry(), QRect(30, 40, 200, 140));
     QCOMPARE(patch->image().size(), QSize(200, 140));
     QCOMPARE(patch->image().pixelColor(0, 0), QColor(Qt::blue));
-    QCOMPARE(f.core.patchInfo.defn_Pixmap.size(), QSize(500, 500));
+    QCOMPARE(f.pelkcore.patchInfo.defn_Pixmap.size(), QSize(500, 500));
     QCOMPARE(f.snap()->patchRect, QRect(30, 40, 200, 140));
 
     // A scene added later stays under the patch overlay.
@@ -213,18 +213,18 @@ void TestStageWindow::anotherPatchTakesItsOwnBox()
     QFETCH(double, scale);
     QFETCH(QRect, geometry);
     StageFixture f;
-    f.core.videoScale = scale;
+    f.pelkcore.videoScale = scale;
     // A 20 x 15 patch in a box of the user's; then a 10 x 10 patch replaces it.
     f.window->addPatch(200, 150, filled(QSize(200, 150), Qt::red));
-    GraphViewPatch* patch = GraphViewPatch::of(f.core.patch);
+    GraphViewPatch* patch = GraphViewPatch::of(f.pelkcore.patch);
     patch->setGeometry(30, 40, 200, 155);
     f.window->addPatch(100, 100, filled(QSize(100, 100), Qt::blue), VideoPlayerWindow::PatchPlacement::Replaced);
-    QCOMPARE(f.core.patch, patch);
+    QCOMPARE(f.pelkcore.patch, patch);
     QCOMPARE(patch->geometry(), geometry);
     QCOMPARE(recordRect(f.canvas(), "patch"), QRect(0, 0, 100, 100));
     QCOMPARE(patch->image().size(), geometry.size());
     QCOMPARE(f.snap()->patchRect, geometry);
-    QCOMPARE(f.core.patchSnapshot()->designSize, QSize(100, 100));
+    QCOMPARE(f.pelkcore.patchSnapshot()->designSize, QSize(100, 100));
 
     // An edit of the same patch keeps the box the user gave it.
     patch->setGeometry(30, 40, 150, 150);
@@ -239,7 +239,7 @@ void TestStageWindow::wheelZoomRebuildsFromRecords()
     f.window->CreateDisplay();
     QSignalSpy scaleSpy(f.window, &VideoPlayerWindow::ScaleChanged);
     f.wheel(f.canvas(), 120);
-    QVERIFY(qFuzzyCompare(f.core.videoScale.load(), 1.1));
+    QVERIFY(qFuzzyCompare(f.pelkcore.videoScale.load(), 1.1));
     QCOMPARE(scaleSpy.count(), 1);
     QCOMPARE(f.scene(1)->geometry(), QRect(11, 11, 385, 242));
     QVERIFY(qFuzzyCompare(f.snap()->scale, 1.1));
@@ -247,7 +247,7 @@ void TestStageWindow::wheelZoomRebuildsFromRecords()
 
     // Back out: the rectangle comes from the record, not from the last rectangle.
     f.wheel(f.canvas(), -120);
-    QVERIFY(qFuzzyCompare(f.core.videoScale.load(), 0.99));
+    QVERIFY(qFuzzyCompare(f.pelkcore.videoScale.load(), 0.99));
     QCOMPARE(f.scene(0)->geometry(), QRect(0, 0, 347, 218));
     QCOMPARE(recordRect(f.canvas(), "Display 0"), QRect(0, 0, 350, 220));
 
@@ -261,7 +261,7 @@ void TestStageWindow::wheelZoomRebuildsFromRecords()
     const int emitted = scaleSpy.count();
     const QRect before = f.scene(0)->geometry();
     f.canvas()->ChangeScale(1);
-    QCOMPARE(f.core.videoScale.load(), 32.0);
+    QCOMPARE(f.pelkcore.videoScale.load(), 32.0);
     QCOMPARE(scaleSpy.count(), emitted);
     QCOMPARE(f.scene(0)->geometry(), before);
     QCOMPARE(f.canvas()->dir, -2);
@@ -274,13 +274,13 @@ void TestStageWindow::zoomOutStopsBeforePanelsVanish()
     f.scene(0)->setImage(filled(QSize(350, 220), Qt::green));
     for (int i = 0; i < 100; ++i)
         f.canvas()->ChangeScale(-1);
-    QVERIFY(f.core.videoScale.load() >= 0.05);
+    QVERIFY(f.pelkcore.videoScale.load() >= 0.05);
     for (const QRect& rect : f.canvas()->panelRects())
         QVERIFY2(rect.width() >= 1 && rect.height() >= 1, "a panel reached zero size");
     QVERIFY(!f.scene(0)->image().size().isEmpty());
-    QCOMPARE(f.snap()->scale, f.core.videoScale.load());
+    QCOMPARE(f.snap()->scale, f.pelkcore.videoScale.load());
     // The animation preview is never sampled at the stage zoom.
-    QCOMPARE(f.core.animationPreviewScale.load(), 1.0);
+    QCOMPARE(f.pelkcore.animationPreviewScale.load(), 1.0);
 }
 
 void TestStageWindow::zoomRedrawsOnlyPausedScenes()
@@ -290,16 +290,16 @@ void TestStageWindow::zoomRedrawsOnlyPausedScenes()
     f.scene(0)->setImage(filled(QSize(350, 220), Qt::green));
     f.canvas()->ChangeScale(1);
     QCOMPARE(f.scene(0)->image().size(), QSize(385, 242));
-    QCOMPARE(GraphViewPatch::of(f.core.patch)->image().size(), QSize(440, 220));
+    QCOMPARE(GraphViewPatch::of(f.pelkcore.patch)->image().size(), QSize(440, 220));
 
     // While playing, scene frames come from the renderers at the new size.
-    f.core.videoPlay.PlayPause = true;
+    f.pelkcore.videoPlay.PlayPause = true;
     f.canvas()->ChangeScale(1);
     QCOMPARE(f.scene(0)->image().size(), QSize(385, 242));
-    QCOMPARE(GraphViewPatch::of(f.core.patch)->image().size(), GraphViewPatch::of(f.core.patch)->size());
+    QCOMPARE(GraphViewPatch::of(f.pelkcore.patch)->image().size(), GraphViewPatch::of(f.pelkcore.patch)->size());
     // A pressed panel is redrawn and stays pressed throughout: a frame handed over
     // while the redraw runs (here from inside its hand-over) is still dropped.
-    f.core.videoPlay.PlayPause = false;
+    f.pelkcore.videoPlay.PlayPause = false;
     GraphViewPatch* panel = f.scene(0);
     panel->pressed = true;
     bool sawPressed = true;
@@ -322,13 +322,13 @@ void TestStageWindow::backgroundDragPansEveryPanel()
     f.window->addPatch(200, 100, filled(QSize(200, 100), Qt::red));
     f.canvas()->applyScale(2.0);
     const QRect scene1 = f.scene(1)->geometry();
-    const QRect patch = GraphViewPatch::of(f.core.patch)->geometry();
+    const QRect patch = GraphViewPatch::of(f.pelkcore.patch)->geometry();
     QSignalSpy scrollSpy(f.canvas(), &LabelVideoPlayer::updateScrollBarsMaximum);
 
     QTest::mousePress(f.canvas(), Qt::LeftButton, {}, QPoint(850, 450));
     QTest::mouseMove(f.canvas(), QPoint(900, 450));
     QCOMPARE(f.scene(1)->geometry(), scene1.translated(50, 0));
-    QCOMPARE(GraphViewPatch::of(f.core.patch)->geometry(), patch.translated(50, 0));
+    QCOMPARE(GraphViewPatch::of(f.pelkcore.patch)->geometry(), patch.translated(50, 0));
     QCOMPARE(recordRect(f.canvas(), "Display 1"), QRect(10 + 25, 10, 350, 220));
     QCOMPARE(recordRect(f.canvas(), "patch"), QRect(25, 0, 200, 100));
     QCOMPARE(f.publishedRect("Display 1"), scene1.translated(50, 0));
@@ -395,12 +395,12 @@ void TestStageWindow::middleDragOnScenePansAndPauses()
     StageFixture f;
     f.window->CreateDisplay();
     f.window->btn_startStopClicked();
-    QVERIFY(f.core.videoPlay.PlayPause.load());
+    QVERIFY(f.pelkcore.videoPlay.PlayPause.load());
 
     GraphViewPatch* pressed = f.scene(1);
     QWidget* vp = pressed->viewport();
     QTest::mousePress(vp, Qt::MiddleButton, {}, QPoint(100, 100));
-    QVERIFY(!f.core.videoPlay.PlayPause.load());
+    QVERIFY(!f.pelkcore.videoPlay.PlayPause.load());
     QCOMPARE(child<QPushButton>(f.window, "btn_StartStop")->text(), QString("\u25B6"));
     QTest::mouseMove(vp, QPoint(130, 120));
     QTest::mouseRelease(vp, Qt::MiddleButton, {}, QPoint(130, 120));
@@ -470,7 +470,7 @@ void TestStageWindow::scrollMaximaAndScrollHandlers()
 {
     StageFixture f;
     f.window->addPatch(200, 100, filled(QSize(200, 100), Qt::red));
-    GraphViewPatch::of(f.core.patch)->setGeometry(-50, 40, 200, 100);
+    GraphViewPatch::of(f.pelkcore.patch)->setGeometry(-50, 40, 200, 100);
     QScrollArea* area = child<QScrollArea>(f.window, "scrAreaVideoPlayer");
     area->resize(900, 460);
     f.window->updateScrollBarsMaximum();
@@ -482,7 +482,7 @@ void TestStageWindow::scrollMaximaAndScrollHandlers()
     // Moving a bar moves every panel and rewrites its record; the stage follows.
     area->horizontalScrollBar()->setValue(30);
     QCOMPARE(f.scene(0)->pos(), QPoint(-30, 0));
-    QCOMPARE(GraphViewPatch::of(f.core.patch)->pos(), QPoint(-80, 40));
+    QCOMPARE(GraphViewPatch::of(f.pelkcore.patch)->pos(), QPoint(-80, 40));
     QCOMPARE(recordRect(f.canvas(), "Display 0").x(), -30);
     QCOMPARE(f.publishedRect("Display 0").x(), -30);
 
@@ -505,7 +505,7 @@ void TestStageWindow::fitAndZoomToRectangle()
     QVERIFY(f.window->fitToWindow());
     const QSize canvas = f.canvas()->size();
     const double s = std::min(canvas.width() / 360.0, canvas.height() / 230.0);
-    QVERIFY(qFuzzyCompare(f.core.videoScale.load(), s));
+    QVERIFY(qFuzzyCompare(f.pelkcore.videoScale.load(), s));
     QCOMPARE(scaleSpy.count(), 1);
     QCOMPARE(f.scene(0)->pos(), QPoint(0, 0));
     QVERIFY(qFuzzyCompare(f.snap()->scale, s));
@@ -516,7 +516,7 @@ void TestStageWindow::fitAndZoomToRectangle()
     const QRect band(0, 0, canvas.width() / 2, canvas.height() / 2);
     QVERIFY(f.window->zoomToRect(band));
     const double zoomed = std::min(canvas.width() / (band.width() / s), canvas.height() / (band.height() / s));
-    QVERIFY(qFuzzyCompare(f.core.videoScale.load(), zoomed));
+    QVERIFY(qFuzzyCompare(f.pelkcore.videoScale.load(), zoomed));
     QVERIFY(f.canvas()->lbl_Scanner->isHidden());
     QCOMPARE(f.publishedRect("Display 0"), f.scene(0)->geometry());
 }
@@ -530,15 +530,15 @@ void TestStageWindow::playPauseAndFrameButtons()
     QCOMPARE(play->text(), QString("\u25B6"));
     QTest::mouseClick(play, Qt::LeftButton);
     QCOMPARE(play->text(), QString("\u0131\u0131"));
-    QVERIFY(f.core.videoPlay.PlayPause.load());
-    QCOMPARE(f.core.videoPlay.command.load(), PelkCore::Empty);
+    QVERIFY(f.pelkcore.videoPlay.PlayPause.load());
+    QCOMPARE(f.pelkcore.videoPlay.command.load(), PelkCore::Empty);
     QCOMPARE(start.count(), 1);
 
     QTest::mouseClick(play, Qt::LeftButton);
     QCOMPARE(play->text(), QString("\u25B6"));
-    QVERIFY(!f.core.videoPlay.PlayPause.load());
+    QVERIFY(!f.pelkcore.videoPlay.PlayPause.load());
     QCOMPARE(start.count(), 1);
-    for (GraphViewPatch* panel : GraphViewPatch::of(f.core.lbl_Displays)) {
+    for (GraphViewPatch* panel : GraphViewPatch::of(f.pelkcore.lbl_Displays)) {
         const QImage shown = panel->image();
         QCOMPARE(shown.size(), panel->size());
         QCOMPARE(qAlpha(shown.pixel(5, 5)), 0);
@@ -551,13 +551,13 @@ void TestStageWindow::playPauseAndFrameButtons()
         {child<QPushButton>(f.window, "btn_MoveEnd"), PelkCore::MoveEnd}};
     for (const auto& [button, command] : buttons) {
         QTest::mouseClick(button, Qt::LeftButton);
-        QCOMPARE(f.core.videoPlay.command.load(), command);
+        QCOMPARE(f.pelkcore.videoPlay.command.load(), command);
     }
 
     child<QCheckBox>(f.window, "cbox_hideBackground")->setCheckState(Qt::PartiallyChecked);
-    QVERIFY(f.core.hideVideoBackground.load());
+    QVERIFY(f.pelkcore.hideVideoBackground.load());
     child<QCheckBox>(f.window, "cbox_hideBackground")->setCheckState(Qt::Unchecked);
-    QVERIFY(!f.core.hideVideoBackground.load());
+    QVERIFY(!f.pelkcore.hideVideoBackground.load());
 }
 
 void TestStageWindow::resizeLaysOutTransportRow()
@@ -581,7 +581,7 @@ void TestStageWindow::sceneRebuildByName()
     f.scene(0)->setImage(filled(QSize(350, 220), Qt::green));
     QVERIFY(f.scene(0)->mSceneUpdated);
     QCOMPARE(f.scene(0)->pixmap.size(), QSize(350, 220));
-    QVERIFY(GraphViewPatch::of(f.core.patch)->mSceneUpdated);
+    QVERIFY(GraphViewPatch::of(f.pelkcore.patch)->mSceneUpdated);
     // A name that matches no panel is ignored.
     f.window->onUpdateMScene("Display 42");
 }

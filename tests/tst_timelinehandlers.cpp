@@ -33,7 +33,7 @@ void TestTimelineHandlers::startUpGeometry()
 {
     ComposerFixture f;
     for (int l = 0; l < 2; ++l) {
-        const auto& item = f.core.videoEditItems.at(l);
+        const auto& item = f.pelkcore.videoEditItems.at(l);
         QCOMPARE(item.blockWindows.size(), 5);
         for (int b = 0; b < 5; ++b) {
             QCOMPARE(item.blockWindows.at(b)->pos(), QPoint(95 + 87 * b, 23 + 66 * l));
@@ -43,7 +43,7 @@ void TestTimelineHandlers::startUpGeometry()
         QCOMPARE(item.selectedWindowIndex, QVector<int>{-1});
     }
     QCOMPARE(f.content()->size(), QSize(620, 157));
-    QCOMPARE(f.core.layerCount, 1);
+    QCOMPARE(f.pelkcore.layerCount, 1);
 }
 
 void TestTimelineHandlers::addLayer()
@@ -51,8 +51,8 @@ void TestTimelineHandlers::addLayer()
     ComposerFixture f;
     f.scenes->onBtnAddDisplayClicked(true);
     QTest::mouseClick(f.addLayer, Qt::LeftButton);
-    QCOMPARE(f.core.videoEditItems.size(), 3);
-    const auto& item = f.core.videoEditItems.at(2);
+    QCOMPARE(f.pelkcore.videoEditItems.size(), 3);
+    const auto& item = f.pelkcore.videoEditItems.at(2);
     QVERIFY(item.blockWindows.isEmpty());
     QCOMPARE(item.blockButton->geometry(), QRect(95, 155, 64, 64));
     QCOMPARE(item.blockButton->index, 2);
@@ -60,7 +60,7 @@ void TestTimelineHandlers::addLayer()
     QCOMPARE(f.content()->height(), 223);
     // Its add-block button appends to it.
     QTest::mouseClick(item.blockButton, Qt::LeftButton);
-    QCOMPARE(f.core.videoEditItems.at(2).blockWindows.size(), 1);
+    QCOMPARE(f.pelkcore.videoEditItems.at(2).blockWindows.size(), 1);
     QCOMPARE(f.block(2, 0)->pos(), QPoint(95, 155));
 }
 
@@ -94,7 +94,7 @@ void TestTimelineHandlers::insertKeepsEverySceneSelection()
     else
         emit f.block(0, 1)->createBlockB(QPoint(0, 1));
 
-    const auto& item = f.core.videoEditItems.at(0);
+    const auto& item = f.pelkcore.videoEditItems.at(0);
     QCOMPARE(item.blockWindows.size(), 6);
     VideoBlockWindow* added = f.block(0, newPlace);
     QCOMPARE(added->Path.load(), QStringLiteral("-1"));
@@ -136,7 +136,7 @@ void TestTimelineHandlers::removeMovesSelectionsAndMark()
 
     emit f.block(0, removed)->deleteWindow(QPoint(0, removed));
 
-    const auto& item = f.core.videoEditItems.at(0);
+    const auto& item = f.pelkcore.videoEditItems.at(0);
     QCOMPARE(item.blockWindows.size(), 4);
     for (int b = 0; b < 4; ++b) {
         QCOMPARE(f.block(0, b)->mpos, QPoint(0, b));
@@ -161,20 +161,20 @@ void TestTimelineHandlers::removeLeavesPlayStateAndUnbindsPanels()
     f.timeline->onRGBSettingsClicked(QPoint(0, 1));
     QVERIFY(f.timing->boundBlock());
     QVERIFY(f.colours->boundBlock());
-    QVERIFY(!f.core.videoPlay.PlayPause.load());
+    QVERIFY(!f.pelkcore.videoPlay.PlayPause.load());
 
     QPointer<VideoBlockWindow> gone = f.block(0, 1);
     f.timeline->onDeleteWindow(QPoint(0, 1));
     // A paused show stays paused.
-    QVERIFY(!f.core.videoPlay.PlayPause.load());
+    QVERIFY(!f.pelkcore.videoPlay.PlayPause.load());
     QTRY_VERIFY(gone.isNull());
     QVERIFY(!f.timing->boundBlock());
     QVERIFY(!f.colours->boundBlock());
     // Editing the panels now writes nothing anywhere.
     f.colours->findChild<QSlider*>(QStringLiteral("sld_Red"))->setValue(77);
-    for (VideoBlockWindow* b : f.core.videoEditItems.at(0).blockWindows)
+    for (VideoBlockWindow* b : f.pelkcore.videoEditItems.at(0).blockWindows)
         QCOMPARE(b->AppendedR.load(), 0);
-    QCOMPARE(f.core.viewBlockIndex.load(), QPoint(-1, -1));
+    QCOMPARE(f.pelkcore.viewBlockIndex.load(), QPoint(-1, -1));
 }
 
 void TestTimelineHandlers::clickSelectsForCurrentSceneOnly()
@@ -185,9 +185,9 @@ void TestTimelineHandlers::clickSelectsForCurrentSceneOnly()
     f.timeline->onMouseClickedVideoBlock(QPoint(1, 3));
     QCOMPARE(f.selection(1, 0), 3);
     QCOMPARE(f.selection(1, 1), -1);
-    QCOMPARE(f.core.viewBlockIndex.load(), QPoint(1, 3));
+    QCOMPARE(f.pelkcore.viewBlockIndex.load(), QPoint(1, 3));
     QCOMPARE(f.timing->boundBlock(), f.block(1, 3));
-    QLabel* mark = f.core.videoEditItems.at(1).lbl_SelectedItem;
+    QLabel* mark = f.pelkcore.videoEditItems.at(1).lbl_SelectedItem;
     QCOMPARE(mark->parent(), f.block(1, 3));
     QVERIFY(mark->isVisible());
 
@@ -215,7 +215,7 @@ void TestTimelineHandlers::panelsSwitchOnClicks()
     f.timeline->onRGBSettingsClicked(QPoint(0, 0));
     QVERIFY(f.colours->isVisible());
     QVERIFY(!f.timing->isVisible());
-    QCOMPARE(f.core.viewBlockIndex.load(), QPoint(-1, -1)); // colour button selects nothing
+    QCOMPARE(f.pelkcore.viewBlockIndex.load(), QPoint(-1, -1)); // colour button selects nothing
     QCOMPARE(f.selection(0, 0), -1);
     f.timeline->onMouseClickedVideoBlock(QPoint(0, 0));
     QVERIFY(f.timing->isVisible());
@@ -225,12 +225,12 @@ void TestTimelineHandlers::panelsSwitchOnClicks()
 void TestTimelineHandlers::dropCopiesOnlyListedTile()
 {
     ComposerFixture f;
-    f.core.ADD_VIDEOFILE(QStringLiteral("clip.mp4"), QStringLiteral("/x/clip.mp4"), QIcon(), 12.5, -1, 0, 0);
+    f.pelkcore.ADD_VIDEOFILE(QStringLiteral("clip.mp4"), QStringLiteral("/x/clip.mp4"), QIcon(), 12.5, -1, 0, 0);
     // No tile pressed yet: nothing to copy.
     f.timeline->onDroppedItem(QPoint(0, 2), nullptr);
     QCOMPARE(f.block(0, 2)->Path.load(), QStringLiteral("-1"));
 
-    f.core.draggedItem = f.tile(0);
+    f.pelkcore.draggedItem = f.tile(0);
     f.timeline->onDroppedItem(QPoint(0, 2), nullptr);
     QCOMPARE(f.block(0, 2)->Title, QStringLiteral("clip.mp4"));
     QCOMPARE(f.block(0, 2)->Path.load(), QStringLiteral("/x/clip.mp4"));
@@ -239,10 +239,10 @@ void TestTimelineHandlers::dropCopiesOnlyListedTile()
     QCOMPARE(f.selection(0, 0), -1); // a drop selects nothing
 
     // A tile pointer that is no longer in the library is never read.
-    f.core.draggedItem = reinterpret_cast<VideoIconClass*>(quintptr(0x10));
+    f.pelkcore.draggedItem = reinterpret_cast<VideoIconClass*>(quintptr(0x10));
     f.timeline->onDroppedItem(QPoint(0, 3), nullptr);
     QCOMPARE(f.block(0, 3)->Path.load(), QStringLiteral("-1"));
-    f.core.draggedItem = nullptr;
+    f.pelkcore.draggedItem = nullptr;
 }
 
 void TestTimelineHandlers::staleSignalsAreIgnored()
@@ -251,8 +251,8 @@ void TestTimelineHandlers::staleSignalsAreIgnored()
     f.fill(0, 4, QStringLiteral("a"), QStringLiteral("/a.mp4"));
     f.fill(0, 1, QStringLiteral("b"), QStringLiteral("/b.mp4"));
     f.timeline->onMouseClickedVideoBlock(QPoint(0, 1));
-    const QSet<VideoBlockWindow*> before(f.core.videoEditItems.at(0).blockWindows.begin(),
-                                         f.core.videoEditItems.at(0).blockWindows.end());
+    const QSet<VideoBlockWindow*> before(f.pelkcore.videoEditItems.at(0).blockWindows.begin(),
+                                         f.pelkcore.videoEditItems.at(0).blockWindows.end());
     // Positions that no longer exist (a removed block, layer or scene) change nothing.
     for (QPoint p : {QPoint(0, 9), QPoint(7, 0), QPoint(-1, 0), QPoint(0, -1)}) {
         f.timeline->onMouseClickedVideoBlock(p);
@@ -263,16 +263,16 @@ void TestTimelineHandlers::staleSignalsAreIgnored()
         f.timeline->onRGBSettingsClicked(p);
         f.timeline->onDroppedItem(p, nullptr);
     }
-    QCOMPARE(f.core.videoEditItems.at(0).blockWindows.size(), 5);
+    QCOMPARE(f.pelkcore.videoEditItems.at(0).blockWindows.size(), 5);
     QCOMPARE(f.selection(0, 0), 1);
     // A renderer's move to a block the shown scene does not play leaves the mark.
-    QLabel* mark = f.core.videoEditItems.at(0).lbl_SelectedItem;
+    QLabel* mark = f.pelkcore.videoEditItems.at(0).lbl_SelectedItem;
     f.timeline->onChangeVideoBlock(QPoint(0, 4));
     QCOMPARE(mark->parent(), f.block(0, 1));
     // Once the scene plays it (the renderer stored it), the mark follows.
     {
-        std::lock_guard<std::mutex> lock(f.core.framesMutex);
-        f.core.videoEditItems[0].selectedWindowIndex[0] = 4;
+        std::lock_guard<std::mutex> lock(f.pelkcore.framesMutex);
+        f.pelkcore.videoEditItems[0].selectedWindowIndex[0] = 4;
     }
     f.timeline->onChangeVideoBlock(QPoint(0, 4));
     QCOMPARE(mark->parent(), f.block(0, 4));
@@ -300,17 +300,17 @@ void TestTimelineHandlers::scrolling()
     QCOMPARE(f.chooser->pos(), QPoint(-98, 3));
     QCOMPARE(f.addLayer->pos(), QPoint(-98, 102));
     QCOMPARE(f.block(1, 0)->pos(), QPoint(-5, 89));
-    QCOMPARE(f.core.videoEditItems.at(0).blockButton->pos(), QPoint(430, 23));
+    QCOMPARE(f.pelkcore.videoEditItems.at(0).blockButton->pos(), QPoint(430, 23));
     f.timeline->scrArea_VideoEditBaseVerticalBarValueChanged(40);
     QCOMPARE(f.chooser->pos(), QPoint(-98, 3)); // the header stays
     QCOMPARE(f.block(1, 0)->pos(), QPoint(-5, 49));
     // A layer added while scrolled lines up with the others.
     f.timeline->ADD_VIDEOEDITLAYER();
-    QCOMPARE(f.core.videoEditItems.at(2).blockButton->pos(), QPoint(-5, 132 - 40 + 23));
+    QCOMPARE(f.pelkcore.videoEditItems.at(2).blockButton->pos(), QPoint(-5, 132 - 40 + 23));
     f.timeline->scrArea_VideoEditBaseHorizontalBarValueChanged(0);
     f.timeline->scrArea_VideoEditBaseVerticalBarValueChanged(0);
     QCOMPARE(f.block(1, 0)->pos(), QPoint(95, 89));
-    QCOMPARE(f.core.videoEditItems.at(2).blockButton->pos(), QPoint(95, 155));
+    QCOMPARE(f.pelkcore.videoEditItems.at(2).blockButton->pos(), QPoint(95, 155));
 }
 
 void TestTimelineHandlers::manyLayersInABatch()
@@ -322,7 +322,7 @@ void TestTimelineHandlers::manyLayersInABatch()
         const TimelineHandlers::Batch batch(*f.timeline);
         for (int i = 0; i < added; ++i) {
             f.timeline->ADD_VIDEOEDITLAYER();
-            const int layer = f.core.videoEditItems.size() - 1;
+            const int layer = f.pelkcore.videoEditItems.size() - 1;
             for (int b = 0; b < (i == widest ? 7 : i % 3 + 1); ++b)
                 QVERIFY(f.timeline->ADD_BLOCKONLAYER(layer));
         }
@@ -331,9 +331,9 @@ void TestTimelineHandlers::manyLayersInABatch()
         QCOMPARE(f.content()->height(), (added + 2) * 66 + 25);
     }
     QCOMPARE(f.content()->width(), 7 * 85 + 195);
-    QCOMPARE(f.core.videoEditItems.size(), added + 2);
-    QCOMPARE(f.core.layerCount, added + 1);
-    const auto& item = f.core.videoEditItems.at(2 + widest);
+    QCOMPARE(f.pelkcore.videoEditItems.size(), added + 2);
+    QCOMPARE(f.pelkcore.layerCount, added + 1);
+    const auto& item = f.pelkcore.videoEditItems.at(2 + widest);
     QCOMPARE(item.blockButton->pos(), QPoint(95 + 7 * 87, (2 + widest) * 66 + 23));
     QCOMPARE(item.blockWindows.last()->mpos, QPoint(2 + widest, 6));
     QCOMPARE(f.block(2 + added - 1, 0)->pos(), QPoint(95, (2 + added - 1) * 66 + 23));

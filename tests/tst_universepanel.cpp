@@ -25,31 +25,31 @@ namespace {
 const QStringList FixedEntries{"No Output", "BroadCast", "IP Address", QString(31, QLatin1Char('-'))};
 
 struct Panel {
-    PelkCore core;
+    PelkCore pelkcore;
     std::unique_ptr<SubItemClass> panel;
 
     explicit Panel(pelk::DeviceType type, int devices = 1, int universes = -1)
     {
         if (universes < 0)
-            makePatch(core, type);
+            makePatch(pelkcore, type);
         else
-            makePatch(core, type, universes);
+            makePatch(pelkcore, type, universes);
         for (int d = 1; d < devices; ++d) {
-            core.devices.append(core.devices.first());
-            core.devices.last().DeviceNo = d;
+            pelkcore.devices.append(pelkcore.devices.first());
+            pelkcore.devices.last().DeviceNo = d;
         }
-        panel = std::make_unique<SubItemClass>(&core);
+        panel = std::make_unique<SubItemClass>(&pelkcore);
     }
 
     template <class T>
     T* find(const char* name) { return panel->findChild<T*>(QString::fromLatin1(name)); }
     QLineEdit* ip() { return find<QLineEdit>("txt_IP"); }
-    pelk::Universe& universe(int d, int u) { return core.devices[d].universe[u]; }
+    pelk::Universe& universe(int d, int u) { return pelkcore.devices[d].universe[u]; }
 
     void show(int d, int u)
     {
-        core.curr_DeviceIndex = d;
-        core.curr_UniverseIndex = u;
+        pelkcore.curr_DeviceIndex = d;
+        pelkcore.curr_UniverseIndex = u;
         panel->SetParams(u);
     }
 };
@@ -135,7 +135,7 @@ void TestUniversePanel::entryShownForAnAddress()
 void TestUniversePanel::aFreshPanelShowsItsFirstUniverseInManualMode()
 {
     Panel p(pelk::ArtNet);
-    p.core.devices[0].universe.append(pelk::Universe());
+    p.pelkcore.devices[0].universe.append(pelk::Universe());
     p.show(0, 0);
     QCOMPARE(p.find<QLabel>("lbl_Universe")->text(), QStringLiteral("Name:"));
     QCOMPARE(p.panel->cbox_ips->currentIndex(), 2);
@@ -156,16 +156,16 @@ void TestUniversePanel::showingAUniverseChangesNoStoredValue()
     QVERIFY(p.panel->addNodeAddress(QStringLiteral("10.0.0.7")));
     p.show(0, 0);
     p.panel->cbox_ips->setCurrentIndex(4);
-    for (auto& u : p.core.devices[0].universe) {
+    for (auto& u : p.pelkcore.devices[0].universe) {
         u.ipCode = {10, 1, 1, 1};
         u.subItemVariables.cboxIndex = 2;
     }
     p.universe(0, 3).subItemVariables.startAddress = 40;
-    const QString before = describe(p.core.devices);
+    const QString before = describe(p.pelkcore.devices);
 
     p.show(0, 3);
     QCOMPARE(p.panel->cbox_ips->currentIndex(), 0);
-    QCOMPARE(describe(p.core.devices), before);
+    QCOMPARE(describe(p.pelkcore.devices), before);
     QCOMPARE(p.find<QSpinBox>("sbox_startAddress")->value(), 41);
 }
 
@@ -194,7 +194,7 @@ void TestUniversePanel::typingAnAddress()
     QFETCH(IP, stored);
     QFETCH(QStringList, messages);
     Panel p(pelk::ArtNet);
-    p.core.devices[0].universe.append(pelk::Universe());
+    p.pelkcore.devices[0].universe.append(pelk::Universe());
     p.show(0, 0);
     p.universe(0, 0).ipCode = {1, 2, 3, 4};
     p.universe(0, 1).ipCode = {5, 5, 5, 5};
@@ -218,25 +218,25 @@ void TestUniversePanel::nodeEntriesAndTypingReachTheWholeDeviceWithoutMovingTheC
     Panel p(pelk::ORNA, 2);
     QVERIFY(p.panel->addNodeAddress(QStringLiteral("10.0.0.7")));
     p.show(1, 2);
-    const QString otherDevice = describe({p.core.devices[0]});
+    const QString otherDevice = describe({p.pelkcore.devices[0]});
 
     p.panel->cbox_ips->setCurrentIndex(4);
-    for (const auto& u : p.core.devices[1].universe) {
+    for (const auto& u : p.pelkcore.devices[1].universe) {
         QCOMPARE(u.ipCode, (IP{10, 0, 0, 7}));
         QCOMPARE(u.subItemVariables.cboxIndex, 4);
     }
-    QCOMPARE(describe({p.core.devices[0]}), otherDevice);
-    QCOMPARE(cursorText(p.core), QStringLiteral("(1, 2, 0)"));
+    QCOMPARE(describe({p.pelkcore.devices[0]}), otherDevice);
+    QCOMPARE(cursorText(p.pelkcore), QStringLiteral("(1, 2, 0)"));
 
     p.panel->cbox_ips->setCurrentIndex(2);
     retype(p.ip(), QStringLiteral("172.16.0.3"));
     QTest::keyClick(p.ip(), Qt::Key_Return);
-    for (const auto& u : p.core.devices[1].universe)
+    for (const auto& u : p.pelkcore.devices[1].universe)
         QCOMPARE(u.ipCode, (IP{172, 16, 0, 3}));
-    QCOMPARE(describe({p.core.devices[0]}), otherDevice);
-    QCOMPARE(cursorText(p.core), QStringLiteral("(1, 2, 0)"));
+    QCOMPARE(describe({p.pelkcore.devices[0]}), otherDevice);
+    QCOMPARE(cursorText(p.pelkcore), QStringLiteral("(1, 2, 0)"));
     // Playback sends to the new address from its next frame.
-    QCOMPARE(describe(p.core.patchSnapshot()->devices), describe(p.core.devices));
+    QCOMPARE(describe(p.pelkcore.patchSnapshot()->devices), describe(p.pelkcore.devices));
 }
 
 void TestUniversePanel::separatorKeepsTheAddress()
@@ -281,7 +281,7 @@ void TestUniversePanel::rangeCopy()
     p.universe(0, 0).subItemVariables.cboxIndex = 2;
 
     p.find<QComboBox>("comboBox")->setCurrentIndex(scope);
-    QCOMPARE(int(p.core.ipVariables.ipType), scope);
+    QCOMPARE(int(p.pelkcore.ipVariables.ipType), scope);
     QCOMPARE(p.find<QLineEdit>("txt_UStart")->isEnabled(), scope == 1);
     if (scope == 1) {
         retype(p.find<QLineEdit>("txt_UStart"), start);
@@ -330,8 +330,8 @@ void TestUniversePanel::artNetNumbersStayInTheirRanges()
     spin->setValue(9999);
     const int after = box == "sBox_Universe" ? s.Universe : box == "sld_SubNet" ? s.Subnet : s.Net;
     QCOMPARE(after, spin->maximum());
-    QCOMPARE(UniverseSettings(p.core).setSubnet(256), UniverseSettings::Refusal::OutOfRange);
-    QCOMPARE(UniverseSettings(p.core).setNet(128), UniverseSettings::Refusal::OutOfRange);
+    QCOMPARE(UniverseSettings(p.pelkcore).setSubnet(256), UniverseSettings::Refusal::OutOfRange);
+    QCOMPARE(UniverseSettings(p.pelkcore).setNet(128), UniverseSettings::Refusal::OutOfRange);
 }
 
 void TestUniversePanel::startAddressMustLeaveRoomForTheChannels()
@@ -358,13 +358,13 @@ void TestUniversePanel::frameRateReachesEveryUniverseAndTheMainBox()
     Panel p(pelk::ORNA, 2);
     QSpinBox mainBox;
     mainBox.setRange(1, 40);
-    p.core.sBoxFPS = &mainBox;
+    p.pelkcore.sBoxFPS = &mainBox;
     p.show(0, 0);
     enter(p.find<QSpinBox>("sBox_FPS"), QStringLiteral("40"));
-    for (const auto& d : p.core.devices)
+    for (const auto& d : p.pelkcore.devices)
         for (const auto& u : d.universe)
             QCOMPARE(u.subItemVariables.FPS, 40);
-    QCOMPARE(p.core.FPS.load(), 40);
+    QCOMPARE(p.pelkcore.FPS.load(), 40);
     QCOMPARE(mainBox.value(), 40);
 }
 

@@ -155,14 +155,14 @@ private slots:
             QVERIFY(ws.window->isVisible());
             QCOMPARE(ws.restarts, 0);
             QCOMPARE(ws.window->projName, QStringLiteral("Show2"));
-            QCOMPARE(ws.window->pElkcore->videoEditItems.size(), 3);
+            QCOMPARE(ws.window->pelkcore->videoEditItems.size(), 3);
             QCOMPARE(ws.shownTitle(), QStringLiteral("Talumox VUM - Show2*"));
             QVERIFY(prompter.dialogCaptions.isEmpty());
             return;
         }
         if (command == QLatin1String("open")) {
             QCOMPARE(ws.window->projName, QStringLiteral("Show1"));
-            QCOMPARE(ws.window->pElkcore->videoEditItems.size(), 2);
+            QCOMPARE(ws.window->pelkcore->videoEditItems.size(), 2);
             QCOMPARE(ws.shownTitle(), QStringLiteral("Talumox VUM - Show1"));
             QVERIFY(!ws.window->isNewProject);
         } else {
@@ -243,10 +243,10 @@ private slots:
         RecordingPrompter prompter;
         Workspace ws(dir.path(), QStringLiteral("Show2"));
         MainWindow& window = *ws.window;
-        PelkCore& core = *window.pElkcore;
+        PelkCore& pelkcore = *window.pelkcore;
         // Block 0 of layer 0 plays a video, chosen for the scene; then saved.
-        VideoBlockWindow* first = core.videoEditItems[0].blockWindows[0];
-        VideoBlockWindow* second = core.videoEditItems[0].blockWindows[1];
+        VideoBlockWindow* first = pelkcore.videoEditItems[0].blockWindows[0];
+        VideoBlockWindow* second = pelkcore.videoEditItems[0].blockWindows[1];
         const QString video = QDir(m_media.path()).filePath(QStringLiteral("clip.mp4"));
         first->setVideo(QStringLiteral("clip.mp4"), video, QIcon(), 1);
         second->setVideo(QStringLiteral("clip.mp4"), video, QIcon(), 1);
@@ -257,22 +257,22 @@ private slots:
         if (action == QLatin1String("add layer")) {
             ws.addLayer();
         } else if (action == QLatin1String("add block")) {
-            QTest::mouseClick(core.videoEditItems[1].blockButton, Qt::LeftButton);
-            QCOMPARE(core.videoEditItems[1].blockWindows.size(), 6);
+            QTest::mouseClick(pelkcore.videoEditItems[1].blockButton, Qt::LeftButton);
+            QCOMPARE(pelkcore.videoEditItems[1].blockWindows.size(), 6);
         } else if (action == QLatin1String("insert block")) {
             first->createBlockAfter->trigger();
-            QCOMPARE(core.videoEditItems[0].blockWindows.size(), 6);
+            QCOMPARE(pelkcore.videoEditItems[0].blockWindows.size(), 6);
         } else if (action == QLatin1String("remove block")) {
             QTest::mouseClick(part<QPushButton>(second, "btn_Remove"), Qt::LeftButton);
         } else if (action == QLatin1String("choose block")) {
             QTest::mouseClick(second, Qt::LeftButton);
-            QCOMPARE(core.videoEditItems[0].selectedWindowIndex, QVector<int>({1}));
+            QCOMPARE(pelkcore.videoEditItems[0].selectedWindowIndex, QVector<int>({1}));
         } else if (action == QLatin1String("add scene")) {
-            QTest::mouseClick(core.btnAddDisplay, Qt::LeftButton);
+            QTest::mouseClick(pelkcore.btnAddDisplay, Qt::LeftButton);
         } else if (action == QLatin1String("import")) {
             prompter.fileAnswers.enqueue(video);
             QTest::mouseClick(part<QPushButton>(&window, "btn_ImportVideo"), Qt::LeftButton);
-            QCOMPARE(core.videoFiles.size(), 1);
+            QCOMPARE(pelkcore.videoFiles.size(), 1);
         } else if (action == QLatin1String("colour")) {
             QTest::mouseClick(part<QPushButton>(first, "btn_Delay"), Qt::LeftButton);
             auto* red = part<QSlider>(window.videoSettingWindow, "sld_Red");

@@ -171,10 +171,10 @@ void TestVideoBlockWindow::foreignDragIsRefusedByTheRealIcon()
 {
     // A drag from another application carries no source in this process; with a tile
     // known to the model it must still be refused, so the model's tile is not dropped.
-    PelkCore core;
+    PelkCore pelkcore;
     VideoIconClass tile("t", "/m/t.mp4", QIcon(), 4.0);
-    core.draggedItem = &tile;
-    VideoBlockWindow block(nullptr, &core);
+    pelkcore.draggedItem = &tile;
+    VideoBlockWindow block(nullptr, &pelkcore);
     QSignalSpy dropped(&block, &VideoBlockWindow::droppedItem);
     std::unique_ptr<QMimeData> data(mime(QStringLiteral("VideoIconClass")));
     QDragEnterEvent enter(QPoint(5, 5), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
@@ -262,11 +262,11 @@ void TestVideoBlockWindow::menuEntries()
 void TestVideoBlockWindow::signalsNameCurrentPlace()
 {
     // After a block is inserted before it, a block's signals name its new place.
-    PelkCore core;
-    core.videoEditItems.append(PelkCore::VideoEditItem{});
+    PelkCore pelkcore;
+    pelkcore.videoEditItems.append(PelkCore::VideoEditItem{});
     QWidget timeline;
-    VideoBlockWindow* first = TimelineEdits::appendBlock(core, 0, &timeline);
-    VideoBlockWindow* second = TimelineEdits::appendBlock(core, 0, &timeline);
+    VideoBlockWindow* first = TimelineEdits::appendBlock(pelkcore, 0, &timeline);
+    VideoBlockWindow* second = TimelineEdits::appendBlock(pelkcore, 0, &timeline);
     QCOMPARE(second->mpos, QPoint(0, 1));
     second->mpos.ry() += 1; // what the main window does on an insert before it
     QSignalSpy dropped(second, &VideoBlockWindow::droppedItem);
@@ -317,25 +317,25 @@ void TestVideoBlockWindow::deleteBlockAdjustsLayer()
     QFETCH(QPoint, view);
     QFETCH(QPoint, viewAfter);
 
-    PelkCore core;
-    core.videoEditItems.append(PelkCore::VideoEditItem{});
+    PelkCore pelkcore;
+    pelkcore.videoEditItems.append(PelkCore::VideoEditItem{});
     QWidget timeline;
     auto* button = new PButton_AddBlock(&timeline);
     button->move(95, 23);
-    core.videoEditItems[0].blockButton = button;
+    pelkcore.videoEditItems[0].blockButton = button;
     QVector<QPointer<VideoBlockWindow>> blocks;
     for (int i = 0; i < 4; ++i) {
-        blocks.append(TimelineEdits::appendBlock(core, 0, &timeline));
+        blocks.append(TimelineEdits::appendBlock(pelkcore, 0, &timeline));
         blocks.last()->move(95 + 87 * i, 23);
     }
     button->move(95 + 87 * 4, 23);
-    core.videoEditItems[0].selectedWindowIndex = selections;
-    core.viewBlockIndex = view;
-    core.videoPlay.PlayPause = false; // paused: a deletion must not start playback
+    pelkcore.videoEditItems[0].selectedWindowIndex = selections;
+    pelkcore.viewBlockIndex = view;
+    pelkcore.videoPlay.PlayPause = false; // paused: a deletion must not start playback
 
-    QVERIFY(TimelineEdits::deleteBlock(core, QPoint(0, removed)));
+    QVERIFY(TimelineEdits::deleteBlock(pelkcore, QPoint(0, removed)));
 
-    const PelkCore::VideoEditItem& layer = core.videoEditItems[0];
+    const PelkCore::VideoEditItem& layer = pelkcore.videoEditItems[0];
     QCOMPARE(layer.blockWindows.size(), 3);
     for (int i = 0; i < 3; ++i) {
         QCOMPARE(layer.blockWindows[i]->mpos, QPoint(0, i));
@@ -343,23 +343,23 @@ void TestVideoBlockWindow::deleteBlockAdjustsLayer()
     }
     QCOMPARE(button->x(), 95 + 87 * 3);
     QCOMPARE(layer.selectedWindowIndex, expected);
-    QCOMPARE(core.viewBlockIndex.load(), viewAfter);
-    QVERIFY(!core.videoPlay.PlayPause);
+    QCOMPARE(pelkcore.viewBlockIndex.load(), viewAfter);
+    QVERIFY(!pelkcore.videoPlay.PlayPause);
     QVERIFY(!layer.blockWindows.contains(blocks[removed].data()));
     QTRY_VERIFY(blocks[removed].isNull()); // deleted once the event loop runs
 }
 
 void TestVideoBlockWindow::deleteRefusesMissingBlock()
 {
-    PelkCore core;
-    core.videoEditItems.append(PelkCore::VideoEditItem{});
+    PelkCore pelkcore;
+    pelkcore.videoEditItems.append(PelkCore::VideoEditItem{});
     QWidget timeline;
-    TimelineEdits::appendBlock(core, 0, &timeline);
-    QVERIFY(!TimelineEdits::deleteBlock(core, QPoint(0, 1)));
-    QVERIFY(!TimelineEdits::deleteBlock(core, QPoint(1, 0)));
-    QVERIFY(!TimelineEdits::deleteBlock(core, QPoint(0, -1)));
-    QCOMPARE(core.videoEditItems[0].blockWindows.size(), 1);
-    QVERIFY(!TimelineEdits::appendBlock(core, 2, &timeline));
+    TimelineEdits::appendBlock(pelkcore, 0, &timeline);
+    QVERIFY(!TimelineEdits::deleteBlock(pelkcore, QPoint(0, 1)));
+    QVERIFY(!TimelineEdits::deleteBlock(pelkcore, QPoint(1, 0)));
+    QVERIFY(!TimelineEdits::deleteBlock(pelkcore, QPoint(0, -1)));
+    QCOMPARE(pelkcore.videoEditItems[0].blockWindows.size(), 1);
+    QVERIFY(!TimelineEdits::appendBlock(pelkcore, 2, &timeline));
 }
 
 QTEST_MAIN(TestVideoBlockWindow)

@@ -28,7 +28,7 @@ struct Library {
     QWidget window;
     QScrollArea* base = nullptr;
     ScrollArea_forVideoFiles* area = nullptr;
-    PelkCore core;
+    PelkCore pelkcore;
     QVector<std::tuple<int, int, int>> opened;
 
     Library()
@@ -42,24 +42,24 @@ struct Library {
         area->setWidgetResizable(true);
         area->contentWidget = new QWidget;
         area->setWidget(area->contentWidget);
-        core.scrArea_VideoFiles = area;
-        core.scrArea_VideoFilesBase = base;
-        core.onClickedItem = [this](int v, int l, int t) { opened.append({v, l, t}); };
+        pelkcore.scrArea_VideoFiles = area;
+        pelkcore.scrArea_VideoFilesBase = base;
+        pelkcore.onClickedItem = [this](int v, int l, int t) { opened.append({v, l, t}); };
         QObject::connect(area, &ScrollArea_forVideoFiles::MouseClicked, [this](QMouseEvent* e) {
-            core.SET_BACKGROUNDOFVIDEOFILE(e, e->position().toPoint(), -1);
+            pelkcore.SET_BACKGROUNDOFVIDEOFILE(e, e->position().toPoint(), -1);
         });
         QObject::connect(area, &ScrollArea_forVideoFiles::doubleMouseClicked, [this](QMouseEvent* e) {
-            core.SET_BACKGROUNDOFVIDEOFILE(e, e->position().toPoint(), 1);
+            pelkcore.SET_BACKGROUNDOFVIDEOFILE(e, e->position().toPoint(), 1);
         });
         window.show();
     }
 
-    VideoIconClass* tile(int i) const { return core.videoFiles[i].fileClass; }
+    VideoIconClass* tile(int i) const { return pelkcore.videoFiles[i].fileClass; }
 
     void press(QPoint p, Qt::MouseButton button, int openMode)
     {
         QMouseEvent event(QEvent::MouseButtonPress, QPointF(p), QPointF(p), button, button, Qt::NoModifier);
-        core.SET_BACKGROUNDOFVIDEOFILE(&event, p, openMode);
+        pelkcore.SET_BACKGROUNDOFVIDEOFILE(&event, p, openMode);
     }
 };
 
@@ -185,14 +185,14 @@ void TestVideoIconClass::formatTime()
 void TestVideoIconClass::editingTheTitleKeepsTheName()
 {
     Library lib;
-    lib.core.ADD_VIDEOFILE("a.mp4", "/v/a.mp4", QIcon(), 10.0, -1, 0, 0);
+    lib.pelkcore.ADD_VIDEOFILE("a.mp4", "/v/a.mp4", QIcon(), 10.0, -1, 0, 0);
     auto* edit = lib.tile(0)->findChild<QLineEdit*>("lbl_Text");
     edit->setFocus();
     edit->selectAll();
     QTest::keyClicks(edit, "renamed");
     QCOMPARE(edit->text(), QString("renamed"));
     QCOMPARE(lib.tile(0)->VideoTitle, QString("a.mp4"));
-    QCOMPARE(lib.core.videoFiles[0].fileName, QString("a.mp4"));
+    QCOMPARE(lib.pelkcore.videoFiles[0].fileName, QString("a.mp4"));
 }
 
 void TestVideoIconClass::updateIconRedrawsTheThumbnail()
@@ -209,26 +209,26 @@ void TestVideoIconClass::updateIconRedrawsTheThumbnail()
 void TestVideoIconClass::tilesStackDownTheColumn()
 {
     Library lib;
-    QCOMPARE(lib.core.videoCount, -1);
-    lib.core.ADD_VIDEOFILE("a.mp4", "/v/a.mp4", QIcon(), 10.0, -1, 0, 0);
-    QCOMPARE(lib.core.videoCount, 0);
+    QCOMPARE(lib.pelkcore.videoCount, -1);
+    lib.pelkcore.ADD_VIDEOFILE("a.mp4", "/v/a.mp4", QIcon(), 10.0, -1, 0, 0);
+    QCOMPARE(lib.pelkcore.videoCount, 0);
     QCOMPARE(lib.tile(0)->pos(), QPoint(10, 10));
     QCOMPARE(lib.area->contentWidget->height(), 93);
     QCOMPARE(lib.area->contentWidget->minimumHeight(), 93);
     QCOMPARE(lib.area->contentWidget->maximumHeight(), 93);
 
-    lib.core.ADD_VIDEOFILE("Plasma", "/p/TalumoxAnim", solidIcon(Qt::red), 120.0, 4, 23, 23);
-    QCOMPARE(lib.core.videoCount, 1);
+    lib.pelkcore.ADD_VIDEOFILE("Plasma", "/p/TalumoxAnim", solidIcon(Qt::red), 120.0, 4, 23, 23);
+    QCOMPARE(lib.pelkcore.videoCount, 1);
     QCOMPARE(lib.tile(1)->pos(), QPoint(10, 103));
     QCOMPARE(lib.area->contentWidget->maximumHeight(), 186);
 
-    lib.core.ADD_VIDEOFILE("c.mp4", "/v/c.mp4", QIcon(), 1.0, -1, 0, 0);
+    lib.pelkcore.ADD_VIDEOFILE("c.mp4", "/v/c.mp4", QIcon(), 1.0, -1, 0, 0);
     QCOMPARE(lib.tile(2)->pos(), QPoint(10, 196));
     QCOMPARE(lib.area->contentWidget->maximumHeight(), 279);
 
-    QCOMPARE(lib.core.videoFiles.size(), 3);
+    QCOMPARE(lib.pelkcore.videoFiles.size(), 3);
     for (int i = 0; i < 3; ++i) {
-        const PelkCore::VideoFile& rec = lib.core.videoFiles[i];
+        const PelkCore::VideoFile& rec = lib.pelkcore.videoFiles[i];
         QCOMPARE(rec.defPosX, 10);
         QCOMPARE(rec.defPosY, 10 + 93 * i);
         QCOMPARE(rec.fileClass->parentWidget(), static_cast<QWidget*>(lib.base));
@@ -236,7 +236,7 @@ void TestVideoIconClass::tilesStackDownTheColumn()
         QVERIFY(!rec.fileClass->isWindow());
         QCOMPARE(rec.fileClass->size(), QSize(261, 83));
     }
-    QCOMPARE(lib.core.videoFiles[1].fileName, QString("Plasma"));
+    QCOMPARE(lib.pelkcore.videoFiles[1].fileName, QString("Plasma"));
     QCOMPARE(lib.tile(1)->VideoPath, QString("/p/TalumoxAnim"));
     QCOMPARE(lib.tile(1)->DurationTime, 120.0);
     QCOMPARE(lib.tile(1)->animationVectorIndex, 4);
@@ -265,12 +265,12 @@ void TestVideoIconClass::pressSelectsOnlyStrictlyInside()
     QFETCH(QPoint, point);
     QFETCH(bool, selected);
     Library lib;
-    lib.core.ADD_VIDEOFILE("a.mp4", "/v/a.mp4", QIcon(), 10.0, -1, 0, 0);
-    lib.core.ADD_VIDEOFILE("b.mp4", "/v/b.mp4", QIcon(), 10.0, -1, 0, 0);
+    lib.pelkcore.ADD_VIDEOFILE("a.mp4", "/v/a.mp4", QIcon(), 10.0, -1, 0, 0);
+    lib.pelkcore.ADD_VIDEOFILE("b.mp4", "/v/b.mp4", QIcon(), 10.0, -1, 0, 0);
     lib.press(point, Qt::LeftButton, -1);
     QCOMPARE(lib.tile(0)->styleSheet() == kHighlight, selected);
-    QCOMPARE(lib.core.isDragging, selected);
-    QCOMPARE(lib.core.draggedItem, selected ? lib.tile(0) : nullptr);
+    QCOMPARE(lib.pelkcore.isDragging, selected);
+    QCOMPARE(lib.pelkcore.draggedItem, selected ? lib.tile(0) : nullptr);
     QCOMPARE(lib.tile(1)->styleSheet(), kForm);
 }
 
@@ -278,24 +278,24 @@ void TestVideoIconClass::pressMovesTheHighlight()
 {
     Library lib;
     for (const char* name : {"a.mp4", "b.mp4", "c.mp4"})
-        lib.core.ADD_VIDEOFILE(name, name, QIcon(), 1.0, -1, 0, 0);
+        lib.pelkcore.ADD_VIDEOFILE(name, name, QIcon(), 1.0, -1, 0, 0);
 
     lib.press(QPoint(50, 50), Qt::LeftButton, -1);
     QCOMPARE(lib.tile(0)->styleSheet(), kHighlight);
-    QCOMPARE(lib.core.draggedItem, lib.tile(0));
+    QCOMPARE(lib.pelkcore.draggedItem, lib.tile(0));
 
     lib.press(QPoint(50, 230), Qt::LeftButton, -1);
     QCOMPARE(lib.tile(0)->styleSheet(), kPlain);
     QCOMPARE(lib.tile(1)->styleSheet(), kForm); // never highlighted: keeps the form's text
     QCOMPARE(lib.tile(2)->styleSheet(), kHighlight);
-    QCOMPARE(lib.core.draggedItem, lib.tile(2));
+    QCOMPARE(lib.pelkcore.draggedItem, lib.tile(2));
 
     // A press between tiles clears the highlight but not the drag state.
     lib.press(QPoint(50, 98), Qt::LeftButton, -1);
     for (int i = 0; i < 3; ++i)
         QVERIFY(lib.tile(i)->styleSheet() != kHighlight);
-    QCOMPARE(lib.core.isDragging, true);
-    QCOMPARE(lib.core.draggedItem, lib.tile(2));
+    QCOMPARE(lib.pelkcore.isDragging, true);
+    QCOMPARE(lib.pelkcore.draggedItem, lib.tile(2));
 }
 
 void TestVideoIconClass::buttonsAndOpenMode_data()
@@ -321,12 +321,12 @@ void TestVideoIconClass::buttonsAndOpenMode()
     QFETCH(bool, drag);
     QFETCH(bool, opens);
     Library lib;
-    lib.core.ADD_VIDEOFILE("a.mp4", "/v/a.mp4", QIcon(), 10.0, -1, 0, 0);
-    lib.core.ADD_VIDEOFILE("Rain", "/x/TalumoxAnim", QIcon(), 120.0, 2, 9, 9);
+    lib.pelkcore.ADD_VIDEOFILE("a.mp4", "/v/a.mp4", QIcon(), 10.0, -1, 0, 0);
+    lib.pelkcore.ADD_VIDEOFILE("Rain", "/x/TalumoxAnim", QIcon(), 120.0, 2, 9, 9);
     lib.press(QPoint(50, 50 + 93 * tileIndex), Qt::MouseButton(button), openMode);
     QCOMPARE(lib.tile(tileIndex)->styleSheet(), kHighlight);
-    QCOMPARE(lib.core.isDragging, drag);
-    QCOMPARE(lib.core.draggedItem, drag ? lib.tile(tileIndex) : nullptr);
+    QCOMPARE(lib.pelkcore.isDragging, drag);
+    QCOMPARE(lib.pelkcore.draggedItem, drag ? lib.tile(tileIndex) : nullptr);
     if (opens) {
         QCOMPARE(lib.opened.size(), 1);
         const auto expected = tileIndex == 0 ? std::make_tuple(-1, 0, 0) : std::make_tuple(2, 9, 9);
@@ -339,21 +339,21 @@ void TestVideoIconClass::buttonsAndOpenMode()
 void TestVideoIconClass::realMouseThroughTheDropArea()
 {
     Library lib;
-    lib.core.ADD_VIDEOFILE("a.mp4", "/v/a.mp4", QIcon(), 10.0, -1, 0, 0);
-    lib.core.ADD_VIDEOFILE("Wave", "/x/TalumoxAnim", QIcon(), 120.0, 0, 15, 15);
+    lib.pelkcore.ADD_VIDEOFILE("a.mp4", "/v/a.mp4", QIcon(), 10.0, -1, 0, 0);
+    lib.pelkcore.ADD_VIDEOFILE("Wave", "/x/TalumoxAnim", QIcon(), 120.0, 0, 15, 15);
     QVERIFY(QTest::qWaitForWindowExposed(&lib.window));
 
     QWidget* viewport = lib.area->viewport();
     QTest::mousePress(viewport, Qt::RightButton, Qt::NoModifier, QPoint(60, 40));
     QCOMPARE(lib.tile(0)->styleSheet(), kHighlight);
-    QVERIFY(!lib.core.isDragging);
+    QVERIFY(!lib.pelkcore.isDragging);
     QTest::mouseRelease(viewport, Qt::RightButton, Qt::NoModifier, QPoint(60, 40));
 
     QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(60, 140));
     QCOMPARE(lib.tile(0)->styleSheet(), kPlain);
     QCOMPARE(lib.tile(1)->styleSheet(), kHighlight);
-    QVERIFY(lib.core.isDragging);
-    QCOMPARE(lib.core.draggedItem, lib.tile(1));
+    QVERIFY(lib.pelkcore.isDragging);
+    QCOMPARE(lib.pelkcore.draggedItem, lib.tile(1));
     QCOMPARE(lib.opened.size(), 1);
     QCOMPARE(lib.opened.first(), std::make_tuple(0, 15, 15));
 }
@@ -361,10 +361,10 @@ void TestVideoIconClass::realMouseThroughTheDropArea()
 void TestVideoIconClass::doubleClickWithoutBoundCallback()
 {
     Library lib;
-    lib.core.onClickedItem = nullptr;
-    lib.core.ADD_VIDEOFILE("a.mp4", "/v/a.mp4", QIcon(), 10.0, -1, 0, 0);
+    lib.pelkcore.onClickedItem = nullptr;
+    lib.pelkcore.ADD_VIDEOFILE("a.mp4", "/v/a.mp4", QIcon(), 10.0, -1, 0, 0);
     lib.press(QPoint(50, 50), Qt::LeftButton, 1);
-    QCOMPARE(lib.core.draggedItem, lib.tile(0));
+    QCOMPARE(lib.pelkcore.draggedItem, lib.tile(0));
 }
 
 QTEST_MAIN(TestVideoIconClass)

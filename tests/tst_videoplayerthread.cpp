@@ -20,8 +20,8 @@ namespace {
 
 // One model with a player, `scenes` scenes and one empty layer.
 struct Rig {
-    PelkCore core;
-    VideoPlayerThread player{&core};
+    PelkCore pelkcore;
+    VideoPlayerThread player{&pelkcore};
     FakeClock clock;
     std::vector<std::unique_ptr<SceneRenderer>> renderers;
 
@@ -34,15 +34,15 @@ struct Rig {
 
     explicit Rig(int scenes, bool fakeTime = true)
     {
-        core.videoEditItems.append(PelkCore::VideoEditItem{});
-        core.videoEditItems[0].selectedWindowIndex = QVector<int>(scenes, -1);
+        pelkcore.videoEditItems.append(PelkCore::VideoEditItem{});
+        pelkcore.videoEditItems[0].selectedWindowIndex = QVector<int>(scenes, -1);
         // The GUI's show hand-over, as the main window has it: start() publishes.
-        showpublisher::install(core);
-        core.curr_Frames.resize(scenes);
+        showpublisher::install(pelkcore);
+        pelkcore.curr_Frames.resize(scenes);
         player.displayParams.resize(scenes);
         if (fakeTime)
             player.setClock(&clock);
-        core.videoPlay.PlayPause = true;
+        pelkcore.videoPlay.PlayPause = true;
         player.setFrameOutput([this](const PlaybackFrame& frame) {
             std::lock_guard<std::mutex> lock(outMutex);
             frames.append(frame);
@@ -67,7 +67,7 @@ struct Rig {
     }
     InstantRenderer* instant(int scene, int elapsedMs, bool fakeTime = true)
     {
-        return setRenderer<InstantRenderer>(scene, core, player, fakeTime ? &clock : nullptr, elapsedMs);
+        return setRenderer<InstantRenderer>(scene, pelkcore, player, fakeTime ? &clock : nullptr, elapsedMs);
     }
     int frameCount()
     {
@@ -89,8 +89,8 @@ struct Rig {
     }
     cv::Mat sceneFrame(int scene)
     {
-        std::lock_guard<std::mutex> lock(core.framesMutex);
-        return core.curr_Frames.value(scene);
+        std::lock_guard<std::mutex> lock(pelkcore.framesMutex);
+        return pelkcore.curr_Frames.value(scene);
     }
 };
 
@@ -98,10 +98,10 @@ struct Rig {
 // after the hand-over (keep), or into a fresh matrix handed over with std::move.
 class OwnMatrixRenderer : public SceneRenderer {
 public:
-    OwnMatrixRenderer(PelkCore& core, VideoPlayerThread& player, bool keep) : m_core(core), m_player(player), m_keep(keep) {}
+    OwnMatrixRenderer(PelkCore& pelkcore, VideoPlayerThread& player, bool keep) : m_pelkcore(pelkcore), m_player(player), m_keep(keep) {}
     void startRender(const RenderRequest& request) override
     {
-        if (!m_core.showGate.beginRender(request.generation))
+        if (!m_pelkcore.showGate.beginRender(request.generation))
             return;
         if (m_keep) {
             m_kept = taggedFrame(request.generation, request.scene);
@@ -112,13 +112,13 @@ public:
             handed.push_back(frame.data);
             m_player.publishFrame(request.scene, request.generation, std::move(frame), 1);
         }
-        m_core.showGate.endRender();
+        m_pelkcore.showGate.endRender();
     }
     void finish() override {}
     std::vector<const uchar*> handed; // playback thread only, read after it ends
 
 private:
-    PelkCore& m_core;
+    PelkCore& m_pelkcore;
     VideoPlayerThread& m_player;
     bool m_keep;
     cv::Mat m_kept;
@@ -159,7 +159,7 @@ private slots:
 void TestVideoPlayerThread::noLayerReturnsAtOnce()
 {
     Rig rig(1);
-    rig.core.videoEditItems.clear();
+    rig.pelkcore.videoEditItems.clear();
     InstantRenderer* renderer = rig.instant(0, 5);
     QSignalSpy sizes(&rig.player, &VideoPlayerThread::SetExtractDataSize);
     QSignalSpy ends(&rig.player, &VideoPlayerThread::ExtractEnd);
@@ -191,7 +191,7 @@ void TestVideoPlayerThread::pacing()
     QFETCH(int, sleep);
 
     Rig rig(renderMs.size());
-    rig.core.videoDelay = delay;
+    rig.pelkcore.videoDelay = delay;
     for (int d = 0; d < renderMs.size(); ++d)
         rig.instant(d, renderMs[d]);
     rig.stopAfter = 6;
@@ -239,7 +239,7 @@ void TestVideoPlayerThread::pacingKeepsSchedule()
     QFETCH(QList<int>, waits);
 
     Rig rig(2);
-    rig.core.videoDelay = delay;
+    rig.pelkcore.videoDelay = delay;
     rig.instant(0, renderMs);
     rig.instant(1, renderMs / 2);
     rig.outputMs = outputMs;
@@ -257,7 +257,7 @@ void TestVideoPlayerThread::frameCarriesActiveBlockCopies()
 {
     // Layer 0 shows block 1 in scene 0 and nothing in scene 1; layer 1 shows block 0 in both.
     Rig rig(2);
-    rig.core.videoEditItems.append(PelkCore::VideoEditItem{});
+    rig.pelkcore.videoEditItems.append(PelkCore::VideoEditItem{});
     QWidget parent;
     std::vector<std::unique_ptr<VideoBlockWindow>> blocks;
     auto makeBlock = [&](int layer, int place, int white) {
@@ -267,13 +267,13 @@ void TestVideoPlayerThread::frameCarriesActiveBlockCopies()
         b->setVideo(QStringLiteral("t"), QStringLiteral("clip%1%2").arg(layer).arg(place), QIcon(), 8.0);
         b->AppendenW = white;
         b->whiteChannelState = true;
-        rig.core.videoEditItems[layer].blockWindows.append(b);
+        rig.pelkcore.videoEditItems[layer].blockWindows.append(b);
     };
     makeBlock(0, 0, 10);
     makeBlock(0, 1, 20);
     makeBlock(1, 0, 30);
-    rig.core.videoEditItems[0].selectedWindowIndex = {1, -1};
-    rig.core.videoEditItems[1].selectedWindowIndex = {0, 0};
+    rig.pelkcore.videoEditItems[0].selectedWindowIndex = {1, -1};
+    rig.pelkcore.videoEditItems[1].selectedWindowIndex = {0, 0};
     InstantRenderer* r0 = rig.instant(0, 1);
     rig.instant(1, 1);
     rig.stopAfter = 1;
@@ -300,8 +300,8 @@ void TestVideoPlayerThread::timedOutSceneIsBlackAndLateFrameIsRefused()
     Rig rig(2);
     rig.instant(0, 5);
     LateRenderer* late = rig.setRenderer<LateRenderer>(1, rig.player);
-    rig.core.curr_Frames[1] = cv::Mat(30, 40, CV_8UC3, cv::Scalar(9, 9, 9));
-    rig.core.animationDynamicParams.currRow = 7; // the animation editor's state
+    rig.pelkcore.curr_Frames[1] = cv::Mat(30, 40, CV_8UC3, cv::Scalar(9, 9, 9));
+    rig.pelkcore.animationDynamicParams.currRow = 7; // the animation editor's state
     bool afterTimeoutTaken = true;
     rig.player.setFrameOutput([&](const PlaybackFrame& frame) {
         // A frame of the current generation that arrives after the timeout is refused too.
@@ -328,7 +328,7 @@ void TestVideoPlayerThread::timedOutSceneIsBlackAndLateFrameIsRefused()
     // Each frame waited the whole timeout for the missing scene; the first then paced
     // 30 - 5 ms, the later ones, far behind their schedule, went out at once.
     QCOMPARE(rig.clock.waits(), (QList<int>{2995, 25, 2995, 2995}));
-    QCOMPARE(rig.core.animationDynamicParams.currRow, 7);
+    QCOMPARE(rig.pelkcore.animationDynamicParams.currRow, 7);
 }
 
 void TestVideoPlayerThread::publishedFrameIsTakenOrCopied_data()
@@ -342,7 +342,7 @@ void TestVideoPlayerThread::publishedFrameIsTakenOrCopied()
 {
     QFETCH(bool, keep);
     Rig rig(1);
-    auto* renderer = rig.setRenderer<OwnMatrixRenderer>(0, rig.core, rig.player, keep);
+    auto* renderer = rig.setRenderer<OwnMatrixRenderer>(0, rig.pelkcore, rig.player, keep);
     rig.stopAfter = 3;
     rig.player.start();
     QVERIFY(rig.runToEnd());
@@ -361,7 +361,7 @@ void TestVideoPlayerThread::exportWritesExactLengthAndEndsOnce()
     // 10 s at 25 FPS: 250 frames with records, progress after frames 1-249, the end once.
     Rig rig(1);
     rig.instant(0, 3);
-    rig.core.FPS = 25;
+    rig.pelkcore.FPS = 25;
     rig.bytesPerFrame = 100;
     rig.stopAfter = 260; // ten more frames of plain playback after the export
     QSignalSpy sizes(&rig.player, &VideoPlayerThread::SetExtractDataSize);
@@ -391,7 +391,7 @@ void TestVideoPlayerThread::cancelledExportWritesNoMore()
 {
     Rig rig(1, false);
     rig.instant(0, 0, false);
-    rig.core.videoDelay = 1;
+    rig.pelkcore.videoDelay = 1;
     QSignalSpy ends(&rig.player, &VideoPlayerThread::ExtractEnd);
     rig.player.startExport(1000);
     QTRY_VERIFY(rig.frameCount() >= 3);
@@ -434,14 +434,14 @@ void TestVideoPlayerThread::patchPanelShowsSampledImage()
 
     Rig rig(1);
     rig.instant(0, 1);
-    PatchPanelFeed feed(&rig.core, &rig.player);
+    PatchPanelFeed feed(&rig.pelkcore, &rig.player);
     GraphViewPatch panel(QSize(200, 200));
     panel.resize(40, 30);
     if (!hidden)
         panel.show();
-    rig.core.patchInfo.patch = &panel;
-    rig.core.patchInfo.def_Size = design;
-    rig.core.patchInfo.def_PointSpacing = 10;
+    rig.pelkcore.patchInfo.patch = &panel;
+    rig.pelkcore.patchInfo.def_Size = design;
+    rig.pelkcore.patchInfo.def_PointSpacing = 10;
     QImage sampled(2, 1, QImage::Format_RGB888);
     sampled.setPixelColor(0, 0, Qt::red);
     sampled.setPixelColor(1, 0, Qt::blue);
@@ -462,8 +462,8 @@ void TestVideoPlayerThread::patchPanelShowsSampledImage()
 
     QImage current;
     {
-        std::lock_guard<std::mutex> lock(rig.core.patchImageMutex);
-        current = rig.core.currPatchImage;
+        std::lock_guard<std::mutex> lock(rig.pelkcore.patchImageMutex);
+        current = rig.pelkcore.currPatchImage;
     }
     if (expected == "default") {
         QCOMPARE(current.size(), QSize(40, 30));
@@ -482,7 +482,7 @@ void TestVideoPlayerThread::patchPanelShowsSampledImage()
             QVERIFY2(right.red() > 0 && right.blue() > 0, "no smoothing between the two LEDs");
         }
     }
-    rig.core.patchInfo.patch = nullptr;
+    rig.pelkcore.patchInfo.patch = nullptr;
 }
 
 void TestVideoPlayerThread::exportStartsFromPause()
@@ -490,8 +490,8 @@ void TestVideoPlayerThread::exportStartsFromPause()
     // The user paused playback, then exports: the export runs to its end at once.
     Rig rig(1);
     rig.instant(0, 1);
-    rig.core.FPS = 4;
-    rig.core.videoPlay.PlayPause = false;
+    rig.pelkcore.FPS = 4;
+    rig.pelkcore.videoPlay.PlayPause = false;
     rig.player.start();
     QVERIFY(rig.player.pauseAndWait());
     std::atomic<int> ends{0};
@@ -509,16 +509,16 @@ void TestVideoPlayerThread::pauseShowsPatchPictureAndResumes()
 {
     Rig rig(1);
     rig.instant(0, 2);
-    PatchPanelFeed feed(&rig.core, &rig.player);
+    PatchPanelFeed feed(&rig.pelkcore, &rig.player);
     GraphViewPatch panel(QSize(200, 200));
     panel.resize(40, 30);
     panel.show();
-    rig.core.patchInfo.patch = &panel;
+    rig.pelkcore.patchInfo.patch = &panel;
     QPixmap picture(20, 10);
     picture.fill(Qt::red);
-    rig.core.patchInfo.defn_Pixmap = picture;
+    rig.pelkcore.patchInfo.defn_Pixmap = picture;
 
-    rig.core.videoPlay.PlayPause = false;
+    rig.pelkcore.videoPlay.PlayPause = false;
     rig.player.start();
     QVERIFY(rig.player.pauseAndWait());
     QCOMPARE(rig.frameCount(), 1); // the running frame ends, then the loop waits
@@ -540,7 +540,7 @@ void TestVideoPlayerThread::pauseShowsPatchPictureAndResumes()
     rig.player.Stop();
     QVERIFY(rig.runToEnd(2000));
     QVERIFY(t.elapsed() < 2000);
-    rig.core.patchInfo.patch = nullptr;
+    rig.pelkcore.patchInfo.patch = nullptr;
 }
 
 void TestVideoPlayerThread::stopEndsEveryWait_data()
@@ -557,15 +557,15 @@ void TestVideoPlayerThread::stopEndsEveryWait()
     // seconds; Stop must end either at once and leave no thread running.
     QFETCH(QString, where);
     Rig rig(1, false);
-    rig.core.videoDelay = 60000;
+    rig.pelkcore.videoDelay = 60000;
     SceneRenderer* renderer = nullptr;
     if (where == "render")
         renderer = rig.setRenderer<HangingRenderer>(0);
     else
         renderer = rig.instant(0, 0, false);
     if (where == "pause") {
-        rig.core.videoDelay = 1;
-        rig.core.videoPlay.PlayPause = false;
+        rig.pelkcore.videoDelay = 1;
+        rig.pelkcore.videoPlay.PlayPause = false;
     }
     rig.player.start();
     if (where == "render")
@@ -598,9 +598,9 @@ void TestVideoPlayerThread::listPauseGivesUpFrameWaitingForRenderer()
     QElapsedTimer t;
     t.start();
     {
-        ShowListGate::PauseScope pause(rig.core.showGate);
+        ShowListGate::PauseScope pause(rig.pelkcore.showGate);
         QVERIFY(t.elapsed() < 1500);
-        QVERIFY(!rig.core.showGate.frameInProgress());
+        QVERIFY(!rig.pelkcore.showGate.frameInProgress());
     }
     QTRY_VERIFY(rig.player.droppedFrames.load() >= 1);
     QTRY_VERIFY(hanging->generations().size() >= 2); // the next frame asks again
@@ -631,7 +631,7 @@ void TestVideoPlayerThread::userPauseIsAcknowledgedWithinTheFrame()
     if (where == "render") {
         hanging = rig.setRenderer<HangingRenderer>(0);
     } else {
-        rig.core.videoDelay = 60000;
+        rig.pelkcore.videoDelay = 60000;
         instant = rig.instant(0, 0, false);
     }
     rig.player.start();
@@ -641,7 +641,7 @@ void TestVideoPlayerThread::userPauseIsAcknowledgedWithinTheFrame()
         QTRY_COMPARE(instant->requests.load(), 1);
 
     if (direct) {
-        rig.core.videoPlay.PlayPause = false;
+        rig.pelkcore.videoPlay.PlayPause = false;
         QTRY_VERIFY_WITH_TIMEOUT(rig.player.isIdleInPause(), 20000);
     } else {
         QVERIFY(rig.player.pauseAndWait(std::chrono::seconds(20)));
@@ -671,7 +671,7 @@ void TestVideoPlayerThread::stoppedPlayerStartsAgain()
     QFETCH(bool, exporting);
     Rig rig(1);
     InstantRenderer* renderer = rig.instant(0, 1);
-    rig.core.FPS = 4;
+    rig.pelkcore.FPS = 4;
     rig.stopAfter = 3;
     rig.player.start();
     QVERIFY(rig.runToEnd());
@@ -707,7 +707,7 @@ void TestVideoPlayerThread::handOversToTheGuiCoalesce()
     // for the GUI, carrying the newest frame's colours, not 40 queued copies.
     Rig rig(1);
     rig.instant(0, 1);
-    rig.core.FPS = 4;
+    rig.pelkcore.FPS = 4;
     std::atomic<int> produced{0};
     rig.player.setFrameOutput([&](const PlaybackFrame&) {
         const int n = ++produced;
@@ -720,7 +720,7 @@ void TestVideoPlayerThread::handOversToTheGuiCoalesce()
     connect(&rig.player, &VideoPlayerThread::ExtractEnd, &rig.player, [&] { ++ends; }, Qt::DirectConnection);
     std::atomic<int> queued{0};
     connect(&rig.player, &VideoPlayerThread::handOverPending, &rig.player, [&] { ++queued; }, Qt::DirectConnection);
-    rig.core.videoPlay.PlayPause = false; // stays paused after the export
+    rig.pelkcore.videoPlay.PlayPause = false; // stays paused after the export
     rig.player.startExport(10);
     while (ends.load() == 0) // no event processing meanwhile
         std::this_thread::yield();

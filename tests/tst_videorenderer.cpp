@@ -275,8 +275,8 @@ void TestVideoRenderer::blockTiming()
 
     QTemporaryDir dir;
     RenderFixture f(1, blocks.size());
-    f.core.FPS = 25;
-    f.core.enableMultipleOperations = colourOps;
+    f.pelkcore.FPS = 25;
+    f.pelkcore.enableMultipleOperations = colourOps;
     f.player.loopEnable = loop;
     const int clip = f.addClip(redClip(120));
     const QRegularExpression blockPattern(QStringLiteral("^(?:([AB]):(\\d+)|C)@([-\\d.]+),([-\\d.]+)(?:\\+(\\d+))?$"));
@@ -294,7 +294,7 @@ void TestVideoRenderer::blockTiming()
         b->AppendedG = m.captured(5).toInt();
     }
     f.select(0, 0);
-    f.core.viewBlockIndex = QPoint(0, 0);
+    f.pelkcore.viewBlockIndex = QPoint(0, 0);
     QSignalSpy moved(f.renderer(), &VideoRendererThread::layerMovedOn);
     QSignalSpy timed(f.renderer(), &VideoRendererThread::setCurrTime);
 
@@ -376,8 +376,8 @@ void TestVideoRenderer::clipFrames()
     second.imageSetting.imgFilePath = QStringLiteral("/nonexistent/picture.png");
     f.addClip(second);
     f.addClip(clipOfSize(40, 20));
-    for (int i = 0; i < f.core.animations_D.size(); ++i)
-        f.core.animations_D[i].rainbow_phaseOffset = 7.0;
+    for (int i = 0; i < f.pelkcore.animations_D.size(); ++i)
+        f.pelkcore.animations_D[i].rainbow_phaseOffset = 7.0;
 
     VideoPlayerThread::captures record;
     record.path = key.toStdString();
@@ -392,8 +392,8 @@ void TestVideoRenderer::clipFrames()
     }
     if (key.startsWith(QLatin1String("SimpleColor")))
         QCOMPARE(bgr(frame, 0, 0), QStringLiteral("30,20,10"));
-    for (int i = 0; i < f.core.animations_D.size(); ++i)
-        QCOMPARE(f.core.animations_D[i].rainbow_phaseOffset != 7.0, i == advanced);
+    for (int i = 0; i < f.pelkcore.animations_D.size(); ++i)
+        QCOMPARE(f.pelkcore.animations_D[i].rainbow_phaseOffset != 7.0, i == advanced);
 }
 
 void TestVideoRenderer::storedSettingsThatCannotBeDrawnAreRepaired_data()
@@ -442,7 +442,7 @@ void TestVideoRenderer::storedSettingsThatCannotBeDrawnAreRepaired()
         QCOMPARE(frame.cols, 40);
         QCOMPARE(frame.rows, 30);
     }
-    QVERIFY(f.core.animations_D[0].crossLines.size() <= 10000);
+    QVERIFY(f.pelkcore.animations_D[0].crossLines.size() <= 10000);
 }
 
 void TestVideoRenderer::cameraClipsShareOneCapture()
@@ -464,7 +464,7 @@ void TestVideoRenderer::cameraClipsShareOneCapture()
         std::lock_guard<std::mutex> lock(f.player.capMutex);
         f.player.cap.release();
     }
-    f.core.cameraIndex = 9999;
+    f.pelkcore.cameraIndex = 9999;
     QVERIFY(allBlack(f.render(1)));
 }
 
@@ -478,8 +478,8 @@ void TestVideoRenderer::captureFrameFollowsCaptureClips()
     f.fill(1, 0, clipKey("CaptureScreen", clip), 0, 100);
     f.select(0, 0, 0);
     f.select(1, 0, 1); // the capture clip plays in the second scene
-    f.core.videoDelay = 1;
-    f.core.videoPlay.PlayPause = true;
+    f.pelkcore.videoDelay = 1;
+    f.pelkcore.videoPlay.PlayPause = true;
     QSignalSpy wanted(&f.player, &VideoPlayerThread::showCaptureFrame);
     auto wishes = [&] {
         QStringList s;
@@ -493,9 +493,9 @@ void TestVideoRenderer::captureFrameFollowsCaptureClips()
 
     // The capture block leaves its scene: the frame is hidden.
     {
-        ShowListGate::PauseScope pause(f.core.showGate);
-        f.core.videoEditItems[1].selectedWindowIndex[1] = -1;
-        f.core.refreshShow();
+        ShowListGate::PauseScope pause(f.pelkcore.showGate);
+        f.pelkcore.videoEditItems[1].selectedWindowIndex[1] = -1;
+        f.pelkcore.refreshShow();
     }
     QTRY_COMPARE_WITH_TIMEOUT(wishes(), QStringLiteral("show hide"), 20000);
     f.player.stopAndWait();
@@ -518,17 +518,17 @@ void TestVideoRenderer::panelHandOver()
     QTemporaryDir dir;
     RenderFixture f(1, 2);
     GraphViewPatch panel(QSize(500, 500));
-    f.core.lbl_Displays << &panel;
+    f.pelkcore.lbl_Displays << &panel;
     QImage before(20, 10, QImage::Format_RGBA8888);
     before.fill(QColor(9, 9, 9, 255));
     panel.setImage(before);
-    f.core.hideVideoBackground = hideBackground;
+    f.pelkcore.hideVideoBackground = hideBackground;
     f.player.videoExtractionMode = exporting;
     f.player.loopEnable = true;
     f.fill(0, 0, writeTaggedVideo(dir.path(), "a.avi", 1, 25, 40), 0, 100);
     f.fill(0, 1, writeTaggedVideo(dir.path(), "b.avi", 1, 25, 80), 0, 100);
     f.select(0, 0);
-    f.core.viewBlockIndex = QPoint(0, 0);
+    f.pelkcore.viewBlockIndex = QPoint(0, 0);
     f.showStage({QSize(16, 12)});
     QSignalSpy moved(f.renderer(), &VideoRendererThread::layerMovedOn);
     QSignalSpy timed(f.renderer(), &VideoRendererThread::setCurrTime);
@@ -554,7 +554,7 @@ void TestVideoRenderer::panelHandOver()
     }
     // The frame handed to the player is the scene's frame in every mode.
     QCOMPARE(frame.cols, 16);
-    f.core.lbl_Displays.clear();
+    f.pelkcore.lbl_Displays.clear();
 }
 
 void TestVideoRenderer::emptyPanelSizeLeavesTheFrameAlone()
@@ -597,8 +597,8 @@ void TestVideoRenderer::playbackRendersEveryScene()
     f.fill(0, 1, writeTaggedVideo(dir.path(), "a.avi", 50, 25, 40), 0, 100);
     f.select(0, 0, 0);
     f.select(0, 1, 1);
-    f.core.videoDelay = 1;
-    f.core.videoPlay.PlayPause = true;
+    f.pelkcore.videoDelay = 1;
+    f.pelkcore.videoPlay.PlayPause = true;
 
     FrameLog log(f.player);
     f.player.start();
@@ -628,10 +628,10 @@ void TestVideoRenderer::lateRenderIsRefusedAndEditorStateUntouched()
     f.fill(0, 1, clipKey("SimpleColor", f.addClip(redClip(120))), 0, 100);
     f.select(0, 0, 0);
     f.select(0, 1, 1);
-    f.core.animationDynamicParams.currMsec = 1234.0;
-    f.core.animationDynamicParams.brightness = 7;
-    f.core.videoDelay = 1;
-    f.core.videoPlay.PlayPause = true;
+    f.pelkcore.animationDynamicParams.currMsec = 1234.0;
+    f.pelkcore.animationDynamicParams.brightness = 7;
+    f.pelkcore.videoDelay = 1;
+    f.pelkcore.videoPlay.PlayPause = true;
     f.player.setRenderTimeout(20ms);
 
     FrameLog log(f.player);
@@ -646,8 +646,8 @@ void TestVideoRenderer::lateRenderIsRefusedAndEditorStateUntouched()
     QVERIFY(!frames.isEmpty());
     for (const QStringList& tokens : frames)
         QCOMPARE(tokens.value(0), QStringLiteral("_")); // never a late frame
-    QCOMPARE(f.core.animationDynamicParams.currMsec, 1234.0);
-    QCOMPARE(f.core.animationDynamicParams.brightness, 7);
+    QCOMPARE(f.pelkcore.animationDynamicParams.currMsec, 1234.0);
+    QCOMPARE(f.pelkcore.animationDynamicParams.brightness, 7);
 }
 
 void TestVideoRenderer::orderWhileRenderingIsRenderedNext()
@@ -657,10 +657,10 @@ void TestVideoRenderer::orderWhileRenderingIsRenderedNext()
     f.fill(0, 0, clipKey("Plasma", 0), 0, 100);
     f.select(0, 0);
     VideoRendererThread* renderer = f.renderer();
-    ShowListGate& gate = f.core.showGate;
+    ShowListGate& gate = f.pelkcore.showGate;
 
     // The first order's render waits on its clip, which the test holds.
-    std::unique_lock<std::mutex> clip(f.core.clipStateLocks.forClip(0));
+    std::unique_lock<std::mutex> clip(f.pelkcore.clipStateLocks.forClip(0));
     RenderRequest first = f.request();
     first.generation = gate.beginFrame([] { return true; });
     renderer->startRender(first);

@@ -303,20 +303,20 @@ void TestVideoSettingWindow::unboundPanelWritesNothing()
 
 void TestVideoSettingWindow::deletedBlockIsNeverWritten()
 {
-    PelkCore core;
+    PelkCore pelkcore;
     QWidget timeline;
     PelkCore::VideoEditItem layer;
     layer.selectedWindowIndex = {-1};
-    core.videoEditItems.append(layer);
-    VideoBlockWindow* first = TimelineEdits::appendBlock(core, 0, &timeline);
-    VideoBlockWindow* second = TimelineEdits::appendBlock(core, 0, &timeline);
+    pelkcore.videoEditItems.append(layer);
+    VideoBlockWindow* first = TimelineEdits::appendBlock(pelkcore, 0, &timeline);
+    VideoBlockWindow* second = TimelineEdits::appendBlock(pelkcore, 0, &timeline);
     setColours(*second, 1, 2, 3, 4, 5, true);
 
-    VideoSettingWindow panel(&core.enableMultipleOperations);
+    VideoSettingWindow panel(&pelkcore.enableMultipleOperations);
     panel.show();
     QVERIFY(QTest::qWaitForWindowExposed(&panel));
     panel.SetParams(first);
-    QVERIFY(TimelineEdits::deleteBlock(core, QPoint(0, 0)));
+    QVERIFY(TimelineEdits::deleteBlock(pelkcore, QPoint(0, 0)));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!panel.boundBlock());
 
@@ -325,7 +325,7 @@ void TestVideoSettingWindow::deletedBlockIsNeverWritten()
     for (const Row& row : kRows)
         typeInto(child<QLineEdit>(panel, row.box), "33");
     clickBox(child<QCheckBox>(panel, "cbox_ColorOperations"));
-    QVERIFY(core.enableMultipleOperations.load());
+    QVERIFY(pelkcore.enableMultipleOperations.load());
     QCOMPARE(second->AppendedR.load(), 2);
     QCOMPARE(second->AppendenW.load(), 5);
     QVERIFY(second->whiteChannelState.load());

@@ -17,35 +17,35 @@
 
 namespace {
 
-void publishPatchPanel(PelkCore& core, QSize size)
+void publishPatchPanel(PelkCore& pelkcore, QSize size)
 {
     StageSnapshot stage;
     stage.hasPatchPanel = true;
     stage.patchRect = QRect(QPoint(5, 5), size);
-    core.publishStage(stage);
+    pelkcore.publishStage(stage);
 }
 
-void setPatchImage(PelkCore& core, QSize size, QRgb colour)
+void setPatchImage(PelkCore& pelkcore, QSize size, QRgb colour)
 {
     QImage image(size, QImage::Format_RGB32);
     image.fill(colour);
-    std::lock_guard<std::mutex> lock(core.patchImageMutex);
-    core.currPatchImage = image;
+    std::lock_guard<std::mutex> lock(pelkcore.patchImageMutex);
+    pelkcore.currPatchImage = image;
 }
 
 // Plays the part of playback: new patch images and stages until stopped.
 struct Feeder {
-    PelkCore& core;
+    PelkCore& pelkcore;
     std::atomic<bool> stop{false};
     std::thread thread;
 
-    explicit Feeder(PelkCore& c) : core(c)
+    explicit Feeder(PelkCore& c) : pelkcore(c)
     {
         thread = std::thread([this] {
             for (int k = 0; !stop; ++k) {
-                setPatchImage(core, QSize(8 + k % 5, 6 + k % 3), qRgb(k % 256, 100, 200));
-                publishPatchPanel(core, QSize(40 + k % 7, 30));
-                core.a.store(-1.2f + 0.01f * (k % 50));
+                setPatchImage(pelkcore, QSize(8 + k % 5, 6 + k % 3), qRgb(k % 256, 100, 200));
+                publishPatchPanel(pelkcore, QSize(40 + k % 7, 30));
+                pelkcore.a.store(-1.2f + 0.01f * (k % 50));
                 std::this_thread::yield();
             }
         });
@@ -85,9 +85,9 @@ private slots:
 
 void TestWaveAnimationThread::projectionsReachTheViewOnTheGuiThread()
 {
-    PelkCore core;
-    Window3DScreen window(&core);
-    Feeder feeder(core);
+    PelkCore pelkcore;
+    Window3DScreen window(&pelkcore);
+    Feeder feeder(pelkcore);
     Received shown(window.projectionWorker());
     list(window)->setCurrentRow(1);
     QTRY_VERIFY_WITH_TIMEOUT(shown.count() >= 5, 15000);
@@ -104,19 +104,19 @@ void TestWaveAnimationThread::projectionsReachTheViewOnTheGuiThread()
 
 void TestWaveAnimationThread::nothingHandedOnWithoutSomethingToShow()
 {
-    PelkCore core;
-    WaveAnimationThread worker(&core);
+    PelkCore pelkcore;
+    WaveAnimationThread worker(&pelkcore);
     Received handed(&worker);
     worker.startProjection();
     // No patch image, then no patch panel: several rounds pass without a hand-over.
     QTest::qWait(6 * WaveAnimationThread::kPeriodMs);
-    setPatchImage(core, QSize(4, 4), qRgb(1, 2, 3));
+    setPatchImage(pelkcore, QSize(4, 4), qRgb(1, 2, 3));
     QTest::qWait(6 * WaveAnimationThread::kPeriodMs);
-    core.editAnimationSettings([](pelk::AnimationSettings& s) { s.hideBackground = true; });
-    publishPatchPanel(core, QSize(20, 10));
+    pelkcore.editAnimationSettings([](pelk::AnimationSettings& s) { s.hideBackground = true; });
+    publishPatchPanel(pelkcore, QSize(20, 10));
     QTest::qWait(6 * WaveAnimationThread::kPeriodMs);
     QCOMPARE(handed.count(), 0);
-    core.editAnimationSettings([](pelk::AnimationSettings& s) { s.hideBackground = false; });
+    pelkcore.editAnimationSettings([](pelk::AnimationSettings& s) { s.hideBackground = false; });
     QTRY_VERIFY_WITH_TIMEOUT(!handed.isEmpty(), 15000);
     QCOMPARE(handed.images.first().size(), QSize(20, 10));
     worker.stopAndWait();
@@ -124,9 +124,9 @@ void TestWaveAnimationThread::nothingHandedOnWithoutSomethingToShow()
 
 void TestWaveAnimationThread::stopsOnNoneAndOnClose()
 {
-    PelkCore core;
-    Window3DScreen window(&core);
-    Feeder feeder(core);
+    PelkCore pelkcore;
+    Window3DScreen window(&pelkcore);
+    Feeder feeder(pelkcore);
     WaveAnimationThread* worker = window.projectionWorker();
     list(window)->setCurrentRow(1);
     QTRY_VERIFY(worker->isRunning());
@@ -147,10 +147,10 @@ void TestWaveAnimationThread::stopsOnNoneAndOnClose()
 
 void TestWaveAnimationThread::windowDestroyedWhileProjecting()
 {
-    PelkCore core;
-    Feeder feeder(core);
+    PelkCore pelkcore;
+    Feeder feeder(pelkcore);
     for (int round = 0; round < 3; ++round) {
-        auto window = std::make_unique<Window3DScreen>(&core);
+        auto window = std::make_unique<Window3DScreen>(&pelkcore);
         Received handed(window->projectionWorker());
         list(*window)->setCurrentRow(1);
         QTRY_VERIFY_WITH_TIMEOUT(!handed.isEmpty(), 15000);

@@ -38,7 +38,7 @@ void startShow(ComposerFixture& f, std::atomic<int>& frames)
         ++frames;
         return OutputResult{};
     });
-    f.core.videoDelay = 5;
+    f.pelkcore.videoDelay = 5;
     f.stage->btn_startStopClicked();
 }
 } // namespace
@@ -50,11 +50,11 @@ void TestWindowCommandHandlers::animationEditorNeedsPatch()
     std::atomic<int> frames{0};
     ComposerFixture f;
     startShow(f, frames);
-    WindowCommandHandlers commands(&f.core, f.stage, &f.player, nullptr, editorOf(f));
+    WindowCommandHandlers commands(&f.pelkcore, f.stage, &f.player, nullptr, editorOf(f));
     commands.openAnimationEditor();
     QCOMPARE(prompter.messages, QStringList{"First create a patch!"});
     QVERIFY(f.editorCalls.isEmpty());
-    QVERIFY(f.core.videoPlay.PlayPause.load()); // playback untouched
+    QVERIFY(f.pelkcore.videoPlay.PlayPause.load()); // playback untouched
     QTRY_VERIFY(frames.load() > 2);
 }
 
@@ -64,13 +64,13 @@ void TestWindowCommandHandlers::animationEditorPausesShow()
     // Declared first: the show's output counts into it until the fixture stops playback.
     std::atomic<int> frames{0};
     ComposerFixture f;
-    f.core.patchInfo.def_pikselsPos = {QPoint(1, 1), QPoint(2, 1)};
+    f.pelkcore.patchInfo.def_pikselsPos = {QPoint(1, 1), QPoint(2, 1)};
     startShow(f, frames);
     QTRY_VERIFY(frames.load() > 2);
-    WindowCommandHandlers commands(&f.core, f.stage, &f.player, nullptr, editorOf(f));
+    WindowCommandHandlers commands(&f.pelkcore, f.stage, &f.player, nullptr, editorOf(f));
     commands.openAnimationEditor();
     QVERIFY(prompter.messages.isEmpty());
-    QVERIFY(!f.core.videoPlay.PlayPause.load());
+    QVERIFY(!f.pelkcore.videoPlay.PlayPause.load());
     QVERIFY(f.player.isIdleInPause()); // acknowledged before the editor starts its preview
     QCOMPARE(f.editorCalls, (QStringList{"target 1", "setLabel", "show"}));
 }
@@ -79,7 +79,7 @@ void TestWindowCommandHandlers::openAnimationFile()
 {
     RecordingPrompter prompter;
     ComposerFixture f;
-    WindowCommandHandlers commands(&f.core, f.stage, &f.player, nullptr, editorOf(f));
+    WindowCommandHandlers commands(&f.pelkcore, f.stage, &f.player, nullptr, editorOf(f));
     QStringList opened;
     commands.openAnimation = [&opened](const QString& path) { opened << path; };
     commands.openAnimationFile();
@@ -97,26 +97,26 @@ void TestWindowCommandHandlers::cameraWindow()
     cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_SILENT);
     std::atomic<int> frames{0};
     ComposerFixture f;
-    CameraWindow camera(&f.core);
+    CameraWindow camera(&f.pelkcore);
     int listed = 0;
     camera.deviceLister = [&listed] {
         ++listed;
         return QStringList{"Cam A", "Cam B"};
     };
-    WindowCommandHandlers commands(&f.core, f.stage, &f.player, &camera, editorOf(f));
+    WindowCommandHandlers commands(&f.pelkcore, f.stage, &f.player, &camera, editorOf(f));
     // Paused: the window is refreshed and shown, nothing else changes.
     commands.openCameraWindow();
     QCOMPARE(listed, 1);
     QVERIFY(camera.isVisible());
     QCOMPARE(camera.findChild<QComboBox*>()->count(), 2);
-    QVERIFY(!f.core.videoPlay.PlayPause.load());
+    QVERIFY(!f.pelkcore.videoPlay.PlayPause.load());
 
     // Playing: the show pauses (acknowledged) before the window comes up again.
     startShow(f, frames);
     QTRY_VERIFY(frames.load() > 2);
     commands.openCameraWindow();
     QCOMPARE(listed, 2);
-    QVERIFY(!f.core.videoPlay.PlayPause.load());
+    QVERIFY(!f.pelkcore.videoPlay.PlayPause.load());
     QVERIFY(f.player.isIdleInPause());
     {
         std::lock_guard<std::mutex> lock(f.player.capMutex);

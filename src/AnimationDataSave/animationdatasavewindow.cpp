@@ -10,8 +10,8 @@
 
 #include <algorithm>
 
-AnimationDataSaveWindow::AnimationDataSaveWindow(PelkCore* core, QWidget* parent)
-    : QMainWindow(parent), pelkcore(core), ui(new Ui::AnimationDataSaveWindow)
+AnimationDataSaveWindow::AnimationDataSaveWindow(PelkCore* pelkcore, QWidget* parent)
+    : QMainWindow(parent), pelkcore(pelkcore), ui(new Ui::AnimationDataSaveWindow)
 {
     ui->setupUi(this);
     // The form cannot store the current section: the seconds are edited first.

@@ -16,7 +16,7 @@ class AnimationDataSaveWindow;
 class AnimationDataSaveWindow : public QMainWindow {
     Q_OBJECT
 public:
-    AnimationDataSaveWindow(PelkCore* core, QWidget* parent = nullptr);
+    AnimationDataSaveWindow(PelkCore* pelkcore, QWidget* parent = nullptr);
     ~AnimationDataSaveWindow() override;
 
     // Shows a size text; one more frame exported.

@@ -28,8 +28,8 @@ int newPatchFamilyCount()
     return int(std::size(Families));
 }
 
-NewProjectWindow::NewProjectWindow(PelkCore* core, QWidget* parent)
-    : QMainWindow(parent), ui(new Ui::NewProjectWindow), pelkcore(core)
+NewProjectWindow::NewProjectWindow(PelkCore* pelkcore, QWidget* parent)
+    : QMainWindow(parent), ui(new Ui::NewProjectWindow), pelkcore(pelkcore)
 {
     ui->setupUi(this);
     curr_Index = 0;

@@ -25,7 +25,7 @@ class NewProjectWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    NewProjectWindow(PelkCore* core, QWidget* parent = nullptr);
+    NewProjectWindow(PelkCore* pelkcore, QWidget* parent = nullptr);
     ~NewProjectWindow() override;
 
     // The list entry chosen at the last "OK".

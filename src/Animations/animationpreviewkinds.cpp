@@ -8,8 +8,8 @@ std::vector<PreviewKind> animationPreviewKinds()
     auto byTable = [](VideoAnimationType kind) {
         PreviewKind k;
         k.kind = kind;
-        k.draw = [kind](PelkCore* core, const AnimationSettings& s, cv::Mat* frame, AnimationDynamicParams* state) {
-            AnimationAlgorithms::drawKind(core, kind, s, frame, state);
+        k.draw = [kind](PelkCore* pelkcore, const AnimationSettings& s, cv::Mat* frame, AnimationDynamicParams* state) {
+            AnimationAlgorithms::drawKind(pelkcore, kind, s, frame, state);
         };
         return k;
     };

@@ -25,9 +25,9 @@ int previewPauseMs(PreviewPacing pacing, qint64 elapsedMs, int delay)
     return 0;
 }
 
-AnimationPreviewThread::AnimationPreviewThread(PelkCore* core, FrameSink* patchPanel, AnimationAlgorithms::SamplingFunction sampler,
+AnimationPreviewThread::AnimationPreviewThread(PelkCore* pelkcore, FrameSink* patchPanel, AnimationAlgorithms::SamplingFunction sampler,
                                                PreviewKind kind, QObject* parent)
-    : QThread(parent), lbl_Patch(patchPanel), pelkcore(core), m_kind(std::move(kind)),
+    : QThread(parent), lbl_Patch(patchPanel), pelkcore(pelkcore), m_kind(std::move(kind)),
       GetSumRGBValueFunc(std::move(sampler))
 {
 }

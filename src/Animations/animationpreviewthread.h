@@ -36,7 +36,7 @@ enum class PreviewPacing {
 int previewPauseMs(PreviewPacing pacing, qint64 elapsedMs, int delay);
 
 struct PreviewKind {
-    using Draw = std::function<void(PelkCore* core, const pelk::AnimationSettings& settings, cv::Mat* frame,
+    using Draw = std::function<void(PelkCore* pelkcore, const pelk::AnimationSettings& settings, cv::Mat* frame,
                                     pelk::AnimationDynamicParams* state)>;
     pelk::VideoAnimationType kind = pelk::None;
     // One drawing step; called with the running state locked.
@@ -57,7 +57,7 @@ public:
     // Audio position step per drawn frame.
     static constexpr double kAudioStepMs = 30.0;
 
-    AnimationPreviewThread(PelkCore* core, FrameSink* patchPanel, AnimationAlgorithms::SamplingFunction sampler, PreviewKind kind,
+    AnimationPreviewThread(PelkCore* pelkcore, FrameSink* patchPanel, AnimationAlgorithms::SamplingFunction sampler, PreviewKind kind,
                            QObject* parent = nullptr);
     // Stops the loop and waits for it.
     ~AnimationPreviewThread() override;

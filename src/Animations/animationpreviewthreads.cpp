@@ -1,11 +1,11 @@
 #include "Animations/animationpreviewthreads.h"
 
-AnimationPreviewThreads::AnimationPreviewThreads(PelkCore* core, FrameSink* patchPanel,
+AnimationPreviewThreads::AnimationPreviewThreads(PelkCore* pelkcore, FrameSink* patchPanel,
                                                  const AnimationAlgorithms::SamplingFunction& sampler,
                                                  const std::vector<PreviewKind>& kinds)
 {
     for (const PreviewKind& kind : kinds)
-        m_threads[int(kind.kind)] = std::make_unique<AnimationPreviewThread>(core, patchPanel, sampler, kind);
+        m_threads[int(kind.kind)] = std::make_unique<AnimationPreviewThread>(pelkcore, patchPanel, sampler, kind);
 }
 
 AnimationPreviewThreads::~AnimationPreviewThreads()

@@ -14,7 +14,7 @@
 
 class AnimationPreviewThreads {
 public:
-    AnimationPreviewThreads(PelkCore* core, FrameSink* patchPanel, const AnimationAlgorithms::SamplingFunction& sampler,
+    AnimationPreviewThreads(PelkCore* pelkcore, FrameSink* patchPanel, const AnimationAlgorithms::SamplingFunction& sampler,
                             const std::vector<PreviewKind>& kinds = animationPreviewKinds());
     ~AnimationPreviewThreads();
     AnimationPreviewThreads(const AnimationPreviewThreads&) = delete;

@@ -13,14 +13,14 @@ namespace {
 // record it edits, the kind named by the clip's tile path for a clip of the media
 // library (the tile's animType is the editor's list mode, not a kind), and -1 (not
 // stored) for any other record.
-int kindOf(const PelkCore& core, const PelkCore::AnimationSettings& settings)
+int kindOf(const PelkCore& pelkcore, const PelkCore::AnimationSettings& settings)
 {
-    if (&settings == &core.animationSettings)
-        return int(core.animationType.load());
-    const PelkCore::AnimationSettings* first = core.animations.constData();
-    if (&settings >= first && &settings < first + core.animations.size()) {
+    if (&settings == &pelkcore.animationSettings)
+        return int(pelkcore.animationType.load());
+    const PelkCore::AnimationSettings* first = pelkcore.animations.constData();
+    if (&settings >= first && &settings < first + pelkcore.animations.size()) {
         const int index = int(&settings - first);
-        for (const PelkCore::VideoFile& file : core.videoFiles)
+        for (const PelkCore::VideoFile& file : pelkcore.videoFiles)
             if (file.fileClass && file.fileClass->isAnimation && file.fileClass->animationVectorIndex == index)
                 return AnimationAlgorithms::kindFromKey(file.fileClass->VideoPath.section(QLatin1Char(':'), 0, 0));
     }

@@ -68,12 +68,12 @@ ListMode listMode(MainAnimationWindow::AnimationModel model)
 
 } // namespace
 
-MainAnimationWindow::MainAnimationWindow(PelkCore* core, AnimationAlgorithms::SamplingFunction sampler, QWidget* parent)
+MainAnimationWindow::MainAnimationWindow(PelkCore* pelkcore, AnimationAlgorithms::SamplingFunction sampler, QWidget* parent)
     : QMainWindow(parent)
     , ui(new Ui::MainAnimationWindow)
-    , pelkcore(core)
+    , pelkcore(pelkcore)
     , GetSumRGBValueFunc(std::move(sampler))
-    , m_exclusion(core)
+    , m_exclusion(pelkcore)
 {
     ui->setupUi(this);
 

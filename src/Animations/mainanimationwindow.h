@@ -57,7 +57,7 @@ public:
         int vectorIndex = -1; // the clip to replace when !isNew
     };
 
-    MainAnimationWindow(PelkCore* core, AnimationAlgorithms::SamplingFunction sampler, QWidget* parent = nullptr);
+    MainAnimationWindow(PelkCore* pelkcore, AnimationAlgorithms::SamplingFunction sampler, QWidget* parent = nullptr);
     // Stops and joins the preview before any panel goes.
     ~MainAnimationWindow() override;
 

@@ -7,7 +7,7 @@ void PreviewExclusion::setColourPicker(RGBTabWindow* picker)
 {
     m_picker = picker;
     if (picker)
-        picker->setRoleGuard(&m_core->settingsMutex);
+        picker->setRoleGuard(&m_pelkcore->settingsMutex);
 }
 
 RGBTabWindow* PreviewExclusion::colourPicker() const

@@ -27,18 +27,18 @@ class RGBTabWindow;
 
 class PreviewExclusion {
 public:
-    explicit PreviewExclusion(PelkCore* core)
-        : m_core(core)
+    explicit PreviewExclusion(PelkCore* pelkcore)
+        : m_pelkcore(pelkcore)
     {
     }
 
-    PelkCore* core() const { return m_core; }
+    PelkCore* pelkcore() const { return m_pelkcore; }
 
     // edit(pelk::AnimationSettings&) under the settings lock.
     template <class F>
     void editSettings(F&& edit) const
     {
-        m_core->editAnimationSettings(std::forward<F>(edit));
+        m_pelkcore->editAnimationSettings(std::forward<F>(edit));
     }
 
     // edit(const pelk::AnimationSettings&, pelk::AnimationDynamicParams&) under
@@ -46,8 +46,8 @@ public:
     template <class F>
     decltype(auto) editRunningState(F&& edit) const
     {
-        std::lock_guard<std::mutex> lock(m_core->dynamicParamsMutex);
-        return std::forward<F>(edit)(std::as_const(m_core->animationSettings), m_core->animationDynamicParams);
+        std::lock_guard<std::mutex> lock(m_pelkcore->dynamicParamsMutex);
+        return std::forward<F>(edit)(std::as_const(m_pelkcore->animationSettings), m_pelkcore->animationDynamicParams);
     }
 
     // The colour picker whose roles point into the settings; null for none.
@@ -72,7 +72,7 @@ public:
     void withdrawColourRoles() const;
 
 private:
-    PelkCore* m_core;
+    PelkCore* m_pelkcore;
     // An RGBTabWindow; forgotten when the picker is destroyed.
     QPointer<QObject> m_picker;
 };

@@ -26,9 +26,9 @@
 namespace {
 
 template <class W>
-AnimationSettingsWindow* make(PelkCore* core, QWidget* parent)
+AnimationSettingsWindow* make(PelkCore* pelkcore, QWidget* parent)
 {
-    return new W(core, parent);
+    return new W(pelkcore, parent);
 }
 
 struct Entry {
@@ -58,10 +58,10 @@ const Entry kWindows[] = {
 
 } // namespace
 
-AnimationSettingsWindow* SettingsWindowFactory::create(pelk::VideoAnimationType kind, PelkCore* core, QWidget* parent)
+AnimationSettingsWindow* SettingsWindowFactory::create(pelk::VideoAnimationType kind, PelkCore* pelkcore, QWidget* parent)
 {
     for (const Entry& e : kWindows)
         if (e.kind == kind)
-            return e.create(core, parent);
+            return e.create(pelkcore, parent);
     return nullptr;
 }

@@ -11,5 +11,5 @@ class SettingsWindowFactory {
 public:
     // A new window for kind (owned by the caller, or by parent), or null for a
     // kind without one.
-    static AnimationSettingsWindow* create(pelk::VideoAnimationType kind, PelkCore* core, QWidget* parent = nullptr);
+    static AnimationSettingsWindow* create(pelk::VideoAnimationType kind, PelkCore* pelkcore, QWidget* parent = nullptr);
 };

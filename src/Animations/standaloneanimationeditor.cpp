@@ -15,7 +15,7 @@ constexpr int kSpacing = 10;
 // 170 RGB LEDs fill 510 of a universe's 512 channels.
 constexpr int kLedsPerUniverse = 170;
 
-void buildGridPatch(PelkCore& core, int columns, int rows)
+void buildGridPatch(PelkCore& pelkcore, int columns, int rows)
 {
     PelkCore::Device device;
     device.deviceType = pelk::ArtNet;
@@ -42,8 +42,8 @@ void buildGridPatch(PelkCore& core, int columns, int rows)
     }
     closeUniverse();
     device.deviceSize = device.universe.size();
-    core.devices = {device};
-    core.currDeviceType = pelk::ArtNet;
+    pelkcore.devices = {device};
+    pelkcore.currDeviceType = pelk::ArtNet;
 
     QPixmap picture(columns * kSpacing, rows * kSpacing);
     picture.fill(QColor(20, 20, 20));
@@ -55,21 +55,21 @@ void buildGridPatch(PelkCore& core, int columns, int rows)
         painter.drawEllipse(QPoint(c.x() * kSpacing + kSpacing / 2, c.y() * kSpacing + kSpacing / 2), 3, 3);
     painter.end();
 
-    core.patchInfo.def_pikselsPos = cells;
-    core.patchInfo.def_PointSpacing = kSpacing;
-    core.patchInfo.def_Size = picture.size();
-    core.patchInfo.defn_Pixmap = picture;
-    core.publishPatch();
+    pelkcore.patchInfo.def_pikselsPos = cells;
+    pelkcore.patchInfo.def_PointSpacing = kSpacing;
+    pelkcore.patchInfo.def_Size = picture.size();
+    pelkcore.patchInfo.defn_Pixmap = picture;
+    pelkcore.publishPatch();
 }
 
 } // namespace
 
 StandaloneAnimationEditor::StandaloneAnimationEditor(int columns, int rows)
-    : m_core(std::make_unique<PelkCore>())
+    : m_pelkcore(std::make_unique<PelkCore>())
 {
-    buildGridPatch(*m_core, columns, rows);
-    m_output = std::make_unique<LedOutput>(*m_core);
-    m_editor = std::make_unique<MainAnimationWindow>(m_core.get(), previewSamplingFunction(*m_output));
+    buildGridPatch(*m_pelkcore, columns, rows);
+    m_output = std::make_unique<LedOutput>(*m_pelkcore);
+    m_editor = std::make_unique<MainAnimationWindow>(m_pelkcore.get(), previewSamplingFunction(*m_output));
     m_editor->installEventFilter(this);
     connect(m_editor.get(), &MainAnimationWindow::createVideoIcon, this, &StandaloneAnimationEditor::storeClip);
 }
@@ -92,12 +92,12 @@ void StandaloneAnimationEditor::storeClip()
 {
     const MainAnimationWindow::AnimationClip& clip = m_editor->clip();
     {
-        ShowListGate::PauseScope pause(m_core->showGate);
-        m_core->animations.append(clip.settings);
-        m_core->animations_D.append(clip.state);
-        m_core->refreshShow();
+        ShowListGate::PauseScope pause(m_pelkcore->showGate);
+        m_pelkcore->animations.append(clip.settings);
+        m_pelkcore->animations_D.append(clip.state);
+        m_pelkcore->refreshShow();
     }
-    qInfo("clip %d stored: kind %d", int(m_core->animations.size() - 1), int(clip.kind));
+    qInfo("clip %d stored: kind %d", int(m_pelkcore->animations.size() - 1), int(clip.kind));
     emit finished();
 }
 

@@ -23,7 +23,7 @@ public:
     // Opens the editor for a new clip.
     void start();
 
-    PelkCore* core() const { return m_core.get(); }
+    PelkCore* pelkcore() const { return m_pelkcore.get(); }
     MainAnimationWindow* editor() const { return m_editor.get(); }
 
 signals:
@@ -35,7 +35,7 @@ protected:
 private:
     void storeClip();
 
-    std::unique_ptr<PelkCore> m_core;
+    std::unique_ptr<PelkCore> m_pelkcore;
     std::unique_ptr<LedOutput> m_output;
     std::unique_ptr<MainAnimationWindow> m_editor;
 };

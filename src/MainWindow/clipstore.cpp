@@ -13,8 +13,8 @@
 
 #include <vector>
 
-ClipStore::ClipStore(PelkCore* core, VideoPlayerWindow* stage, AnimationEditorLink editor)
-    : m_core(core), m_stage(stage), m_editor(std::move(editor))
+ClipStore::ClipStore(PelkCore* pelkcore, VideoPlayerWindow* stage, AnimationEditorLink editor)
+    : m_pelkcore(pelkcore), m_stage(stage), m_editor(std::move(editor))
 {
 }
 
@@ -31,7 +31,7 @@ QString ClipStore::clipPath(int kind, int index)
     return QStringLiteral("%1:%2TalumoxAnim").arg(kindKey(kind)).arg(index);
 }
 
-QImage ClipStore::preview(PelkCore* core, int kind, const pelk::AnimationSettings& settings,
+QImage ClipStore::preview(PelkCore* pelkcore, int kind, const pelk::AnimationSettings& settings,
                           pelk::AnimationDynamicParams state)
 {
     // Drawn on the GUI thread: a drawing's speed pause (the smooth line waits in every
@@ -45,7 +45,7 @@ QImage ClipStore::preview(PelkCore* core, int kind, const pelk::AnimationSetting
         // No model: the bars are drawn only, never handed to a panel or the LEDs.
         AnimationAlgorithms::drawBars(nullptr, settings, nullptr, &frame, heights, {});
     } else if (kind != int(pelk::Camera) && AnimationAlgorithms::kindInfo(pelk::VideoAnimationType(kind))) {
-        AnimationAlgorithms::drawKind(core, pelk::VideoAnimationType(kind), settings, &frame, &state);
+        AnimationAlgorithms::drawKind(pelkcore, pelk::VideoAnimationType(kind), settings, &frame, &state);
     }
     if (frame.empty() || frame.type() != CV_8UC3)
         frame = cv::Mat(PreviewSize, PreviewSize, CV_8UC3, cv::Scalar(0, 0, 0));
@@ -55,28 +55,28 @@ QImage ClipStore::preview(PelkCore* core, int kind, const pelk::AnimationSetting
 }
 
 namespace {
-void appendClipTile(PelkCore* core, const QString& title, const QString& path, const QPixmap& picture, int index,
+void appendClipTile(PelkCore* pelkcore, const QString& title, const QString& path, const QPixmap& picture, int index,
                     int listIndex, int animType)
 {
-    core->ADD_VIDEOFILE(title, path, QIcon(picture), MediaLibraryEdits::ClipSeconds, index, listIndex, animType);
-    core->videoFiles.last().fileClass->isAnimation = true;
+    pelkcore->ADD_VIDEOFILE(title, path, QIcon(picture), MediaLibraryEdits::ClipSeconds, index, listIndex, animType);
+    pelkcore->videoFiles.last().fileClass->isAnimation = true;
 }
 } // namespace
 
-void ClipStore::addClipTile(PelkCore* core, const QString& title, const QString& path, int kind,
+void ClipStore::addClipTile(PelkCore* pelkcore, const QString& title, const QString& path, int kind,
                             const pelk::AnimationSettings& settings, int index, int listIndex, int animType)
 {
     // The preview is drawn when the tile is first painted: a project of many clips
     // opens without drawing the ones out of sight.
-    appendClipTile(core, title, path, QPixmap(), index, listIndex, animType);
-    core->videoFiles.last().fileClass->setPendingIcon([core, kind, settings] {
-        return QIcon(QPixmap::fromImage(preview(core, kind, settings, pelk::AnimationDynamicParams())));
+    appendClipTile(pelkcore, title, path, QPixmap(), index, listIndex, animType);
+    pelkcore->videoFiles.last().fileClass->setPendingIcon([pelkcore, kind, settings] {
+        return QIcon(QPixmap::fromImage(preview(pelkcore, kind, settings, pelk::AnimationDynamicParams())));
     });
 }
 
 int ClipStore::onCreateVideoIcon()
 {
-    const int kind = int(m_core->animationType.load());
+    const int kind = int(m_pelkcore->animationType.load());
     // A clip no drawing and no tile can show is not stored.
     if (kindKey(kind).isEmpty())
         return -1;
@@ -84,53 +84,53 @@ int ClipStore::onCreateVideoIcon()
 
     // The settings as a copy that owns its colour lists; the running state as the
     // running preview left it between two of its steps.
-    const pelk::AnimationSettings settings = m_core->animationSettingsCopy();
+    const pelk::AnimationSettings settings = m_pelkcore->animationSettingsCopy();
     pelk::AnimationDynamicParams state;
     {
-        std::lock_guard<std::mutex> lock(m_core->dynamicParamsMutex);
-        state = m_core->animationDynamicParams;
+        std::lock_guard<std::mutex> lock(m_pelkcore->dynamicParamsMutex);
+        state = m_pelkcore->animationDynamicParams;
     }
 
     // The clip's own picture comes from the editor: the show stops, as a press on the
     // patch panel stops it, and stays stopped.
-    if (m_core->videoPlay.PlayPause.load()) {
+    if (m_pelkcore->videoPlay.PlayPause.load()) {
         if (m_stage)
             m_stage->Pause_Video();
         else
-            m_core->videoPlay.PlayPause = false;
+            m_pelkcore->videoPlay.PlayPause = false;
     }
 
     int index = -1;
     {
-        ShowListGate::PauseScope pause(m_core->showGate);
+        ShowListGate::PauseScope pause(m_pelkcore->showGate);
         if (editor.isNewAnimation) {
-            m_core->animations.append(settings);
-            m_core->animations_D.append(state);
-            index = m_core->animations.size() - 1;
-        } else if (editor.animationVectorIndex >= 0 && editor.animationVectorIndex < m_core->animations.size()
-                   && editor.animationVectorIndex < m_core->animations_D.size()) {
+            m_pelkcore->animations.append(settings);
+            m_pelkcore->animations_D.append(state);
+            index = m_pelkcore->animations.size() - 1;
+        } else if (editor.animationVectorIndex >= 0 && editor.animationVectorIndex < m_pelkcore->animations.size()
+                   && editor.animationVectorIndex < m_pelkcore->animations_D.size()) {
             index = editor.animationVectorIndex;
-            m_core->animations[index] = settings;
-            m_core->animations_D[index] = state;
+            m_pelkcore->animations[index] = settings;
+            m_pelkcore->animations_D[index] = state;
         }
-        m_core->refreshShow();
+        m_pelkcore->refreshShow();
     }
     if (index < 0)
         return -1;
 
-    const QPixmap picture = QPixmap::fromImage(preview(m_core, kind, settings, state));
+    const QPixmap picture = QPixmap::fromImage(preview(m_pelkcore, kind, settings, state));
     if (editor.isNewAnimation) {
-        const QString title = QStringLiteral("%1 %2").arg(kindKey(kind)).arg(m_core->videoFiles.size());
-        appendClipTile(m_core, title, clipPath(kind, index), picture, index, editor.animationListIndex,
+        const QString title = QStringLiteral("%1 %2").arg(kindKey(kind)).arg(m_pelkcore->videoFiles.size());
+        appendClipTile(m_pelkcore, title, clipPath(kind, index), picture, index, editor.animationListIndex,
                        editor.animModel);
     } else {
-        for (const PelkCore::VideoFile& file : std::as_const(m_core->videoFiles)) {
+        for (const PelkCore::VideoFile& file : std::as_const(m_pelkcore->videoFiles)) {
             VideoIconClass* tile = file.fileClass;
             if (tile && tile->isAnimation && tile->animationVectorIndex == index) {
                 tile->setIcon(QIcon(picture));
             }
         }
-        m_core->markProjectEdited();
+        m_pelkcore->markProjectEdited();
     }
     return index;
 }

@@ -22,7 +22,7 @@ class VideoPlayerWindow;
 
 class ClipStore {
 public:
-    ClipStore(PelkCore* core, VideoPlayerWindow* stage, AnimationEditorLink editor);
+    ClipStore(PelkCore* pelkcore, VideoPlayerWindow* stage, AnimationEditorLink editor);
 
     // The key of a kind in a clip's path ("BubbleImage" for Bubbles); empty for None
     // and values outside the kinds.
@@ -31,7 +31,7 @@ public:
     static QString clipPath(int kind, int index);
     // The 500 x 500 preview of a clip of `kind` (black for a camera, None or an
     // unknown kind), drawn with a copy of the running state.
-    static QImage preview(PelkCore* core, int kind, const pelk::AnimationSettings& settings,
+    static QImage preview(PelkCore* pelkcore, int kind, const pelk::AnimationSettings& settings,
                           pelk::AnimationDynamicParams state);
 
     // Stores the current settings as a clip (new or edited, as the editor says) and
@@ -41,13 +41,13 @@ public:
 
     // Adds the library tile of stored clip `index` with its preview (drawn from a
     // fresh running state); the clip lists are the caller's.
-    static void addClipTile(PelkCore* core, const QString& title, const QString& path, int kind,
+    static void addClipTile(PelkCore* pelkcore, const QString& title, const QString& path, int kind,
                             const pelk::AnimationSettings& settings, int index, int listIndex, int animType);
 
     static constexpr int PreviewSize = 500;
 
 private:
-    PelkCore* m_core;
+    PelkCore* m_pelkcore;
     VideoPlayerWindow* m_stage;
     AnimationEditorLink m_editor;
 };

@@ -20,10 +20,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-MediaLibraryHandlers::MediaLibraryHandlers(PelkCore* core, QWidget* window, VideoPlayerWindow* stage,
+MediaLibraryHandlers::MediaLibraryHandlers(PelkCore* pelkcore, QWidget* window, VideoPlayerWindow* stage,
                                            TimelineHandlers* timeline, ClipStore* clips, AnimationEditorLink editor,
                                            QObject* parent)
-    : QObject(parent), m_core(core), m_window(window), m_stage(stage), m_timeline(timeline), m_clips(clips),
+    : QObject(parent), m_pelkcore(pelkcore), m_window(window), m_stage(stage), m_timeline(timeline), m_clips(clips),
       m_editor(std::move(editor))
 {
     dragRunner = [](QWidget* owner, const QPixmap& picture, QPoint hotSpot) {
@@ -35,17 +35,17 @@ MediaLibraryHandlers::MediaLibraryHandlers(PelkCore* core, QWidget* window, Vide
         drag->setHotSpot(hotSpot);
         drag->exec(Qt::MoveAction);
     };
-    m_core->onClickedItem = [this](int vectorIndex, int listIndex, int type) {
+    m_pelkcore->onClickedItem = [this](int vectorIndex, int listIndex, int type) {
         onClickedIcon(vectorIndex, listIndex, type);
     };
-    if (m_core->scrArea_VideoFiles)
-        connect(m_core->scrArea_VideoFiles, &ScrollArea_forVideoFiles::thumbnailReady, this,
+    if (m_pelkcore->scrArea_VideoFiles)
+        connect(m_pelkcore->scrArea_VideoFiles, &ScrollArea_forVideoFiles::thumbnailReady, this,
                 &MediaLibraryHandlers::onThumbnailReady);
 }
 
 MediaLibraryHandlers::~MediaLibraryHandlers()
 {
-    m_core->onClickedItem = nullptr;
+    m_pelkcore->onClickedItem = nullptr;
 }
 
 QString MediaLibraryHandlers::importFilter()
@@ -70,7 +70,7 @@ MediaLibraryHandlers::MediaKind MediaLibraryHandlers::kindOf(const QString& path
 
 VideoIconClass* MediaLibraryHandlers::selectedTile() const
 {
-    for (const PelkCore::VideoFile& file : std::as_const(m_core->videoFiles)) {
+    for (const PelkCore::VideoFile& file : std::as_const(m_pelkcore->videoFiles)) {
         if (file.fileClass && file.fileClass->styleSheet() == selectedStyle())
             return file.fileClass;
     }
@@ -79,13 +79,13 @@ VideoIconClass* MediaLibraryHandlers::selectedTile() const
 
 void MediaLibraryHandlers::pauseStage()
 {
-    if (!m_core->videoPlay.PlayPause.load())
+    if (!m_pelkcore->videoPlay.PlayPause.load())
         return;
     // Acknowledged: returns once playback waits in its pause.
     if (m_stage)
         m_stage->Pause_Video();
     else
-        m_core->videoPlay.PlayPause = false;
+        m_pelkcore->videoPlay.PlayPause = false;
 }
 
 void MediaLibraryHandlers::on_btn_ImportVideo_clicked()
@@ -106,9 +106,9 @@ void MediaLibraryHandlers::on_btn_ImportVideo_clicked()
         double seconds = 0.0;
         // Added as a file that cannot be read (no thumbnail, 0 s); the worker's
         // result fills it in (onThumbnailReady) or says why it cannot be read.
-        if (m_core->scrArea_VideoFiles) {
-            icon = m_core->scrArea_VideoFiles->getIconOfVideo(path);
-            seconds = m_core->scrArea_VideoFiles->durationTime;
+        if (m_pelkcore->scrArea_VideoFiles) {
+            icon = m_pelkcore->scrArea_VideoFiles->getIconOfVideo(path);
+            seconds = m_pelkcore->scrArea_VideoFiles->durationTime;
         }
         onAdd_VideoFile(name, path, icon, seconds);
         break;
@@ -117,8 +117,8 @@ void MediaLibraryHandlers::on_btn_ImportVideo_clicked()
         qDebug() << "Seçilen dosya bir görüntü dosyasıdır.";
         if (m_editor.setEditTarget)
             m_editor.setEditTarget(true, -1);
-        m_core->animationType = pelk::Image;
-        m_core->editAnimationSettings([&path](pelk::AnimationSettings& s) { s.imageSetting.imgFilePath = path; });
+        m_pelkcore->animationType = pelk::Image;
+        m_pelkcore->editAnimationSettings([&path](pelk::AnimationSettings& s) { s.imageSetting.imgFilePath = path; });
         if (m_clips)
             m_clips->onCreateVideoIcon();
         break;
@@ -130,32 +130,32 @@ void MediaLibraryHandlers::on_btn_ImportVideo_clicked()
 
 bool MediaLibraryHandlers::onAdd_VideoFile(QString fileName, QString filePath, QIcon icon, double durationTime)
 {
-    return MediaLibraryEdits::addVideoFile(*m_core, fileName, filePath, icon, durationTime);
+    return MediaLibraryEdits::addVideoFile(*m_pelkcore, fileName, filePath, icon, durationTime);
 }
 
 void MediaLibraryHandlers::onThumbnailReady(const QString& filePath, const QIcon& icon, double seconds)
 {
-    MediaLibraryEdits::setVideoThumbnail(*m_core, filePath, icon, seconds);
+    MediaLibraryEdits::setVideoThumbnail(*m_pelkcore, filePath, icon, seconds);
 }
 
 void MediaLibraryHandlers::startDrag(const QPixmap& picture, QPoint hotSpot)
 {
     if (dragRunner)
         dragRunner(m_window, picture, hotSpot);
-    m_core->isDragging = false;
+    m_pelkcore->isDragging = false;
 }
 
 void MediaLibraryHandlers::onMouseClickonVideoFile(QMouseEvent* event)
 {
     if (!event)
         return;
-    m_core->SET_BACKGROUNDOFVIDEOFILE(event, event->position().toPoint(), -1);
+    m_pelkcore->SET_BACKGROUNDOFVIDEOFILE(event, event->position().toPoint(), -1);
     const QPoint origin = m_window ? m_window->mapToGlobal(QPoint(0, 0)) : QPoint();
-    m_core->startPos = event->globalPosition().toPoint() - origin;
-    VideoIconClass* tile = m_core->draggedItem;
-    if (!m_core->isDragging || !tile)
+    m_pelkcore->startPos = event->globalPosition().toPoint() - origin;
+    VideoIconClass* tile = m_pelkcore->draggedItem;
+    if (!m_pelkcore->isDragging || !tile)
         return;
-    startDrag(tile->grab(), m_core->startPos - tile->pos());
+    startDrag(tile->grab(), m_pelkcore->startPos - tile->pos());
 }
 
 void MediaLibraryHandlers::onMouseDoubleClickedonVideoFile(QMouseEvent* event)
@@ -163,14 +163,14 @@ void MediaLibraryHandlers::onMouseDoubleClickedonVideoFile(QMouseEvent* event)
     if (!event)
         return;
     // Opens the clip through onClickedItem (set to onClickedIcon by the main window).
-    m_core->SET_BACKGROUNDOFVIDEOFILE(event, event->position().toPoint(), 1);
-    m_core->isDragging = false;
+    m_pelkcore->SET_BACKGROUNDOFVIDEOFILE(event, event->position().toPoint(), 1);
+    m_pelkcore->isDragging = false;
 }
 
 void MediaLibraryHandlers::onClickedIcon(int animationVectorIndex, int animationListIndex, int animType)
 {
     pauseStage();
-    if (animationVectorIndex < 0 || animationVectorIndex >= m_core->animations.size())
+    if (animationVectorIndex < 0 || animationVectorIndex >= m_pelkcore->animations.size())
         return;
     if (m_editor.openClip) {
         m_editor.openClip(animationVectorIndex, animType, animationListIndex);
@@ -180,8 +180,8 @@ void MediaLibraryHandlers::onClickedIcon(int animationVectorIndex, int animation
     }
     if (m_editor.setEditTarget)
         m_editor.setEditTarget(false, animationVectorIndex);
-    const pelk::AnimationSettings stored = m_core->animations.at(animationVectorIndex);
-    m_core->editAnimationSettings([&stored](pelk::AnimationSettings& s) { s = stored; });
+    const pelk::AnimationSettings stored = m_pelkcore->animations.at(animationVectorIndex);
+    m_pelkcore->editAnimationSettings([&stored](pelk::AnimationSettings& s) { s = stored; });
     if (m_editor.updateValues)
         m_editor.updateValues();
     if (m_editor.changeCurrentAnimation)
@@ -192,11 +192,11 @@ void MediaLibraryHandlers::onClickedIcon(int animationVectorIndex, int animation
 
 void MediaLibraryHandlers::mouseMoveEvent(QMouseEvent* event)
 {
-    VideoIconClass* tile = m_core->draggedItem;
-    if (!event || !m_core->isDragging || !tile)
+    VideoIconClass* tile = m_pelkcore->draggedItem;
+    if (!event || !m_pelkcore->isDragging || !tile)
         return;
     const QPoint pos = event->position().toPoint();
-    if ((pos - m_core->startPos).manhattanLength() < QApplication::startDragDistance())
+    if ((pos - m_pelkcore->startPos).manhattanLength() < QApplication::startDragDistance())
         return;
     QPixmap picture = tile->grab();
     {
@@ -209,15 +209,15 @@ void MediaLibraryHandlers::mouseMoveEvent(QMouseEvent* event)
 
 void MediaLibraryHandlers::mouseReleaseEvent(QMouseEvent*)
 {
-    m_core->isDragging = false;
+    m_pelkcore->isDragging = false;
 }
 
 void MediaLibraryHandlers::keyPressEvent(QKeyEvent* event)
 {
     if (!event || event->key() != Qt::Key_Delete)
         return;
-    for (int i = 0; i < m_core->videoFiles.size(); ++i) {
-        VideoIconClass* tile = m_core->videoFiles.at(i).fileClass;
+    for (int i = 0; i < m_pelkcore->videoFiles.size(); ++i) {
+        VideoIconClass* tile = m_pelkcore->videoFiles.at(i).fileClass;
         if (!tile || tile->styleSheet() != selectedStyle())
             continue;
         const QMessageBox::StandardButton answer = UserPrompter::current().question(
@@ -234,40 +234,40 @@ void MediaLibraryHandlers::keyPressEvent(QKeyEvent* event)
 
 void MediaLibraryHandlers::deleteTile(int index)
 {
-    VideoIconClass* tile = m_core->videoFiles.at(index).fileClass;
+    VideoIconClass* tile = m_pelkcore->videoFiles.at(index).fileClass;
     const QString title = tile->VideoTitle;
     const QString path = tile->VideoPath;
     if (m_timeline) {
-        for (int l = 0; l < m_core->videoEditItems.size(); ++l) {
+        for (int l = 0; l < m_pelkcore->videoEditItems.size(); ++l) {
             // The place stays after a removal: the next block has moved into it.
-            for (int b = 0; b < m_core->videoEditItems.at(l).blockWindows.size();) {
-                const VideoBlockWindow* block = m_core->videoEditItems.at(l).blockWindows.at(b);
-                const int before = m_core->videoEditItems.at(l).blockWindows.size();
+            for (int b = 0; b < m_pelkcore->videoEditItems.at(l).blockWindows.size();) {
+                const VideoBlockWindow* block = m_pelkcore->videoEditItems.at(l).blockWindows.at(b);
+                const int before = m_pelkcore->videoEditItems.at(l).blockWindows.size();
                 if (block->Title == title && block->Path.load() == path)
                     m_timeline->onDeleteWindow(QPoint(l, b));
-                if (m_core->videoEditItems.at(l).blockWindows.size() == before)
+                if (m_pelkcore->videoEditItems.at(l).blockWindows.size() == before)
                     ++b;
             }
         }
     }
-    if (m_core->draggedItem == tile)
-        m_core->draggedItem = nullptr;
+    if (m_pelkcore->draggedItem == tile)
+        m_pelkcore->draggedItem = nullptr;
     const int step = tile->height() + 10;
-    --m_core->videoCount;
-    m_core->videoFiles.remove(index);
+    --m_pelkcore->videoCount;
+    m_pelkcore->videoFiles.remove(index);
     delete tile;
-    for (int i = index; i < m_core->videoFiles.size(); ++i) {
-        PelkCore::VideoFile& file = m_core->videoFiles[i];
+    for (int i = index; i < m_pelkcore->videoFiles.size(); ++i) {
+        PelkCore::VideoFile& file = m_pelkcore->videoFiles[i];
         file.defPosY -= step;
         if (file.fileClass)
             file.fileClass->move(file.fileClass->x(), file.fileClass->y() - step);
     }
-    m_core->markProjectEdited();
+    m_pelkcore->markProjectEdited();
 }
 
 void MediaLibraryHandlers::scrArea_VideoFileBarValueChanged(int value)
 {
-    for (const PelkCore::VideoFile& file : std::as_const(m_core->videoFiles)) {
+    for (const PelkCore::VideoFile& file : std::as_const(m_pelkcore->videoFiles)) {
         if (file.fileClass)
             file.fileClass->move(file.defPosX, file.defPosY - value);
     }

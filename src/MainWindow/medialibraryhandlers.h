@@ -31,7 +31,7 @@ class MediaLibraryHandlers : public QObject {
     Q_OBJECT
 public:
     // `window` is the main window: drags belong to it and positions are taken in it.
-    MediaLibraryHandlers(PelkCore* core, QWidget* window, VideoPlayerWindow* stage, TimelineHandlers* timeline,
+    MediaLibraryHandlers(PelkCore* pelkcore, QWidget* window, VideoPlayerWindow* stage, TimelineHandlers* timeline,
                          ClipStore* clips, AnimationEditorLink editor, QObject* parent = nullptr);
     // Also sets the model's onClickedItem to onClickedIcon, and clears it again, and
     // takes the thumbnails of the model's drop area (scrArea_VideoFiles, when set).
@@ -74,7 +74,7 @@ private:
     void deleteTile(int index);
     void pauseStage();
 
-    PelkCore* m_core;
+    PelkCore* m_pelkcore;
     QWidget* m_window;
     VideoPlayerWindow* m_stage;
     TimelineHandlers* m_timeline;

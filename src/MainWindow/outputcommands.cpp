@@ -20,7 +20,7 @@ void OutputCommands::setUp()
     ArtNetDiscovery::Options options;
     options.port = w.platform().artNet->port();
     options.pollTarget = w.platform().artNet->pollAddress();
-    m_discovery = new ArtNetDiscovery(w.pElkcore, options, &w);
+    m_discovery = new ArtNetDiscovery(w.pelkcore, options, &w);
     m_discovery->bindSocket();
     m_discovery->start();
     w.udpSenderTimer = &m_discovery->pollTimer();
@@ -29,14 +29,14 @@ void OutputCommands::setUp()
 
     m_explorer = new NetworkAdapterExplorer(w.ui->cbox_NetworkAdapter, nullptr, &w);
     w.networkExplorerThread = m_explorer;
-    m_controls = new OutputControls(w.pElkcore, m_discovery, m_explorer,
+    m_controls = new OutputControls(w.pelkcore, m_discovery, m_explorer,
                                     OutputControls::Widgets{w.ui->actionOpen_Transfer, w.ui->actionDisable_Art_Net,
                                                             w.ui->cBox_Artnet},
                                     &w);
     m_controls->clearDiscoveredAddresses = [&w] { w.patchCommands().clearDiscoveredAddresses(); };
 
-    w.adataSaveWindow = new AnimationDataSaveWindow(w.pElkcore, &w);
-    m_recording = new RecordingControl(w.pElkcore, w.videoPlayer_th, &w.ledOutput(), w.adataSaveWindow,
+    w.adataSaveWindow = new AnimationDataSaveWindow(w.pelkcore, &w);
+    m_recording = new RecordingControl(w.pelkcore, w.videoPlayer_th, &w.ledOutput(), w.adataSaveWindow,
                                        RecordingControl::Widgets{w.ui->btn_StartRecord, w.ui->txt_RecordLocation, &w},
                                        &w);
     m_explorer->refresh();

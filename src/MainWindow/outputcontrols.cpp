@@ -8,9 +8,9 @@
 #include <QCheckBox>
 #include <QDebug>
 
-OutputControls::OutputControls(PelkCore* core, ArtNetDiscovery* discovery, NetworkAdapterExplorer* adapters,
+OutputControls::OutputControls(PelkCore* pelkcore, ArtNetDiscovery* discovery, NetworkAdapterExplorer* adapters,
                                Widgets widgets, QObject* parent)
-    : QObject(parent), m_core(core), m_discovery(discovery), m_adapters(adapters), m_widgets(widgets)
+    : QObject(parent), m_pelkcore(pelkcore), m_discovery(discovery), m_adapters(adapters), m_widgets(widgets)
 {
 }
 
@@ -22,7 +22,7 @@ void OutputControls::enableArtNet()
         m_widgets.disableArtNet->setText(disableCaption(true));
     if (m_widgets.artNetBox)
         m_widgets.artNetBox->setChecked(true);
-    m_core->udpTransferOpen = true;
+    m_pelkcore->udpTransferOpen = true;
     if (m_discovery)
         m_discovery->restartPolling();
 }
@@ -33,14 +33,14 @@ void OutputControls::disableArtNet()
         m_widgets.disableArtNet->setText(disableCaption(false));
     if (m_widgets.enableArtNet)
         m_widgets.enableArtNet->setText(enableCaption(false));
-    m_core->udpTransferOpen = false;
+    m_pelkcore->udpTransferOpen = false;
     if (m_widgets.artNetBox)
         m_widgets.artNetBox->setChecked(false);
 }
 
 void OutputControls::artNetBoxClicked(bool checked)
 {
-    m_core->udpTransferOpen = checked;
+    m_pelkcore->udpTransferOpen = checked;
     if (checked)
         enableArtNet();
     else
@@ -50,14 +50,14 @@ void OutputControls::artNetBoxClicked(bool checked)
 void OutputControls::channelModeChanged(int index)
 {
     switch (index) {
-    case 0: m_core->fullChannelOpen = false; break;
+    case 0: m_pelkcore->fullChannelOpen = false; break;
     case 1:
-        m_core->fullChannelOpen = true;
-        m_core->is1024Channel = false;
+        m_pelkcore->fullChannelOpen = true;
+        m_pelkcore->is1024Channel = false;
         break;
     case 2:
-        m_core->fullChannelOpen = true;
-        m_core->is1024Channel = true;
+        m_pelkcore->fullChannelOpen = true;
+        m_pelkcore->is1024Channel = true;
         break;
     default: break;
     }
@@ -66,7 +66,7 @@ void OutputControls::channelModeChanged(int index)
 void OutputControls::frameRateChanged(int value)
 {
     bool changed = false;
-    for (PelkCore::Device& device : m_core->devices) {
+    for (PelkCore::Device& device : m_pelkcore->devices) {
         for (PelkCore::Universe& universe : device.universe) {
             if (universe.subItemVariables.FPS != value) {
                 universe.subItemVariables.FPS = value;
@@ -74,9 +74,9 @@ void OutputControls::frameRateChanged(int value)
             }
         }
     }
-    m_core->FPS = value;
+    m_pelkcore->FPS = value;
     if (changed)
-        m_core->publishPatch();
+        m_pelkcore->publishPatch();
 }
 
 void OutputControls::adapterChanged(int index)

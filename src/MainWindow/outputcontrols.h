@@ -25,7 +25,7 @@ public:
         QCheckBox* artNetBox = nullptr;   // "Art-Net"
     };
 
-    OutputControls(PelkCore* core, ArtNetDiscovery* discovery, NetworkAdapterExplorer* adapters, Widgets widgets,
+    OutputControls(PelkCore* pelkcore, ArtNetDiscovery* discovery, NetworkAdapterExplorer* adapters, Widgets widgets,
                    QObject* parent = nullptr);
 
     // Removes the discovered node addresses from the universe panel (set by the owner).
@@ -58,7 +58,7 @@ signals:
     void adapterProblem(const QString& text);
 
 private:
-    PelkCore* m_core;
+    PelkCore* m_pelkcore;
     ArtNetDiscovery* m_discovery;
     NetworkAdapterExplorer* m_adapters;
     Widgets m_widgets;

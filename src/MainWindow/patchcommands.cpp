@@ -16,13 +16,13 @@
 
 #include <utility>
 
-PatchCommands::PatchCommands(PelkCore* core, VideoPlayerThread* player, QWidget* window, QObject* parent)
-    : QObject(parent), m_core(core), m_player(player), m_window(window)
+PatchCommands::PatchCommands(PelkCore* pelkcore, VideoPlayerThread* player, QWidget* window, QObject* parent)
+    : QObject(parent), m_pelkcore(pelkcore), m_player(player), m_window(window)
 {
     makeEditor();
     m_simulation = new WidgetSimulatorWindow(m_editor->lbl_PatchDisplay_optimized, m_window);
     m_simulation->setWindowFlag(Qt::Window, true);
-    m_dataMethod = new DataMethodWindow(m_core, m_window);
+    m_dataMethod = new DataMethodWindow(m_pelkcore, m_window);
     m_dataMethod->setWindowFlag(Qt::Window, true);
 }
 
@@ -65,7 +65,7 @@ QString PatchCommands::replaceQuestion()
 
 void PatchCommands::makeEditor()
 {
-    m_editor = new MainPatchWindow(m_core, m_window);
+    m_editor = new MainPatchWindow(m_pelkcore, m_window);
     m_editor->setWindowFlag(Qt::Window, true);
     m_editor->SetParams();
     connect(m_editor, &MainPatchWindow::exportPatch, this, &PatchCommands::onExportPatch);
@@ -75,18 +75,18 @@ void PatchCommands::makeNewPatchWindow()
 {
     if (m_newPatch)
         m_newPatch->deleteLater();
-    m_newPatch = new NewProjectWindow(m_core, m_window);
+    m_newPatch = new NewProjectWindow(m_pelkcore, m_window);
     m_newPatch->setWindowFlag(Qt::Window, true);
     connect(m_newPatch, &NewProjectWindow::openPatchScreen, this, &PatchCommands::onopenPatchScreen);
 }
 
 void PatchCommands::clearPatch()
 {
-    ShowListGate::PauseScope pause(m_core->showGate);
-    m_core->devices.clear();
-    m_core->patchInfo.def_pikselsPos.clear();
-    m_core->patchInfo.def_Origin = std::nullopt;
-    m_core->publishPatch();
+    ShowListGate::PauseScope pause(m_pelkcore->showGate);
+    m_pelkcore->devices.clear();
+    m_pelkcore->patchInfo.def_pikselsPos.clear();
+    m_pelkcore->patchInfo.def_Origin = std::nullopt;
+    m_pelkcore->publishPatch();
 }
 
 void PatchCommands::newPatch()
@@ -124,7 +124,7 @@ bool PatchCommands::openProjectPatch(const QString& path, std::optional<patchfil
         onExportPatch();
         return true;
     }
-    if (!m_core->devices.isEmpty() || !m_core->patchInfo.def_pikselsPos.isEmpty()) {
+    if (!m_pelkcore->devices.isEmpty() || !m_pelkcore->patchInfo.def_pikselsPos.isEmpty()) {
         clearPatch();
         replaceEditor();
     }
@@ -138,7 +138,7 @@ void PatchCommands::pausePlayback()
             pauseStage();
         m_player->pauseAndWait();
     } else {
-        m_core->videoPlay.PlayPause = false;
+        m_pelkcore->videoPlay.PlayPause = false;
     }
 }
 
@@ -182,7 +182,7 @@ void PatchCommands::showPatchEditor()
         return;
     if (stopPreviews)
         stopPreviews();
-    m_core->simulatePatch = false;
+    m_pelkcore->simulatePatch = false;
     m_editor->SetParentOfPatchDisplay();
     pausePlayback();
     if (m_editor->treeWidget->topLevelItemCount() > 0) {
@@ -196,7 +196,7 @@ void PatchCommands::showPatchEditor()
 
 void PatchCommands::startSimulation()
 {
-    m_core->simulatePatch = true;
+    m_pelkcore->simulatePatch = true;
     m_editor->onMouseClickedOnStyleLabel(LabelPatchStyle::HandCursor, true);
     m_simulation->SetParentOfPatchDisplay(m_editor->lbl_PatchDisplay_optimized);
     m_simulation->show();
@@ -205,7 +205,7 @@ void PatchCommands::startSimulation()
 
 void PatchCommands::onSimulateScene(QVector<QColor> colors)
 {
-    if (m_core->simulatePatch && m_editor && m_editor->lbl_PatchDisplay_optimized)
+    if (m_pelkcore->simulatePatch && m_editor && m_editor->lbl_PatchDisplay_optimized)
         m_editor->lbl_PatchDisplay_optimized->ShowPatchSimulation(colors);
 }
 
@@ -220,7 +220,7 @@ void PatchCommands::offerNodeAddress(const QString& address)
     if (!m_editor || !m_editor->subItem || !m_editor->subItem->cbox_ips)
         return;
     bool hasUniverse = false;
-    for (const PelkCore::Device& device : std::as_const(m_core->devices))
+    for (const PelkCore::Device& device : std::as_const(m_pelkcore->devices))
         hasUniverse = hasUniverse || !device.universe.isEmpty();
     if (!hasUniverse)
         return;

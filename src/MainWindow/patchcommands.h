@@ -33,7 +33,7 @@ class PatchCommands : public QObject {
 public:
     // The windows are made with `window` (the main window) as their parent; player may
     // be null (no playback to pause).
-    PatchCommands(PelkCore* core, VideoPlayerThread* player, QWidget* window, QObject* parent = nullptr);
+    PatchCommands(PelkCore* pelkcore, VideoPlayerThread* player, QWidget* window, QObject* parent = nullptr);
     ~PatchCommands() override;
 
     // Hooks of the owner.
@@ -91,7 +91,7 @@ private:
     // Pauses playback (acknowledged) before the editor changes the patch.
     void pausePlayback();
 
-    PelkCore* m_core;
+    PelkCore* m_pelkcore;
     VideoPlayerThread* m_player;
     QWidget* m_window;
     QPointer<MainPatchWindow> m_editor;

@@ -101,10 +101,10 @@ bool ProjectCommands::saveCurrent()
 
 project::Snapshot ProjectCommands::snapshot() const
 {
-    PelkCore& core = *m_window.pElkcore;
-    project::Snapshot snapshot = ProjectCapture::fromCore(core);
-    ProjectCapture::addStage(snapshot, *m_window.videoDisplay->lbl_videoPlayer, GraphViewPatch::of(core.patch),
-                             !core.patchInfo.def_pikselsPos.isEmpty());
+    PelkCore& pelkcore = *m_window.pelkcore;
+    project::Snapshot snapshot = ProjectCapture::fromCore(pelkcore);
+    ProjectCapture::addStage(snapshot, *m_window.videoDisplay->lbl_videoPlayer, GraphViewPatch::of(pelkcore.patch),
+                             !pelkcore.patchInfo.def_pikselsPos.isEmpty());
     if (snapshot.patchPanel)
         snapshot.patch = m_window.mainPatchWindow->patchContent();
     for (const LabelColorBlock* swatch : std::as_const(m_window.mainAnimWindow->rgbTabWindow->colorBlocks))
@@ -159,7 +159,7 @@ void ProjectCommands::openPatchFile()
 
 void ProjectCommands::savePatchFile()
 {
-    if (m_window.pElkcore->devices.isEmpty()) {
+    if (m_window.pelkcore->devices.isEmpty()) {
         UserPrompter::current().showMessage(QStringLiteral("There is no device. First create a project."));
         return;
     }

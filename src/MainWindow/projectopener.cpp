@@ -31,17 +31,17 @@
 
 #include <cmath>
 
-ProjectOpener::ProjectOpener(MainWindow& window) : m_window(window), m_core(*window.pElkcore) {}
+ProjectOpener::ProjectOpener(MainWindow& window) : m_window(window), m_pelkcore(*window.pelkcore) {}
 
 void ProjectOpener::open(ProjectFolder::Opened&& opened)
 {
     VideoPlayerThread* player = m_window.videoPlayer_th;
-    const bool wasPlaying = player->isRunning() && m_core.videoPlay.PlayPause.load();
+    const bool wasPlaying = player->isRunning() && m_pelkcore.videoPlay.PlayPause.load();
     // The stage shows "▶" and playback idles in its pause wait until the end.
     if (player->isRunning())
         m_window.videoDisplay->Pause_Video();
     else
-        m_core.videoPlay.PlayPause = false;
+        m_pelkcore.videoPlay.PlayPause = false;
 
     emptyWorkspace();
     const project::Snapshot& s = opened.snapshot;
@@ -55,7 +55,7 @@ void ProjectOpener::open(ProjectFolder::Opened&& opened)
     m_window.showProject(opened.baseName);
 
     for (const QString& warning : opened.warnings)
-        m_core.ADD_MESSAGE(warning);
+        m_pelkcore.ADD_MESSAGE(warning);
     if (wasPlaying)
         m_window.videoDisplay->btn_startStopClicked();
 }
@@ -63,29 +63,29 @@ void ProjectOpener::open(ProjectFolder::Opened&& opened)
 void ProjectOpener::emptyWorkspace()
 {
     // Library: tiles are GUI-only; the clips follow in addLibrary (replaced whole).
-    for (const PelkCore::VideoFile& file : std::as_const(m_core.videoFiles))
+    for (const PelkCore::VideoFile& file : std::as_const(m_pelkcore.videoFiles))
         delete file.fileClass;
-    m_core.videoFiles.clear();
-    m_core.videoCount = -1;
-    m_core.draggedItem = nullptr;
-    m_core.isDragging = false;
+    m_pelkcore.videoFiles.clear();
+    m_pelkcore.videoCount = -1;
+    m_pelkcore.draggedItem = nullptr;
+    m_pelkcore.isDragging = false;
 
     // Stage: renderers are joined and deleted first, then the panels go.
     SceneRenderers& renderers = m_window.sceneRenderers();
     QVector<PelkCore::VideoEditItem> layers;
     {
-        ShowListGate::PauseScope pause(m_core.showGate);
+        ShowListGate::PauseScope pause(m_pelkcore.showGate);
         while (renderers.count() > 0)
             renderers.removeScene(renderers.count() - 1);
         m_window.videoDisplay->removeAllPanels();
-        layers.swap(m_core.videoEditItems);
-        m_core.viewBlockIndex = QPoint(-1, -1);
-        m_core.refreshShow();
+        layers.swap(m_pelkcore.videoEditItems);
+        m_pelkcore.viewBlockIndex = QPoint(-1, -1);
+        m_pelkcore.refreshShow();
     }
-    m_core.displayCount = 0;
-    if (m_core.cbox_Display) {
-        const QSignalBlocker block(m_core.cbox_Display);
-        m_core.cbox_Display->clear();
+    m_pelkcore.displayCount = 0;
+    if (m_pelkcore.cbox_Display) {
+        const QSignalBlocker block(m_pelkcore.cbox_Display);
+        m_pelkcore.cbox_Display->clear();
     }
 
     // Timeline: no list refers to these widgets any more.
@@ -94,17 +94,17 @@ void ProjectOpener::emptyWorkspace()
         qDeleteAll(layer.blockWindows);
         delete layer.blockButton;
     }
-    m_core.layerCount = -1;
+    m_pelkcore.layerCount = -1;
 }
 
 void ProjectOpener::addLibrary(const project::Snapshot& s)
 {
-    ProjectCapture::replaceClips(m_core, s.clips);
-    ScrollArea_forVideoFiles* area = m_core.scrArea_VideoFiles;
+    ProjectCapture::replaceClips(m_pelkcore, s.clips);
+    ScrollArea_forVideoFiles* area = m_pelkcore.scrArea_VideoFiles;
     for (const project::LibraryItem& item : s.library) {
         if (item.isClip()) {
             const project::Clip& clip = s.clips.at(item.vectorIndex);
-            ClipStore::addClipTile(&m_core, item.fileName, item.filePath, clip.kind, clip.settings, item.vectorIndex,
+            ClipStore::addClipTile(&m_pelkcore, item.fileName, item.filePath, clip.kind, clip.settings, item.vectorIndex,
                                    item.listIndex, item.animType);
             continue;
         }
@@ -116,9 +116,9 @@ void ProjectOpener::addLibrary(const project::Snapshot& s)
             icon = area->getIconOfVideo(item.filePath);
             seconds = area->durationTime;
         }
-        if (!MediaLibraryEdits::addVideoFile(m_core, item.fileName, item.filePath, icon, seconds))
+        if (!MediaLibraryEdits::addVideoFile(m_pelkcore, item.fileName, item.filePath, icon, seconds))
             continue;
-        VideoIconClass* tile = m_core.videoFiles.last().fileClass;
+        VideoIconClass* tile = m_pelkcore.videoFiles.last().fileClass;
         tile->animationListIndex = item.listIndex;
         tile->animType = item.animType;
         if (missing)
@@ -141,7 +141,7 @@ void ProjectOpener::addTimeline(const project::Snapshot& s)
             // Filled as a drop of its tile would fill it; a media file's thumbnail is
             // its tile's when the library has one.
             VideoIconClass* tile = nullptr;
-            for (const PelkCore::VideoFile& file : std::as_const(m_core.videoFiles))
+            for (const PelkCore::VideoFile& file : std::as_const(m_pelkcore.videoFiles))
                 if (file.fileClass && file.fileClass->VideoPath == stored.path) {
                     tile = file.fileClass;
                     break;
@@ -151,17 +151,17 @@ void ProjectOpener::addTimeline(const project::Snapshot& s)
             QIcon icon;
             if (tile)
                 icon = tile->icon();
-            else if (!missing && !stored.path.contains(QLatin1String("TalumoxAnim")) && m_core.scrArea_VideoFiles)
-                icon = m_core.scrArea_VideoFiles->getIconOfVideo(stored.path);
+            else if (!missing && !stored.path.contains(QLatin1String("TalumoxAnim")) && m_pelkcore.scrArea_VideoFiles)
+                icon = m_pelkcore.scrArea_VideoFiles->getIconOfVideo(stored.path);
             block->setVideo(stored.title, stored.path, icon, stored.duration);
             if (missing)
                 block->markMissing();
         }
-        ShowListGate::PauseScope pause(m_core.showGate);
+        ShowListGate::PauseScope pause(m_pelkcore.showGate);
         for (int b = 0; b < blocks.size(); ++b)
             if (blocks[b])
                 ProjectCapture::applyBlock(*blocks[b], s.layers[l].blocks[b]);
-        m_core.refreshShow();
+        m_pelkcore.refreshShow();
     }
 }
 
@@ -177,10 +177,10 @@ void ProjectOpener::placePanel(QWidget* panel, const QRect& geometry, double sca
 void ProjectOpener::addStage(const project::Snapshot& s)
 {
     const double scale = s.scale > 0 ? s.scale : 1.0;
-    m_core.videoScale = scale;
+    m_pelkcore.videoScale = scale;
     for (const project::Scene& scene : s.scenes) {
         m_window.sceneHandlers().addScene(scene.objName);
-        placePanel(GraphViewPatch::of(m_core.lbl_Displays.last()), scene.geometry, scale);
+        placePanel(GraphViewPatch::of(m_pelkcore.lbl_Displays.last()), scene.geometry, scale);
     }
     m_window.videoDisplay->updateScrollBarsMaximum();
     m_window.videoDisplay->publishStage();
@@ -190,31 +190,31 @@ void ProjectOpener::addStage(const project::Snapshot& s)
 void ProjectOpener::restoreSelections(const project::Snapshot& s)
 {
     {
-        ShowListGate::PauseScope pause(m_core.showGate);
-        for (int l = 0; l < s.layers.size() && l < m_core.videoEditItems.size(); ++l)
-            m_core.videoEditItems[l].selectedWindowIndex = s.layers[l].selectedWindowIndex;
-        m_core.refreshShow();
+        ShowListGate::PauseScope pause(m_pelkcore.showGate);
+        for (int l = 0; l < s.layers.size() && l < m_pelkcore.videoEditItems.size(); ++l)
+            m_pelkcore.videoEditItems[l].selectedWindowIndex = s.layers[l].selectedWindowIndex;
+        m_pelkcore.refreshShow();
     }
-    if (s.layers.isEmpty() || !m_core.cbox_Display)
+    if (s.layers.isEmpty() || !m_pelkcore.cbox_Display)
         return;
     // The chooser shows the first layer's scene, each layer's mark its selected block.
     const int scene = s.layers.first().currDisplayIndex;
     {
-        const QSignalBlocker block(m_core.cbox_Display);
-        m_core.cbox_Display->setCurrentIndex(scene);
+        const QSignalBlocker block(m_pelkcore.cbox_Display);
+        m_pelkcore.cbox_Display->setCurrentIndex(scene);
     }
     m_window.timelineHandlers().showMarks(scene);
-    for (int l = 0; l < s.layers.size() && l < m_core.videoEditItems.size(); ++l)
-        m_core.videoEditItems[l].currDisplayIndex = s.layers[l].currDisplayIndex;
+    for (int l = 0; l < s.layers.size() && l < m_pelkcore.videoEditItems.size(); ++l)
+        m_pelkcore.videoEditItems[l].currDisplayIndex = s.layers[l].currDisplayIndex;
 }
 
 void ProjectOpener::addPatch(ProjectFolder::Opened& opened)
 {
     const QString path = QDir(opened.folder).filePath(opened.baseName + QStringLiteral(".kpatch"));
-    if (!m_window.patchCommands().openProjectPatch(path, std::move(opened.snapshot.patch)) || !m_core.patch ||
+    if (!m_window.patchCommands().openProjectPatch(path, std::move(opened.snapshot.patch)) || !m_pelkcore.patch ||
         !opened.snapshot.patchPanel)
         return;
-    const double scale = m_core.videoScale.load() > 0 ? m_core.videoScale.load() : 1.0;
-    placePanel(GraphViewPatch::of(m_core.patch), *opened.snapshot.patchPanel, scale);
+    const double scale = m_pelkcore.videoScale.load() > 0 ? m_pelkcore.videoScale.load() : 1.0;
+    placePanel(GraphViewPatch::of(m_pelkcore.patch), *opened.snapshot.patchPanel, scale);
     m_window.videoDisplay->publishStage();
 }

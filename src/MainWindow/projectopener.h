@@ -32,5 +32,5 @@ private:
     void placePanel(QWidget* panel, const QRect& geometry, double scale);
 
     MainWindow& m_window;
-    PelkCore& m_core;
+    PelkCore& m_pelkcore;
 };

@@ -30,9 +30,9 @@ QString RecordingControl::withFilterSuffix(const QString& name, const QString& f
     return match.hasMatch() ? name + QLatin1Char('.') + match.captured(1) : name;
 }
 
-RecordingControl::RecordingControl(PelkCore* core, VideoPlayerThread* player, LedOutput* output,
+RecordingControl::RecordingControl(PelkCore* pelkcore, VideoPlayerThread* player, LedOutput* output,
                                    AnimationDataSaveWindow* dialog, Widgets widgets, QObject* parent)
-    : QObject(parent), m_core(core), m_player(player), m_output(output), m_dialog(dialog), m_widgets(widgets)
+    : QObject(parent), m_pelkcore(pelkcore), m_player(player), m_output(output), m_dialog(dialog), m_widgets(widgets)
 {
     if (m_dialog) {
         connect(m_dialog, &AnimationDataSaveWindow::Start, this, &RecordingControl::onStart);
@@ -78,7 +78,7 @@ QString RecordingControl::refusalText()
 
 pelk::DeviceType RecordingControl::firstDeviceKind() const
 {
-    return m_core->devices.isEmpty() ? pelk::ArtNet : m_core->devices.first().deviceType;
+    return m_pelkcore->devices.isEmpty() ? pelk::ArtNet : m_pelkcore->devices.first().deviceType;
 }
 
 void RecordingControl::on_btn_StartRecord_clicked()
@@ -88,18 +88,18 @@ void RecordingControl::on_btn_StartRecord_clicked()
         stopRecording();
         return;
     }
-    if (!canRecord(m_core->currDeviceType)) {
+    if (!canRecord(m_pelkcore->currDeviceType)) {
         UserPrompter::current().showMessage(refusalText());
         return;
     }
-    if (m_core->recordingPath == QLatin1String("NaN"))
+    if (m_pelkcore->recordingPath == QLatin1String("NaN"))
         on_btn_recordLocation_clicked();
-    if (m_core->recordingPath == QLatin1String("NaN"))
+    if (m_pelkcore->recordingPath == QLatin1String("NaN"))
         return;
     if (m_exportFileOpen)
         return; // the file belongs to an export until it ends
 
-    const QString path = m_widgets.recordLocation ? m_widgets.recordLocation->text() : m_core->recordingPath;
+    const QString path = m_widgets.recordLocation ? m_widgets.recordLocation->text() : m_pelkcore->recordingPath;
     FileRecordSink& file = m_output->recordingFile();
     if (!file.open(path, true)) {
         qCritical().noquote() << "Dosya açılamadı: " + path;
@@ -123,7 +123,7 @@ void RecordingControl::stopRecording()
 {
     m_player->isRecord = false;
     // A frame that took the flag before it was cleared ends before the file closes.
-    { ShowListGate::PauseScope pause(m_core->showGate); }
+    { ShowListGate::PauseScope pause(m_pelkcore->showGate); }
     m_output->recordingFile().close();
     m_recording = false;
     showIdleButton();
@@ -140,11 +140,11 @@ void RecordingControl::showIdleButton()
 
 void RecordingControl::on_btn_recordLocation_clicked()
 {
-    if (m_core->devices.isEmpty()) {
+    if (m_pelkcore->devices.isEmpty()) {
         UserPrompter::current().showMessage(QStringLiteral("Project was not found!"));
         return;
     }
-    if (!canRecord(m_core->currDeviceType)) {
+    if (!canRecord(m_pelkcore->currDeviceType)) {
         UserPrompter::current().showMessage(refusalText());
         return;
     }
@@ -154,7 +154,7 @@ void RecordingControl::on_btn_recordLocation_clicked()
         filter);
     if (name.isEmpty())
         return;
-    m_core->recordingPath = name;
+    m_pelkcore->recordingPath = name;
     if (m_widgets.recordLocation) {
         if (m_widgets.recordLocation->text() == kLocationText)
             m_widgets.recordLocation->setStyleSheet(QStringLiteral("color:rgb(0,0,0); background-color:rgb(255,255,255);"));
@@ -165,11 +165,11 @@ void RecordingControl::on_btn_recordLocation_clicked()
 void RecordingControl::on_actionSave_Animation_triggered()
 {
     UserPrompter& prompter = UserPrompter::current();
-    if (!canRecord(m_core->currDeviceType)) {
+    if (!canRecord(m_pelkcore->currDeviceType)) {
         prompter.showMessage(refusalText());
         return;
     }
-    if (m_core->patchInfo.def_pikselsPos.isEmpty() || m_core->devices.isEmpty()) {
+    if (m_pelkcore->patchInfo.def_pikselsPos.isEmpty() || m_pelkcore->devices.isEmpty()) {
         prompter.showMessage(QStringLiteral("Firstly Add min 1 Patch"));
         return;
     }
@@ -217,7 +217,7 @@ void RecordingControl::onStart(int seconds)
     {
         // The time stamps count from the export's first frame, not from the file
         // choice: no frame runs between the reset and the start.
-        ShowListGate::PauseScope pause(m_core->showGate);
+        ShowListGate::PauseScope pause(m_pelkcore->showGate);
         m_output->resetFrameCounter();
         // The export runs whatever the play flag says; a paused stage stays paused.
         m_player->startExport(seconds);

@@ -31,7 +31,7 @@ public:
         QWidget* mainWindow = nullptr;       // hidden while an export runs
     };
 
-    RecordingControl(PelkCore* core, VideoPlayerThread* player, LedOutput* output, AnimationDataSaveWindow* dialog,
+    RecordingControl(PelkCore* pelkcore, VideoPlayerThread* player, LedOutput* output, AnimationDataSaveWindow* dialog,
                      Widgets widgets, QObject* parent = nullptr);
 
     // Whether the kind may record, and the location dialog's filter for the first
@@ -71,7 +71,7 @@ private:
     // The first device's kind, or ArtNet without devices.
     pelk::DeviceType firstDeviceKind() const;
 
-    PelkCore* m_core;
+    PelkCore* m_pelkcore;
     VideoPlayerThread* m_player;
     LedOutput* m_output;
     AnimationDataSaveWindow* m_dialog;

@@ -9,9 +9,9 @@
 
 #include <QComboBox>
 
-SceneHandlers::SceneHandlers(PelkCore* core, VideoPlayerWindow* stage, SceneRenderers* renderers,
+SceneHandlers::SceneHandlers(PelkCore* pelkcore, VideoPlayerWindow* stage, SceneRenderers* renderers,
                              TimelineHandlers* timeline, BlockSettingWindow* timing, QObject* parent)
-    : QObject(parent), m_core(core), m_stage(stage), m_renderers(renderers), m_timeline(timeline), m_timing(timing)
+    : QObject(parent), m_pelkcore(pelkcore), m_stage(stage), m_renderers(renderers), m_timeline(timeline), m_timing(timing)
 {
 }
 
@@ -39,7 +39,7 @@ VideoRendererThread* SceneHandlers::addSceneLocked(const QString& objName)
 
 void SceneHandlers::addFirstScene()
 {
-    ShowListGate::PauseScope pause(m_core->showGate);
+    ShowListGate::PauseScope pause(m_pelkcore->showGate);
     addSceneLocked();
 }
 
@@ -50,30 +50,30 @@ void SceneHandlers::onBtnAddDisplayClicked(bool)
 
 void SceneHandlers::addScene(const QString& objName)
 {
-    ShowListGate::PauseScope pause(m_core->showGate);
-    if (m_core->cbox_Display)
-        m_core->cbox_Display->addItem(QStringLiteral("Scene %1").arg(m_core->displayCount + 1));
-    ++m_core->displayCount;
+    ShowListGate::PauseScope pause(m_pelkcore->showGate);
+    if (m_pelkcore->cbox_Display)
+        m_pelkcore->cbox_Display->addItem(QStringLiteral("Scene %1").arg(m_pelkcore->displayCount + 1));
+    ++m_pelkcore->displayCount;
     addSceneLocked(objName);
-    m_core->markProjectEdited();
+    m_pelkcore->markProjectEdited();
 }
 
 void SceneHandlers::onBtnRemoveDisplayClicked(bool)
 {
     if (m_renderers->count() <= 1)
         return;
-    const int c = m_core->cbox_Display ? m_core->cbox_Display->currentIndex() : m_renderers->count() - 1;
+    const int c = m_pelkcore->cbox_Display ? m_pelkcore->cbox_Display->currentIndex() : m_renderers->count() - 1;
     if (c < 0 || c >= m_renderers->count())
         return;
-    ShowListGate::PauseScope pause(m_core->showGate);
+    ShowListGate::PauseScope pause(m_pelkcore->showGate);
     // Joins the scene's renderer and closes only its video files; later renderers
     // move down one.
     m_renderers->removeScene(c);
-    --m_core->displayCount;
+    --m_pelkcore->displayCount;
     // Frame slot, panel, row, selections and, last, the chooser item (whose change of
     // current item shows the marks of the scene now current).
     m_stage->RemoveDisplay(c);
-    m_core->markProjectEdited();
+    m_pelkcore->markProjectEdited();
 }
 
 void SceneHandlers::oncboxDisplayCurrentIndexChanged(int index)

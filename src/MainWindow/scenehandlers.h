@@ -22,7 +22,7 @@ class VideoRendererThread;
 class SceneHandlers : public QObject {
     Q_OBJECT
 public:
-    SceneHandlers(PelkCore* core, VideoPlayerWindow* stage, SceneRenderers* renderers, TimelineHandlers* timeline,
+    SceneHandlers(PelkCore* pelkcore, VideoPlayerWindow* stage, SceneRenderers* renderers, TimelineHandlers* timeline,
                   BlockSettingWindow* timing, QObject* parent = nullptr);
 
     // The layers panel's "Layers" title, raised above each new row.
@@ -46,7 +46,7 @@ public slots:
 private:
     VideoRendererThread* addSceneLocked(const QString& objName = QString());
 
-    PelkCore* m_core;
+    PelkCore* m_pelkcore;
     VideoPlayerWindow* m_stage;
     SceneRenderers* m_renderers;
     TimelineHandlers* m_timeline;

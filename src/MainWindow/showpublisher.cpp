@@ -5,12 +5,12 @@
 
 namespace showpublisher {
 
-ShowSnapshot build(const PelkCore& core)
+ShowSnapshot build(const PelkCore& pelkcore)
 {
     ShowSnapshot show;
-    show.layers.reserve(core.videoEditItems.size());
-    for (int l = 0; l < core.videoEditItems.size(); ++l) {
-        const PelkCore::VideoEditItem& item = core.videoEditItems.at(l);
+    show.layers.reserve(pelkcore.videoEditItems.size());
+    for (int l = 0; l < pelkcore.videoEditItems.size(); ++l) {
+        const PelkCore::VideoEditItem& item = pelkcore.videoEditItems.at(l);
         ShowSnapshot::Layer layer;
         layer.selected = item.selectedWindowIndex;
         layer.blocks.reserve(item.blockWindows.size());
@@ -22,7 +22,7 @@ ShowSnapshot build(const PelkCore& core)
         }
         show.layers.append(layer);
     }
-    show.clips = core.animations;
+    show.clips = pelkcore.animations;
     // The copies must not share colour-list storage a settings window might write.
     for (pelk::AnimationSettings& clip : show.clips) {
         clip.sLineSettings.linesColor.detach();
@@ -31,12 +31,12 @@ ShowSnapshot build(const PelkCore& core)
     return show;
 }
 
-void install(PelkCore& core)
+void install(PelkCore& pelkcore)
 {
-    if (core.hasShowSource())
+    if (pelkcore.hasShowSource())
         return;
-    core.setShowSource([&core] { return build(core); });
-    core.refreshShow();
+    pelkcore.setShowSource([&pelkcore] { return build(pelkcore); });
+    pelkcore.refreshShow();
 }
 
 } // namespace showpublisher

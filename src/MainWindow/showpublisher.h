@@ -11,8 +11,8 @@ class PelkCore;
 namespace showpublisher {
 
 // The show as the timeline and the clip list stand now.
-ShowSnapshot build(const PelkCore& core);
+ShowSnapshot build(const PelkCore& pelkcore);
 // Makes build() the model's show source (once; later calls do nothing) and publishes.
-void install(PelkCore& core);
+void install(PelkCore& pelkcore);
 
 } // namespace showpublisher

@@ -67,10 +67,10 @@ void StageViewControls::zoomToRect(const QRect& rect)
 
 void StageViewControls::showScale()
 {
-    m_window.ui->txt_ScaleFactor->setText(scaleText(m_window.pElkcore->videoScale.load()));
+    m_window.ui->txt_ScaleFactor->setText(scaleText(m_window.pelkcore->videoScale.load()));
 }
 
 void StageViewControls::setSpeed(int value)
 {
-    m_window.pElkcore->videoDelay = frameDelayForSpeed(value);
+    m_window.pelkcore->videoDelay = frameDelayForSpeed(value);
 }

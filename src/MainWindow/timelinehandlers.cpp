@@ -23,9 +23,9 @@ const QString kLoopOffStyle = QStringLiteral("background-color:rgb(75,85,95); co
 const QString kLoopOnStyle = QStringLiteral("background-color:rgb(35,45,55); color:rgb(255,255,255);");
 } // namespace
 
-TimelineHandlers::TimelineHandlers(PelkCore* core, BlockSettingWindow* timing, VideoSettingWindow* colours,
+TimelineHandlers::TimelineHandlers(PelkCore* pelkcore, BlockSettingWindow* timing, VideoSettingWindow* colours,
                                    VideoPlayerThread* player, QObject* parent)
-    : QObject(parent), m_core(core), m_timing(timing), m_colours(colours), m_player(player)
+    : QObject(parent), m_pelkcore(pelkcore), m_timing(timing), m_colours(colours), m_player(player)
 {
 }
 
@@ -44,17 +44,17 @@ TimelineHandlers::Batch::~Batch()
 
 VideoBlockWindow* TimelineHandlers::blockAt(QPoint mpos) const
 {
-    if (mpos.x() < 0 || mpos.x() >= m_core->videoEditItems.size())
+    if (mpos.x() < 0 || mpos.x() >= m_pelkcore->videoEditItems.size())
         return nullptr;
-    return m_core->videoEditItems.at(mpos.x()).blockWindows.value(mpos.y(), nullptr);
+    return m_pelkcore->videoEditItems.at(mpos.x()).blockWindows.value(mpos.y(), nullptr);
 }
 
 int TimelineHandlers::selectionOf(int layer, int scene) const
 {
-    if (layer < 0 || layer >= m_core->videoEditItems.size())
+    if (layer < 0 || layer >= m_pelkcore->videoEditItems.size())
         return -1;
-    std::lock_guard<std::mutex> lock(m_core->framesMutex);
-    return m_core->videoEditItems.at(layer).selectedWindowIndex.value(scene, -1);
+    std::lock_guard<std::mutex> lock(m_pelkcore->framesMutex);
+    return m_pelkcore->videoEditItems.at(layer).selectedWindowIndex.value(scene, -1);
 }
 
 QLabel* TimelineHandlers::newMark(QWidget* parent, const QString& style)
@@ -69,18 +69,18 @@ QLabel* TimelineHandlers::newMark(QWidget* parent, const QString& style)
 
 void TimelineHandlers::ADD_VIDEOEDITLAYER()
 {
-    QWidget* strip = m_core->scrArea_VideoEditBase;
-    const int layer = m_core->videoEditItems.size();
-    const int scenes = m_core->cbox_Display ? m_core->cbox_Display->count() : m_core->lbl_Displays.size();
+    QWidget* strip = m_pelkcore->scrArea_VideoEditBase;
+    const int layer = m_pelkcore->videoEditItems.size();
+    const int scenes = m_pelkcore->cbox_Display ? m_pelkcore->cbox_Display->count() : m_pelkcore->lbl_Displays.size();
 
     PelkCore::VideoEditItem item;
-    item.currDisplayIndex = m_core->cbox_Display ? m_core->cbox_Display->currentIndex() : 0;
+    item.currDisplayIndex = m_pelkcore->cbox_Display ? m_pelkcore->cbox_Display->currentIndex() : 0;
     item.selectedWindowIndex = QVector<int>(scenes, -1);
 
     auto* button = new PButton_AddBlock(strip);
     button->setStyleSheet(QStringLiteral("background-color: rgb(38, 43, 56);"));
-    button->setGeometry(FirstButtonX - m_core->horizontalBar_value,
-                        layer * LayerPitch - m_core->verticalBar_value + FirstButtonY, ButtonSize, ButtonSize);
+    button->setGeometry(FirstButtonX - m_pelkcore->horizontalBar_value,
+                        layer * LayerPitch - m_pelkcore->verticalBar_value + FirstButtonY, ButtonSize, ButtonSize);
     button->setIcon(QIcon(QStringLiteral(":/icons/addIcon.png")));
     button->setIconSize(QSize(ButtonSize, ButtonSize));
     button->index = layer;
@@ -90,14 +90,14 @@ void TimelineHandlers::ADD_VIDEOEDITLAYER()
     item.lbl_SelectedItem = newMark(nullptr, kFirstMarkStyle);
 
     {
-        ShowListGate::PauseScope pause(m_core->showGate);
-        m_core->videoEditItems.append(item);
-        m_core->refreshShow();
+        ShowListGate::PauseScope pause(m_pelkcore->showGate);
+        m_pelkcore->videoEditItems.append(item);
+        m_pelkcore->refreshShow();
     }
-    if (auto* area = m_core->scrArea_VideoEditBase; area && area->contentWidget)
+    if (auto* area = m_pelkcore->scrArea_VideoEditBase; area && area->contentWidget)
         area->contentWidget->setFixedHeight((layer + 1) * LayerPitch + 25);
-    ++m_core->layerCount;
-    m_core->markProjectEdited();
+    ++m_pelkcore->layerCount;
+    m_pelkcore->markProjectEdited();
 }
 
 void TimelineHandlers::connectBlock(VideoBlockWindow* block)
@@ -112,7 +112,7 @@ void TimelineHandlers::connectBlock(VideoBlockWindow* block)
 
 VideoBlockWindow* TimelineHandlers::ADD_BLOCKONLAYER(int layer)
 {
-    VideoBlockWindow* block = TimelineEdits::appendBlock(*m_core, layer, m_core->scrArea_VideoEditBase);
+    VideoBlockWindow* block = TimelineEdits::appendBlock(*m_pelkcore, layer, m_pelkcore->scrArea_VideoEditBase);
     if (!block)
         return nullptr;
     connectBlock(block);
@@ -123,23 +123,23 @@ VideoBlockWindow* TimelineHandlers::ADD_BLOCKONLAYER(int layer)
 void TimelineHandlers::insertBlock(QPoint mpos, int at)
 {
     const int layer = mpos.x();
-    if (layer < 0 || layer >= m_core->videoEditItems.size())
+    if (layer < 0 || layer >= m_pelkcore->videoEditItems.size())
         return;
-    const QVector<VideoBlockWindow*>& blocks = m_core->videoEditItems.at(layer).blockWindows;
+    const QVector<VideoBlockWindow*>& blocks = m_pelkcore->videoEditItems.at(layer).blockWindows;
     // A request from a block that has gone since (queued, or a stale menu) does nothing.
     if (mpos.y() < 0 || mpos.y() >= blocks.size())
         return;
     VideoBlockWindow* anchor = blocks.at(mpos.y());
     const QPoint place = at == mpos.y() ? anchor->pos() : anchor->pos() + QPoint(TimelineEdits::BlockStep, 0);
 
-    auto* block = new VideoBlockWindow(nullptr, m_core);
-    block->setParent(m_core->scrArea_VideoEditBase);
+    auto* block = new VideoBlockWindow(nullptr, m_pelkcore);
+    block->setParent(m_pelkcore->scrArea_VideoEditBase);
     block->move(place);
     block->mpos = QPoint(layer, at);
     connectBlock(block);
     {
-        ShowListGate::PauseScope pause(m_core->showGate);
-        PelkCore::VideoEditItem& item = m_core->videoEditItems[layer];
+        ShowListGate::PauseScope pause(m_pelkcore->showGate);
+        PelkCore::VideoEditItem& item = m_pelkcore->videoEditItems[layer];
         for (int i = at; i < item.blockWindows.size(); ++i) {
             VideoBlockWindow* later = item.blockWindows[i];
             later->mpos.ry() += 1;
@@ -153,10 +153,10 @@ void TimelineHandlers::insertBlock(QPoint mpos, int at)
             if (selected >= at)
                 ++selected;
         }
-        const QPoint view = m_core->viewBlockIndex.load();
+        const QPoint view = m_pelkcore->viewBlockIndex.load();
         if (view.x() == layer && view.y() >= at)
-            m_core->viewBlockIndex = QPoint(layer, view.y() + 1);
-        m_core->refreshShow();
+            m_pelkcore->viewBlockIndex = QPoint(layer, view.y() + 1);
+        m_pelkcore->refreshShow();
     }
     block->show();
     updateContentWidth();
@@ -177,11 +177,11 @@ void TimelineHandlers::onDeleteWindow(QPoint mpos)
     const int layer = mpos.x();
     if (!blockAt(mpos))
         return;
-    PelkCore::VideoEditItem& item = m_core->videoEditItems[layer];
+    PelkCore::VideoEditItem& item = m_pelkcore->videoEditItems[layer];
     QLabel* oldMark = item.lbl_SelectedItem;
     // Removes the block inside a pause, renumbers the rest and moves the selections;
     // the play state stays as the user left it.
-    if (!TimelineEdits::deleteBlock(*m_core, mpos))
+    if (!TimelineEdits::deleteBlock(*m_pelkcore, mpos))
         return;
     // The time and colour panels hold the block weakly and let go of it when the
     // block is destroyed (deleteBlock deletes it once control returns to the loop).
@@ -198,7 +198,7 @@ void TimelineHandlers::onMouseClickedVideoBlock(QPoint mpos)
     VideoBlockWindow* block = blockAt(mpos);
     if (!block)
         return;
-    PelkCore::VideoEditItem& item = m_core->videoEditItems[mpos.x()];
+    PelkCore::VideoEditItem& item = m_pelkcore->videoEditItems[mpos.x()];
     if (item.currDisplayIndex == -1) {
         if (addScene)
             addScene();
@@ -215,15 +215,15 @@ void TimelineHandlers::onMouseClickedVideoBlock(QPoint mpos)
     }
     const bool filled = block->Path.load() != QLatin1String("-1");
     {
-        ShowListGate::PauseScope pause(m_core->showGate);
+        ShowListGate::PauseScope pause(m_pelkcore->showGate);
         QVector<int>& selection = item.selectedWindowIndex;
         if (item.currDisplayIndex < selection.size())
             selection[item.currDisplayIndex] = filled ? mpos.y() : -1;
-        m_core->refreshShow();
+        m_pelkcore->refreshShow();
     }
     if (filled && m_timing)
         m_timing->SetParams(block);
-    m_core->viewBlockIndex = mpos;
+    m_pelkcore->viewBlockIndex = mpos;
     if (item.lbl_SelectedItem)
         item.lbl_SelectedItem->show();
 }
@@ -233,7 +233,7 @@ void TimelineHandlers::onChangeVideoBlock(QPoint mpos)
     VideoBlockWindow* block = blockAt(mpos);
     if (!block)
         return;
-    PelkCore::VideoEditItem& item = m_core->videoEditItems[mpos.x()];
+    PelkCore::VideoEditItem& item = m_pelkcore->videoEditItems[mpos.x()];
     // The renderer has already stored its scene's selection; a signal from a scene
     // other than the shown one, or overtaken by an edit, leaves the mark alone.
     if (selectionOf(mpos.x(), item.currDisplayIndex) != mpos.y())
@@ -243,8 +243,8 @@ void TimelineHandlers::onChangeVideoBlock(QPoint mpos)
         item.lbl_SelectedItem->move(0, 0);
         item.lbl_SelectedItem->show();
     }
-    if (m_core->viewBlockIndex.load().x() == mpos.x()) {
-        m_core->viewBlockIndex = mpos;
+    if (m_pelkcore->viewBlockIndex.load().x() == mpos.x()) {
+        m_pelkcore->viewBlockIndex = mpos;
         if (m_timing && block->Path.load() != QLatin1String("-1"))
             m_timing->SetParams(block);
     }
@@ -254,11 +254,11 @@ void TimelineHandlers::onLayerMovedOn(int scene, int layer, int from, int to)
 {
     if (!blockAt(QPoint(layer, to)))
         return;
-    PelkCore::VideoEditItem& item = m_core->videoEditItems[layer];
+    PelkCore::VideoEditItem& item = m_pelkcore->videoEditItems[layer];
     if (scene < 0 || scene >= item.selectedWindowIndex.size() || item.selectedWindowIndex[scene] != from)
         return;
     item.selectedWindowIndex[scene] = to;
-    m_core->refreshShow();
+    m_pelkcore->refreshShow();
     if (scene == item.currDisplayIndex)
         onChangeVideoBlock(QPoint(layer, to));
 }
@@ -266,10 +266,10 @@ void TimelineHandlers::onLayerMovedOn(int scene, int layer, int from, int to)
 void TimelineHandlers::onDroppedItem(QPoint mpos, QDropEvent*)
 {
     VideoBlockWindow* block = blockAt(mpos);
-    VideoIconClass* tile = m_core->draggedItem;
+    VideoIconClass* tile = m_pelkcore->draggedItem;
     // Only a tile that is still in the library can be copied.
     bool listed = false;
-    for (const PelkCore::VideoFile& file : std::as_const(m_core->videoFiles))
+    for (const PelkCore::VideoFile& file : std::as_const(m_pelkcore->videoFiles))
         listed = listed || file.fileClass == tile;
     if (!block || !tile || !listed)
         return;
@@ -294,7 +294,7 @@ void TimelineHandlers::onClickedRestartButton(bool)
 {
     if (!m_player)
         return;
-    QPushButton* button = m_core->btnRestart;
+    QPushButton* button = m_pelkcore->btnRestart;
     if (m_player->loopEnable.load()) {
         if (button) {
             button->setText(QStringLiteral("Enable Loop"));
@@ -316,13 +316,13 @@ void TimelineHandlers::updateContentWidth()
         m_widthPending = true;
         return;
     }
-    auto* area = m_core->scrArea_VideoEditBase;
+    auto* area = m_pelkcore->scrArea_VideoEditBase;
     if (!area || !area->contentWidget)
         return;
     int widest = -1;
     int rightmost = 0;
     bool any = false;
-    for (const PelkCore::VideoEditItem& item : std::as_const(m_core->videoEditItems)) {
+    for (const PelkCore::VideoEditItem& item : std::as_const(m_pelkcore->videoEditItems)) {
         if (item.blockWindows.isEmpty())
             continue;
         const VideoBlockWindow* last = item.blockWindows.last();
@@ -338,38 +338,38 @@ void TimelineHandlers::updateContentWidth()
 
 void TimelineHandlers::scrArea_VideoEditBaseHorizontalBarValueChanged(int value)
 {
-    const int d = value - m_core->horizontalBar_value;
-    const QList<QWidget*> header{m_core->cbox_Display, m_core->btnAddDisplay, m_core->btnRemoveDisplay,
-                                 m_core->btnRestart, addLayerButton};
+    const int d = value - m_pelkcore->horizontalBar_value;
+    const QList<QWidget*> header{m_pelkcore->cbox_Display, m_pelkcore->btnAddDisplay, m_pelkcore->btnRemoveDisplay,
+                                 m_pelkcore->btnRestart, addLayerButton};
     for (QWidget* w : header) {
         if (w)
             w->move(w->x() - d, w->y());
     }
-    for (const PelkCore::VideoEditItem& item : std::as_const(m_core->videoEditItems)) {
+    for (const PelkCore::VideoEditItem& item : std::as_const(m_pelkcore->videoEditItems)) {
         if (item.blockButton)
             item.blockButton->move(item.blockButton->x() - d, item.blockButton->y());
         for (VideoBlockWindow* block : item.blockWindows)
             block->move(block->x() - d, block->y());
     }
-    m_core->horizontalBar_value = value;
+    m_pelkcore->horizontalBar_value = value;
 }
 
 void TimelineHandlers::scrArea_VideoEditBaseVerticalBarValueChanged(int value)
 {
-    const int d = value - m_core->verticalBar_value;
-    for (const PelkCore::VideoEditItem& item : std::as_const(m_core->videoEditItems)) {
+    const int d = value - m_pelkcore->verticalBar_value;
+    for (const PelkCore::VideoEditItem& item : std::as_const(m_pelkcore->videoEditItems)) {
         if (item.blockButton)
             item.blockButton->move(item.blockButton->x(), item.blockButton->y() - d);
         for (VideoBlockWindow* block : item.blockWindows)
             block->move(block->x(), block->y() - d);
     }
-    m_core->verticalBar_value = value;
+    m_pelkcore->verticalBar_value = value;
 }
 
 void TimelineHandlers::showMarks(int scene)
 {
-    for (int l = 0; l < m_core->videoEditItems.size(); ++l) {
-        PelkCore::VideoEditItem& item = m_core->videoEditItems[l];
+    for (int l = 0; l < m_pelkcore->videoEditItems.size(); ++l) {
+        PelkCore::VideoEditItem& item = m_pelkcore->videoEditItems[l];
         item.currDisplayIndex = scene;
         QLabel* mark = item.lbl_SelectedItem;
         if (!mark)

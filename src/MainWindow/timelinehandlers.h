@@ -32,7 +32,7 @@ public:
     static constexpr int FirstButtonY = 23;
     static constexpr int ButtonSize = 64;
 
-    TimelineHandlers(PelkCore* core, BlockSettingWindow* timing, VideoSettingWindow* colours,
+    TimelineHandlers(PelkCore* pelkcore, BlockSettingWindow* timing, VideoSettingWindow* colours,
                      VideoPlayerThread* player, QObject* parent = nullptr);
 
     // A click on a block of a layer that shows no scene adds a scene instead.
@@ -89,7 +89,7 @@ private:
     void updateContentWidth();
     QLabel* newMark(QWidget* parent, const QString& style);
 
-    PelkCore* m_core;
+    PelkCore* m_pelkcore;
     BlockSettingWindow* m_timing;
     VideoSettingWindow* m_colours;
     VideoPlayerThread* m_player;

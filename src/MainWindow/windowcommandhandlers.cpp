@@ -9,9 +9,9 @@
 
 #include <QWidget>
 
-WindowCommandHandlers::WindowCommandHandlers(PelkCore* core, VideoPlayerWindow* stage, VideoPlayerThread* player,
+WindowCommandHandlers::WindowCommandHandlers(PelkCore* pelkcore, VideoPlayerWindow* stage, VideoPlayerThread* player,
                                CameraWindow* camera, AnimationEditorLink editor)
-    : m_core(core), m_stage(stage), m_player(player), m_camera(camera), m_editor(std::move(editor))
+    : m_pelkcore(pelkcore), m_stage(stage), m_player(player), m_camera(camera), m_editor(std::move(editor))
 {
 }
 
@@ -29,14 +29,14 @@ void WindowCommandHandlers::bringUp(QWidget* window)
 
 void WindowCommandHandlers::openAnimationEditor()
 {
-    if (m_core->patchInfo.def_pikselsPos.isEmpty()) {
-        m_core->ADD_MESSAGE(QStringLiteral("First create a patch!"));
+    if (m_pelkcore->patchInfo.def_pikselsPos.isEmpty()) {
+        m_pelkcore->ADD_MESSAGE(QStringLiteral("First create a patch!"));
         return;
     }
     // As a press on the stage's patch panel: acknowledged, so the preview that the
     // editor starts never samples beside a playback frame.
     if (m_stage) {
-        const GraphViewPatch* patch = GraphViewPatch::of(m_core->patch);
+        const GraphViewPatch* patch = GraphViewPatch::of(m_pelkcore->patch);
         if (patch && patch->btn)
             m_stage->onMousePressedLabelPatch(patch->btn);
         else
@@ -55,7 +55,7 @@ void WindowCommandHandlers::openAnimationFile()
     const QString path = UserPrompter::current().openFileName(nullptr, QStringLiteral("Open Talumox Animation File"),
                                                               QString(), QStringLiteral("kmxa Dosyası (*.kmxa)"));
     if (path.isEmpty()) {
-        m_core->ADD_MESSAGE(QStringLiteral("Undefinded File Name."));
+        m_pelkcore->ADD_MESSAGE(QStringLiteral("Undefinded File Name."));
         return;
     }
     if (openAnimation)
@@ -64,7 +64,7 @@ void WindowCommandHandlers::openAnimationFile()
 
 void WindowCommandHandlers::openCameraWindow()
 {
-    if (m_player && m_player->isRunning() && m_core->videoPlay.PlayPause.load()) {
+    if (m_player && m_player->isRunning() && m_pelkcore->videoPlay.PlayPause.load()) {
         if (m_stage)
             m_stage->Pause_Video();
         // A camera is often exclusive: the preview needs playback's capture closed.

@@ -18,7 +18,7 @@ class VideoPlayerWindow;
 
 class WindowCommandHandlers {
 public:
-    WindowCommandHandlers(PelkCore* core, VideoPlayerWindow* stage, VideoPlayerThread* player, CameraWindow* camera,
+    WindowCommandHandlers(PelkCore* pelkcore, VideoPlayerWindow* stage, VideoPlayerThread* player, CameraWindow* camera,
                    AnimationEditorLink editor);
 
     // Reads a kmxa file into the current settings and adds it as a new clip.
@@ -31,7 +31,7 @@ public:
     void openCameraWindow();      // btn_CamRecord
 
 private:
-    PelkCore* m_core;
+    PelkCore* m_pelkcore;
     VideoPlayerWindow* m_stage;
     VideoPlayerThread* m_player;
     CameraWindow* m_camera;

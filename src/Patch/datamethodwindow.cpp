@@ -67,8 +67,8 @@ QVector<QStringList> methodTexts()
 
 } // namespace
 
-DataMethodWindow::DataMethodWindow(PelkCore* core, QWidget* parent)
-    : QMainWindow(parent), infoList(methodTexts()), savedIndex(0), ui(new Ui::DataMethodWindow), pelkcore(core)
+DataMethodWindow::DataMethodWindow(PelkCore* pelkcore, QWidget* parent)
+    : QMainWindow(parent), infoList(methodTexts()), savedIndex(0), ui(new Ui::DataMethodWindow), pelkcore(pelkcore)
 {
     ui->setupUi(this);
     SetCurrentMethod(0);

@@ -17,7 +17,7 @@ class DataMethodWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    DataMethodWindow(PelkCore* core, QWidget* parent = nullptr);
+    DataMethodWindow(PelkCore* pelkcore, QWidget* parent = nullptr);
     ~DataMethodWindow() override;
 
     // Makes the method of that list index current and shows its explanation.

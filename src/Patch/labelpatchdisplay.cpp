@@ -4,7 +4,7 @@
 
 #include <QPixmap>
 
-LabelPatchDisplay::LabelPatchDisplay(PelkCore* core, QWidget* parent) : QLabel(parent), pelkcore(core) {}
+LabelPatchDisplay::LabelPatchDisplay(PelkCore* pelkcore, QWidget* parent) : QLabel(parent), pelkcore(pelkcore) {}
 
 void LabelPatchDisplay::setTableSize(int width, int height)
 {

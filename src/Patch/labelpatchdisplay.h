@@ -11,7 +11,7 @@
 class LabelPatchDisplay : public QLabel {
     Q_OBJECT
 public:
-    explicit LabelPatchDisplay(PelkCore* core, QWidget* parent = nullptr);
+    explicit LabelPatchDisplay(PelkCore* pelkcore, QWidget* parent = nullptr);
 
     void setTableSize(int width, int height);
     void ScaleTable();

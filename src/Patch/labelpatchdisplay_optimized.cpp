@@ -23,8 +23,8 @@ LabelPatchDisplay_optimized::PatchEdit::~PatchEdit()
     m_canvas->endPatchEdit();
 }
 
-LabelPatchDisplay_optimized::LabelPatchDisplay_optimized(PelkCore* core, QSize size, QWidget* parent)
-    : QLabel(parent), pelkcore(core)
+LabelPatchDisplay_optimized::LabelPatchDisplay_optimized(PelkCore* pelkcore, QSize size, QWidget* parent)
+    : QLabel(parent), pelkcore(pelkcore)
 {
     linePixelCountWindow = new LineAreaPixelCountWindow(this);
     linePixelCountWindow->hide();
@@ -53,7 +53,7 @@ LabelPatchDisplay_optimized::LabelPatchDisplay_optimized(PelkCore* core, QSize s
     lbl_CopiedArea->setStyleSheet(canvasconst::transparentStyle());
     lbl_CopiedArea->hide();
 
-    ledTypeWindow = new LedTypeWindow(core, window());
+    ledTypeWindow = new LedTypeWindow(pelkcore, window());
     rotateWindow = new RotateSettingWindow(window());
 
     const int w = qMax(size.width(), 0);

@@ -73,7 +73,7 @@ public:
         LabelPatchDisplay_optimized* m_canvas;
     };
 
-    LabelPatchDisplay_optimized(PelkCore* core, QSize size, QWidget* parent = nullptr);
+    LabelPatchDisplay_optimized(PelkCore* pelkcore, QSize size, QWidget* parent = nullptr);
     ~LabelPatchDisplay_optimized() override;
 
     // ---- Members (the patch editor and the simulation window use many directly) ----

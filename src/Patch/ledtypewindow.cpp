@@ -10,8 +10,8 @@ constexpr int channelCount = 6;
 constexpr int colourCount = 7; // None, R, G, B, W, Cold W., Warm W.
 } // namespace
 
-LedTypeWindow::LedTypeWindow(PelkCore* core, QWidget* parent)
-    : QMainWindow(parent), ui(new Ui::LedTypeWindow), pelkcore(core)
+LedTypeWindow::LedTypeWindow(PelkCore* pelkcore, QWidget* parent)
+    : QMainWindow(parent), ui(new Ui::LedTypeWindow), pelkcore(pelkcore)
 {
     ui->setupUi(this);
 }

@@ -19,7 +19,7 @@ class LedTypeWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    LedTypeWindow(PelkCore* core, QWidget* parent = nullptr);
+    LedTypeWindow(PelkCore* pelkcore, QWidget* parent = nullptr);
     ~LedTypeWindow() override;
 
     // Opens the window for an existing fixture (device, universe, fixture): the

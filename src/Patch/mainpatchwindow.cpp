@@ -37,13 +37,13 @@ int boxNumber(const QString& text)
 
 } // namespace
 
-MainPatchWindow::MainPatchWindow(PelkCore* core, QWidget* parent) : QMainWindow(parent)
+MainPatchWindow::MainPatchWindow(PelkCore* pelkcore, QWidget* parent) : QMainWindow(parent)
 {
     ui = new Ui::MainPatchWindow;
     ui->setupUi(this);
     ui->scr_AreaBGBrightness->setFrameShape(QFrame::StyledPanel);
     ui->scrAreaMatrixSize->setFrameShape(QFrame::StyledPanel);
-    pelkcore = core;
+    this->pelkcore = pelkcore;
     setWindowIcon(QIcon(QStringLiteral(":/icons/logo.png")));
 
     const QSize viewSize = ui->scrArea_PatchDisplay->size();

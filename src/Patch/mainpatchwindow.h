@@ -38,7 +38,7 @@ public:
     static constexpr int DesignWidth = 1235;
     static constexpr int DesignHeight = 736;
 
-    MainPatchWindow(PelkCore* core, QWidget* parent = nullptr);
+    MainPatchWindow(PelkCore* pelkcore, QWidget* parent = nullptr);
     ~MainPatchWindow() override;
 
     // Second construction step: the universe settings panel.

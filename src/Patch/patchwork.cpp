@@ -4,12 +4,12 @@
 
 namespace pelk {
 
-PatchWork::PatchWork(PelkCore& core)
-    : devices(core.devices),
-      deviceIndex(core.curr_DeviceIndex),
-      universeIndex(core.curr_UniverseIndex),
-      fixtureIndex(core.curr_FixtureIndex),
-      layout{core.currChSize, core.currColorSpace, core.MaxChannelSize.load()}
+PatchWork::PatchWork(PelkCore& pelkcore)
+    : devices(pelkcore.devices),
+      deviceIndex(pelkcore.curr_DeviceIndex),
+      universeIndex(pelkcore.curr_UniverseIndex),
+      fixtureIndex(pelkcore.curr_FixtureIndex),
+      layout{pelkcore.currChSize, pelkcore.currColorSpace, pelkcore.MaxChannelSize.load()}
 {
 }
 

@@ -39,7 +39,7 @@ struct PatchWork {
     PatchLayout layout;
 
     // The model's device list and insertion cursor, with its current layout values.
-    PatchWork(PelkCore& core); // NOLINT: implicit, so the model is passed as is
+    PatchWork(PelkCore& pelkcore); // NOLINT: implicit, so the model is passed as is
     PatchWork(QVector<Device>& devices, PatchCursor& cursor, const PatchLayout& layout);
 
     PatchCursor cursor() const { return {deviceIndex, universeIndex, fixtureIndex}; }

@@ -16,15 +16,15 @@
 #include <QMenu>
 #include <QMenuBar>
 
-StandalonePatchEditor::StandalonePatchEditor() : m_core(std::make_unique<PelkCore>())
+StandalonePatchEditor::StandalonePatchEditor() : m_pelkcore(std::make_unique<PelkCore>())
 {
-    m_editor = std::make_unique<MainPatchWindow>(m_core.get());
+    m_editor = std::make_unique<MainPatchWindow>(m_pelkcore.get());
     m_editor->SetParams();
     m_editor->finishAsksForFile = true;
     m_editor->installEventFilter(this);
     connect(m_editor.get(), &MainPatchWindow::exportPatch, this, &StandalonePatchEditor::finished);
     m_simulation = std::make_unique<WidgetSimulatorWindow>(m_editor->lbl_PatchDisplay_optimized);
-    m_dataMethod = std::make_unique<DataMethodWindow>(m_core.get());
+    m_dataMethod = std::make_unique<DataMethodWindow>(m_pelkcore.get());
 
     QMenu* view = m_editor->menuBar()->addMenu(QStringLiteral("View"));
     connect(view->addAction(QStringLiteral("Patch Simulation")), &QAction::triggered, this,
@@ -95,7 +95,7 @@ bool StandalonePatchEditor::mayClose()
 
 void StandalonePatchEditor::start()
 {
-    m_newPatch = std::make_unique<NewProjectWindow>(m_core.get());
+    m_newPatch = std::make_unique<NewProjectWindow>(m_pelkcore.get());
     connect(m_newPatch.get(), &NewProjectWindow::openPatchScreen, this, &StandalonePatchEditor::onopenPatchScreen);
     m_newPatch->show();
 }
@@ -108,7 +108,7 @@ void StandalonePatchEditor::onopenPatchScreen()
 
 void StandalonePatchEditor::showSimulation()
 {
-    m_core->simulatePatch = true;
+    m_pelkcore->simulatePatch = true;
     m_editor->onMouseClickedOnStyleLabel(LabelPatchStyle::HandCursor, true);
     m_simulation->SetParentOfPatchDisplay(m_editor->lbl_PatchDisplay_optimized);
     showOverEditor(m_simulation.get());
@@ -116,7 +116,7 @@ void StandalonePatchEditor::showSimulation()
 
 void StandalonePatchEditor::showEditor()
 {
-    m_core->simulatePatch = false;
+    m_pelkcore->simulatePatch = false;
     m_editor->SetParentOfPatchDisplay();
     m_editor->show();
 }

@@ -26,7 +26,7 @@ public:
     // Shows the New Patch window; "OK" opens the editor on the new patch.
     void start();
 
-    PelkCore* core() const { return m_core.get(); }
+    PelkCore* pelkcore() const { return m_pelkcore.get(); }
     MainPatchWindow* editor() const { return m_editor.get(); }
     NewProjectWindow* newPatchWindow() const { return m_newPatch.get(); }
     WidgetSimulatorWindow* simulationWindow() const { return m_simulation.get(); }
@@ -51,7 +51,7 @@ private:
     // Save / Discard / Cancel when the patch has unsaved changes; true when the editor may close.
     bool mayClose();
 
-    std::unique_ptr<PelkCore> m_core;
+    std::unique_ptr<PelkCore> m_pelkcore;
     std::unique_ptr<MainPatchWindow> m_editor;
     std::unique_ptr<WidgetSimulatorWindow> m_simulation;
     std::unique_ptr<DataMethodWindow> m_dataMethod;

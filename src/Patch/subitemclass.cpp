@@ -16,8 +16,8 @@ const QString RangeError = QStringLiteral("Range Error: Universe");
 
 } // namespace
 
-SubItemClass::SubItemClass(PelkCore* core, QWidget* parent)
-    : QMainWindow(parent), ui(new Ui::SubItemClass), pelkcore(core), m_settings(*core)
+SubItemClass::SubItemClass(PelkCore* pelkcore, QWidget* parent)
+    : QMainWindow(parent), ui(new Ui::SubItemClass), pelkcore(pelkcore), m_settings(*pelkcore)
 {
     ui->setupUi(this);
     lbl_Universe = ui->lbl_Universe;

@@ -26,7 +26,7 @@ class SubItemClass : public QMainWindow {
     Q_OBJECT
 
 public:
-    SubItemClass(PelkCore* core, QWidget* parent = nullptr);
+    SubItemClass(PelkCore* pelkcore, QWidget* parent = nullptr);
     ~SubItemClass() override;
 
     // Fills the panel from the universe under the cursor; the argument is not used.

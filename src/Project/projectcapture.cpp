@@ -19,13 +19,13 @@ int ProjectCapture::kindOfPath(const QString& path)
     return kind == pelk::None ? -1 : kind;
 }
 
-project::Snapshot ProjectCapture::fromCore(const PelkCore& core)
+project::Snapshot ProjectCapture::fromCore(const PelkCore& pelkcore)
 {
     project::Snapshot s;
-    s.clips.resize(core.animations.size());
-    for (int i = 0; i < core.animations.size(); ++i)
-        s.clips[i].settings = core.animations[i];
-    for (const PelkCore::VideoFile& file : core.videoFiles) {
+    s.clips.resize(pelkcore.animations.size());
+    for (int i = 0; i < pelkcore.animations.size(); ++i)
+        s.clips[i].settings = pelkcore.animations[i];
+    for (const PelkCore::VideoFile& file : pelkcore.videoFiles) {
         const VideoIconClass* tile = file.fileClass;
         if (!tile)
             continue;
@@ -39,7 +39,7 @@ project::Snapshot ProjectCapture::fromCore(const PelkCore& core)
             s.clips[item.vectorIndex].kind = kindOfPath(item.filePath);
         s.library.append(item);
     }
-    for (const PelkCore::VideoEditItem& layer : core.videoEditItems) {
+    for (const PelkCore::VideoEditItem& layer : pelkcore.videoEditItems) {
         project::Layer l;
         l.currDisplayIndex = layer.currDisplayIndex;
         l.selectedWindowIndex = layer.selectedWindowIndex;
@@ -54,7 +54,7 @@ project::Snapshot ProjectCapture::fromCore(const PelkCore& core)
         }
         s.layers.append(l);
     }
-    const double scale = core.videoScale;
+    const double scale = pelkcore.videoScale;
     s.scale = scale > 0 ? scale : 1.0;
     return s;
 }
@@ -105,15 +105,15 @@ void ProjectCapture::applyBlock(VideoBlockWindow& w, const project::Block& b)
     w.mpos = b.mpos;
 }
 
-void ProjectCapture::replaceClips(PelkCore& core, const QVector<project::Clip>& clips)
+void ProjectCapture::replaceClips(PelkCore& pelkcore, const QVector<project::Clip>& clips)
 {
     QVector<pelk::AnimationSettings> settings;
     settings.reserve(clips.size());
     for (const project::Clip& clip : clips)
         settings.append(clip.settings);
     QVector<pelk::AnimationDynamicParams> states(clips.size());
-    ShowListGate::PauseScope pause(core.showGate);
-    core.animations = settings;
-    core.animations_D = states;
-    core.refreshShow();
+    ShowListGate::PauseScope pause(pelkcore.showGate);
+    pelkcore.animations = settings;
+    pelkcore.animations_D = states;
+    pelkcore.refreshShow();
 }

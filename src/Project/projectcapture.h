@@ -15,7 +15,7 @@ class VideoBlockWindow;
 class ProjectCapture {
 public:
     // The library with its clips, the timeline and the zoom.
-    static project::Snapshot fromCore(const PelkCore& core);
+    static project::Snapshot fromCore(const PelkCore& pelkcore);
 
     // The stage: scene panels (the canvas's children whose object name contains
     // "Display", bottom first), the canvas's zoom-1 records and, when the patch has
@@ -29,7 +29,7 @@ public:
 
     // Replaces every clip of the model by the snapshot's, inside a show-list pause so
     // that no renderer reads the lists meanwhile; running states start afresh.
-    static void replaceClips(PelkCore& core, const QVector<project::Clip>& clips);
+    static void replaceClips(PelkCore& pelkcore, const QVector<project::Clip>& clips);
 
     // The kind of the clip a tile or block path names, or -1.
     static int kindOfPath(const QString& path);

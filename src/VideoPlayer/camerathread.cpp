@@ -8,8 +8,8 @@
 
 #include <utility>
 
-CameraThread::CameraThread(PelkCore* core, GraphViewPatch* panel, QObject* parent)
-    : QThread(parent), pelkcore(core), graphicViewPatch(panel),
+CameraThread::CameraThread(PelkCore* pelkcore, GraphViewPatch* panel, QObject* parent)
+    : QThread(parent), pelkcore(pelkcore), graphicViewPatch(panel),
       m_factory([] { return std::make_unique<CameraCapture>(); })
 {
 }

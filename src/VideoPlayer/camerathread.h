@@ -26,7 +26,7 @@ class CameraThread : public QThread {
 public:
     using SourceFactory = std::function<std::unique_ptr<CameraSource>()>;
 
-    CameraThread(PelkCore* core, GraphViewPatch* panel, QObject* parent = nullptr);
+    CameraThread(PelkCore* pelkcore, GraphViewPatch* panel, QObject* parent = nullptr);
     // Stops and joins the thread.
     ~CameraThread() override;
 

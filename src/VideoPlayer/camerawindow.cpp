@@ -26,8 +26,8 @@ QStringList systemVideoInputs()
 }
 } // namespace
 
-CameraWindow::CameraWindow(PelkCore* core, QWidget* parent)
-    : QMainWindow(parent), ui(new Ui::CameraWindow), pelkcore(core), deviceLister(systemVideoInputs)
+CameraWindow::CameraWindow(PelkCore* pelkcore, QWidget* parent)
+    : QMainWindow(parent), ui(new Ui::CameraWindow), pelkcore(pelkcore), deviceLister(systemVideoInputs)
 {
     ui->setupUi(this);
     graphView = new GraphViewPatch(ui->scrollArea->size(), ui->scrollArea);

@@ -22,7 +22,7 @@ class CameraWindow;
 class CameraWindow : public QMainWindow {
     Q_OBJECT
 public:
-    CameraWindow(PelkCore* core, QWidget* parent = nullptr);
+    CameraWindow(PelkCore* pelkcore, QWidget* parent = nullptr);
     ~CameraWindow() override;
 
     Ui::CameraWindow* ui = nullptr;

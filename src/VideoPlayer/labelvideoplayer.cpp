@@ -12,7 +12,7 @@
 
 using stagegeometry::Record;
 
-LabelVideoPlayer::LabelVideoPlayer(PelkCore* core, QWidget* parent) : QLabel(parent), pelkcore(core)
+LabelVideoPlayer::LabelVideoPlayer(PelkCore* pelkcore, QWidget* parent) : QLabel(parent), pelkcore(pelkcore)
 {
     setStyleSheet(QStringLiteral("background-color:rgb(32,48,60);"));
     setMouseTracking(true);

@@ -15,14 +15,14 @@
 
 using namespace stagegeometry;
 
-LayersPanel::LayersPanel(PelkCore* core, VideoPlayerWindow* stage, QScrollArea* panel, QObject* parent)
-    : QObject(parent), m_core(core), m_stage(stage), m_panel(panel)
+LayersPanel::LayersPanel(PelkCore* pelkcore, VideoPlayerWindow* stage, QScrollArea* panel, QObject* parent)
+    : QObject(parent), m_pelkcore(pelkcore), m_stage(stage), m_panel(panel)
 {
 }
 
 LabelVideoDisplayLayer* LayersPanel::rowOf(const QString& name) const
 {
-    for (LabelVideoDisplayLayer* row : m_core->lbl_DisplayLayerItems)
+    for (LabelVideoDisplayLayer* row : m_pelkcore->lbl_DisplayLayerItems)
         if (row->objectName() == name)
             return row;
     return nullptr;
@@ -30,10 +30,10 @@ LabelVideoDisplayLayer* LayersPanel::rowOf(const QString& name) const
 
 GraphViewPatch* LayersPanel::panelOf(const QString& name) const
 {
-    for (GraphViewPatch* panel : GraphViewPatch::of(m_core->lbl_Displays))
+    for (GraphViewPatch* panel : GraphViewPatch::of(m_pelkcore->lbl_Displays))
         if (panel->objectName() == name)
             return panel;
-    GraphViewPatch* patch = GraphViewPatch::of(m_core->patch);
+    GraphViewPatch* patch = GraphViewPatch::of(m_pelkcore->patch);
     if (patch && patch->objectName() == name)
         return patch;
     return nullptr;
@@ -55,19 +55,19 @@ void LayersPanel::onAddItemToVideoLayerArea(GraphViewPatch* item)
     row->setStyleSheet(LabelVideoDisplayLayer::normalStyle());
     row->move(RowX, RowFirstY);
     row->setSize(QSize(m_panel->width() - RowX, RowHeight));
-    for (LabelVideoDisplayLayer* other : m_core->lbl_DisplayLayerItems)
+    for (LabelVideoDisplayLayer* other : m_pelkcore->lbl_DisplayLayerItems)
         other->move(other->x(), other->y() + RowPitch);
     QImage black(40, 40, QImage::Format_RGB32);
     black.fill(0);
     row->setPreview(black);
     row->show();
-    ShowListGate::PauseScope pause(m_core->showGate);
-    m_core->lbl_DisplayLayerItems.prepend(row);
+    ShowListGate::PauseScope pause(m_pelkcore->showGate);
+    m_pelkcore->lbl_DisplayLayerItems.prepend(row);
 }
 
 void LayersPanel::deselect()
 {
-    for (LabelVideoDisplayLayer* row : m_core->lbl_DisplayLayerItems)
+    for (LabelVideoDisplayLayer* row : m_pelkcore->lbl_DisplayLayerItems)
         row->setStyleSheet(LabelVideoDisplayLayer::normalStyle());
     LabelScannerLayer* overlay = m_stage->lbl_videoPlayer->lbl_Scanner;
     overlay->setStyleSheet(LabelScannerLayer::transparentStyle());
@@ -85,7 +85,7 @@ void LayersPanel::sendToItLayer()
 
 void LayersPanel::restack()
 {
-    const QVector<LabelVideoDisplayLayer*>& rows = m_core->lbl_DisplayLayerItems;
+    const QVector<LabelVideoDisplayLayer*>& rows = m_pelkcore->lbl_DisplayLayerItems;
     for (auto it = rows.crbegin(); it != rows.crend(); ++it)
         if (GraphViewPatch* panel = panelOf((*it)->objectName()))
             panel->raise();
@@ -106,7 +106,7 @@ void LayersPanel::onLayerItemClicked(QString name)
         return;
     }
     if (!m_selected.isEmpty()) {
-        for (LabelVideoDisplayLayer* other : m_core->lbl_DisplayLayerItems)
+        for (LabelVideoDisplayLayer* other : m_pelkcore->lbl_DisplayLayerItems)
             if (other->styleSheet() != LabelVideoDisplayLayer::normalStyle())
                 other->setStyleSheet(LabelVideoDisplayLayer::normalStyle());
         sendToItLayer();
@@ -142,14 +142,14 @@ void LayersPanel::onBtnScrAreaDisplayLayerClicked(bool /*checked*/)
 
 void LayersPanel::onLayerItemReleased(QString name)
 {
-    QVector<LabelVideoDisplayLayer*>& rows = m_core->lbl_DisplayLayerItems;
+    QVector<LabelVideoDisplayLayer*>& rows = m_pelkcore->lbl_DisplayLayerItems;
     const int from = rows.indexOf(rowOf(name));
     if (from < 0)
         return;
     const int scroll = scrollValue();
     const int to = rowSlot(rows[from]->y() + scroll, rows.size());
     {
-        ShowListGate::PauseScope pause(m_core->showGate);
+        ShowListGate::PauseScope pause(m_pelkcore->showGate);
         rows.move(from, to);
     }
     for (int i = 0; i < rows.size(); ++i)
@@ -188,7 +188,7 @@ void LayersPanel::onLayeritemLockBtnClicked(QString name)
 
 void LayersPanel::updateScrollVideoLayerBarValue(int value)
 {
-    for (LabelVideoDisplayLayer* row : m_core->lbl_DisplayLayerItems)
+    for (LabelVideoDisplayLayer* row : m_pelkcore->lbl_DisplayLayerItems)
         row->move(row->x(), row->y() + m_scroll - value);
     m_scroll = value;
 }

@@ -18,7 +18,7 @@ class VideoPlayerWindow;
 class LayersPanel : public QObject {
     Q_OBJECT
 public:
-    LayersPanel(PelkCore* pelkCore, VideoPlayerWindow* stage, QScrollArea* panel, QObject* parent = nullptr);
+    LayersPanel(PelkCore* pelkcore, VideoPlayerWindow* stage, QScrollArea* panel, QObject* parent = nullptr);
 
     static QString framedStyle()
     {
@@ -57,7 +57,7 @@ private:
     void restack();
     int scrollValue() const;
 
-    PelkCore* m_core;
+    PelkCore* m_pelkcore;
     VideoPlayerWindow* m_stage;
     QScrollArea* m_panel;
     QString m_selected;

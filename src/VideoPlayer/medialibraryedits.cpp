@@ -8,22 +8,22 @@
 #include <QLabel>
 #include <QPixmap>
 
-bool MediaLibraryEdits::addVideoFile(PelkCore& core, const QString& fileName, const QString& path,
+bool MediaLibraryEdits::addVideoFile(PelkCore& pelkcore, const QString& fileName, const QString& path,
                                      const QIcon& icon, double seconds)
 {
-    for (const PelkCore::VideoFile& file : std::as_const(core.videoFiles)) {
+    for (const PelkCore::VideoFile& file : std::as_const(pelkcore.videoFiles)) {
         if (file.fileName == fileName) {
             PelkCore::SHOW_MESSAGEBOX_MESSAGE(QStringLiteral("File is already appended!"));
             return false;
         }
     }
-    core.ADD_VIDEOFILE(fileName, path, icon, seconds, -1, 0, 0);
+    pelkcore.ADD_VIDEOFILE(fileName, path, icon, seconds, -1, 0, 0);
     return true;
 }
 
-void MediaLibraryEdits::setVideoThumbnail(PelkCore& core, const QString& path, const QIcon& icon, double seconds)
+void MediaLibraryEdits::setVideoThumbnail(PelkCore& pelkcore, const QString& path, const QIcon& icon, double seconds)
 {
-    for (const PelkCore::VideoFile& file : std::as_const(core.videoFiles)) {
+    for (const PelkCore::VideoFile& file : std::as_const(pelkcore.videoFiles)) {
         VideoIconClass* tile = file.fileClass;
         if (!tile || tile->isAnimation || tile->VideoPath != path)
             continue;
@@ -33,7 +33,7 @@ void MediaLibraryEdits::setVideoThumbnail(PelkCore& core, const QString& path, c
             length->setText(VideoIconClass::formatTime(seconds));
     }
     // The blocks' icons are the GUI's alone; playback reads none of them.
-    for (const PelkCore::VideoEditItem& layer : std::as_const(core.videoEditItems)) {
+    for (const PelkCore::VideoEditItem& layer : std::as_const(pelkcore.videoEditItems)) {
         for (VideoBlockWindow* block : layer.blockWindows) {
             if (!block || !block->icon.isNull() || block->Path.load() != path)
                 continue;
@@ -44,23 +44,23 @@ void MediaLibraryEdits::setVideoThumbnail(PelkCore& core, const QString& path, c
     }
 }
 
-int MediaLibraryEdits::addCameraClip(PelkCore& core)
+int MediaLibraryEdits::addCameraClip(PelkCore& pelkcore)
 {
     int index = 0;
     {
         // Renderers index the clip lists inside their renders.
-        ShowListGate::PauseScope pause(core.showGate);
-        core.animations.append(core.animationSettingsCopy());
-        core.animations_D.append(pelk::AnimationDynamicParams());
-        index = core.animations.size() - 1;
-        core.refreshShow();
+        ShowListGate::PauseScope pause(pelkcore.showGate);
+        pelkcore.animations.append(pelkcore.animationSettingsCopy());
+        pelkcore.animations_D.append(pelk::AnimationDynamicParams());
+        index = pelkcore.animations.size() - 1;
+        pelkcore.refreshShow();
     }
     QPixmap black(500, 500);
     black.fill(Qt::black);
     const QString kind = QStringLiteral("Camera");
-    const QString title = QStringLiteral("%1 %2").arg(kind).arg(core.videoFiles.size());
+    const QString title = QStringLiteral("%1 %2").arg(kind).arg(pelkcore.videoFiles.size());
     const QString key = QStringLiteral("%1:%2TalumoxAnim").arg(kind).arg(index);
-    core.ADD_VIDEOFILE(title, key, QIcon(black), ClipSeconds, index, 0, 0);
-    core.videoFiles.last().fileClass->isAnimation = true;
+    pelkcore.ADD_VIDEOFILE(title, key, QIcon(black), ClipSeconds, index, 0, 0);
+    pelkcore.videoFiles.last().fileClass->isAnimation = true;
     return index;
 }

@@ -11,18 +11,18 @@ class MediaLibraryEdits {
 public:
     // Adds a tile for the video at path, unless a tile of the same file name is
     // listed already ("File is already appended!", nothing added). True when added.
-    static bool addVideoFile(PelkCore& core, const QString& fileName, const QString& path, const QIcon& icon,
+    static bool addVideoFile(PelkCore& pelkcore, const QString& fileName, const QString& path, const QIcon& icon,
                              double seconds);
 
     // A video's thumbnail and length, read after its tiles were added: every video tile
     // of that path takes both, and every timeline block showing the path without a
     // thumbnail takes the thumbnail.
-    static void setVideoThumbnail(PelkCore& core, const QString& path, const QIcon& icon, double seconds);
+    static void setVideoThumbnail(PelkCore& pelkcore, const QString& path, const QIcon& icon, double seconds);
 
     // Adds a new camera clip (fresh settings and running state, inside a show-list
     // pause) and its tile: "Camera N", path "Camera:<clip index>TalumoxAnim", 120 s,
     // a black thumbnail. Never replaces a stored clip. Returns the clip's index.
-    static int addCameraClip(PelkCore& core);
+    static int addCameraClip(PelkCore& pelkcore);
 
     // Length of a clip's tile, in seconds.
     static constexpr double ClipSeconds = 120.0;

@@ -15,8 +15,8 @@ bool panelShows(const GraphViewPatch* panel)
 }
 } // namespace
 
-PatchPanelFeed::PatchPanelFeed(PelkCore* core, VideoPlayerThread* player, QObject* parent)
-    : QObject(parent), m_core(core), m_player(player)
+PatchPanelFeed::PatchPanelFeed(PelkCore* pelkcore, VideoPlayerThread* player, QObject* parent)
+    : QObject(parent), m_pelkcore(pelkcore), m_player(player)
 {
     connect(player, &VideoPlayerThread::patchImageReady, this, &PatchPanelFeed::showLedImage);
     connect(player, &VideoPlayerThread::pauseEntered, this, &PatchPanelFeed::showPatchPicture, Qt::QueuedConnection);
@@ -24,19 +24,19 @@ PatchPanelFeed::PatchPanelFeed(PelkCore* core, VideoPlayerThread* player, QObjec
 
 void PatchPanelFeed::showLedImage(QImage image)
 {
-    GraphViewPatch* panel = GraphViewPatch::of(m_core->patchInfo.patch);
+    GraphViewPatch* panel = GraphViewPatch::of(m_pelkcore->patchInfo.patch);
     if (!panel)
         return;
     const bool usable = !image.isNull() && image.depth() > 0 && image.format() != QImage::Format_ARGB32_Premultiplied;
     QImage shown;
     QImage current;
     if (panelShows(panel) && usable) {
-        const QSize design = m_core->patchInfo.def_Size;
-        const double scale = m_core->videoScale;
+        const QSize design = m_pelkcore->patchInfo.def_Size;
+        const double scale = m_pelkcore->videoScale;
         double s = 0.0;
         if (design.width() > 0 && design.height() > 0 && scale > 0.0)
             s = std::max(panel->width() / scale / design.width(), panel->height() / scale / design.height());
-        const bool smooth = m_core->patchInfo.def_PointSpacing * s <= 2.0;
+        const bool smooth = m_pelkcore->patchInfo.def_PointSpacing * s <= 2.0;
         shown = image.scaled(panel->size(), Qt::IgnoreAspectRatio,
                              smooth ? Qt::SmoothTransformation : Qt::FastTransformation);
         current = image;
@@ -45,8 +45,8 @@ void PatchPanelFeed::showLedImage(QImage image)
         current = shown;
     }
     panel->setImage(shown);
-    std::lock_guard<std::mutex> lock(m_core->patchImageMutex);
-    m_core->currPatchImage = current;
+    std::lock_guard<std::mutex> lock(m_pelkcore->patchImageMutex);
+    m_pelkcore->currPatchImage = current;
 }
 
 QImage PatchPanelFeed::defaultPicture(const QSize& size)
@@ -63,9 +63,9 @@ QImage PatchPanelFeed::defaultPicture(const QSize& size)
 
 void PatchPanelFeed::showPatchPicture()
 {
-    GraphViewPatch* panel = GraphViewPatch::of(m_core->patchInfo.patch);
+    GraphViewPatch* panel = GraphViewPatch::of(m_pelkcore->patchInfo.patch);
     if (!panel || !m_player->isIdleInPause())
         return;
-    panel->setImage(m_core->patchInfo.defn_Pixmap.toImage().scaled(panel->size(), Qt::IgnoreAspectRatio,
+    panel->setImage(m_pelkcore->patchInfo.defn_Pixmap.toImage().scaled(panel->size(), Qt::IgnoreAspectRatio,
                                                                     Qt::FastTransformation));
 }

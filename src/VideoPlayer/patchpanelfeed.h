@@ -14,7 +14,7 @@ class VideoPlayerThread;
 class PatchPanelFeed : public QObject {
     Q_OBJECT
 public:
-    PatchPanelFeed(PelkCore* core, VideoPlayerThread* player, QObject* parent = nullptr);
+    PatchPanelFeed(PelkCore* pelkcore, VideoPlayerThread* player, QObject* parent = nullptr);
 
 public slots:
     // A frame's LED image; null or unusable: the panel shows the default picture.
@@ -27,7 +27,7 @@ private:
     // picture and size, not every frame.
     QImage defaultPicture(const QSize& size);
 
-    PelkCore* m_core;
+    PelkCore* m_pelkcore;
     VideoPlayerThread* m_player;
     QImage m_default;
     qint64 m_defaultKey = 0;

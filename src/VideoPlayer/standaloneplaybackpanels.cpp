@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 
-StandalonePlaybackPanels::StandalonePlaybackPanels() : m_core(std::make_unique<PelkCore>())
+StandalonePlaybackPanels::StandalonePlaybackPanels() : m_pelkcore(std::make_unique<PelkCore>())
 {
     setWindowTitle(QStringLiteral("Talumox VUM"));
     setStyleSheet(QStringLiteral("background-color:rgb(75,85,95);"));
@@ -27,11 +27,11 @@ StandalonePlaybackPanels::StandalonePlaybackPanels() : m_core(std::make_unique<P
     m_drop->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 0);"));
     m_drop->contentWidget = new QWidget;
     m_drop->setWidget(m_drop->contentWidget);
-    m_core->scrArea_VideoFiles = m_drop;
-    m_core->scrArea_VideoFilesBase = m_mediaBase;
+    m_pelkcore->scrArea_VideoFiles = m_drop;
+    m_pelkcore->scrArea_VideoFilesBase = m_mediaBase;
     connect(m_drop, &ScrollArea_forVideoFiles::Add_VideoFile, this,
             [this](QString name, QString path, QIcon icon, double seconds) {
-                if (MediaLibraryEdits::addVideoFile(*m_core, name, path, icon, seconds) && m_block)
+                if (MediaLibraryEdits::addVideoFile(*m_pelkcore, name, path, icon, seconds) && m_block)
                     m_block->setVideo(name, path, icon, seconds);
                 showTiming();
             });
@@ -41,12 +41,12 @@ StandalonePlaybackPanels::StandalonePlaybackPanels() : m_core(std::make_unique<P
     m_timing = new BlockSettingWindow;
     m_timing->setParent(this);
     m_timing->move(10, 430);
-    m_colours = new VideoSettingWindow(&m_core->enableMultipleOperations);
+    m_colours = new VideoSettingWindow(&m_pelkcore->enableMultipleOperations);
     m_colours->setParent(this);
     m_colours->move(10, 430);
     m_colours->hide();
 
-    m_block = new VideoBlockWindow(nullptr, m_core.get());
+    m_block = new VideoBlockWindow(nullptr, m_pelkcore.get());
     m_block->setParent(this);
     m_block->move(320, 85);
     m_block->setVideo(QStringLiteral("demo"), QStringLiteral("demo.mp4"), QIcon(), 754.3);
@@ -56,7 +56,7 @@ StandalonePlaybackPanels::StandalonePlaybackPanels() : m_core(std::make_unique<P
     connect(m_block, &VideoBlockWindow::RGBSettingsClicked, this, &StandalonePlaybackPanels::showColours);
     m_timing->SetParams(m_block);
 
-    m_camera = std::make_unique<CameraWindow>(m_core.get(), this);
+    m_camera = std::make_unique<CameraWindow>(m_pelkcore.get(), this);
     m_cameraButton = new QPushButton(QStringLiteral("Camera"), this);
     m_cameraButton->setGeometry(320, 160, 101, 24);
     m_cameraButton->setStyleSheet(QStringLiteral("color: rgb(255, 255, 255);"));

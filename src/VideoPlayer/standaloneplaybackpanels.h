@@ -23,14 +23,14 @@ public:
     StandalonePlaybackPanels();
     ~StandalonePlaybackPanels() override;
 
-    PelkCore* core() const { return m_core.get(); }
+    PelkCore* pelkcore() const { return m_pelkcore.get(); }
     CameraWindow* cameraWindow() const { return m_camera.get(); }
 
 private:
     void showTiming();
     void showColours();
 
-    std::unique_ptr<PelkCore> m_core;
+    std::unique_ptr<PelkCore> m_pelkcore;
     QScrollArea* m_mediaBase = nullptr;
     ScrollArea_forVideoFiles* m_drop = nullptr;
     VideoBlockWindow* m_block = nullptr;

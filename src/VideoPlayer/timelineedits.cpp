@@ -6,15 +6,15 @@
 
 #include <QLabel>
 
-VideoBlockWindow* TimelineEdits::appendBlock(PelkCore& core, int layer, QWidget* parent)
+VideoBlockWindow* TimelineEdits::appendBlock(PelkCore& pelkcore, int layer, QWidget* parent)
 {
-    if (layer < 0 || layer >= core.videoEditItems.size())
+    if (layer < 0 || layer >= pelkcore.videoEditItems.size())
         return nullptr;
-    auto* block = new VideoBlockWindow(nullptr, &core);
+    auto* block = new VideoBlockWindow(nullptr, &pelkcore);
     block->setParent(parent);
     {
-        ShowListGate::PauseScope pause(core.showGate);
-        PelkCore::VideoEditItem& item = core.videoEditItems[layer];
+        ShowListGate::PauseScope pause(pelkcore.showGate);
+        PelkCore::VideoEditItem& item = pelkcore.videoEditItems[layer];
         const int place = item.blockWindows.isEmpty() ? 0 : item.blockWindows.last()->mpos.y() + 1;
         block->mpos = QPoint(layer, place);
         item.blockWindows.append(block);
@@ -22,23 +22,23 @@ VideoBlockWindow* TimelineEdits::appendBlock(PelkCore& core, int layer, QWidget*
             block->move(item.blockButton->pos());
             item.blockButton->move(block->x() + block->width() + 2, item.blockButton->y());
         }
-        core.refreshShow();
+        pelkcore.refreshShow();
     }
     block->show();
-    core.markProjectEdited();
+    pelkcore.markProjectEdited();
     return block;
 }
 
-bool TimelineEdits::deleteBlock(PelkCore& core, QPoint p)
+bool TimelineEdits::deleteBlock(PelkCore& pelkcore, QPoint p)
 {
     const int layer = p.x();
     const int place = p.y();
-    if (layer < 0 || layer >= core.videoEditItems.size())
+    if (layer < 0 || layer >= pelkcore.videoEditItems.size())
         return false;
     VideoBlockWindow* block = nullptr;
     {
-        ShowListGate::PauseScope pause(core.showGate);
-        PelkCore::VideoEditItem& item = core.videoEditItems[layer];
+        ShowListGate::PauseScope pause(pelkcore.showGate);
+        PelkCore::VideoEditItem& item = pelkcore.videoEditItems[layer];
         if (place < 0 || place >= item.blockWindows.size())
             return false;
         block = item.blockWindows.takeAt(place);
@@ -55,15 +55,15 @@ bool TimelineEdits::deleteBlock(PelkCore& core, QPoint p)
             else if (selected > place)
                 --selected;
         }
-        const QPoint view = core.viewBlockIndex.load();
+        const QPoint view = pelkcore.viewBlockIndex.load();
         if (view.x() == layer && view.y() == place)
-            core.viewBlockIndex = QPoint(-1, -1);
+            pelkcore.viewBlockIndex = QPoint(-1, -1);
         else if (view.x() == layer && view.y() > place)
-            core.viewBlockIndex = QPoint(layer, view.y() - 1);
-        core.refreshShow();
+            pelkcore.viewBlockIndex = QPoint(layer, view.y() - 1);
+        pelkcore.refreshShow();
     }
     // The selection marker lies on its block; keep it alive for the main window to re-place.
-    if (QLabel* marker = core.videoEditItems[layer].lbl_SelectedItem; marker && marker->parent() == block) {
+    if (QLabel* marker = pelkcore.videoEditItems[layer].lbl_SelectedItem; marker && marker->parent() == block) {
         marker->hide();
         marker->setParent(nullptr);
     }

@@ -16,7 +16,7 @@ public:
 
     // Appends an empty block to the layer at its add-block button, which moves right.
     // Returns the block, or null for a layer that does not exist.
-    static VideoBlockWindow* appendBlock(PelkCore& core, int layer, QWidget* parent);
+    static VideoBlockWindow* appendBlock(PelkCore& pelkcore, int layer, QWidget* parent);
 
     // Removes block p (layer, place) from its layer: later blocks and the add-block
     // button move one place left and are renumbered, every scene's selection of the
@@ -24,5 +24,5 @@ public:
     // block is cleared, and the block is deleted once control returns to the event
     // loop (it may be the sender of the request). The play state is left as it was.
     // Returns false when there is no such block.
-    static bool deleteBlock(PelkCore& core, QPoint p);
+    static bool deleteBlock(PelkCore& pelkcore, QPoint p);
 };

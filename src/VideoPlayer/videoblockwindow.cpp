@@ -9,18 +9,18 @@
 #include <QMenu>
 #include <QMouseEvent>
 
-VideoBlockWindow::VideoBlockWindow(QWidget* parent, PelkCore* core)
-    : QMainWindow(parent), ui(new Ui::VideoBlockWindow), m_core(core)
+VideoBlockWindow::VideoBlockWindow(QWidget* parent, PelkCore* pelkcore)
+    : QMainWindow(parent), ui(new Ui::VideoBlockWindow), m_pelkcore(pelkcore)
 {
     ui->setupUi(this);
     // A model with blocks publishes its show from them.
-    if (core)
-        showpublisher::install(*core);
+    if (pelkcore)
+        showpublisher::install(*pelkcore);
 
     lblIcon = new LabelIcon(this);
     lblIcon->setGeometry(0, 0, 64, 64);
     lblIcon->setScaledContents(true);
-    lblIcon->tileDragged = [core] { return core && core->draggedItem; };
+    lblIcon->tileDragged = [pelkcore] { return pelkcore && pelkcore->draggedItem; };
     connect(lblIcon, &LabelIcon::droppedItem, this, &VideoBlockWindow::onDroppedItem);
 
     createBlockAfter = new QAction(QStringLiteral("Add Block to Next"), this);
@@ -33,34 +33,34 @@ VideoBlockWindow::VideoBlockWindow(QWidget* parent, PelkCore* core)
     contextMenu->addAction(createBlockAfter);
     contextMenu->addAction(createBlockBefore);
 
-    if (core)
-        reportEdits(core);
+    if (pelkcore)
+        reportEdits(pelkcore);
 }
 
-void VideoBlockWindow::reportEdits(PelkCore* core)
+void VideoBlockWindow::reportEdits(PelkCore* pelkcore)
 {
     // The user's actions on a block are edits of the project; a click is one only
     // when it chooses another block for the layer's scene.
-    const auto edited = [core] { core->markProjectEdited(); };
+    const auto edited = [pelkcore] { pelkcore->markProjectEdited(); };
     connect(this, &VideoBlockWindow::deleteWindow, this, edited);
     connect(this, &VideoBlockWindow::createBlockA, this, edited);
     connect(this, &VideoBlockWindow::createBlockB, this, edited);
-    connect(this, &VideoBlockWindow::droppedItem, this, [core] {
-        if (core->draggedItem)
-            core->markProjectEdited();
+    connect(this, &VideoBlockWindow::droppedItem, this, [pelkcore] {
+        if (pelkcore->draggedItem)
+            pelkcore->markProjectEdited();
     });
-    connect(this, &VideoBlockWindow::MouseClicked, this, [this, core] {
-        if (mpos.x() < 0 || mpos.x() >= core->videoEditItems.size())
+    connect(this, &VideoBlockWindow::MouseClicked, this, [this, pelkcore] {
+        if (mpos.x() < 0 || mpos.x() >= pelkcore->videoEditItems.size())
             return;
-        const PelkCore::VideoEditItem& item = core->videoEditItems.at(mpos.x());
+        const PelkCore::VideoEditItem& item = pelkcore->videoEditItems.at(mpos.x());
         const int chosen = Path.load() != QLatin1String("-1") ? mpos.y() : -1;
         int current = -1;
         {
-            std::lock_guard<std::mutex> lock(core->framesMutex);
+            std::lock_guard<std::mutex> lock(pelkcore->framesMutex);
             current = item.selectedWindowIndex.value(item.currDisplayIndex, -1);
         }
         if (item.currDisplayIndex >= 0 && current != chosen)
-            core->markProjectEdited();
+            pelkcore->markProjectEdited();
     });
 }
 
@@ -92,8 +92,8 @@ void VideoBlockWindow::markMissing()
 
 void VideoBlockWindow::valuesEdited()
 {
-    if (m_core)
-        m_core->refreshShow();
+    if (m_pelkcore)
+        m_pelkcore->refreshShow();
 }
 
 BlockValues VideoBlockWindow::values() const

@@ -32,7 +32,7 @@ class VideoBlockWindow : public QMainWindow {
     Q_OBJECT
 public:
     // core (optional) tells the icon whether a media tile of ours is being dragged.
-    explicit VideoBlockWindow(QWidget* parent = nullptr, PelkCore* core = nullptr);
+    explicit VideoBlockWindow(QWidget* parent = nullptr, PelkCore* pelkcore = nullptr);
     ~VideoBlockWindow() override;
 
     QPoint mpos{0, 0};
@@ -87,6 +87,6 @@ protected:
     virtual void execContextMenu(const QPoint& globalPos);
 
 private:
-    PelkCore* m_core;
-    void reportEdits(PelkCore* core);
+    PelkCore* m_pelkcore;
+    void reportEdits(PelkCore* pelkcore);
 };

@@ -27,8 +27,8 @@ const QString DisplayPrefix = QStringLiteral("Display ");
 
 } // namespace
 
-VideoPlayerWindow::VideoPlayerWindow(PelkCore* core, VideoPlayerThread* player, QWidget* parent)
-    : QMainWindow(parent), videoPlayer_th(player), ui(new Ui::VideoPlayerWindow), pelkCore(core)
+VideoPlayerWindow::VideoPlayerWindow(PelkCore* pelkcore, VideoPlayerThread* player, QWidget* parent)
+    : QMainWindow(parent), videoPlayer_th(player), ui(new Ui::VideoPlayerWindow), pelkcore(pelkcore)
 {
     ui->setupUi(this);
     ui->scrAreaVideoPlayer->setWidget(new QWidget);
@@ -37,7 +37,7 @@ VideoPlayerWindow::VideoPlayerWindow(PelkCore* core, VideoPlayerThread* player, 
     connect(ui->scrAreaVideoPlayer->horizontalScrollBar(), &QScrollBar::valueChanged, this,
             &VideoPlayerWindow::onHorizontalBarValueChanged);
 
-    lbl_videoPlayer = new LabelVideoPlayer(pelkCore, ui->scrAreaVideoPlayer);
+    lbl_videoPlayer = new LabelVideoPlayer(pelkcore, ui->scrAreaVideoPlayer);
     lbl_videoPlayer->setGeometry(0, 0, width(), 467);
     lbl_videoPlayer->show();
     // The canvas lies over the scroll area; its bars stay reachable above it.
@@ -48,7 +48,7 @@ VideoPlayerWindow::VideoPlayerWindow(PelkCore* core, VideoPlayerThread* player, 
     connect(lbl_videoPlayer, &LabelVideoPlayer::stageChanged, this, &VideoPlayerWindow::publishStage);
     // The loop's LED images reach the patch panel through a child: it goes with the stage.
     if (player)
-        new PatchPanelFeed(pelkCore, player, this);
+        new PatchPanelFeed(pelkcore, player, this);
 }
 
 VideoPlayerWindow::~VideoPlayerWindow()
@@ -56,11 +56,11 @@ VideoPlayerWindow::~VideoPlayerWindow()
     // The panels are deleted with this window: the model forgets them first, inside a
     // pause, so no render is handing one a frame and none starts with a stale pointer.
     {
-        ShowListGate::PauseScope pause(pelkCore->showGate);
-        pelkCore->lbl_Displays.clear();
-        if (pelkCore->patchInfo.patch == pelkCore->patch)
-            pelkCore->patchInfo.patch = nullptr;
-        pelkCore->patch = nullptr;
+        ShowListGate::PauseScope pause(pelkcore->showGate);
+        pelkcore->lbl_Displays.clear();
+        if (pelkcore->patchInfo.patch == pelkcore->patch)
+            pelkcore->patchInfo.patch = nullptr;
+        pelkcore->patch = nullptr;
     }
     delete ui;
 }
@@ -78,11 +78,11 @@ void VideoPlayerWindow::on_btn_StartStop_clicked()
 {
     if (ui->btn_StartStop->text() == PlayText) {
         ui->btn_StartStop->setText(PauseText);
-        pelkCore->videoPlay.command = PelkCore::Empty;
+        pelkcore->videoPlay.command = PelkCore::Empty;
         if (videoPlayer_th)
             videoPlayer_th->resumePlayback();
         else
-            pelkCore->videoPlay.PlayPause = true;
+            pelkcore->videoPlay.PlayPause = true;
         emit startPlayback();
     } else {
         pauseBranch(ui->btn_StartStop);
@@ -103,9 +103,9 @@ void VideoPlayerWindow::pauseBranch(QPushButton* button)
     if (videoPlayer_th)
         videoPlayer_th->pauseAndWait();
     else
-        pelkCore->videoPlay.PlayPause = false;
+        pelkcore->videoPlay.PlayPause = false;
     const QImage def = defaultSceneImage();
-    for (GraphViewPatch* panel : GraphViewPatch::of(pelkCore->lbl_Displays)) {
+    for (GraphViewPatch* panel : GraphViewPatch::of(pelkcore->lbl_Displays)) {
         if (panel->size().isEmpty())
             continue;
         panel->setImage(def.scaled(panel->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation));
@@ -129,27 +129,27 @@ void VideoPlayerWindow::onMousePressedLabelPatch(QPushButton* btn)
 
 void VideoPlayerWindow::on_btn_MoveBegin_clicked()
 {
-    pelkCore->videoPlay.command = PelkCore::MoveBegin;
+    pelkcore->videoPlay.command = PelkCore::MoveBegin;
 }
 
 void VideoPlayerWindow::on_btn_MovePreviousFrame_clicked()
 {
-    pelkCore->videoPlay.command = PelkCore::MovePreviousFrame;
+    pelkcore->videoPlay.command = PelkCore::MovePreviousFrame;
 }
 
 void VideoPlayerWindow::on_btn_MoveNextFrame_clicked()
 {
-    pelkCore->videoPlay.command = PelkCore::MoveNextFrame;
+    pelkcore->videoPlay.command = PelkCore::MoveNextFrame;
 }
 
 void VideoPlayerWindow::on_btn_MoveEnd_clicked()
 {
-    pelkCore->videoPlay.command = PelkCore::MoveEnd;
+    pelkcore->videoPlay.command = PelkCore::MoveEnd;
 }
 
 void VideoPlayerWindow::on_cbox_hideBackground_stateChanged(int state)
 {
-    pelkCore->hideVideoBackground = state != Qt::Unchecked;
+    pelkcore->hideVideoBackground = state != Qt::Unchecked;
 }
 
 // ---- panels ----
@@ -187,8 +187,8 @@ void VideoPlayerWindow::CreateDisplay(QString obj_Name)
     panel->setFrameShape(QFrame::Box);
 
     QString name = DisplayPrefix + QLatin1Char('0');
-    if (!pelkCore->lbl_Displays.isEmpty()) {
-        const QString lastName = GraphViewPatch::of(pelkCore->lbl_Displays.last())->objectName();
+    if (!pelkcore->lbl_Displays.isEmpty()) {
+        const QString lastName = GraphViewPatch::of(pelkcore->lbl_Displays.last())->objectName();
         const QStringList parts = lastName.split(QLatin1Char(' '));
         const int k = parts.size() > 1 ? parts.at(1).toInt() : 0;
         name = DisplayPrefix + QString::number(k + 1);
@@ -211,8 +211,8 @@ void VideoPlayerWindow::CreateDisplay(QString obj_Name)
     tag->adjustSize();
     panel->setStyleSheet(QStringLiteral("color:rgb(255,255,255); background-color:rgba(0,0,0,70);"));
 
-    const double scale = pelkCore->videoScale.load();
-    const int n = pelkCore->lbl_Displays.size();
+    const double scale = pelkcore->videoScale.load();
+    const int n = pelkcore->lbl_Displays.size();
     panel->setGeometry(10 * n, 10 * n, int(350 * scale), int(220 * scale));
     lbl_videoPlayer->addRecord(panel, {int(10 * n / scale), int(10 * n / scale), 350, 220});
     panel->btn = ui->btn_StartStop;
@@ -221,33 +221,33 @@ void VideoPlayerWindow::CreateDisplay(QString obj_Name)
     connectPanel(panel);
 
     {
-        ShowListGate::PauseScope pause(pelkCore->showGate);
-        pelkCore->lbl_Displays << panel;
+        ShowListGate::PauseScope pause(pelkcore->showGate);
+        pelkcore->lbl_Displays << panel;
         keepSelectionOnTop(previousTop);
-        pelkCore->curr_Frames << cv::Mat();
+        pelkcore->curr_Frames << cv::Mat();
         emit addItemToVideoLayerArea(panel);
-        for (PelkCore::VideoEditItem& layer : pelkCore->videoEditItems)
+        for (PelkCore::VideoEditItem& layer : pelkcore->videoEditItems)
             layer.selectedWindowIndex << -1;
-        pelkCore->refreshShow();
+        pelkcore->refreshShow();
     }
-    if (GraphViewPatch* patch = GraphViewPatch::of(pelkCore->patch))
+    if (GraphViewPatch* patch = GraphViewPatch::of(pelkcore->patch))
         patch->raise();
     publishStage();
 }
 
 void VideoPlayerWindow::RemoveDisplay(int index)
 {
-    if (pelkCore->lbl_Displays.size() <= 1 || index < 0 || index >= pelkCore->lbl_Displays.size())
+    if (pelkcore->lbl_Displays.size() <= 1 || index < 0 || index >= pelkcore->lbl_Displays.size())
         return;
     {
-        ShowListGate::PauseScope pause(pelkCore->showGate);
-        GraphViewPatch* panel = GraphViewPatch::of(pelkCore->lbl_Displays.at(index));
+        ShowListGate::PauseScope pause(pelkcore->showGate);
+        GraphViewPatch* panel = GraphViewPatch::of(pelkcore->lbl_Displays.at(index));
         const QString name = panel->objectName();
-        if (index < pelkCore->curr_Frames.size())
-            pelkCore->curr_Frames.remove(index);
+        if (index < pelkcore->curr_Frames.size())
+            pelkcore->curr_Frames.remove(index);
         lbl_videoPlayer->removeRecord(name);
 
-        QVector<LabelVideoDisplayLayer*>& rows = pelkCore->lbl_DisplayLayerItems;
+        QVector<LabelVideoDisplayLayer*>& rows = pelkcore->lbl_DisplayLayerItems;
         for (int r = 0; r < rows.size(); ++r) {
             if (rows[r]->objectName() != name)
                 continue;
@@ -258,10 +258,10 @@ void VideoPlayerWindow::RemoveDisplay(int index)
             break;
         }
 
-        pelkCore->lbl_Displays.remove(index);
+        pelkcore->lbl_Displays.remove(index);
         delete panel;
 
-        for (PelkCore::VideoEditItem& layer : pelkCore->videoEditItems) {
+        for (PelkCore::VideoEditItem& layer : pelkcore->videoEditItems) {
             layer.currDisplayIndex = 0;
             if (index < layer.selectedWindowIndex.size())
                 layer.selectedWindowIndex.remove(index);
@@ -269,10 +269,10 @@ void VideoPlayerWindow::RemoveDisplay(int index)
             if (layer.lbl_SelectedItem)
                 layer.lbl_SelectedItem->hide();
         }
-        pelkCore->refreshShow();
+        pelkcore->refreshShow();
     }
-    if (pelkCore->cbox_Display && index < pelkCore->cbox_Display->count())
-        pelkCore->cbox_Display->removeItem(index);
+    if (pelkcore->cbox_Display && index < pelkcore->cbox_Display->count())
+        pelkcore->cbox_Display->removeItem(index);
     publishStage();
 }
 
@@ -280,21 +280,21 @@ void VideoPlayerWindow::removeAllPanels()
 {
     QVector<QWidget*> panels;
     {
-        ShowListGate::PauseScope pause(pelkCore->showGate);
-        for (GraphViewPatch* panel : GraphViewPatch::of(pelkCore->lbl_Displays))
+        ShowListGate::PauseScope pause(pelkcore->showGate);
+        for (GraphViewPatch* panel : GraphViewPatch::of(pelkcore->lbl_Displays))
             panels << panel;
-        if (pelkCore->patch)
-            panels << GraphViewPatch::of(pelkCore->patch);
-        pelkCore->lbl_Displays.clear();
-        pelkCore->curr_Frames.clear();
-        pelkCore->patchInfo.patch = nullptr;
-        pelkCore->patch = nullptr;
-        for (LabelVideoDisplayLayer* row : std::as_const(pelkCore->lbl_DisplayLayerItems))
+        if (pelkcore->patch)
+            panels << GraphViewPatch::of(pelkcore->patch);
+        pelkcore->lbl_Displays.clear();
+        pelkcore->curr_Frames.clear();
+        pelkcore->patchInfo.patch = nullptr;
+        pelkcore->patch = nullptr;
+        for (LabelVideoDisplayLayer* row : std::as_const(pelkcore->lbl_DisplayLayerItems))
             delete row;
-        pelkCore->lbl_DisplayLayerItems.clear();
-        for (PelkCore::VideoEditItem& layer : pelkCore->videoEditItems)
+        pelkcore->lbl_DisplayLayerItems.clear();
+        for (PelkCore::VideoEditItem& layer : pelkcore->videoEditItems)
             layer.selectedWindowIndex.clear();
-        pelkCore->refreshShow();
+        pelkcore->refreshShow();
     }
     for (QWidget* panel : std::as_const(panels)) {
         lbl_videoPlayer->removeRecord(panel->objectName());
@@ -305,15 +305,15 @@ void VideoPlayerWindow::removeAllPanels()
 
 void VideoPlayerWindow::addPatch(int width, int height, QImage image, PatchPlacement placement)
 {
-    pelkCore->patchInfo.def_Size = QSize(width, height);
+    pelkcore->patchInfo.def_Size = QSize(width, height);
     // A patch's first place: the origin, at the fitted size of its design.
     const QSize fitted = stagegeometry::fittedPatchSize(width, height);
-    const double scale = pelkCore->videoScale.load();
+    const double scale = pelkcore->videoScale.load();
     const QRect firstPlace(0, 0, std::max(1, int(scale * fitted.width())), std::max(1, int(scale * fitted.height())));
-    if (!pelkCore->patch) {
+    if (!pelkcore->patch) {
         QWidget* previousTop = topmostChild();
         auto* panel = new GraphViewPatch(QSize(3500, 3500), this);
-        pelkCore->patch = panel;
+        pelkcore->patch = panel;
         panel->setGeometry(firstPlace);
         panel->setParent(lbl_videoPlayer);
         panel->setObjectName(QStringLiteral("patch"));
@@ -324,33 +324,33 @@ void VideoPlayerWindow::addPatch(int width, int height, QImage image, PatchPlace
         connectPanel(panel);
     } else if (placement == PatchPlacement::Replaced) {
         // Another patch: the box of the old one says nothing about this one.
-        GraphViewPatch* panel = GraphViewPatch::of(pelkCore->patch);
+        GraphViewPatch* panel = GraphViewPatch::of(pelkcore->patch);
         if (LabelVideoPlayer::WidgetOnTable* record = lbl_videoPlayer->recordOf(panel->objectName()))
             record->setRecord({0, 0, fitted.width(), fitted.height()});
         panel->setGeometry(firstPlace);
     }
-    GraphViewPatch* panel = GraphViewPatch::of(pelkCore->patch);
+    GraphViewPatch* panel = GraphViewPatch::of(pelkcore->patch);
     if (!image.isNull())
         panel->setImage(image.scaled(panel->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     panel->btn = ui->btn_StartStop;
     // Converted in place, not copied, when the caller handed the pixels over.
-    pelkCore->patchInfo.defn_Pixmap = QPixmap::fromImage(std::move(image));
-    pelkCore->patchInfo.patch = panel;
+    pelkcore->patchInfo.defn_Pixmap = QPixmap::fromImage(std::move(image));
+    pelkcore->patchInfo.patch = panel;
     panel->show();
-    pelkCore->publishPatch();
+    pelkcore->publishPatch();
     publishStage();
 }
 
 void VideoPlayerWindow::onUpdateMScene(QString name)
 {
-    for (GraphViewPatch* panel : GraphViewPatch::of(pelkCore->lbl_Displays)) {
+    for (GraphViewPatch* panel : GraphViewPatch::of(pelkcore->lbl_Displays)) {
         if (panel->objectName() == name) {
             panel->rebuildScene();
             panel->setResizeEvent();
             return;
         }
     }
-    GraphViewPatch* patch = GraphViewPatch::of(pelkCore->patch);
+    GraphViewPatch* patch = GraphViewPatch::of(pelkcore->patch);
     if (patch && patch->objectName() == name)
         patch->rebuildScene();
 }
@@ -360,9 +360,9 @@ void VideoPlayerWindow::onUpdateMScene(QString name)
 void VideoPlayerWindow::updateScrollBarsMaximum(int barValX, int barValY)
 {
     QVector<QRect> panels;
-    for (GraphViewPatch* panel : GraphViewPatch::of(pelkCore->lbl_Displays))
+    for (GraphViewPatch* panel : GraphViewPatch::of(pelkcore->lbl_Displays))
         panels << panel->geometry();
-    if (const GraphViewPatch* patch = GraphViewPatch::of(pelkCore->patch))
+    if (const GraphViewPatch* patch = GraphViewPatch::of(pelkcore->patch))
         panels << patch->geometry();
     QScrollArea* area = ui->scrAreaVideoPlayer;
     const stagegeometry::ScrollRange range = stagegeometry::scrollRange(panels, area->size());
@@ -382,7 +382,7 @@ void VideoPlayerWindow::updateScrollBarsMaximum(int barValX, int barValY)
 void VideoPlayerWindow::onHorizontalBarValueChanged(int value)
 {
     if (!itemsAlreadyMoved) {
-        const double scale = pelkCore->videoScale.load();
+        const double scale = pelkcore->videoScale.load();
         for (LabelVideoPlayer::WidgetOnTable& entry : lbl_videoPlayer->widgetOnTables) {
             if (!entry.widget)
                 continue;
@@ -398,7 +398,7 @@ void VideoPlayerWindow::onHorizontalBarValueChanged(int value)
 void VideoPlayerWindow::onVerticalBarValueChanged(int value)
 {
     if (!itemsAlreadyMoved) {
-        const double scale = pelkCore->videoScale.load();
+        const double scale = pelkcore->videoScale.load();
         for (LabelVideoPlayer::WidgetOnTable& entry : lbl_videoPlayer->widgetOnTables) {
             if (!entry.widget)
                 continue;
@@ -418,7 +418,7 @@ void VideoPlayerWindow::onScaleChanged()
 
 void VideoPlayerWindow::applyRezoom(const stagegeometry::Rezoom& zoom)
 {
-    pelkCore->videoScale = zoom.scale;
+    pelkcore->videoScale = zoom.scale;
     QVector<LabelVideoPlayer::WidgetOnTable>& entries = lbl_videoPlayer->widgetOnTables;
     for (int i = 0; i < entries.size() && i < zoom.rects.size(); ++i) {
         entries[i].setRecord(zoom.records[i]);
@@ -445,7 +445,7 @@ bool VideoPlayerWindow::fitToWindow()
 
 bool VideoPlayerWindow::zoomToRect(const QRect& area)
 {
-    const auto zoom = stagegeometry::zoomToRect(lbl_videoPlayer->records(), area, pelkCore->videoScale.load(),
+    const auto zoom = stagegeometry::zoomToRect(lbl_videoPlayer->records(), area, pelkcore->videoScale.load(),
                                                 lbl_videoPlayer->size());
     if (!zoom)
         return false;
@@ -485,19 +485,19 @@ void VideoPlayerWindow::ResizeItems()
 void VideoPlayerWindow::publishStage()
 {
     StageSnapshot stage;
-    stage.scale = pelkCore->videoScale.load();
-    for (GraphViewPatch* panel : GraphViewPatch::of(pelkCore->lbl_Displays))
+    stage.scale = pelkcore->videoScale.load();
+    for (GraphViewPatch* panel : GraphViewPatch::of(pelkcore->lbl_Displays))
         stage.scenes.push_back({panel->objectName(), panel->geometry(), panel->isHidden()});
     const QObjectList& children = lbl_videoPlayer->children();
     for (auto it = children.crbegin(); it != children.crend(); ++it) {
-        const int index = pelkCore->lbl_Displays.indexOf(static_cast<FrameSink*>(qobject_cast<GraphViewPatch*>(*it)));
+        const int index = pelkcore->lbl_Displays.indexOf(static_cast<FrameSink*>(qobject_cast<GraphViewPatch*>(*it)));
         if (index >= 0)
             stage.stacking.push_back(index);
     }
-    if (const GraphViewPatch* patch = GraphViewPatch::of(pelkCore->patch)) {
+    if (const GraphViewPatch* patch = GraphViewPatch::of(pelkcore->patch)) {
         stage.hasPatchPanel = true;
         stage.patchRect = patch->geometry();
         stage.patchHidden = patch->isHidden();
     }
-    pelkCore->publishStage(std::move(stage));
+    pelkcore->publishStage(std::move(stage));
 }

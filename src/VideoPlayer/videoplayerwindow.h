@@ -26,7 +26,7 @@ class VideoPlayerWindow : public QMainWindow {
 public:
     // `player` is kept for the main window; the stage asks it to start only through
     // startPlayback().
-    VideoPlayerWindow(PelkCore* pelkCore, VideoPlayerThread* player, QWidget* parent = nullptr);
+    VideoPlayerWindow(PelkCore* pelkcore, VideoPlayerThread* player, QWidget* parent = nullptr);
     ~VideoPlayerWindow() override;
 
     VideoPlayerThread* videoPlayer_th = nullptr;
@@ -35,7 +35,7 @@ public:
     int previousHorizontalBarValue = 0;
     bool itemsAlreadyMoved = false;
     Ui::VideoPlayerWindow* ui = nullptr;
-    PelkCore* pelkCore = nullptr;
+    PelkCore* pelkcore = nullptr;
 
     // What a paused scene shows: 250 x 250, fully transparent.
     static QImage defaultSceneImage();

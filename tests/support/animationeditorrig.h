@@ -21,7 +21,7 @@
 namespace animationeditortest {
 
 // columns x rows LEDs 10 pixels apart, one per cell, in one universe.
-inline void placeGridPatch(PelkCore& core, int columns, int rows, QSize design = QSize())
+inline void placeGridPatch(PelkCore& pelkcore, int columns, int rows, QSize design = QSize())
 {
     PelkCore::Device device;
     PelkCore::Universe universe;
@@ -35,19 +35,19 @@ inline void placeGridPatch(PelkCore& core, int columns, int rows, QSize design =
     universe.fixtures = {fixture};
     universe.TotalChannel_Size = cells.size() * 3;
     device.universe = {universe};
-    core.devices = {device};
-    core.patchInfo.def_pikselsPos = cells;
-    core.patchInfo.def_PointSpacing = 10;
-    core.patchInfo.def_Size = design.isValid() ? design : QSize(columns * 10, rows * 10);
-    QPixmap picture(core.patchInfo.def_Size);
+    pelkcore.devices = {device};
+    pelkcore.patchInfo.def_pikselsPos = cells;
+    pelkcore.patchInfo.def_PointSpacing = 10;
+    pelkcore.patchInfo.def_Size = design.isValid() ? design : QSize(columns * 10, rows * 10);
+    QPixmap picture(pelkcore.patchInfo.def_Size);
     picture.fill(Qt::darkGray);
-    core.patchInfo.defn_Pixmap = picture;
-    core.publishPatch();
+    pelkcore.patchInfo.defn_Pixmap = picture;
+    pelkcore.publishPatch();
 }
 
 struct Rig {
-    PelkCore core;
-    LedOutput output{core};
+    PelkCore pelkcore;
+    LedOutput output{pelkcore};
     RecordingPrompter prompter;
     std::unique_ptr<MainAnimationWindow> editor;
 
@@ -56,11 +56,11 @@ struct Rig {
     {
         setPatch(columns, rows, design);
         // Small frames keep the sanitizer builds quick.
-        core.editAnimationSettings([](pelk::AnimationSettings& s) {
+        pelkcore.editAnimationSettings([](pelk::AnimationSettings& s) {
             s.width = 120;
             s.height = 90;
         });
-        editor = std::make_unique<MainAnimationWindow>(&core, previewSamplingFunction(output));
+        editor = std::make_unique<MainAnimationWindow>(&pelkcore, previewSamplingFunction(output));
     }
     ~Rig()
     {
@@ -68,7 +68,7 @@ struct Rig {
         editor.reset();
     }
 
-    void setPatch(int columns, int rows, QSize design) { placeGridPatch(core, columns, rows, design); }
+    void setPatch(int columns, int rows, QSize design) { placeGridPatch(pelkcore, columns, rows, design); }
 
     template <class T>
     T* find(const char* name) const

@@ -52,7 +52,7 @@ constexpr double OneIn32 = 0.03125;
 // A new patch as the New Patch dialog makes it: one device of the family with
 // `universes` universes (no fixtures yet), the cursor on its first universe,
 // 3 RGB channels.
-inline void makePatch(PelkCore& core, pelk::DeviceType type, int universes)
+inline void makePatch(PelkCore& pelkcore, pelk::DeviceType type, int universes)
 {
     const pelk::DeviceFamilyInfo info = pelk::familyInfo(type);
     PelkCore::Device device;
@@ -60,20 +60,20 @@ inline void makePatch(PelkCore& core, pelk::DeviceType type, int universes)
     device.DeviceNo = 0;
     device.deviceSize = info.universesPerDevice;
     device.universe = QVector<PelkCore::Universe>(universes);
-    core.devices = {device};
-    core.currDeviceType = type;
-    core.MaxChannelSize = info.maxChannelSize;
-    core.curr_DeviceIndex = 0;
-    core.curr_UniverseIndex = 0;
-    core.curr_FixtureIndex = 0;
-    core.currChSize = 3;
-    core.currColorSpace = {pelk::R, pelk::G, pelk::B, pelk::N, pelk::N, pelk::N};
+    pelkcore.devices = {device};
+    pelkcore.currDeviceType = type;
+    pelkcore.MaxChannelSize = info.maxChannelSize;
+    pelkcore.curr_DeviceIndex = 0;
+    pelkcore.curr_UniverseIndex = 0;
+    pelkcore.curr_FixtureIndex = 0;
+    pelkcore.currChSize = 3;
+    pelkcore.currColorSpace = {pelk::R, pelk::G, pelk::B, pelk::N, pelk::N, pelk::N};
 }
 
 // The same with the family's own number of universes.
-inline void makePatch(PelkCore& core, pelk::DeviceType type)
+inline void makePatch(PelkCore& pelkcore, pelk::DeviceType type)
 {
-    makePatch(core, type, pelk::familyInfo(type).universesPerDevice);
+    makePatch(pelkcore, type, pelk::familyInfo(type).universesPerDevice);
 }
 
 // A fixture of n LEDs in a row from cell (x0, y), ch channels each.
@@ -118,9 +118,9 @@ inline void setFixtures(PelkCore::Universe& u, const QVector<PelkCore::Fixture>&
 }
 
 // Appends n LEDs through the model alone, all in cell (x, y).
-inline void prefill(PelkCore& core, int n, QPoint cell = QPoint(0, 0))
+inline void prefill(PelkCore& pelkcore, int n, QPoint cell = QPoint(0, 0))
 {
-    PatchInserter inserter(core);
+    PatchInserter inserter(pelkcore);
     for (int i = 0; i < n; ++i)
         QVERIFY(inserter.append(cell).accepted());
 }
@@ -133,18 +133,18 @@ inline void showPatch(LabelPatchDisplay_optimized& canvas)
 }
 
 // Draws the prepared patch into the canvas and its view, and hands it to playback.
-inline void showAndPublish(PelkCore& core, LabelPatchDisplay_optimized& canvas)
+inline void showAndPublish(PelkCore& pelkcore, LabelPatchDisplay_optimized& canvas)
 {
     showPatch(canvas);
     canvas.updateTable();
-    core.publishPatch();
+    pelkcore.publishPatch();
 }
 
 // Places LEDs at the given cells through the canvas, as a new fixture of
 // universe 0; the cursor stays on it.
-inline void addFixture(PelkCore& core, LabelPatchDisplay_optimized& canvas, const Cells& cells)
+inline void addFixture(PelkCore& pelkcore, LabelPatchDisplay_optimized& canvas, const Cells& cells)
 {
-    core.curr_FixtureIndex = int(core.devices[0].universe[0].fixtures.size());
+    pelkcore.curr_FixtureIndex = int(pelkcore.devices[0].universe[0].fixtures.size());
     QVector<QPoint> points;
     for (const QPoint& c : cells)
         points.append(c * 10);
@@ -177,19 +177,19 @@ inline QVector<Cells> allCells(const QVector<PelkCore::Device>& devices)
 }
 
 // The cells of every fixture of a universe of device 0, in wiring order.
-inline Cells universeCells(const PelkCore& core, int universe = 0)
+inline Cells universeCells(const PelkCore& pelkcore, int universe = 0)
 {
     Cells cells;
-    for (const auto& f : core.devices[0].universe[universe].fixtures)
+    for (const auto& f : pelkcore.devices[0].universe[universe].fixtures)
         cells += f.LedPosInU;
     return cells;
 }
 
 // Every LED's cell, in patch order.
-inline Cells ledCells(const PelkCore& core)
+inline Cells ledCells(const PelkCore& pelkcore)
 {
     Cells cells;
-    for (const auto& d : core.devices)
+    for (const auto& d : pelkcore.devices)
         for (const auto& u : d.universe)
             for (const auto& f : u.fixtures)
                 cells += f.LedPosInU;
@@ -215,11 +215,11 @@ inline Cells rowPoints(int x0, int x1)
 }
 
 // No universe holds more channels than the packet has, its start address counted.
-inline bool withinCapacity(const PelkCore& core)
+inline bool withinCapacity(const PelkCore& pelkcore)
 {
-    for (const auto& d : core.devices)
+    for (const auto& d : pelkcore.devices)
         for (const auto& u : d.universe)
-            if (u.subItemVariables.startAddress + u.TotalChannel_Size > core.MaxChannelSize)
+            if (u.subItemVariables.startAddress + u.TotalChannel_Size > pelkcore.MaxChannelSize)
                 return false;
     return true;
 }
@@ -239,19 +239,19 @@ inline int ledCount(const QVector<PelkCore::Device>& devices)
     return n;
 }
 
-inline int ledCount(const PelkCore& core)
+inline int ledCount(const PelkCore& pelkcore)
 {
-    return ledCount(core.devices);
+    return ledCount(pelkcore.devices);
 }
 
 // "device/universe:total" of every universe that holds channels.
-inline QString totals(const PelkCore& core)
+inline QString totals(const PelkCore& pelkcore)
 {
     QStringList out;
-    for (int d = 0; d < core.devices.size(); ++d)
-        for (int u = 0; u < core.devices[d].universe.size(); ++u)
-            if (core.devices[d].universe[u].TotalChannel_Size != 0)
-                out << QStringLiteral("%1/%2:%3").arg(d).arg(u).arg(core.devices[d].universe[u].TotalChannel_Size);
+    for (int d = 0; d < pelkcore.devices.size(); ++d)
+        for (int u = 0; u < pelkcore.devices[d].universe.size(); ++u)
+            if (pelkcore.devices[d].universe[u].TotalChannel_Size != 0)
+                out << QStringLiteral("%1/%2:%3").arg(d).arg(u).arg(pelkcore.devices[d].universe[u].TotalChannel_Size);
     return out.join(' ');
 }
 
@@ -284,9 +284,9 @@ inline QString describe(const QVector<PelkCore::Device>& devices)
     return out.join('\n');
 }
 
-inline QString cursorText(const PelkCore& core)
+inline QString cursorText(const PelkCore& pelkcore)
 {
-    return QStringLiteral("(%1, %2, %3)").arg(core.curr_DeviceIndex).arg(core.curr_UniverseIndex).arg(core.curr_FixtureIndex);
+    return QStringLiteral("(%1, %2, %3)").arg(pelkcore.curr_DeviceIndex).arg(pelkcore.curr_UniverseIndex).arg(pelkcore.curr_FixtureIndex);
 }
 
 // ---- Layer probes (scale 1, no pan: a cell is 10 base pixels) ----
@@ -343,9 +343,9 @@ inline bool layersAgree(const LabelPatchDisplay_optimized& canvas)
 
 // The LED and label layers (the labels unless told otherwise) are exactly what
 // drawing the patch afresh gives.
-inline bool layersMatchModel(PelkCore& core, const LabelPatchDisplay_optimized& canvas, bool labels = true)
+inline bool layersMatchModel(PelkCore& pelkcore, const LabelPatchDisplay_optimized& canvas, bool labels = true)
 {
-    LabelPatchDisplay_optimized fresh(&core, QSize(canvas.img_Base.cols, canvas.img_Base.rows));
+    LabelPatchDisplay_optimized fresh(&pelkcore, QSize(canvas.img_Base.cols, canvas.img_Base.rows));
     fresh.redrawPatchLayers();
     if (fresh.img_Base.size() != canvas.img_Base.size() || fresh.img_Number.size() != canvas.img_Number.size())
         return false;
@@ -403,17 +403,17 @@ inline bool labelEmpty(const LabelPatchDisplay_optimized& canvas, QPoint cell)
 // base pixels, stopped at that ceiling: only cells 397..399 were placed (after the
 // first `before` LEDs of the patch), with one message, the layers grew to the
 // ceiling and the patch handed to playback has them.
-inline void checkStoppedAtTheCeiling(const PelkCore& core, const LabelPatchDisplay_optimized& canvas,
+inline void checkStoppedAtTheCeiling(const PelkCore& pelkcore, const LabelPatchDisplay_optimized& canvas,
                                      const QStringList& messages, int before = 0)
 {
-    const Cells all = ledCells(core);
+    const Cells all = ledCells(pelkcore);
     QCOMPARE(all.mid(before), (Cells{QPoint(397, 0), QPoint(398, 0), QPoint(399, 0)}));
     QCOMPARE(messages, QStringList{StayInArea});
     QCOMPARE(baseSize(canvas), QSize(4000, 100));
     QVERIFY(layersAgree(canvas));
     QVERIFY(showsLed(canvas, QPoint(399, 0)));
-    QCOMPARE(core.patchSnapshot()->devices.size(), core.devices.size());
-    QCOMPARE(core.patchSnapshot()->devices[0].universe[0].TotalChannel_Size, qint64(3 * all.size()));
+    QCOMPARE(pelkcore.patchSnapshot()->devices.size(), pelkcore.devices.size());
+    QCOMPARE(pelkcore.patchSnapshot()->devices[0].universe[0].TotalChannel_Size, qint64(3 * all.size()));
 }
 
 // Puts the canvas's press and pointer on the centre of a cell.

@@ -32,8 +32,8 @@
 #include <memory>
 
 struct ComposerFixture {
-    PelkCore core;
-    VideoPlayerThread player{&core};
+    PelkCore pelkcore;
+    VideoPlayerThread player{&pelkcore};
     QWidget window; // stands for the main window
     QScrollArea* mediaBase = nullptr;
     ScrollArea_forVideoFiles* drop = nullptr;
@@ -66,11 +66,11 @@ struct ComposerFixture {
         drop->setWidgetResizable(true);
         drop->contentWidget = new QWidget;
         drop->setWidget(drop->contentWidget);
-        core.scrArea_VideoFiles = drop;
-        core.scrArea_VideoFilesBase = mediaBase;
+        pelkcore.scrArea_VideoFiles = drop;
+        pelkcore.scrArea_VideoFilesBase = mediaBase;
 
         strip = new ScrollArea_VideoEditBase(&window);
-        core.scrArea_VideoEditBase = strip;
+        pelkcore.scrArea_VideoEditBase = strip;
         chooser = new QComboBox(strip);
         chooser->setGeometry(2, 3, 91, 24);
         chooser->addItem(QStringLiteral("Scene 1"));
@@ -82,34 +82,34 @@ struct ComposerFixture {
         loop->setGeometry(2, 77, 91, 24);
         addLayer = new QPushButton(QStringLiteral("Add Layer"), strip);
         addLayer->setGeometry(2, 102, 91, 24);
-        core.cbox_Display = chooser;
-        core.btnAddDisplay = addScene;
-        core.btnRemoveDisplay = removeScene;
-        core.btnRestart = loop;
+        pelkcore.cbox_Display = chooser;
+        pelkcore.btnAddDisplay = addScene;
+        pelkcore.btnRemoveDisplay = removeScene;
+        pelkcore.btnRestart = loop;
 
-        stage = new VideoPlayerWindow(&core, &player);
+        stage = new VideoPlayerWindow(&pelkcore, &player);
         stage->setParent(&window);
         stage->setGeometry(311, 85, 700, 400);
         QObject::connect(stage, &VideoPlayerWindow::startPlayback, &player, [this] { player.start(); });
         layersArea = new QScrollArea(&window);
         layersArea->setGeometry(1040, 85, 200, 491);
         layersArea->setWidget(new QWidget);
-        layers = std::make_unique<LayersPanel>(&core, stage, layersArea);
+        layers = std::make_unique<LayersPanel>(&pelkcore, stage, layersArea);
         QObject::connect(stage, &VideoPlayerWindow::addItemToVideoLayerArea, layers.get(),
                          &LayersPanel::onAddItemToVideoLayerArea);
 
         timing = new BlockSettingWindow;
         timing->setParent(&window);
         timing->move(10, 426);
-        colours = new VideoSettingWindow(&core.enableMultipleOperations);
+        colours = new VideoSettingWindow(&pelkcore.enableMultipleOperations);
         colours->setParent(&window);
         colours->move(10, 426);
         colours->hide();
 
-        renderers = std::make_unique<SceneRenderers>(&core, &player);
-        timeline = std::make_unique<TimelineHandlers>(&core, timing, colours, &player);
+        renderers = std::make_unique<SceneRenderers>(&pelkcore, &player);
+        timeline = std::make_unique<TimelineHandlers>(&pelkcore, timing, colours, &player);
         timeline->addLayerButton = addLayer;
-        scenes = std::make_unique<SceneHandlers>(&core, stage, renderers.get(), timeline.get(), timing);
+        scenes = std::make_unique<SceneHandlers>(&pelkcore, stage, renderers.get(), timeline.get(), timing);
         timeline->addScene = [this] { scenes->onBtnAddDisplayClicked(true); };
         QObject::connect(chooser, &QComboBox::currentIndexChanged, scenes.get(),
                          &SceneHandlers::oncboxDisplayCurrentIndexChanged);
@@ -136,8 +136,8 @@ struct ComposerFixture {
         };
         editor.setLabel = [this] { editorCalls << QStringLiteral("setLabel"); };
         editor.show = [this] { editorCalls << QStringLiteral("show"); };
-        clips = std::make_unique<ClipStore>(&core, stage, editor);
-        media = std::make_unique<MediaLibraryHandlers>(&core, &window, stage, timeline.get(), clips.get(), editor);
+        clips = std::make_unique<ClipStore>(&pelkcore, stage, editor);
+        media = std::make_unique<MediaLibraryHandlers>(&pelkcore, &window, stage, timeline.get(), clips.get(), editor);
         QObject::connect(drop, &ScrollArea_forVideoFiles::Add_VideoFile, media.get(),
                          &MediaLibraryHandlers::onAdd_VideoFile);
         QObject::connect(drop, &ScrollArea_forVideoFiles::MouseClicked, media.get(),
@@ -168,11 +168,11 @@ struct ComposerFixture {
 
     VideoBlockWindow* block(int layer, int place) const
     {
-        return core.videoEditItems.at(layer).blockWindows.value(place, nullptr);
+        return pelkcore.videoEditItems.at(layer).blockWindows.value(place, nullptr);
     }
     int selection(int layer, int scene) const { return timeline->selectionOf(layer, scene); }
     QWidget* content() const { return strip->contentWidget; }
-    VideoIconClass* tile(int i) const { return core.videoFiles.at(i).fileClass; }
+    VideoIconClass* tile(int i) const { return pelkcore.videoFiles.at(i).fileClass; }
     // Fills a block as a drop from the library would.
     void fill(int layer, int place, const QString& title, const QString& path, double seconds = 10.0)
     {

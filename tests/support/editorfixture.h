@@ -21,12 +21,12 @@
 namespace editortest {
 
 struct Editor {
-    PelkCore core;
+    PelkCore pelkcore;
     std::unique_ptr<MainPatchWindow> window;
 
     Editor()
     {
-        window = std::make_unique<MainPatchWindow>(&core);
+        window = std::make_unique<MainPatchWindow>(&pelkcore);
         window->SetParams();
     }
 
@@ -47,7 +47,7 @@ struct Editor {
     // the editor as the main window does.
     void newPatch(int familyIndex)
     {
-        NewProjectWindow dialog(&core);
+        NewProjectWindow dialog(&pelkcore);
         auto* combo = dialog.findChild<QComboBox*>(QStringLiteral("cbox_DeviceType"));
         combo->setCurrentIndex(familyIndex);
         QObject::connect(&dialog, &NewProjectWindow::openPatchScreen,

@@ -65,8 +65,8 @@ WaitClock::time_point FakeClock::frameStart(std::uint64_t generation)
     return m_frameStart.emplace(generation, current).first->second;
 }
 
-InstantRenderer::InstantRenderer(PelkCore& core, VideoPlayerThread& player, FakeClock* clock, int elapsedMs)
-    : m_core(core), m_player(player), m_clock(clock), m_elapsedMs(elapsedMs)
+InstantRenderer::InstantRenderer(PelkCore& pelkcore, VideoPlayerThread& player, FakeClock* clock, int elapsedMs)
+    : m_pelkcore(pelkcore), m_player(player), m_clock(clock), m_elapsedMs(elapsedMs)
 {
 }
 
@@ -77,13 +77,13 @@ void InstantRenderer::startRender(const RenderRequest& request)
         std::lock_guard<std::mutex> lock(m_mutex);
         m_received.append(request);
     }
-    if (!m_core.showGate.beginRender(request.generation))
+    if (!m_pelkcore.showGate.beginRender(request.generation))
         return;
     if (m_clock)
         m_clock->advanceTo(m_clock->frameStart(request.generation) + std::chrono::milliseconds(m_elapsedMs));
     m_player.publishFrame(request.scene, request.generation, taggedFrame(request.generation, request.scene),
                           m_elapsedMs);
-    m_core.showGate.endRender();
+    m_pelkcore.showGate.endRender();
 }
 
 QList<RenderRequest> InstantRenderer::received() const
@@ -112,8 +112,8 @@ void LateRenderer::startRender(const RenderRequest& request)
     m_previous = request;
 }
 
-ThreadedRenderer::ThreadedRenderer(PelkCore& core, VideoPlayerThread& player, std::function<int(int)> workMs)
-    : m_core(core), m_player(player), m_workMs(std::move(workMs)), m_thread([this] { loop(); })
+ThreadedRenderer::ThreadedRenderer(PelkCore& pelkcore, VideoPlayerThread& player, std::function<int(int)> workMs)
+    : m_pelkcore(pelkcore), m_player(player), m_workMs(std::move(workMs)), m_thread([this] { loop(); })
 {
 }
 
@@ -154,11 +154,11 @@ void ThreadedRenderer::loop()
             request = m_request;
             m_hasRequest = false;
         }
-        if (!m_core.showGate.beginRender(request.generation))
+        if (!m_pelkcore.showGate.beginRender(request.generation))
             continue;
         // Inside a render the timeline lists stay still; the blocks' values are read whole.
         int seen = 0;
-        for (const PelkCore::VideoEditItem& layer : std::as_const(m_core.videoEditItems)) {
+        for (const PelkCore::VideoEditItem& layer : std::as_const(m_pelkcore.videoEditItems)) {
             const int index = layer.selectedWindowIndex.value(request.scene, -1);
             if (index >= 0 && index < layer.blockWindows.size()) {
                 const BlockValues v = layer.blockWindows[index]->values();
@@ -171,7 +171,7 @@ void ThreadedRenderer::loop()
             ++rendered;
         else
             ++refused;
-        m_core.showGate.endRender();
+        m_pelkcore.showGate.endRender();
     }
 }
 

@@ -52,7 +52,7 @@ bool isBlack(const cv::Mat& frame);
 // (renderers of one frame run side by side, so the clock ends at the slowest).
 class InstantRenderer : public SceneRenderer {
 public:
-    InstantRenderer(PelkCore& core, VideoPlayerThread& player, FakeClock* clock, int elapsedMs);
+    InstantRenderer(PelkCore& pelkcore, VideoPlayerThread& player, FakeClock* clock, int elapsedMs);
     void startRender(const RenderRequest& request) override;
     void finish() override { ++finished; }
 
@@ -61,7 +61,7 @@ public:
     QList<RenderRequest> received() const;
 
 private:
-    PelkCore& m_core;
+    PelkCore& m_pelkcore;
     VideoPlayerThread& m_player;
     FakeClock* m_clock;
     int m_elapsedMs;
@@ -102,7 +102,7 @@ private:
 // render, and publishes. Counts the frames the player refused.
 class ThreadedRenderer : public SceneRenderer {
 public:
-    ThreadedRenderer(PelkCore& core, VideoPlayerThread& player, std::function<int(int)> workMs);
+    ThreadedRenderer(PelkCore& pelkcore, VideoPlayerThread& player, std::function<int(int)> workMs);
     ~ThreadedRenderer() override;
     void startRender(const RenderRequest& request) override;
     void finish() override;
@@ -113,7 +113,7 @@ public:
 
 private:
     void loop();
-    PelkCore& m_core;
+    PelkCore& m_pelkcore;
     VideoPlayerThread& m_player;
     std::function<int(int)> m_workMs;
     std::mutex m_mutex;

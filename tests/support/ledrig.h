@@ -89,11 +89,11 @@ inline PelkCore::Universe universe(QVector<PelkCore::Fixture> fixtures, quint8 u
 }
 
 struct Rig {
-    PelkCore core;
+    PelkCore pelkcore;
     // The sinks outlive the output, whose sender may still be sending a spread frame.
     RecordingDatagramSink datagrams;
     RecordingRecordSink records;
-    LedOutput output{core};
+    LedOutput output{pelkcore};
     StageSnapshot stage;
     QVector<cv::Mat> frames;
     qint64 nowMs = 1'800'000'000'000;
@@ -122,13 +122,13 @@ struct Rig {
                         cells << led;
                     }
         }
-        core.devices = devices;
-        core.currDeviceType = type;
-        core.patchInfo.def_pikselsPos = cells;
-        core.patchInfo.def_PointSpacing = 10;
+        pelkcore.devices = devices;
+        pelkcore.currDeviceType = type;
+        pelkcore.patchInfo.def_pikselsPos = cells;
+        pelkcore.patchInfo.def_PointSpacing = 10;
         const int rows = std::max(1, (k + kRow - 1) / kRow);
-        core.patchInfo.def_Size = QSize(kRow * 10, rows * 10);
-        core.publishPatch();
+        pelkcore.patchInfo.def_Size = QSize(kRow * 10, rows * 10);
+        pelkcore.publishPatch();
 
         cv::Mat frame(rows * 10, kRow * 10, CV_8UC3, cv::Scalar(0, 0, 0));
         for (int i = 0; i < k; ++i) {
@@ -137,10 +137,10 @@ struct Rig {
         }
         frames = {frame};
         stage = StageSnapshot();
-        stage.scenes.push_back(StageSnapshot::Scene{QStringLiteral("Display 0"), QRect(QPoint(0, 0), core.patchInfo.def_Size), false});
+        stage.scenes.push_back(StageSnapshot::Scene{QStringLiteral("Display 0"), QRect(QPoint(0, 0), pelkcore.patchInfo.def_Size), false});
         stage.stacking = {0};
         stage.hasPatchPanel = true;
-        stage.patchRect = QRect(QPoint(0, 0), core.patchInfo.def_Size);
+        stage.patchRect = QRect(QPoint(0, 0), pelkcore.patchInfo.def_Size);
     }
 
     void setPatch(QVector<PelkCore::Universe> universes, pelk::DeviceType type = pelk::ArtNet)
@@ -160,8 +160,8 @@ struct Rig {
         p.ArtPollReply.ip[2] = quint8(ip >> 8);
         p.ArtPollReply.ip[3] = quint8(ip);
         p.curr_DateTime = QDateTime::fromMSecsSinceEpoch(nowMs - ageMs);
-        std::lock_guard<std::mutex> lock(core.artPollMutex);
-        core.ArtPollReplyVec.push_back(p);
+        std::lock_guard<std::mutex> lock(pelkcore.artPollMutex);
+        pelkcore.ArtPollReplyVec.push_back(p);
     }
 
     void frame() { output.processFrame(frames, stage, flags, result); }

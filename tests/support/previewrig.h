@@ -28,15 +28,15 @@ using testenv::waitUntil;
 class PreviewRig {
 public:
     // A small frame keeps the sanitizer builds quick.
-    PreviewRig(PelkCore* core, pelk::VideoAnimationType kind, int width = 120, int height = 90)
-        : m_core(core)
+    PreviewRig(PelkCore* pelkcore, pelk::VideoAnimationType kind, int width = 120, int height = 90)
+        : m_pelkcore(pelkcore)
     {
-        core->editAnimationSettings([&](pelk::AnimationSettings& s) {
+        pelkcore->editAnimationSettings([&](pelk::AnimationSettings& s) {
             s.width = width;
             s.height = height;
             s.delay = 0;
         });
-        core->animationType = kind;
+        pelkcore->animationType = kind;
         PreviewKind k;
         k.kind = kind;
         k.draw = [this, kind](PelkCore* c, const pelk::AnimationSettings& s, cv::Mat* frame,
@@ -46,7 +46,7 @@ public:
             frame->copyTo(m_last);
             ++m_frames;
         };
-        m_thread = std::make_unique<AnimationPreviewThread>(core, nullptr, AnimationAlgorithms::SamplingFunction(), k);
+        m_thread = std::make_unique<AnimationPreviewThread>(pelkcore, nullptr, AnimationAlgorithms::SamplingFunction(), k);
     }
     ~PreviewRig() { stop(); }
 
@@ -76,12 +76,12 @@ public:
     template <class F>
     decltype(auto) inspectState(F&& f) const
     {
-        std::lock_guard<std::mutex> lock(m_core->dynamicParamsMutex);
-        return f(std::as_const(m_core->animationDynamicParams));
+        std::lock_guard<std::mutex> lock(m_pelkcore->dynamicParamsMutex);
+        return f(std::as_const(m_pelkcore->animationDynamicParams));
     }
 
 private:
-    PelkCore* m_core;
+    PelkCore* m_pelkcore;
     std::unique_ptr<AnimationPreviewThread> m_thread;
     mutable std::mutex m_frameMutex;
     cv::Mat m_last;

@@ -13,12 +13,12 @@
 
 namespace renderfixture {
 
-cv::Vec3i sceneCentre(PelkCore& core)
+cv::Vec3i sceneCentre(PelkCore& pelkcore)
 {
-    std::lock_guard<std::mutex> lock(core.framesMutex);
-    if (core.curr_Frames.isEmpty() || core.curr_Frames[0].empty())
+    std::lock_guard<std::mutex> lock(pelkcore.framesMutex);
+    if (pelkcore.curr_Frames.isEmpty() || pelkcore.curr_Frames[0].empty())
         return {-1, -1, -1};
-    const cv::Mat& frame = core.curr_Frames[0];
+    const cv::Mat& frame = pelkcore.curr_Frames[0];
     const cv::Point centre(frame.cols / 2, frame.rows / 2);
     if (frame.channels() == 4) {
         const cv::Vec4b p = frame.at<cv::Vec4b>(centre);
@@ -67,12 +67,12 @@ RenderFixture::RenderFixture(int layers, int blocks, int scenes)
     for (int l = 0; l < layers; ++l) {
         PelkCore::VideoEditItem layer;
         layer.selectedWindowIndex = QVector<int>(scenes, -1);
-        core.videoEditItems.append(layer);
+        pelkcore.videoEditItems.append(layer);
         for (int b = 0; b < blocks; ++b)
-            TimelineEdits::appendBlock(core, l, &timeline);
+            TimelineEdits::appendBlock(pelkcore, l, &timeline);
     }
-    core.curr_Frames.resize(scenes);
-    renderers = std::make_unique<SceneRenderers>(&core, &player);
+    pelkcore.curr_Frames.resize(scenes);
+    renderers = std::make_unique<SceneRenderers>(&pelkcore, &player);
     for (int d = 0; d < scenes; ++d)
         renderers->addScene();
 }
@@ -85,7 +85,7 @@ RenderFixture::~RenderFixture()
 
 VideoBlockWindow* RenderFixture::block(int layer, int place) const
 {
-    return core.videoEditItems.at(layer).blockWindows.at(place);
+    return pelkcore.videoEditItems.at(layer).blockWindows.at(place);
 }
 
 VideoBlockWindow* RenderFixture::fill(int layer, int place, const QString& path, double begin, double end)
@@ -100,18 +100,18 @@ VideoBlockWindow* RenderFixture::fill(int layer, int place, const QString& path,
 
 void RenderFixture::select(int layer, int place, int scene)
 {
-    ShowListGate::PauseScope pause(core.showGate);
-    core.videoEditItems[layer].selectedWindowIndex[scene] = place;
-    core.refreshShow();
+    ShowListGate::PauseScope pause(pelkcore.showGate);
+    pelkcore.videoEditItems[layer].selectedWindowIndex[scene] = place;
+    pelkcore.refreshShow();
 }
 
 int RenderFixture::addClip(const pelk::AnimationSettings& settings)
 {
-    ShowListGate::PauseScope pause(core.showGate);
-    core.animations.append(settings);
-    core.animations_D.append(pelk::AnimationDynamicParams());
-    core.refreshShow();
-    return core.animations.size() - 1;
+    ShowListGate::PauseScope pause(pelkcore.showGate);
+    pelkcore.animations.append(settings);
+    pelkcore.animations_D.append(pelk::AnimationDynamicParams());
+    pelkcore.refreshShow();
+    return pelkcore.animations.size() - 1;
 }
 
 void RenderFixture::showStage(const QVector<QSize>& panelSizes)
@@ -121,7 +121,7 @@ void RenderFixture::showStage(const QVector<QSize>& panelSizes)
         stage.scenes.append(StageSnapshot::Scene{QStringLiteral("Display %1").arg(d), QRect(QPoint(0, 0), panelSizes[d]), false});
         stage.stacking.prepend(d);
     }
-    core.publishStage(stage);
+    pelkcore.publishStage(stage);
 }
 
 RenderRequest RenderFixture::request(int scene) const
@@ -130,7 +130,7 @@ RenderRequest RenderFixture::request(int scene) const
     r.scene = scene;
     r.generation = 1;
     // The show as the timeline stands now, values written straight into blocks included.
-    r.show = std::make_shared<const ShowSnapshot>(showpublisher::build(core));
+    r.show = std::make_shared<const ShowSnapshot>(showpublisher::build(pelkcore));
     for (int l = 0; l < r.show->layers.size(); ++l) {
         const int index = r.show->selection(l, scene);
         if (index >= 0 && index < r.show->layers[l].blocks.size())

@@ -24,7 +24,7 @@ namespace renderfixture {
 
 // The centre pixel of scene 0's current frame (blue, green, red), read under the
 // frames lock; -1s when there is none.
-cv::Vec3i sceneCentre(PelkCore& core);
+cv::Vec3i sceneCentre(PelkCore& pelkcore);
 
 // Writes `frames` frames of `size` at `fps` to dir/name (.avi); paint(frame, k) draws
 // frame k onto a black frame. Returns the path, or an empty string when no writer opened.
@@ -38,8 +38,8 @@ QString writeImage(const QString& dir, const QString& name, const cv::Mat& image
 QString clipKey(const QString& kind, int index);
 
 struct RenderFixture {
-    PelkCore core;
-    VideoPlayerThread player{&core};
+    PelkCore pelkcore;
+    VideoPlayerThread player{&pelkcore};
     QWidget timeline;
     std::unique_ptr<SceneRenderers> renderers; // before the player goes
 

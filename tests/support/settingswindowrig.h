@@ -35,7 +35,7 @@ Q_DECLARE_METATYPE(previewtest::Prepare)
 namespace previewtest {
 
 struct SettingsRig {
-    PelkCore core;
+    PelkCore pelkcore;
     std::unique_ptr<PreviewRig> preview;
     std::unique_ptr<AnimationSettingsWindow> window;
 
@@ -44,10 +44,10 @@ struct SettingsRig {
                          const std::function<void(pelk::AnimationSettings&)>& prepare = {}, int width = 120,
                          int height = 90)
     {
-        preview = std::make_unique<PreviewRig>(&core, kind, width, height);
+        preview = std::make_unique<PreviewRig>(&pelkcore, kind, width, height);
         if (prepare)
-            core.editAnimationSettings(prepare);
-        window.reset(SettingsWindowFactory::create(kind, &core));
+            pelkcore.editAnimationSettings(prepare);
+        window.reset(SettingsWindowFactory::create(kind, &pelkcore));
         window->updateValues();
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get()))
@@ -93,7 +93,7 @@ struct SettingsRig {
             if (f.control != control)
                 continue;
             QWidget* w = find(control);
-            const auto& s = core.animationSettings;
+            const auto& s = pelkcore.animationSettings;
             if (auto* edit = qobject_cast<QLineEdit*>(w))
                 return {edit->text(), f.showText ? f.showText(s) : QString::number(f.show(s))};
             if (!f.show)
@@ -114,7 +114,7 @@ struct SettingsRig {
                   const Drawn& drawn)
     {
         drive(control, input);
-        QCOMPARE(read(core.animationSettings), expected);
+        QCOMPARE(read(pelkcore.animationSettings), expected);
         const auto [shown, stored] = shownAndStored(control);
         QCOMPARE(shown, stored);
         if (!drawn)

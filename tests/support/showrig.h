@@ -16,29 +16,29 @@ namespace showrig {
 // Publishes the same picture for every frame, on the playback thread.
 class FixedFrameRenderer : public SceneRenderer {
 public:
-    FixedFrameRenderer(PelkCore& core, VideoPlayerThread& player) : m_core(core), m_player(player) {}
+    FixedFrameRenderer(PelkCore& pelkcore, VideoPlayerThread& player) : m_pelkcore(pelkcore), m_player(player) {}
     // Not while playback runs.
     void setFrame(const cv::Mat& frame) { m_frame = frame; }
     void startRender(const RenderRequest& request) override
     {
-        if (!m_core.showGate.beginRender(request.generation))
+        if (!m_pelkcore.showGate.beginRender(request.generation))
             return;
         m_player.publishFrame(request.scene, request.generation, m_frame.clone(), 1);
-        m_core.showGate.endRender();
+        m_pelkcore.showGate.endRender();
     }
     void finish() override {}
 
 private:
-    PelkCore& m_core;
+    PelkCore& m_pelkcore;
     VideoPlayerThread& m_player;
     cv::Mat m_frame;
 };
 
 struct Show {
     ledrig::Rig rig;
-    VideoPlayerThread player{&rig.core};
+    VideoPlayerThread player{&rig.pelkcore};
     fakeplayback::FakeClock clock;
-    FixedFrameRenderer renderer{rig.core, player};
+    FixedFrameRenderer renderer{rig.pelkcore, player};
     FrameOutput output;
     std::atomic<int> frames{0};
 
@@ -46,17 +46,17 @@ struct Show {
     explicit Show(QVector<PelkCore::Universe> universes, pelk::DeviceType kind)
     {
         rig.setPatch(universes, kind);
-        rig.core.publishStage(rig.stage);
+        rig.pelkcore.publishStage(rig.stage);
         rig.output.setClock(nullptr);
-        rig.core.videoEditItems.append(PelkCore::VideoEditItem{});
-        rig.core.videoEditItems[0].selectedWindowIndex = QVector<int>(1, -1);
-        showpublisher::install(rig.core); // the GUI's show hand-over: the layer plays
-        rig.core.curr_Frames.resize(1);
+        rig.pelkcore.videoEditItems.append(PelkCore::VideoEditItem{});
+        rig.pelkcore.videoEditItems[0].selectedWindowIndex = QVector<int>(1, -1);
+        showpublisher::install(rig.pelkcore); // the GUI's show hand-over: the layer plays
+        rig.pelkcore.curr_Frames.resize(1);
         player.displayParams.resize(1);
         player.displayParams[0].renderer = &renderer;
         player.setClock(&clock);
         renderer.setFrame(rig.frames.first());
-        output = makeLedFrameOutput(rig.output, rig.core);
+        output = makeLedFrameOutput(rig.output, rig.pelkcore);
         player.setFrameOutput([this](const PlaybackFrame& f) {
             OutputResult r = output(f);
             ++frames;

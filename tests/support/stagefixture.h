@@ -19,7 +19,7 @@
 #include <memory>
 
 struct StageFixture {
-    PelkCore core;
+    PelkCore pelkcore;
     QWidget host;
     VideoPlayerWindow* window = nullptr;
     QScrollArea* layersArea = nullptr;
@@ -29,13 +29,13 @@ struct StageFixture {
     StageFixture()
     {
         host.resize(1300, 600);
-        window = new VideoPlayerWindow(&core, nullptr);
+        window = new VideoPlayerWindow(&pelkcore, nullptr);
         // Embedded as the main window does: a child, no longer a window of its own.
         window->setParent(&host);
         layersArea = new QScrollArea(&host);
         layersArea->setGeometry(950, 0, 300, 500);
         layersArea->setWidget(new QWidget);
-        layers = std::make_unique<LayersPanel>(&core, window, layersArea);
+        layers = std::make_unique<LayersPanel>(&pelkcore, window, layersArea);
         QObject::connect(window, &VideoPlayerWindow::addItemToVideoLayerArea, layers.get(),
                          &LayersPanel::onAddItemToVideoLayerArea);
         QObject::connect(canvas(), &LabelVideoPlayer::onLabelScannerClicked, layers.get(),
@@ -47,8 +47,8 @@ struct StageFixture {
     }
 
     LabelVideoPlayer* canvas() const { return window->lbl_videoPlayer; }
-    GraphViewPatch* scene(int i) const { return GraphViewPatch::of(core.lbl_Displays.at(i)); }
-    std::shared_ptr<const StageSnapshot> snap() const { return core.stageSnapshot(); }
+    GraphViewPatch* scene(int i) const { return GraphViewPatch::of(pelkcore.lbl_Displays.at(i)); }
+    std::shared_ptr<const StageSnapshot> snap() const { return pelkcore.stageSnapshot(); }
 
     // Object names of the published scenes, topmost first.
     QStringList stacking() const
@@ -76,7 +76,7 @@ struct StageFixture {
     QStringList rowNames() const
     {
         QStringList names;
-        for (LabelVideoDisplayLayer* row : core.lbl_DisplayLayerItems)
+        for (LabelVideoDisplayLayer* row : pelkcore.lbl_DisplayLayerItems)
             names << row->objectName();
         return names;
     }

@@ -110,16 +110,16 @@ cv::Scalar AnimationAlgorithms::getRandomColor()
     return cv::Scalar(a, b, c, 0);
 }
 
-void AnimationAlgorithms::SET_PATCHFrame(PelkCore* core, FrameSink* panel, cv::Mat* frame,
+void AnimationAlgorithms::SET_PATCHFrame(PelkCore* pelkcore, FrameSink* panel, cv::Mat* frame,
                                          SamplingFunction sample)
 {
-    if (!core || !panel || !frame || !sample)
+    if (!pelkcore || !panel || !frame || !sample)
         return;
     if (panel->isPressed())
         return;
-    QList<FrameSink*> panels{core->lbl_AnimationPreview};
+    QList<FrameSink*> panels{pelkcore->lbl_AnimationPreview};
     QList<cv::Mat> frames{*frame}; // a header on the same pixels
-    const QImage sampled = sample(&panels, &frames, core->videoScale.load(), panel);
+    const QImage sampled = sample(&panels, &frames, pelkcore->videoScale.load(), panel);
 
     if (panel->isPressed() || sampled.isNull())
         return;
@@ -127,8 +127,8 @@ void AnimationAlgorithms::SET_PATCHFrame(PelkCore* core, FrameSink* panel, cv::M
     if (!geometry || geometry->hidden)
         return;
 
-    const auto patch = core->patchSnapshot();
-    const double previewScale = core->animationPreviewScale.load();
+    const auto patch = pelkcore->patchSnapshot();
+    const double previewScale = pelkcore->animationPreviewScale.load();
     double scale = 0.0;
     if (previewScale > 0.0 && patch->designSize.width() > 0 && patch->designSize.height() > 0) {
         const double sw = geometry->size.width() / previewScale / patch->designSize.width();
@@ -138,8 +138,8 @@ void AnimationAlgorithms::SET_PATCHFrame(PelkCore* core, FrameSink* panel, cv::M
     const Qt::TransformationMode mode =
         patch->pointSpacing * scale <= 2.0 ? Qt::SmoothTransformation : Qt::FastTransformation;
     panel->setImage(sampled.scaled(geometry->size, Qt::IgnoreAspectRatio, mode));
-    std::lock_guard<std::mutex> lock(core->patchImageMutex);
-    core->currPatchImage = sampled;
+    std::lock_guard<std::mutex> lock(pelkcore->patchImageMutex);
+    pelkcore->currPatchImage = sampled;
 }
 
 // ---------------------------------------------------------------- kinds
@@ -204,12 +204,12 @@ int AnimationAlgorithms::kindFromKey(const QString& key)
     return -1;
 }
 
-bool AnimationAlgorithms::drawKind(PelkCore* core, VideoAnimationType kind, const AnimationSettings& settings,
+bool AnimationAlgorithms::drawKind(PelkCore* pelkcore, VideoAnimationType kind, const AnimationSettings& settings,
                                    cv::Mat* frame, AnimationDynamicParams* state)
 {
     const KindInfo* info = kindInfo(kind);
     if (!info || !info->draw)
         return false;
-    animdraw::guarded(info->key, frame, [&] { info->draw(core, settings, frame, state); });
+    animdraw::guarded(info->key, frame, [&] { info->draw(pelkcore, settings, frame, state); });
     return true;
 }

@@ -38,7 +38,7 @@ public:
     using SamplingFunction = std::function<QImage(QList<FrameSink*>*, QList<cv::Mat>*, double, FrameSink*)>;
 
     // The uniform form of a kind's drawing, for callers that choose by kind.
-    using KindDrawFn = void (*)(PelkCore* core, const pelk::AnimationSettings& settings, cv::Mat* frame,
+    using KindDrawFn = void (*)(PelkCore* pelkcore, const pelk::AnimationSettings& settings, cv::Mat* frame,
                                 pelk::AnimationDynamicParams* state);
     struct KindInfo {
         pelk::VideoAnimationType kind;
@@ -58,7 +58,7 @@ public:
     // The panel's size and visibility are the ones the GUI thread published for it
     // (FrameSink::publishedGeometry()); a panel without a record is sampled but not
     // shown.
-    static void SET_PATCHFrame(PelkCore* core, FrameSink* panel, cv::Mat* frame, SamplingFunction sample);
+    static void SET_PATCHFrame(PelkCore* pelkcore, FrameSink* panel, cv::Mat* frame, SamplingFunction sample);
     // Turns frame by angle degrees (counter-clockwise) onto a canvas just large enough.
     static void RotateImage(cv::Mat* frame, int angle);
     // start + (end - start) × t per channel (t not clamped); fourth element 0.
@@ -77,7 +77,7 @@ public:
     static int kindFromKey(const QString& key);
     // Draws one frame of kind through its entry; false (frame untouched) when the
     // kind has no drawing here.
-    static bool drawKind(PelkCore* core, pelk::VideoAnimationType kind, const pelk::AnimationSettings& settings,
+    static bool drawKind(PelkCore* pelkcore, pelk::VideoAnimationType kind, const pelk::AnimationSettings& settings,
                          cv::Mat* frame, pelk::AnimationDynamicParams* state);
 
     // Colour fills and scrolling text.
@@ -89,7 +89,7 @@ public:
     // Scan lines and screen capture. The capture grabs the region that the GUI
     // published with PelkCore::publishCaptureRegion() through ScreenCapture.
     static void drawLines(pelk::AnimationSettings settings, cv::Mat* frame, pelk::AnimationDynamicParams* state);
-    static void drawCaptureScreen(PelkCore* core, pelk::AnimationSettings settings, cv::Mat* frame);
+    static void drawCaptureScreen(PelkCore* pelkcore, pelk::AnimationSettings settings, cv::Mat* frame);
 
     // Particles.
     static void drawBubbles(pelk::AnimationSettings settings, cv::Mat* frame, pelk::AnimationDynamicParams* state);
@@ -139,7 +139,7 @@ public:
                                   pelk::AnimationDynamicParams* state);
     // Three-colour bars, one per height, then handed to the editor's panels
     // (handOverPreviewFrame) unless the stage plays.
-    static void drawBars(PelkCore* core, pelk::AnimationSettings settings, FrameSink* panel, cv::Mat* frame,
+    static void drawBars(PelkCore* pelkcore, pelk::AnimationSettings settings, FrameSink* panel, cv::Mat* frame,
                          std::vector<float>& heights, SamplingFunction sampler);
     // ==== End of the second group ====
 };

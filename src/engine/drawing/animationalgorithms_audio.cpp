@@ -169,13 +169,13 @@ void paintBars(pelk::AnimationSettings& settings, cv::Mat* frame, const std::vec
 
 } // namespace
 
-void AnimationAlgorithms::drawBars(PelkCore* core, pelk::AnimationSettings settings, FrameSink* panel,
+void AnimationAlgorithms::drawBars(PelkCore* pelkcore, pelk::AnimationSettings settings, FrameSink* panel,
                                    cv::Mat* frame, std::vector<float>& heights, SamplingFunction sampler)
 {
     if (!animdraw::prepareFrame(frame))
         return;
     const bool drawn = animdraw::guarded("drawBars", frame, [&] { paintBars(settings, frame, heights); });
     if (drawn)
-        handOverPreviewFrame(core, panel, frame, settings.hideBackground, sampler);
+        handOverPreviewFrame(pelkcore, panel, frame, settings.hideBackground, sampler);
 }
 

@@ -73,13 +73,13 @@ void AnimationAlgorithms::drawLines(AnimationSettings settings, cv::Mat* frame, 
     });
 }
 
-void AnimationAlgorithms::drawCaptureScreen(PelkCore* core, AnimationSettings settings, cv::Mat* frame)
+void AnimationAlgorithms::drawCaptureScreen(PelkCore* pelkcore, AnimationSettings settings, cv::Mat* frame)
 {
     if (!animdraw::prepareFrame(frame))
         return;
     animdraw::guarded("drawCaptureScreen", frame, [&] {
         AnimationSanitizer::captureScreen(settings, *frame);
-        const cv::Mat grabbed = core ? ScreenCapture::grab(core->captureRegionCopy()) : cv::Mat();
+        const cv::Mat grabbed = pelkcore ? ScreenCapture::grab(pelkcore->captureRegionCopy()) : cv::Mat();
         if (grabbed.empty() || grabbed.type() != CV_8UC3) {
             // Nothing on screen to show (no capture frame, no screen): black.
             frame->setTo(cv::Scalar::all(0));

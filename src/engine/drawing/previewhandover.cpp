@@ -11,16 +11,16 @@ bool showable(const QImage& image)
 }
 } // namespace
 
-bool handOverPreviewFrame(PelkCore* core, FrameSink* patchPanel, cv::Mat* frame, bool hideBackground,
+bool handOverPreviewFrame(PelkCore* pelkcore, FrameSink* patchPanel, cv::Mat* frame, bool hideBackground,
                           const AnimationAlgorithms::SamplingFunction& sampler)
 {
-    if (!core || core->videoPlay.PlayPause.load())
+    if (!pelkcore || pelkcore->videoPlay.PlayPause.load())
         return false;
-    if (core->lbl_AnimationPreview) {
-        const QImage image = core->matToQImage(*frame);
-        core->lbl_AnimationPreview->setImage(!hideBackground && showable(image) ? image : QImage());
+    if (pelkcore->lbl_AnimationPreview) {
+        const QImage image = pelkcore->matToQImage(*frame);
+        pelkcore->lbl_AnimationPreview->setImage(!hideBackground && showable(image) ? image : QImage());
     }
     if (patchPanel && sampler)
-        AnimationAlgorithms::SET_PATCHFrame(core, patchPanel, frame, sampler);
+        AnimationAlgorithms::SET_PATCHFrame(pelkcore, patchPanel, frame, sampler);
     return true;
 }

@@ -14,5 +14,5 @@ class PelkCore;
 // panel (when the core has one) gets the frame, or an empty image when
 // hideBackground is set or the frame is not 1..99999 pixels each way; then, given
 // a patch panel and a sampler, the frame is sampled onto the patch panel.
-bool handOverPreviewFrame(PelkCore* core, FrameSink* patchPanel, cv::Mat* frame, bool hideBackground,
+bool handOverPreviewFrame(PelkCore* pelkcore, FrameSink* patchPanel, cv::Mat* frame, bool hideBackground,
                           const AnimationAlgorithms::SamplingFunction& sampler);

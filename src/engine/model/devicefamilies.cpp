@@ -24,20 +24,20 @@ constexpr FamilyTag Tags[] = {
 
 } // namespace
 
-const std::array<char, 10>& deviceTag(const PelkCore& core, pelk::DeviceType type)
+const std::array<char, 10>& deviceTag(const PelkCore& pelkcore, pelk::DeviceType type)
 {
     for (const FamilyTag& t : Tags)
         if (t.type == type)
-            return core.*(t.tag);
-    return core.DEVICE_TYPE_NoDevice;
+            return pelkcore.*(t.tag);
+    return pelkcore.DEVICE_TYPE_NoDevice;
 }
 
-void writeDeviceTag(PelkCore& core, pelk::DeviceType type)
+void writeDeviceTag(PelkCore& pelkcore, pelk::DeviceType type)
 {
-    const std::array<char, 10>& tag = deviceTag(core, type);
-    std::lock_guard<std::mutex> lock(core.outputMutex);
-    static_assert(sizeof core.DMXORN.deviceType == 10, "the tag field holds ten bytes");
-    std::memcpy(core.DMXORN.deviceType, tag.data(), tag.size());
+    const std::array<char, 10>& tag = deviceTag(pelkcore, type);
+    std::lock_guard<std::mutex> lock(pelkcore.outputMutex);
+    static_assert(sizeof pelkcore.DMXORN.deviceType == 10, "the tag field holds ten bytes");
+    std::memcpy(pelkcore.DMXORN.deviceType, tag.data(), tag.size());
 }
 
 } // namespace devicefamilies

@@ -90,22 +90,22 @@ ShownEntry entryToShow(const QStringList& entries, const QString& address, bool 
 
 } // namespace universeaddress
 
-UniverseSettings::UniverseSettings(PelkCore& core) : m_core(core) {}
+UniverseSettings::UniverseSettings(PelkCore& pelkcore) : m_pelkcore(pelkcore) {}
 
 pelk::Universe* UniverseSettings::current() const
 {
-    const int d = m_core.curr_DeviceIndex;
-    const int u = m_core.curr_UniverseIndex;
-    if (d < 0 || d >= m_core.devices.size() || u < 0 || u >= m_core.devices[d].universe.size())
+    const int d = m_pelkcore.curr_DeviceIndex;
+    const int u = m_pelkcore.curr_UniverseIndex;
+    if (d < 0 || d >= m_pelkcore.devices.size() || u < 0 || u >= m_pelkcore.devices[d].universe.size())
         return nullptr;
-    return &m_core.devices[d].universe[u];
+    return &m_pelkcore.devices[d].universe[u];
 }
 
 bool UniverseSettings::deviceWideAddress() const
 {
-    if (m_core.devices.isEmpty())
+    if (m_pelkcore.devices.isEmpty())
         return false;
-    const pelk::DeviceType family = m_core.devices.first().deviceType;
+    const pelk::DeviceType family = m_pelkcore.devices.first().deviceType;
     return family != pelk::ArtNet && family != pelk::TIVAN;
 }
 
@@ -114,8 +114,8 @@ QVector<int> UniverseSettings::addressTargets() const
     if (!current())
         return {};
     if (!deviceWideAddress())
-        return {m_core.curr_UniverseIndex};
-    const pelk::Device& device = m_core.devices[m_core.curr_DeviceIndex];
+        return {m_pelkcore.curr_UniverseIndex};
+    const pelk::Device& device = m_pelkcore.devices[m_pelkcore.curr_DeviceIndex];
     QVector<int> targets;
     const int n = qMin(device.deviceSize, int(device.universe.size()));
     for (int i = 0; i < n; ++i)
@@ -129,13 +129,13 @@ UniverseSettings::Refusal UniverseSettings::setName(const QString& name)
     if (!u)
         return Refusal::NoUniverse;
     u->subItemVariables.UniverseName = name;
-    m_core.publishPatch();
+    m_pelkcore.publishPatch();
     return Refusal::None;
 }
 
 namespace {
 
-UniverseSettings::Refusal setNumber(PelkCore& core, pelk::Universe* u, int value, int max,
+UniverseSettings::Refusal setNumber(PelkCore& pelkcore, pelk::Universe* u, int value, int max,
                                    quint8 pelk::SubItemVariables::*field)
 {
     if (!u)
@@ -143,7 +143,7 @@ UniverseSettings::Refusal setNumber(PelkCore& core, pelk::Universe* u, int value
     if (value < 0 || value > max)
         return UniverseSettings::Refusal::OutOfRange;
     u->subItemVariables.*field = quint8(value);
-    core.publishPatch();
+    pelkcore.publishPatch();
     return UniverseSettings::Refusal::None;
 }
 
@@ -151,24 +151,24 @@ UniverseSettings::Refusal setNumber(PelkCore& core, pelk::Universe* u, int value
 
 UniverseSettings::Refusal UniverseSettings::setUniverse(int value)
 {
-    return setNumber(m_core, current(), value, MaxUniverse, &pelk::SubItemVariables::Universe);
+    return setNumber(m_pelkcore, current(), value, MaxUniverse, &pelk::SubItemVariables::Universe);
 }
 
 UniverseSettings::Refusal UniverseSettings::setSubnet(int value)
 {
-    return setNumber(m_core, current(), value, MaxSubnet, &pelk::SubItemVariables::Subnet);
+    return setNumber(m_pelkcore, current(), value, MaxSubnet, &pelk::SubItemVariables::Subnet);
 }
 
 UniverseSettings::Refusal UniverseSettings::setNet(int value)
 {
-    return setNumber(m_core, current(), value, MaxNet, &pelk::SubItemVariables::Net);
+    return setNumber(m_pelkcore, current(), value, MaxNet, &pelk::SubItemVariables::Net);
 }
 
 int UniverseSettings::maxShownStartAddress() const
 {
     const pelk::Universe* u = current();
     const qint64 used = u ? u->TotalChannel_Size : 0;
-    return int(qMax<qint64>(1, qint64(m_core.MaxChannelSize.load()) - used + 1));
+    return int(qMax<qint64>(1, qint64(m_pelkcore.MaxChannelSize.load()) - used + 1));
 }
 
 UniverseSettings::Refusal UniverseSettings::setShownStartAddress(int shown)
@@ -176,12 +176,12 @@ UniverseSettings::Refusal UniverseSettings::setShownStartAddress(int shown)
     pelk::Universe* u = current();
     if (!u)
         return Refusal::NoUniverse;
-    if (shown < 1 || shown > m_core.MaxChannelSize.load())
+    if (shown < 1 || shown > m_pelkcore.MaxChannelSize.load())
         return Refusal::OutOfRange;
     if (shown > maxShownStartAddress())
         return Refusal::NoRoom;
     u->subItemVariables.startAddress = shown - 1;
-    m_core.publishPatch();
+    m_pelkcore.publishPatch();
     return Refusal::None;
 }
 
@@ -189,11 +189,11 @@ UniverseSettings::Refusal UniverseSettings::setFrameRate(int fps)
 {
     if (fps < MinFps || fps > MaxFps)
         return Refusal::OutOfRange;
-    for (pelk::Device& d : m_core.devices)
+    for (pelk::Device& d : m_pelkcore.devices)
         for (pelk::Universe& u : d.universe)
             u.subItemVariables.FPS = fps;
-    m_core.FPS = fps;
-    m_core.publishPatch();
+    m_pelkcore.FPS = fps;
+    m_pelkcore.publishPatch();
     return Refusal::None;
 }
 
@@ -203,8 +203,8 @@ UniverseSettings::Refusal UniverseSettings::setEntryIndex(int index)
     if (targets.isEmpty())
         return Refusal::NoUniverse;
     for (int i : targets)
-        m_core.devices[m_core.curr_DeviceIndex].universe[i].subItemVariables.cboxIndex = index;
-    m_core.publishPatch();
+        m_pelkcore.devices[m_pelkcore.curr_DeviceIndex].universe[i].subItemVariables.cboxIndex = index;
+    m_pelkcore.publishPatch();
     return Refusal::None;
 }
 
@@ -229,11 +229,11 @@ UniverseSettings::Refusal UniverseSettings::setAddress(const std::array<int, 4>&
     if (targets.isEmpty())
         return Refusal::NoUniverse;
     for (int i : targets) {
-        pelk::Universe& u = m_core.devices[m_core.curr_DeviceIndex].universe[i];
+        pelk::Universe& u = m_pelkcore.devices[m_pelkcore.curr_DeviceIndex].universe[i];
         u.subItemVariables.cboxIndex = entryIndex;
         u.ipCode = ip;
     }
-    m_core.publishPatch();
+    m_pelkcore.publishPatch();
     return Refusal::None;
 }
 
@@ -242,16 +242,16 @@ UniverseSettings::Refusal UniverseSettings::applyInRange(int first, int last)
     const pelk::Universe* source = current();
     if (!source)
         return Refusal::NoUniverse;
-    const int count = int(m_core.devices.first().universe.size());
+    const int count = int(m_pelkcore.devices.first().universe.size());
     if (first < 0 || last < 0 || first > last || last >= count)
         return Refusal::OutOfRange;
     const std::array<int, 4> ip = source->ipCode;
     const int entry = source->subItemVariables.cboxIndex;
     for (int i = first; i <= last; ++i) {
-        pelk::Universe& u = m_core.devices.first().universe[i];
+        pelk::Universe& u = m_pelkcore.devices.first().universe[i];
         u.ipCode = ip;
         u.subItemVariables.cboxIndex = entry;
     }
-    m_core.publishPatch();
+    m_pelkcore.publishPatch();
     return Refusal::None;
 }

@@ -63,7 +63,7 @@ EntryLook lookOfEntry(int index, const QString& entryText, const QString& univer
 
 class UniverseSettings {
 public:
-    explicit UniverseSettings(PelkCore& core);
+    explicit UniverseSettings(PelkCore& pelkcore);
 
     enum class Refusal { None, NoUniverse, OutOfRange, NoRoom };
 
@@ -105,5 +105,5 @@ public:
     Refusal applyInRange(int first, int last);
 
 private:
-    PelkCore& m_core;
+    PelkCore& m_pelkcore;
 };

@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <cstring>
 
-ArtNetDiscovery::ArtNetDiscovery(PelkCore* core, const Options& options, QObject* parent)
-    : QObject(parent), m_core(core), m_options(options), m_socket(new QUdpSocket(this)),
+ArtNetDiscovery::ArtNetDiscovery(PelkCore* pelkcore, const Options& options, QObject* parent)
+    : QObject(parent), m_pelkcore(pelkcore), m_options(options), m_socket(new QUdpSocket(this)),
       m_now([] { return QDateTime::currentDateTimeUtc(); })
 {
     // A proxy look-up would start a resolver thread for a socket that only ever
@@ -20,15 +20,15 @@ ArtNetDiscovery::ArtNetDiscovery(PelkCore* core, const Options& options, QObject
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &ArtNetDiscovery::sendArtNetPoll);
     connect(m_socket, &QUdpSocket::readyRead, this, &ArtNetDiscovery::ReadyRead);
-    m_core->attachUdpSocket(m_socket);
+    m_pelkcore->attachUdpSocket(m_socket);
 }
 
-ArtNetDiscovery::ArtNetDiscovery(PelkCore* core, QObject* parent) : ArtNetDiscovery(core, Options{}, parent) {}
+ArtNetDiscovery::ArtNetDiscovery(PelkCore* pelkcore, QObject* parent) : ArtNetDiscovery(pelkcore, Options{}, parent) {}
 
 ArtNetDiscovery::~ArtNetDiscovery()
 {
-    if (m_core->udpSocket == m_socket)
-        m_core->attachUdpSocket(nullptr);
+    if (m_pelkcore->udpSocket == m_socket)
+        m_pelkcore->attachUdpSocket(nullptr);
 }
 
 bool ArtNetDiscovery::bindSocket()
@@ -69,12 +69,12 @@ void ArtNetDiscovery::setNow(Now now)
 void ArtNetDiscovery::sendArtNetPoll()
 {
     {
-        std::lock_guard<std::mutex> lock(m_core->artPollMutex);
-        expireReplies(m_core->ArtPollReplyVec, m_now().toMSecsSinceEpoch());
+        std::lock_guard<std::mutex> lock(m_pelkcore->artPollMutex);
+        expireReplies(m_pelkcore->ArtPollReplyVec, m_now().toMSecsSinceEpoch());
     }
     // While unbound (a failed bind) the poll cannot go out; the next one is tried anyway.
     if (isBound()) {
-        m_socket->writeDatagram(reinterpret_cast<const char*>(&m_core->ArtnetPoll), qint64(sizeof(pelk::artnet_poll_t)),
+        m_socket->writeDatagram(reinterpret_cast<const char*>(&m_pelkcore->ArtnetPoll), qint64(sizeof(pelk::artnet_poll_t)),
                                 m_options.pollTarget, m_options.port);
         ++m_pollsSent;
     }
@@ -113,8 +113,8 @@ void ArtNetDiscovery::processArtNetReply(const pelk::artnet_reply_t& reply)
 {
     const QDateTime now = m_now();
     {
-        std::lock_guard<std::mutex> lock(m_core->artPollMutex);
-        QVector<PelkCore::ArtPollReplyPackage>& list = m_core->ArtPollReplyVec;
+        std::lock_guard<std::mutex> lock(m_pelkcore->artPollMutex);
+        QVector<PelkCore::ArtPollReplyPackage>& list = m_pelkcore->ArtPollReplyVec;
         expireReplies(list, now.toMSecsSinceEpoch());
         auto known = std::find_if(list.begin(), list.end(), [&](const PelkCore::ArtPollReplyPackage& entry) {
             const pelk::artnet_reply_t& r = entry.ArtPollReply;

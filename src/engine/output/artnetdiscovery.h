@@ -38,8 +38,8 @@ public:
     };
     using Now = std::function<QDateTime()>;
 
-    ArtNetDiscovery(PelkCore* core, const Options& options, QObject* parent = nullptr);
-    explicit ArtNetDiscovery(PelkCore* core, QObject* parent = nullptr);
+    ArtNetDiscovery(PelkCore* pelkcore, const Options& options, QObject* parent = nullptr);
+    explicit ArtNetDiscovery(PelkCore* pelkcore, QObject* parent = nullptr);
     ~ArtNetDiscovery() override;
 
     // Closes the socket if open and binds it again to the wildcard address and the
@@ -88,7 +88,7 @@ private:
     // Removes the entries whose last reply is no longer fresh at nowMs (ms since the epoch).
     static void expireReplies(QVector<pelk::ArtPollReplyPackage>& list, qint64 nowMs);
 
-    PelkCore* m_core;
+    PelkCore* m_pelkcore;
     Options m_options;
     QUdpSocket* m_socket;
     QTimer m_timer;

@@ -43,10 +43,10 @@ void setLength(Packet& p, int length)
 }
 } // namespace
 
-LedOutput::LedOutput(PelkCore& core)
-    : m_core(core),
-      m_coreSink(core),
-      m_file(core.outputMutex),
+LedOutput::LedOutput(PelkCore& pelkcore)
+    : m_pelkcore(pelkcore),
+      m_coreSink(pelkcore),
+      m_file(pelkcore.outputMutex),
       m_datagrams(&m_coreSink),
       m_records(&m_file),
       m_clock([] { return QDateTime::currentMSecsSinceEpoch(); })
@@ -57,33 +57,33 @@ LedOutput::LedOutput(PelkCore& core)
 
 void LedOutput::setDatagramSink(DatagramSink* sink)
 {
-    std::lock_guard<std::mutex> lock(m_core.outputMutex);
+    std::lock_guard<std::mutex> lock(m_pelkcore.outputMutex);
     m_sender.flush();
     m_datagrams = sink ? sink : &m_coreSink;
 }
 
 void LedOutput::setRecordSink(RecordSink* sink)
 {
-    std::lock_guard<std::mutex> lock(m_core.outputMutex);
+    std::lock_guard<std::mutex> lock(m_pelkcore.outputMutex);
     m_records = sink ? sink : &m_file;
 }
 
 void LedOutput::setClock(Clock clock)
 {
-    std::lock_guard<std::mutex> lock(m_core.outputMutex);
+    std::lock_guard<std::mutex> lock(m_pelkcore.outputMutex);
     m_clock = std::move(clock);
 }
 
 void LedOutput::setArtNetPort(quint16 port)
 {
-    std::lock_guard<std::mutex> lock(m_core.outputMutex);
+    std::lock_guard<std::mutex> lock(m_pelkcore.outputMutex);
     m_port = port;
 }
 
 void LedOutput::resetFrameCounter()
 {
-    std::lock_guard<std::mutex> lock(m_core.outputMutex);
-    m_core.time = 0;
+    std::lock_guard<std::mutex> lock(m_pelkcore.outputMutex);
+    m_pelkcore.time = 0;
 }
 
 QImage* LedOutput::acquireImage(const QSize& size)
@@ -109,8 +109,8 @@ void LedOutput::collectFreshNodes()
 {
     m_freshNodes.clear();
     const qint64 now = m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch();
-    std::lock_guard<std::mutex> lock(m_core.artPollMutex);
-    const QVector<PelkCore::ArtPollReplyPackage>& replies = m_core.ArtPollReplyVec;
+    std::lock_guard<std::mutex> lock(m_pelkcore.artPollMutex);
+    const QVector<PelkCore::ArtPollReplyPackage>& replies = m_pelkcore.ArtPollReplyVec;
     if (m_replyTimes.size() < size_t(replies.size()))
         m_replyTimes.resize(size_t(replies.size()));
     for (int i = 0; i < replies.size(); ++i) {
@@ -159,13 +159,13 @@ void LedOutput::send(const char* data, qint64 size, const dmx::UniversePlan& u, 
 void LedOutput::processFrame(const QVector<cv::Mat>& frames, const StageSnapshot& stage, const FrameFlags& flags,
                              FrameResult& out)
 {
-    std::lock_guard<std::mutex> lock(m_core.outputMutex);
+    std::lock_guard<std::mutex> lock(m_pelkcore.outputMutex);
     // The switches may change at any moment on the GUI thread: one reading per frame.
-    const Switches sw{m_core.udpTransferOpen.load(),        m_core.fullChannelOpen.load(),
-                      m_core.is1024Channel.load(),          m_core.manuelWhiteChannelState.load(),
-                      m_core.simulatePatch.load(),          m_core.manuelWhiteChannelValue.load(),
-                      m_core.FPS.load()};
-    ++m_core.time;
+    const Switches sw{m_pelkcore.udpTransferOpen.load(),        m_pelkcore.fullChannelOpen.load(),
+                      m_pelkcore.is1024Channel.load(),          m_pelkcore.manuelWhiteChannelState.load(),
+                      m_pelkcore.simulatePatch.load(),          m_pelkcore.manuelWhiteChannelValue.load(),
+                      m_pelkcore.FPS.load()};
+    ++m_pelkcore.time;
 
     out.image = QImage();
     out.simulate = false;
@@ -175,7 +175,7 @@ void LedOutput::processFrame(const QVector<cv::Mat>& frames, const StageSnapshot
     out.unanswered.clear();
     out.patchMismatch = false;
 
-    const std::shared_ptr<const PelkCore::PatchSnapshot> patch = m_core.patchSnapshot();
+    const std::shared_ptr<const PelkCore::PatchSnapshot> patch = m_pelkcore.patchSnapshot();
     if (patch != m_planPatch) {
         // A spread frame's slots point at the old plan's addresses: they leave first.
         const DatagramSender::Counts rest = m_sender.flush();
@@ -246,17 +246,17 @@ void LedOutput::sendUniverses(const Switches& sw, const FrameFlags& flags, Frame
     const int size = dmx::familyDataSize(family);
     const std::vector<LedColour>& colours = m_sampler.colours();
     bool recording = (flags.isRecord || flags.exportMode) && m_records->isOpen();
-    const quint16 stamp = dmx::recordStamp(m_core.time, sw.fps);
+    const quint16 stamp = dmx::recordStamp(m_pelkcore.time, sw.fps);
     const bool needsReply = family == dmx::Family::ArtNet || family == dmx::Family::Kupa;
     if (needsReply && sw.udp)
         collectFreshNodes();
 
     quint8* data = nullptr;
     switch (family) {
-    case dmx::Family::ArtNet: data = m_core.DMX512ArtNet.data; break;
+    case dmx::Family::ArtNet: data = m_pelkcore.DMX512ArtNet.data; break;
     case dmx::Family::Kupa:
-    case dmx::Family::Tivan: data = m_core.DMX1024ArtNet.data; break;
-    case dmx::Family::Orn: data = m_core.DMXORN.data; break;
+    case dmx::Family::Tivan: data = m_pelkcore.DMX1024ArtNet.data; break;
+    case dmx::Family::Orn: data = m_pelkcore.DMXORN.data; break;
     }
 
     if (sw.udp)
@@ -278,10 +278,10 @@ void LedOutput::sendUniverses(const Switches& sw, const FrameFlags& flags, Frame
         }
         const quint16 artDmxUniverse = quint16(u.subUni | (u.net << 8));
         switch (family) {
-        case dmx::Family::ArtNet: resetPacket(m_core.DMX512ArtNet, pelk::kOpDmx, artDmxUniverse); break;
+        case dmx::Family::ArtNet: resetPacket(m_pelkcore.DMX512ArtNet, pelk::kOpDmx, artDmxUniverse); break;
         case dmx::Family::Kupa:
-        case dmx::Family::Tivan: resetPacket(m_core.DMX1024ArtNet, pelk::kOpDmx, artDmxUniverse); break;
-        case dmx::Family::Orn: resetPacket(m_core.DMXORN, pelk::kOpOrnRecord, u.universeValue); break;
+        case dmx::Family::Tivan: resetPacket(m_pelkcore.DMX1024ArtNet, pelk::kOpDmx, artDmxUniverse); break;
+        case dmx::Family::Orn: resetPacket(m_pelkcore.DMXORN, pelk::kOpOrnRecord, u.universeValue); break;
         }
 
         int total = 0;
@@ -304,18 +304,18 @@ void LedOutput::sendUniverses(const Switches& sw, const FrameFlags& flags, Frame
 
         switch (family) {
         case dmx::Family::Orn: {
-            auto& p = m_core.DMXORN;
+            auto& p = m_pelkcore.DMXORN;
             setLength(p, length);
             p.deviceNo = qToLittleEndian<quint16>(quint16(u.device));
             // The plan's family sends ORN records: ORNIK, ORNA or Mardo.
-            const std::array<char, 10>& tag = devicefamilies::deviceTag(m_core, m_plan.deviceType);
+            const std::array<char, 10>& tag = devicefamilies::deviceTag(m_pelkcore, m_plan.deviceType);
             std::memcpy(p.deviceType, tag.data(), sizeof p.deviceType);
             if (recording)
                 record(reinterpret_cast<const char*>(&p), pelk::kOrnHeaderSize + length, stamp, flags, out, recording);
             break;
         }
         case dmx::Family::Tivan: {
-            auto& p = m_core.DMX1024ArtNet;
+            auto& p = m_pelkcore.DMX1024ArtNet;
             setLength(p, length);
             const qint64 bytes = pelk::kArtDmxHeaderSize + length;
             if (recording)
@@ -326,12 +326,12 @@ void LedOutput::sendUniverses(const Switches& sw, const FrameFlags& flags, Frame
         }
         case dmx::Family::Kupa:
         case dmx::Family::ArtNet: {
-            const char* packet = family == dmx::Family::Kupa ? reinterpret_cast<const char*>(&m_core.DMX1024ArtNet)
-                                                             : reinterpret_cast<const char*>(&m_core.DMX512ArtNet);
+            const char* packet = family == dmx::Family::Kupa ? reinterpret_cast<const char*>(&m_pelkcore.DMX1024ArtNet)
+                                                             : reinterpret_cast<const char*>(&m_pelkcore.DMX512ArtNet);
             if (family == dmx::Family::Kupa)
-                setLength(m_core.DMX1024ArtNet, length);
+                setLength(m_pelkcore.DMX1024ArtNet, length);
             else
-                setLength(m_core.DMX512ArtNet, length);
+                setLength(m_pelkcore.DMX512ArtNet, length);
             if (sw.udp && u.hasAddress && u.addressValid) {
                 if (isFresh(u.ipv4))
                     send(packet, pelk::kArtDmxHeaderSize + length, u, out);

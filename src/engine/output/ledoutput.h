@@ -71,7 +71,7 @@ public:
         bool patchMismatch = false; // fewer sampled LEDs than the model holds: later universes not sent
     };
 
-    explicit LedOutput(PelkCore& core);
+    explicit LedOutput(PelkCore& pelkcore);
 
     // The recording file that records go to unless another sink is set; the GUI opens
     // and closes it (both take the output lock).
@@ -113,7 +113,7 @@ private:
     // without a valid node address.
     void send(const char* data, qint64 size, const dmx::UniversePlan& u, FrameResult& out);
 
-    PelkCore& m_core;
+    PelkCore& m_pelkcore;
     CoreDatagramSink m_coreSink;
     FileRecordSink m_file;
     DatagramSink* m_datagrams;

@@ -16,12 +16,12 @@ void DatagramSink::sendMany(const OutgoingDatagram* list, int count, quint16 por
 
 void CoreDatagramSink::sendMany(const OutgoingDatagram* list, int count, quint16 port, qint64* sent, int* errors)
 {
-    m_core.sendDatagrams(list, count, port, sent, errors);
+    m_pelkcore.sendDatagrams(list, count, port, sent, errors);
 }
 
 qint64 CoreDatagramSink::send(const char* data, qint64 size, const QHostAddress& to, quint16 port)
 {
-    return m_core.sendDatagram(data, size, to, port);
+    return m_pelkcore.sendDatagram(data, size, to, port);
 }
 
 bool FileRecordSink::open(const QString& path, bool append)

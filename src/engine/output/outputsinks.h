@@ -38,12 +38,12 @@ public:
 // Sends through the model's shared socket (PelkCore::sendDatagram()).
 class CoreDatagramSink : public DatagramSink {
 public:
-    explicit CoreDatagramSink(PelkCore& core) : m_core(core) {}
+    explicit CoreDatagramSink(PelkCore& pelkcore) : m_pelkcore(pelkcore) {}
     qint64 send(const char* data, qint64 size, const QHostAddress& to, quint16 port) override;
     void sendMany(const OutgoingDatagram* list, int count, quint16 port, qint64* sent, int* errors) override;
 
 private:
-    PelkCore& m_core;
+    PelkCore& m_pelkcore;
 };
 
 // The recording file (kmx/lkmx). The GUI opens and closes it; both take the output

@@ -17,10 +17,10 @@ struct OutputState {
 
 } // namespace
 
-FrameOutput makeLedFrameOutput(LedOutput& output, PelkCore& core)
+FrameOutput makeLedFrameOutput(LedOutput& output, PelkCore& pelkcore)
 {
     auto state = std::make_shared<OutputState>();
-    return [&output, &core, state](const PlaybackFrame& frame) {
+    return [&output, &pelkcore, state](const PlaybackFrame& frame) {
         OutputState& s = *state;
         s.blockWhite.resize(frame.sceneBlocks.size());
         for (qsizetype scene = 0; scene < frame.sceneBlocks.size(); ++scene) {
@@ -37,7 +37,7 @@ FrameOutput makeLedFrameOutput(LedOutput& output, PelkCore& core)
         flags.blockWhite = &s.blockWhite;
         flags.spreadMs = frame.exportMode ? 0 : frame.periodMs;
 
-        const std::shared_ptr<const StageSnapshot> stage = core.stageSnapshot();
+        const std::shared_ptr<const StageSnapshot> stage = pelkcore.stageSnapshot();
         output.processFrame(frame.frames, stage ? *stage : StageSnapshot{}, flags, s.result);
 
         OutputResult result;

@@ -12,4 +12,4 @@ class PelkCore;
 // The returned function runs on the playback thread only (it keeps its buffers
 // between frames, so a steady run allocates no per-scene lists). output and core
 // must outlive it.
-FrameOutput makeLedFrameOutput(LedOutput& output, PelkCore& core);
+FrameOutput makeLedFrameOutput(LedOutput& output, PelkCore& pelkcore);

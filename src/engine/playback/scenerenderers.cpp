@@ -4,11 +4,11 @@
 #include "engine/playback/videorendererthread.h"
 #include "engine/model/pelkcore.h"
 
-SceneRenderers::SceneRenderers(PelkCore* core, VideoPlayerThread* player) : m_core(core), m_player(player) {}
+SceneRenderers::SceneRenderers(PelkCore* pelkcore, VideoPlayerThread* player) : m_pelkcore(pelkcore), m_player(player) {}
 
 SceneRenderers::~SceneRenderers()
 {
-    ShowListGate::PauseScope pause(m_core->showGate);
+    ShowListGate::PauseScope pause(m_pelkcore->showGate);
     for (auto& renderer : m_renderers)
         renderer->finish();
     for (VideoPlayerThread::DisplayParams_S& scene : m_player->displayParams)
@@ -18,9 +18,9 @@ SceneRenderers::~SceneRenderers()
 
 VideoRendererThread* SceneRenderers::addScene()
 {
-    ShowListGate::PauseScope pause(m_core->showGate);
+    ShowListGate::PauseScope pause(m_pelkcore->showGate);
     const int index = m_player->displayParams.size();
-    auto renderer = std::make_unique<VideoRendererThread>(m_core, index, m_player);
+    auto renderer = std::make_unique<VideoRendererThread>(m_pelkcore, index, m_player);
     VideoPlayerThread::DisplayParams_S record;
     record.renderer = renderer.get();
     m_player->displayParams.append(record);
@@ -32,7 +32,7 @@ bool SceneRenderers::removeScene(int index)
 {
     if (index < 0 || index >= count())
         return false;
-    ShowListGate::PauseScope pause(m_core->showGate);
+    ShowListGate::PauseScope pause(m_pelkcore->showGate);
     // No render runs inside the pause; finish() still waits for the thread itself. The
     // scene's frame slot goes with the stage panel (RemoveDisplay).
     m_renderers[size_t(index)]->finish();

@@ -18,7 +18,7 @@ class VideoRendererThread;
 
 class SceneRenderers {
 public:
-    SceneRenderers(PelkCore* core, VideoPlayerThread* player);
+    SceneRenderers(PelkCore* pelkcore, VideoPlayerThread* player);
     // Every renderer finishes (waited for) and is deleted; the records lose their renderer.
     ~SceneRenderers();
     SceneRenderers(const SceneRenderers&) = delete;
@@ -36,7 +36,7 @@ public:
     VideoRendererThread* at(int index) const;
 
 private:
-    PelkCore* m_core;
+    PelkCore* m_pelkcore;
     VideoPlayerThread* m_player;
     std::vector<std::unique_ptr<VideoRendererThread>> m_renderers;
 };

@@ -7,8 +7,8 @@
 
 using namespace std::chrono_literals;
 
-VideoPlayerThread::VideoPlayerThread(PelkCore* core, QObject* parent)
-    : QThread(parent), pelkCore(core), imgDef([] {
+VideoPlayerThread::VideoPlayerThread(PelkCore* pelkcore, QObject* parent)
+    : QThread(parent), pelkcore(pelkcore), imgDef([] {
           QImage image(250, 250, QImage::Format_RGBA8888);
           image.fill(QColor(0, 0, 0, 0));
           return image;
@@ -57,7 +57,7 @@ QString VideoPlayerThread::formatBytes(qint64 bytes)
 
 void VideoPlayerThread::wakeWaits()
 {
-    pelkCore->showGate.wake();
+    pelkcore->showGate.wake();
     std::lock_guard<std::mutex> lock(m_stateMutex);
     m_stateChanged.notify_all();
 }
@@ -73,7 +73,7 @@ void VideoPlayerThread::stopAndWait()
     Stop();
     wait();
     // No frame runs any more; the pause keeps the scene list still while renderers end.
-    ShowListGate::PauseScope pause(pelkCore->showGate);
+    ShowListGate::PauseScope pause(pelkcore->showGate);
     for (DisplayParams_S& scene : displayParams) {
         if (scene.renderer)
             scene.renderer->finish();
@@ -93,20 +93,20 @@ void VideoPlayerThread::start(QThread::Priority priority)
         m_runEnded = false;
     }
     // Called on the GUI thread: the show as it stands now is what plays first.
-    pelkCore->refreshShow();
+    pelkcore->refreshShow();
     QThread::start(priority);
 }
 
 bool VideoPlayerThread::pauseAndWait(std::chrono::milliseconds bound)
 {
-    pelkCore->videoPlay.PlayPause = false; // wakes the frame's waits
+    pelkcore->videoPlay.PlayPause = false; // wakes the frame's waits
     std::unique_lock<std::mutex> lock(m_stateMutex);
     return m_stateChanged.wait_for(lock, bound, [this] { return m_idleInPause || m_runEnded; });
 }
 
 void VideoPlayerThread::resumePlayback()
 {
-    pelkCore->videoPlay.PlayPause = true; // wakes the pause wait
+    pelkcore->videoPlay.PlayPause = true; // wakes the pause wait
 }
 
 bool VideoPlayerThread::isIdleInPause() const
@@ -122,7 +122,7 @@ void VideoPlayerThread::startExport(int seconds)
     extractLenght = seconds;
     videoExtractionMode = true;
     // An export runs without the pause check, also out of a pause in progress.
-    pelkCore->showGate.wake();
+    pelkcore->showGate.wake();
     start(QThread::InheritPriority);
 }
 
@@ -130,7 +130,7 @@ void VideoPlayerThread::cancelExport()
 {
     videoExtractionMode = false;
     // Waits for a frame in progress (one that may still write export records) to end.
-    { ShowListGate::PauseScope pause(pelkCore->showGate); }
+    { ShowListGate::PauseScope pause(pelkcore->showGate); }
     currFrameNumb = 0;
     currDataSize = 0;
 }
@@ -146,17 +146,17 @@ bool VideoPlayerThread::publishFrame(int scene, std::uint64_t generation, cv::Ma
     if (!ownPixels)
         frame = frame.clone();
     {
-        std::lock_guard<std::mutex> lock(pelkCore->framesMutex);
+        std::lock_guard<std::mutex> lock(pelkcore->framesMutex);
         if (generation == 0 || generation != m_generation || scene < 0 || scene >= displayParams.size()
-            || scene >= pelkCore->curr_Frames.size() || displayParams[scene].isRendered)
+            || scene >= pelkcore->curr_Frames.size() || displayParams[scene].isRendered)
             return false;
-        pelkCore->curr_Frames[scene] = std::move(frame);
+        pelkcore->curr_Frames[scene] = std::move(frame);
         if (played)
             displayParams[scene].blocks = std::move(*played);
         displayParams[scene].elapsedTime = elapsedMs;
         displayParams[scene].isRendered = true;
     }
-    pelkCore->showGate.wake();
+    pelkcore->showGate.wake();
     return true;
 }
 
@@ -176,17 +176,17 @@ void VideoPlayerThread::run()
     bool first = true;
     m_paced = false;
     while (!stop) {
-        const std::uint64_t generation = pelkCore->showGate.beginFrame([this] { return !stop; });
+        const std::uint64_t generation = pelkcore->showGate.beginFrame([this] { return !stop; });
         if (generation == 0)
             break;
-        if (first && pelkCore->showSnapshot()->layers.isEmpty()) {
-            pelkCore->showGate.endFrame();
+        if (first && pelkcore->showSnapshot()->layers.isEmpty()) {
+            pelkcore->showGate.endFrame();
             break;
         }
         first = false;
         const bool exporting = videoExtractionMode;
         const FrameOutcome outcome = runFrame(generation);
-        pelkCore->showGate.endFrame();
+        pelkcore->showGate.endFrame();
         if (outcome == FrameOutcome::Stopped)
             break;
         if (outcome == FrameOutcome::GivenUp)
@@ -195,7 +195,7 @@ void VideoPlayerThread::run()
             CHECK_PauseState();
     }
     {
-        std::lock_guard<std::mutex> lock(pelkCore->framesMutex);
+        std::lock_guard<std::mutex> lock(pelkcore->framesMutex);
         m_generation = 0; // nothing published from now on is taken
     }
     // Nothing plays any more: the capture frame is not wanted.
@@ -207,19 +207,19 @@ void VideoPlayerThread::run()
 
 VideoPlayerThread::FrameOutcome VideoPlayerThread::runFrame(std::uint64_t generation)
 {
-    PelkCore& core = *pelkCore;
-    ShowListGate& gate = core.showGate;
+    PelkCore& pelkcore = *this->pelkcore;
+    ShowListGate& gate = pelkcore.showGate;
     const bool exporting = videoExtractionMode;
     // A frame started while paused (the loop started paused) is still shown, as the
     // picture the pause then keeps; a pause requested during a frame gives it up.
-    const bool pausable = !exporting && core.videoPlay.PlayPause.load();
+    const bool pausable = !exporting && pelkcore.videoPlay.PlayPause.load();
 
     // The show as the GUI last published it: every scene's selected blocks, and the
     // frame's generation opened.
-    const std::shared_ptr<const ShowSnapshot> show = core.showSnapshot();
+    const std::shared_ptr<const ShowSnapshot> show = pelkcore.showSnapshot();
     QVector<RenderRequest> requests;
     {
-        std::lock_guard<std::mutex> lock(core.framesMutex);
+        std::lock_guard<std::mutex> lock(pelkcore.framesMutex);
         m_generation = generation;
         requests.reserve(displayParams.size());
         for (int d = 0; d < displayParams.size(); ++d) {
@@ -247,10 +247,10 @@ VideoPlayerThread::FrameOutcome VideoPlayerThread::runFrame(std::uint64_t genera
     }
 
     const auto rendered = gate.waitInFrame(
-        [this, &core, pausable] {
+        [this, &pelkcore, pausable] {
             if (stop || (pausable && userPaused(false)))
                 return true;
-            std::lock_guard<std::mutex> lock(core.framesMutex);
+            std::lock_guard<std::mutex> lock(pelkcore.framesMutex);
             return allScenesRendered();
         },
         renderStart + m_renderTimeout, *m_clock);
@@ -263,15 +263,15 @@ VideoPlayerThread::FrameOutcome VideoPlayerThread::runFrame(std::uint64_t genera
 
     int slowest = 0;
     {
-        std::lock_guard<std::mutex> lock(core.framesMutex);
+        std::lock_guard<std::mutex> lock(pelkcore.framesMutex);
         for (int d = 0; d < displayParams.size(); ++d) {
             DisplayParams_S& scene = displayParams[d];
             if (!scene.isRendered) {
                 // Timed out: black, and closed to the late renderer.
-                if (d < core.curr_Frames.size()) {
-                    const cv::Mat& last = core.curr_Frames[d];
+                if (d < pelkcore.curr_Frames.size()) {
+                    const cv::Mat& last = pelkcore.curr_Frames[d];
                     const cv::Size size = last.empty() ? cv::Size(1, 1) : last.size();
-                    core.curr_Frames[d] = cv::Mat(size, CV_8UC3, cv::Scalar(0, 0, 0));
+                    pelkcore.curr_Frames[d] = cv::Mat(size, CV_8UC3, cv::Scalar(0, 0, 0));
                 }
                 scene.isRendered = true;
             }
@@ -280,7 +280,7 @@ VideoPlayerThread::FrameOutcome VideoPlayerThread::runFrame(std::uint64_t genera
     }
     fpsTime = slowest;
 
-    const int delay = core.videoDelay;
+    const int delay = pelkcore.videoDelay;
     if (exporting) {
         m_paced = false;
     } else {
@@ -317,10 +317,10 @@ VideoPlayerThread::FrameOutcome VideoPlayerThread::runFrame(std::uint64_t genera
     frame.recording = isRecord;
     frame.periodMs = exporting ? 0 : std::max(0, delay);
     {
-        std::lock_guard<std::mutex> lock(core.framesMutex);
+        std::lock_guard<std::mutex> lock(pelkcore.framesMutex);
         // A list of its own: curr_Frames is written in place by publishFrame.
-        frame.frames.reserve(core.curr_Frames.size());
-        for (const cv::Mat& scene : std::as_const(core.curr_Frames))
+        frame.frames.reserve(pelkcore.curr_Frames.size());
+        for (const cv::Mat& scene : std::as_const(pelkcore.curr_Frames))
             frame.frames.append(scene);
         frame.sceneBlocks.reserve(displayParams.size());
         for (const DisplayParams_S& scene : displayParams)
@@ -390,7 +390,7 @@ void VideoPlayerThread::countExportFrame(qint64 bytes)
 {
     currDataSize += bytes;
     const int frames = ++currFrameNumb;
-    const int fps = std::max(1, pelkCore->FPS.load());
+    const int fps = std::max(1, pelkcore->FPS.load());
     if (frames / fps < extractLenght) {
         emit SetExtractDataSize(formatBytes(currDataSize));
         return;
@@ -422,12 +422,12 @@ void VideoPlayerThread::wantCaptureFrame(bool wanted)
 
 bool VideoPlayerThread::userPaused(bool exporting) const
 {
-    return !exporting && !videoExtractionMode && !pelkCore->videoPlay.PlayPause.load();
+    return !exporting && !videoExtractionMode && !pelkcore->videoPlay.PlayPause.load();
 }
 
 void VideoPlayerThread::CHECK_PauseState()
 {
-    if (pelkCore->videoPlay.PlayPause.load() || stop)
+    if (pelkcore->videoPlay.PlayPause.load() || stop)
         return;
     {
         std::lock_guard<std::mutex> lock(m_stateMutex);
@@ -436,8 +436,8 @@ void VideoPlayerThread::CHECK_PauseState()
     }
     emit pauseEntered();
     // Woken through the gate by every store of the play flag, by startExport() and Stop().
-    pelkCore->showGate.waitOutsideFrame(
-        [this] { return pelkCore->videoPlay.PlayPause.load() || stop || videoExtractionMode; });
+    pelkcore->showGate.waitOutsideFrame(
+        [this] { return pelkcore->videoPlay.PlayPause.load() || stop || videoExtractionMode; });
     std::lock_guard<std::mutex> lock(m_stateMutex);
     m_idleInPause = false;
 }

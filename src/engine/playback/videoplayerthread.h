@@ -75,7 +75,7 @@ public:
         int elapsedTime = 0; // ms
     };
 
-    VideoPlayerThread(PelkCore* core, QObject* parent = nullptr);
+    VideoPlayerThread(PelkCore* pelkcore, QObject* parent = nullptr);
     ~VideoPlayerThread() override;
 
     // ---- set up by the main window (GUI thread) ----
@@ -87,7 +87,7 @@ public:
     // How long a frame waits for its renderers (default 3000 ms); not while running.
     void setRenderTimeout(std::chrono::milliseconds timeout);
 
-    PelkCore* pelkCore = nullptr;
+    PelkCore* pelkcore = nullptr;
     std::atomic<bool> isRecord{false};
     std::atomic<bool> loopEnable{false};
     std::atomic<bool> videoExtractionMode{false};

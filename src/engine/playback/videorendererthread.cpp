@@ -53,8 +53,8 @@ void closeVideoFiles(QVector<VideoPlayerThread::captures>& records)
 
 } // namespace
 
-VideoRendererThread::VideoRendererThread(PelkCore* core, int index, VideoPlayerThread* player, QObject* parent)
-    : QThread(parent), displayIndex(index), pelkcore(core), videoPlayerTh(player)
+VideoRendererThread::VideoRendererThread(PelkCore* pelkcore, int index, VideoPlayerThread* player, QObject* parent)
+    : QThread(parent), displayIndex(index), pelkcore(pelkcore), videoPlayerTh(player)
 {
     start(QThread::InheritPriority);
 }
@@ -106,8 +106,8 @@ void VideoRendererThread::pauseInDrawing(int ms)
 
 void VideoRendererThread::render(const RenderRequest& request)
 {
-    PelkCore& core = *pelkcore;
-    if (!core.showGate.beginRender(request.generation))
+    PelkCore& pelkcore = *this->pelkcore;
+    if (!pelkcore.showGate.beginRender(request.generation))
         return;
     QElapsedTimer timer;
     timer.start();
@@ -121,7 +121,7 @@ void VideoRendererThread::render(const RenderRequest& request)
     if (!videoPlayerTh->publishFrame(request.scene, request.generation, std::move(frame), int(timer.elapsed()),
                                      std::exchange(m_played, {})))
         ++refusedFrames;
-    core.showGate.endRender();
+    pelkcore.showGate.endRender();
 }
 
 void VideoRendererThread::finish()
@@ -161,7 +161,7 @@ void VideoRendererThread::releaseVideoFiles()
 
 cv::Mat VideoRendererThread::composeScene(const RenderRequest& request)
 {
-    PelkCore& core = *pelkcore;
+    PelkCore& pelkcore = *this->pelkcore;
     const int scene = request.scene;
     VideoPlayerThread::DisplayParams_S* state = sceneState(scene);
     if (!state)
@@ -223,7 +223,7 @@ cv::Mat VideoRendererThread::composeScene(const RenderRequest& request)
         }
     }
 
-    const QPoint viewed = core.viewBlockIndex.load();
+    const QPoint viewed = pelkcore.viewBlockIndex.load();
     if (!exporting && viewed.x() != -1) {
         for (const captures& record : std::as_const(state->videoCaptures)) {
             if (record.mpos == viewed)
@@ -245,19 +245,19 @@ cv::Mat VideoRendererThread::composeScene(const RenderRequest& request)
         frame = blackFrame(kNoSceneSide);
 
     // To the panel's size; never to or from an empty size.
-    const auto stage = core.stageSnapshot();
+    const auto stage = pelkcore.stageSnapshot();
     if (scene < stage->scenes.size()) {
         const QSize target = stage->scenes[scene].rect.size();
         if (target.width() > 0 && target.height() > 0 && (frame.cols != target.width() || frame.rows != target.height()))
             cv::resize(frame, frame, cv::Size(target.width(), target.height()), 0, 0, cv::INTER_LINEAR);
     }
 
-    FrameSink* panel = scene < core.lbl_Displays.size() ? core.lbl_Displays[scene] : nullptr;
+    FrameSink* panel = scene < pelkcore.lbl_Displays.size() ? pelkcore.lbl_Displays[scene] : nullptr;
     if (panel && !exporting && frame.type() == CV_8UC3) {
         // In the panel's own format and size: the GUI thread only copies it.
         const QImage image = PelkCore::matToDisplayImage(frame);
         const bool usable = !image.isNull();
-        if (usable && core.hideVideoBackground) {
+        if (usable && pelkcore.hideVideoBackground) {
             QImage cleared = panel->image();
             if (!cleared.isNull()) {
                 cleared.detach();
@@ -331,8 +331,8 @@ void applyBlockOperations(cv::Mat& frame, const BlockValues& block)
 
 cv::Mat VideoRendererThread::GetFrame(captures* capture, const BlockValues& block, int scene)
 {
-    PelkCore& core = *pelkcore;
-    const bool colourOps = core.enableMultipleOperations;
+    PelkCore& pelkcore = *this->pelkcore;
+    const bool colourOps = pelkcore.enableMultipleOperations;
     const double start = block.beginTime;
     const double end = block.endTime;
     double& t = capture->curr_time;
@@ -386,7 +386,7 @@ cv::Mat VideoRendererThread::GetFrame(captures* capture, const BlockValues& bloc
         }
     } else {
         ++capture->curr_frameNumb;
-        t += 1000.0 / std::max(1, core.FPS.load());
+        t += 1000.0 / std::max(1, pelkcore.FPS.load());
     }
     return result;
 }

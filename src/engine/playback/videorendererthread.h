@@ -38,7 +38,7 @@ public:
     using captures = VideoPlayerThread::captures;
 
     // The thread starts at once and waits for orders.
-    VideoRendererThread(PelkCore* core, int displayIndex, VideoPlayerThread* player, QObject* parent = nullptr);
+    VideoRendererThread(PelkCore* pelkcore, int displayIndex, VideoPlayerThread* player, QObject* parent = nullptr);
     // finish().
     ~VideoRendererThread() override;
 

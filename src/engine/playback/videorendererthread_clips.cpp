@@ -12,7 +12,7 @@
 
 cv::Mat VideoRendererThread::CreateFrame(const QString& path, captures* /*capture*/, int /*scene*/)
 {
-    PelkCore& core = *pelkcore;
+    PelkCore& pelkcore = *this->pelkcore;
     QString key = path;
     key.remove(QStringLiteral("TalumoxAnim"));
     const QStringList parts = key.split(QLatin1Char(':'), Qt::KeepEmptyParts);
@@ -20,9 +20,9 @@ cv::Mat VideoRendererThread::CreateFrame(const QString& path, captures* /*captur
     const int index = parts.value(1).toInt(); // not a number: 0
 
     // The clips of the render's show; outside a render, the show as published.
-    const std::shared_ptr<const ShowSnapshot> show = m_show ? m_show : core.showSnapshot();
+    const std::shared_ptr<const ShowSnapshot> show = m_show ? m_show : pelkcore.showSnapshot();
     const int kind = AnimationAlgorithms::kindFromKey(name);
-    if (kind == pelk::None || index < 0 || index >= show->clips.size() || index >= core.animations_D.size())
+    if (kind == pelk::None || index < 0 || index >= show->clips.size() || index >= pelkcore.animations_D.size())
         return cv::Mat();
     if (kind == pelk::Camera)
         return cameraFrame();
@@ -33,8 +33,8 @@ cv::Mat VideoRendererThread::CreateFrame(const QString& path, captures* /*captur
     if (!info || !info->draw)
         return frame; // nothing drawn in playback: black
     // Renderers of two scenes may draw this clip at once; one advances its state at a time.
-    std::lock_guard<std::mutex> lock(core.clipStateLocks.forClip(index));
-    AnimationAlgorithms::drawKind(&core, pelk::VideoAnimationType(kind), settings, &frame, &core.animations_D[index]);
+    std::lock_guard<std::mutex> lock(pelkcore.clipStateLocks.forClip(index));
+    AnimationAlgorithms::drawKind(&pelkcore, pelk::VideoAnimationType(kind), settings, &frame, &pelkcore.animations_D[index]);
     // Some drawings leave the frame sharing the picture kept in the running state.
     return frame.clone();
 }
