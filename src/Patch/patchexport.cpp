@@ -10,6 +10,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 
 namespace patchexport {
@@ -73,10 +74,21 @@ PatchImage buildPatchImage(const QVector<pelk::Device>& devices)
     const qint64 h = qint64(e.height()) * CellPixels;
     if (w > std::numeric_limits<int>::max() || h > std::numeric_limits<int>::max())
         return result;
-    QImage image(int(w), int(h), QImage::Format_ARGB32);
-    if (image.isNull())
+    // Zeroed pages from the allocator, not a fill: the ground is transparent black.
+    // Premultiplied has the plain format's bytes for it and for opaque white, and the
+    // stage scales it and makes its pixmap without a converted copy.
+    const qint64 bytesPerLine = w * 4;
+    if (bytesPerLine > std::numeric_limits<int>::max() || bytesPerLine * h > std::numeric_limits<qsizetype>::max())
         return result;
-    image.fill(Qt::transparent);
+    auto* bits = static_cast<uchar*>(std::calloc(size_t(bytesPerLine * h), 1));
+    if (!bits)
+        return result;
+    QImage image(bits, int(w), int(h), qsizetype(bytesPerLine), QImage::Format_ARGB32_Premultiplied,
+                 [](void* data) { std::free(data); }, bits);
+    if (image.isNull()) {
+        std::free(bits);
+        return result;
+    }
     // Transparent black ground, opaque white outlines: in memory the matrix is
     // blue, green, red, alpha, and white is the same in any order.
     cv::Mat pixels(image.height(), image.width(), CV_8UC4, image.bits(), size_t(image.bytesPerLine()));

@@ -35,7 +35,7 @@ struct Extent {
 Extent patchExtent(const QVector<pelk::Device>& devices);
 
 struct PatchImage {
-    // width() x height() cells of CellPixels each, Format_ARGB32; null without LEDs
+    // width() x height() cells of CellPixels each, Format_ARGB32_Premultiplied; null without LEDs
     // or when an image of that size cannot be allocated.
     QImage image;
     // One entry per LED, in the order of devices, universes, fixtures and LEDs:
