@@ -60,6 +60,9 @@ normalize() {
   echo "${out[*]}"
 }
 
+# PelkCore's members that hold window widgets (forward-declared types in the model).
+gui_members='fileClass|blockWindows|blockButton|lbl_SelectedItem|scrArea_VideoFiles|scrArea_VideoFilesBase|draggedItem|btnRestart|btnAddDisplay|btnRemoveDisplay|cbox_Display|scrArea_VideoEditBase|lbl_DisplayLayerItems|sBoxFPS|_3dDisplayView'
+
 for file in "${engine_files[@]}"; do
   check "$file" ""
   panel_hits=$(grep -nw GraphViewPatch "$file" || true)
@@ -68,6 +71,16 @@ for file in "${engine_files[@]}"; do
       echo "engine boundary: $file:${hit%%:*} names the panel widget: ${hit#*:}" >&2
     done <<< "$panel_hits"
     failed=1
+  fi
+  # The model keeps the windows' widgets for the GUI; the engine never touches them.
+  if [ "$file" != src/engine/model/pelkcore.h ]; then
+    gui_hits=$(grep -nwE "$gui_members" "$file" | grep -vE '^[0-9]+:[[:space:]]*//' || true)
+    if [ -n "$gui_hits" ]; then
+      while IFS= read -r hit; do
+        echo "engine boundary: $file:${hit%%:*} uses a window's widget the model keeps for the GUI: ${hit#*:}" >&2
+      done <<< "$gui_hits"
+      failed=1
+    fi
   fi
 done
 
