@@ -51,6 +51,13 @@ public:
         m_atMs.append(m_clock.elapsed());
         return size;
     }
+    int count() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return int(m_sent.size());
+    }
+    // Copies: only once the sender is done (their shared data's counts are not
+    // synchronised with a sender still appending).
     QVector<QByteArray> sent() const
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -170,8 +177,9 @@ void TestPlaybackOutput::aPacedFrameLeavesSpreadOverItsPeriod()
     paced.periodMs = 1000;
     timed.start();
     output(paced);
-    QVERIFY(timed.sent().size() < kUniverses);
-    QTRY_COMPARE_WITH_TIMEOUT(timed.sent().size(), kUniverses, 10000);
+    QVERIFY(timed.count() < kUniverses);
+    QTRY_COMPARE_WITH_TIMEOUT(timed.count(), kUniverses, 10000);
+    rig.output.flush();
 
     const QVector<QByteArray> sent = timed.sent();
     for (int i = 0; i < kUniverses; ++i)

@@ -196,6 +196,7 @@ void TestPlaybackSeam::liveRecordingAppendsWhatGoesOnTheWire()
     s.player.start();
     QVERIFY(s.player.wait(QDeadlineTimer(20000)));
     QVERIFY(s.rig.output.recordingFile().close());
+    s.rig.output.flush(); // the last frame leaves spread over its period
 
     QByteArray expected = earlier;
     for (int n = 1; n <= 5; ++n)

@@ -62,6 +62,12 @@ void LedOutput::setDatagramSink(DatagramSink* sink)
     m_datagrams = sink ? sink : &m_coreSink;
 }
 
+void LedOutput::flush()
+{
+    std::lock_guard<std::mutex> lock(m_pelkcore.outputMutex);
+    m_sender.flush();
+}
+
 void LedOutput::setRecordSink(RecordSink* sink)
 {
     std::lock_guard<std::mutex> lock(m_pelkcore.outputMutex);

@@ -81,6 +81,9 @@ public:
     // defaults: datagrams through PelkCore::sendDatagram(), records into recordingFile().
     // The datagrams of an earlier frame still being sent leave first, to the old sink.
     void setDatagramSink(DatagramSink* sink);
+    // Any thread: what a spread frame still has queued leaves at once; returns when it
+    // went through the sink.
+    void flush();
     void setRecordSink(RecordSink* sink);
     void setClock(Clock clock);
     void setArtNetPort(quint16 port);
