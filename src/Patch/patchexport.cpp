@@ -11,6 +11,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+
+#include <sys/mman.h>
 #include <limits>
 
 namespace patchexport {
@@ -80,9 +83,19 @@ PatchImage buildPatchImage(const QVector<pelk::Device>& devices)
     const qint64 bytesPerLine = w * 4;
     if (bytesPerLine > std::numeric_limits<int>::max() || bytesPerLine * h > std::numeric_limits<qsizetype>::max())
         return result;
-    auto* bits = static_cast<uchar*>(std::calloc(size_t(bytesPerLine * h), 1));
+    // In huge pages where the system allows them: the outlines touch every page, and a
+    // large patch has thousands of small ones.
+    const size_t bytes = size_t(bytesPerLine * h);
+    constexpr size_t kHugePage = size_t(2) << 20;
+    const bool huge = bytes >= kHugePage;
+    auto* bits = static_cast<uchar*>(huge ? std::aligned_alloc(kHugePage, (bytes + kHugePage - 1) / kHugePage * kHugePage)
+                                          : std::calloc(bytes, 1));
     if (!bits)
         return result;
+    if (huge) {
+        ::madvise(bits, (bytes + kHugePage - 1) / kHugePage * kHugePage, MADV_HUGEPAGE);
+        std::memset(bits, 0, bytes);
+    }
     QImage image(bits, int(w), int(h), qsizetype(bytesPerLine), QImage::Format_ARGB32_Premultiplied,
                  [](void* data) { std::free(data); }, bits);
     if (image.isNull()) {
