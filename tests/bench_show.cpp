@@ -101,7 +101,7 @@ Result play(const QString& video, int scenes, int fps, int seconds)
             layer.selectedWindowIndex.fill(0);
     }
     for (int s = 0; s < scenes; ++s)
-        f.pelkcore.lbl_Displays.at(s)->setGeometry(20 * s, 20 * s, 800, 600);
+        GraphViewPatch::of(f.pelkcore.lbl_Displays.at(s))->setGeometry(20 * s, 20 * s, 800, 600);
     f.stage->publishStage();
 
     std::mutex mutex;
@@ -120,7 +120,7 @@ Result play(const QString& video, int scenes, int fps, int seconds)
     std::array<std::atomic<int>, 16> shown{};
     std::vector<QMetaObject::Connection> watches;
     for (int s = 0; s < scenes; ++s)
-        watches.push_back(QObject::connect(f.pelkcore.lbl_Displays.at(s), &GraphViewPatch::updateMScene,
+        watches.push_back(QObject::connect(GraphViewPatch::of(f.pelkcore.lbl_Displays.at(s)), &GraphViewPatch::updateMScene,
                                            [&shown, s](const QString&) { ++shown[size_t(s)]; }));
     QElapsedTimer warm;
     warm.start();
