@@ -361,6 +361,8 @@ void GraphViewPatch::paintFrameAndBackground(const QRegion& region)
         for (int top = rect.top(); top <= rect.bottom(); top += bandRows) {
             const QRect band(rect.left(), top, rect.width(), std::min(bandRows, rect.bottom() + 1 - top));
             painter.setClipRect(band);
+            if (isWindow() && !(autoFillBackground() && palette().brush(backgroundRole()).isOpaque()))
+                painter.fillRect(band, palette().brush(QPalette::Window));
             if (autoFillBackground())
                 painter.fillRect(band, palette().brush(backgroundRole()));
             if (testAttribute(Qt::WA_StyledBackground))
