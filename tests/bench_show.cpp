@@ -120,8 +120,7 @@ Result play(const QString& video, int scenes, int fps, int seconds)
     std::array<std::atomic<int>, 16> shown{};
     std::vector<QMetaObject::Connection> watches;
     for (int s = 0; s < scenes; ++s)
-        watches.push_back(QObject::connect(GraphViewPatch::of(f.pelkcore.lbl_Displays.at(s)),
-                                           &GraphViewPatch::updateMScene,
+        watches.push_back(QObject::connect(GraphViewPatch::of(f.pelkcore.lbl_Displays.at(s)), &GraphViewPatch::updateMScene,
                                            [&shown, s](const QString&) { ++shown[size_t(s)]; }));
     QElapsedTimer warm;
     warm.start();
@@ -209,11 +208,15 @@ int main(int argc, char** argv)
         }
     }
     const int seconds = qEnvironmentVariableIntValue("BENCH_SECONDS") > 0 ? qEnvironmentVariableIntValue("BENCH_SECONDS") : 4;
+    // BENCH_CASES=8x40,4x40 plays only those cases (scenes x fps).
+    const QStringList only = qEnvironmentVariable("BENCH_CASES").split(QLatin1Char(','), Qt::SkipEmptyParts);
     QTextStream out(stdout);
     out << "scenes  fps  requested ms  achieved ms  error %  sd ms  worst ms  frames  GUI busy ms/s  pool busy ms/s"
            "  GUI+pool ms/s  paused CPU %  warm-up ms\n";
     for (int scenes : {1, 4, 8}) {
         for (int fps : {25, 30, 40}) {
+            if (!only.isEmpty() && !only.contains(QStringLiteral("%1x%2").arg(scenes).arg(fps)))
+                continue;
             const Result r = play(path, scenes, fps, seconds);
             out << QString::asprintf("%6d  %3d  %12.2f  %11.2f  %7.2f  %5.2f  %8.2f  %6d  %13.1f  %14.1f  %13.1f  %12.2f  %10.0f\n",
                                      scenes, fps, r.requested, r.mean, 100.0 * (r.mean - r.requested) / r.requested,

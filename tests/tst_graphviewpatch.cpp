@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
+#include <QLabel>
+#include <QScreen>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -119,6 +121,8 @@ private slots:
     void severalProducers();
     void framesUpdateTheSameItem_data();
     void framesUpdateTheSameItem();
+    void overlappingPanelsRepaintAsAWhole_data();
+    void overlappingPanelsRepaintAsAWhole();
 
 private:
     std::unique_ptr<QWidget> host;
@@ -773,6 +777,107 @@ void TestGraphViewPatch::framesUpdateTheSameItem()
             .convertToFormat(QImage::Format_RGB32);
     QCOMPARE(panel->pixmap.toImage().convertToFormat(QImage::Format_RGB32), expected);
     QCOMPARE(panel->grab().toImage().convertToFormat(QImage::Format_RGB32), expected);
+}
+
+namespace {
+// A frame whose every pixel differs from its neighbours, so a shifted copy shows.
+QImage pattern(QSize size, int seed)
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, qRgb((x * 7 + seed) % 256, (y * 5 + 3 * seed) % 256, (x + y + seed) % 256));
+    return image;
+}
+} // namespace
+
+void TestGraphViewPatch::overlappingPanelsRepaintAsAWhole_data()
+{
+    QTest::addColumn<QString>("style");   // the panels' style sheet
+    QTest::addColumn<bool>("boxed");      // a Box frame, as the stage's scene panels
+    QTest::addColumn<bool>("tagged");     // a translucent name tag on each panel
+    QTest::addColumn<QSize>("frameSize"); // empty: a null frame
+    QTest::addColumn<bool>("stretch");
+    QTest::newRow("scene panels: boxed, tagged, translucent background")
+        << QStringLiteral("color:rgb(255,255,255); background-color:rgba(0,0,0,70);") << true << true
+        << QSize(200, 150) << false;
+    QTest::newRow("frameless panels") << QStringLiteral("background-color:rgba(0,0,0,0);") << false << false
+                                      << QSize(200, 150) << false;
+    QTest::newRow("box drawn in a translucent colour")
+        << QStringLiteral("color:rgba(255,0,0,90); background-color:rgba(0,0,0,70);") << true << true
+        << QSize(200, 150) << false;
+    QTest::newRow("frames smaller than the panels")
+        << QStringLiteral("color:rgb(255,255,255); background-color:rgba(0,0,0,70);") << true << true
+        << QSize(120, 90) << false;
+    QTest::newRow("small frames stretched over the panels")
+        << QStringLiteral("color:rgb(255,255,255); background-color:rgba(0,0,0,70);") << true << true
+        << QSize(50, 40) << true;
+    QTest::newRow("null frames") << QStringLiteral("color:rgb(255,255,255); background-color:rgba(0,0,0,70);")
+                                 << true << true << QSize() << false;
+}
+
+void TestGraphViewPatch::overlappingPanelsRepaintAsAWhole()
+{
+    // Frames handed to panels beneath others repaint only parts of the window; the
+    // window must then look as a painting of everything at once, without any
+    // shortcut for covered panels, shows it.
+    QFETCH(QString, style);
+    QFETCH(bool, boxed);
+    QFETCH(bool, tagged);
+    QFETCH(QSize, frameSize);
+    QFETCH(bool, stretch);
+    host->setStyleSheet(QStringLiteral("background-color:rgb(30,60,90);"));
+    Owner owner;
+    QList<GraphViewPatch*> panels;
+    for (int i = 0; i < 3; ++i) {
+        GraphViewPatch* panel = makePanel(QStringLiteral("scene_%1").arg(20 + i), QRect(15 + 25 * i, 10 + 20 * i, 200, 150));
+        if (boxed)
+            panel->setFrameShape(QFrame::Box);
+        if (frameSize.isEmpty() || frameSize.width() < 100)
+            panel->setFrameShadow(QFrame::Plain);
+        panel->setStyleSheet(style);
+        panel->stretchToPanel = stretch;
+        if (tagged) {
+            auto* tag = new QLabel(QStringLiteral("Scene %1").arg(i + 1), panel);
+            tag->move(10, 10);
+            tag->setStyleSheet(QStringLiteral("color:rgb(255,255,255); background-color:rgba(0,0,0,120);"));
+            tag->adjustSize();
+            tag->show();
+            panel->lbl_ObjName = tag;
+        }
+        owner.watch(panel);
+        panels << panel;
+    }
+    const auto feed = [&](int seed) {
+        for (int i = 0; i < panels.size(); ++i)
+            panels[i]->setImage(frameSize.isEmpty() ? QImage() : pattern(frameSize, seed + 40 * i));
+    };
+    feed(0);
+    QCoreApplication::processEvents();
+    QTest::qWait(20);
+    // Only the two lower panels get new frames: their visible parts are repainted.
+    for (int i = 0; i < 2; ++i)
+        panels[i]->setImage(frameSize.isEmpty() ? QImage() : pattern(frameSize, 11 + 40 * i));
+    QScreen* screen = host->screen();
+    const auto onScreen = [&] {
+        return screen->grabWindow(host->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    if (!frameSize.isEmpty() && !stretch) {
+        // The bottom panel's new frame reached the window where no panel covers it.
+        const QPoint corner = panels[0]->viewport()->mapTo(host.get(), QPoint(2, 2));
+        QTRY_COMPARE(onScreen().pixel(corner), pattern(frameSize, 11).pixel(2, 2));
+    }
+    QCoreApplication::processEvents();
+    QTest::qWait(20);
+    const QImage shown = onScreen();
+
+    for (GraphViewPatch* panel : panels) {
+        panel->setAttribute(Qt::WA_OpaquePaintEvent, false);
+        panel->viewport()->setAttribute(Qt::WA_OpaquePaintEvent, false);
+    }
+    const QImage whole = host->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.size(), whole.size());
+    QCOMPARE(shown, whole);
 }
 
 QTEST_MAIN(TestGraphViewPatch)

@@ -1,9 +1,16 @@
 #include "graphviewpatch.h"
+#include "framepixmapitem.h"
 
 #include <QAction>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QStyle>
+#include <QStyleOption>
+
+#include <algorithm>
 #include <QPointer>
 #include <QResizeEvent>
 
@@ -24,6 +31,8 @@ GraphViewPatch::GraphViewPatch(QSize parentSize, QWidget* parent)
     // Without a frame the viewport covers the whole panel, so the grips reach
     // its edges and the image starts at its corner.
     setFrameShape(QFrame::NoFrame);
+    // The background is painted with the frame, by paintFrameAndBackground().
+    setAttribute(Qt::WA_NoSystemBackground);
 
     embedLabelAction = new QAction(QStringLiteral("Lock Image"), this);
     deleteThisAction = new QAction(QStringLiteral("Delete Image"), this);
@@ -83,7 +92,8 @@ void GraphViewPatch::rebuildScene()
     const QImage frame = image();
     pixmap = QPixmap::fromImage(frame);
     if (!m_pixmapItem) {
-        m_pixmapItem = m_scene->addPixmap(pixmap);
+        m_pixmapItem = new FramePixmapItem(pixmap);
+        m_scene->addItem(m_pixmapItem);
         m_pixmapItem->setPos(0, 0);
     } else {
         if (!stretchToPanel && !m_pixmapItem->transform().isIdentity())
@@ -316,6 +326,50 @@ void GraphViewPatch::resizeEvent(QResizeEvent* event)
     if (m_scene)
         m_scene->setSceneRect(0, 0, event->size().width(), event->size().height());
     stretchPixmap();
+}
+
+bool GraphViewPatch::event(QEvent* event)
+{
+    if (event->type() == QEvent::Paint) {
+        paintFrameAndBackground(static_cast<QPaintEvent*>(event)->region());
+        return true;
+    }
+    return QGraphicsView::event(event);
+}
+
+void GraphViewPatch::paintEvent(QPaintEvent* event)
+{
+    // The viewport's paint.
+    if (m_pixmapItem)
+        m_pixmapItem->setExposed(event->region());
+    QGraphicsView::paintEvent(event);
+    if (m_pixmapItem)
+        m_pixmapItem->setExposed(QRegion());
+}
+
+void GraphViewPatch::paintFrameAndBackground(const QRegion& region)
+{
+    // A panel above a playing one is repainted with each of its frames where its
+    // translucent background and frame lie over it. Painted in bands of a few
+    // rows, each fill stays on this thread instead of being split over Qt's
+    // pooled threads, which costs more than the fill. The pixels are the same.
+    constexpr int bandRows = 48;
+    QPainter painter(this);
+    QStyleOption option;
+    option.initFrom(this);
+    for (const QRect& rect : region) {
+        for (int top = rect.top(); top <= rect.bottom(); top += bandRows) {
+            const QRect band(rect.left(), top, rect.width(), std::min(bandRows, rect.bottom() + 1 - top));
+            painter.setClipRect(band);
+            if (isWindow() && !(autoFillBackground() && palette().brush(backgroundRole()).isOpaque()))
+                painter.fillRect(band, palette().brush(QPalette::Window));
+            if (autoFillBackground())
+                painter.fillRect(band, palette().brush(backgroundRole()));
+            if (testAttribute(Qt::WA_StyledBackground))
+                style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+            drawFrame(&painter);
+        }
+    }
 }
 
 void GraphViewPatch::PerformEmbedAction(bool /*checked*/)

@@ -37,7 +37,7 @@ class QMouseEvent;
 class QPushButton;
 class QResizeEvent;
 
-class QGraphicsPixmapItem;
+class FramePixmapItem;
 
 class GraphViewPatch : public QGraphicsView, public FrameSink {
     Q_OBJECT
@@ -128,6 +128,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
     // Runs contextMenu modally; tests replace it to inspect the menu.
     virtual void execContextMenu(const QPoint& globalPos);
@@ -137,7 +139,9 @@ private:
     QPoint panelPos(const QMouseEvent* event) const;
     // Scales the shown pixmap over the panel when stretchToPanel is set.
     void stretchPixmap();
-    QGraphicsPixmapItem* m_pixmapItem = nullptr; // owned by m_scene
+    // The panel's own background and frame, around the viewport.
+    void paintFrameAndBackground(const QRegion& region);
+    FramePixmapItem* m_pixmapItem = nullptr; // owned by m_scene
 
     QSize m_parentSize;
 };
