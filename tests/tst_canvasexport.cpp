@@ -124,6 +124,9 @@ void TestCanvasExport::exportTable_data()
     QTest::newRow("devices and fixtures in order")
         << QVector<Fixtures>{{{QPoint(9, 2), QPoint(8, 2)}, {}, {QPoint(2, 6)}}, {{QPoint(4, 1)}}} << 9 << 7
         << QVector<QPoint>{{7, 1}, {6, 1}, {0, 5}, {2, 0}};
+    // Past 2 MB the image is allocated in large pages, then cleared.
+    QTest::newRow("large image") << QVector<Fixtures>{{{QPoint(0, 0), QPoint(80, 80)}}} << 82 << 82
+                                 << QVector<QPoint>{{0, 0}, {80, 80}};
 }
 
 void TestCanvasExport::exportTable()

@@ -5,14 +5,14 @@
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QResizeEvent>
 #include <QStyle>
 #include <QStyleOption>
 
 #include <algorithm>
-#include <QPointer>
-#include <QResizeEvent>
 
 GraphViewPatch::GraphViewPatch(QSize parentSize, QWidget* parent)
     : QGraphicsView(parent), m_parentSize(parentSize)

@@ -12,9 +12,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include <sys/mman.h>
-#include <limits>
 
 namespace patchexport {
 
@@ -88,12 +88,12 @@ PatchImage buildPatchImage(const QVector<pelk::Device>& devices)
     const size_t bytes = size_t(bytesPerLine * h);
     constexpr size_t kHugePage = size_t(2) << 20;
     const bool huge = bytes >= kHugePage;
-    auto* bits = static_cast<uchar*>(huge ? std::aligned_alloc(kHugePage, (bytes + kHugePage - 1) / kHugePage * kHugePage)
-                                          : std::calloc(bytes, 1));
+    const size_t pages = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    auto* bits = static_cast<uchar*>(huge ? std::aligned_alloc(kHugePage, pages) : std::calloc(bytes, 1));
     if (!bits)
         return result;
     if (huge) {
-        ::madvise(bits, (bytes + kHugePage - 1) / kHugePage * kHugePage, MADV_HUGEPAGE);
+        ::madvise(bits, pages, MADV_HUGEPAGE);
         std::memset(bits, 0, bytes);
     }
     QImage image(bits, int(w), int(h), qsizetype(bytesPerLine), QImage::Format_ARGB32_Premultiplied,

@@ -113,6 +113,34 @@ inline bool placeLed(quint8* data, int size, int start, int total, const Fixture
     return true;
 }
 
+// The common fixture, three channels a LED in an order of R, G and B, placed whole
+// from `leds` (anything with r, g and b) at channel `first`: what placeLed() writes
+// LED by LED, without its per-LED checks. False, with nothing written, for any other
+// fixture or one that does not fit; the caller then goes LED by LED.
+template <class Led>
+bool placeRgbFixture(quint8* data, int size, int first, const FixturePlan& fixture, const Led* leds)
+{
+    if (fixture.chSize != 3 || first < 0 || qint64(first) + qint64(fixture.ledCount) * 3 > size)
+        return false;
+    int from[3];
+    for (int j = 0; j < 3; ++j) {
+        switch (fixture.colourOrder[j]) {
+        case pelk::R: from[j] = 0; break;
+        case pelk::G: from[j] = 1; break;
+        case pelk::B: from[j] = 2; break;
+        default: return false;
+        }
+    }
+    quint8* out = data + first;
+    for (int i = 0; i < fixture.ledCount; ++i, out += 3) {
+        const quint8 rgb[3] = {leds[i].r, leds[i].g, leds[i].b};
+        out[0] = rgb[from[0]];
+        out[1] = rgb[from[1]];
+        out[2] = rgb[from[2]];
+    }
+    return true;
+}
+
 // The length of a completed packet. Full-channel output: the family's full length.
 // Otherwise the universe's used channels plus the start address, padded to an even
 // count, at least 2, never above `size`.

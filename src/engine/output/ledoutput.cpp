@@ -216,36 +216,6 @@ void LedOutput::processFrame(const QVector<cv::Mat>& frames, const StageSnapshot
     }
 }
 
-namespace {
-
-// The common fixture, three channels a LED in an order of R, G and B, placed whole
-// without a per-LED check: what dmx::placeLed() writes, LED by LED. False (nothing
-// written) for any other fixture or one that does not fit, which goes LED by LED.
-bool placeRgbFixture(quint8* data, int size, int first, const dmx::FixturePlan& fx, const LedColour* leds)
-{
-    if (fx.chSize != 3 || first < 0 || qint64(first) + qint64(fx.ledCount) * 3 > size)
-        return false;
-    int from[3];
-    for (int j = 0; j < 3; ++j) {
-        switch (fx.colourOrder[j]) {
-        case pelk::R: from[j] = 0; break;
-        case pelk::G: from[j] = 1; break;
-        case pelk::B: from[j] = 2; break;
-        default: return false;
-        }
-    }
-    quint8* out = data + first;
-    for (int i = 0; i < fx.ledCount; ++i, out += 3) {
-        const quint8 rgb[3] = {leds[i].r, leds[i].g, leds[i].b};
-        out[0] = rgb[from[0]];
-        out[1] = rgb[from[1]];
-        out[2] = rgb[from[2]];
-    }
-    return true;
-}
-
-} // namespace
-
 void LedOutput::sendUniverses(const Switches& sw, const FrameFlags& flags, FrameResult& out, int& sampled)
 {
     const dmx::Family family = m_plan.family;
@@ -294,7 +264,7 @@ void LedOutput::sendUniverses(const Switches& sw, const FrameFlags& flags, Frame
         int led = u.firstLed;
         for (int f = u.firstFixture; f < u.firstFixture + u.fixtureCount; ++f) {
             const dmx::FixturePlan& fx = m_plan.fixtures[f];
-            if (placeRgbFixture(data, size, u.startAddress + total, fx, colours.data() + led)) {
+            if (dmx::placeRgbFixture(data, size, u.startAddress + total, fx, colours.data() + led)) {
                 led += fx.ledCount;
                 total += fx.ledCount * fx.chSize;
                 continue;
