@@ -84,6 +84,7 @@ private slots:
     void spreadFrameLeavesInGroupsWithinItsPeriod_data();
     void spreadFrameLeavesInGroupsWithinItsPeriod();
     void nextFrameSendsTheRestOfASpreadFrameFirst();
+    void spreadFramesAreReportedWholeOneFrameLate();
 };
 
 void TestDatagramSender::everyDatagramLeavesInOrder_data()
@@ -263,18 +264,41 @@ void TestDatagramSender::nextFrameSendsTheRestOfASpreadFrameFirst()
         frame0 << datagram(0, i);
         sender.push(frame0.last().constData(), frame0.last().size(), &node);
     }
-    sender.finishFrame();
+    QCOMPARE(sender.finishFrame().sent, 0); // no frame before it
     sender.beginFrame(&second, 2, 30000000, 100);
     QCOMPARE(first.got, frame0); // all of it, before the next frame's first datagram
     for (int i = 0; i < 100; ++i) {
         frame1 << datagram(1, i);
         sender.push(frame1.last().constData(), frame1.last().size(), &node);
     }
-    sender.finishFrame();
+    // Each pass reports the spread frame before it, whole; the flush the last one.
+    QCOMPARE(sender.finishFrame().sent, 100);
     const DatagramSender::Counts rest = sender.flush();
     QCOMPARE(second.got, frame1);
     QCOMPARE(first.got, frame0);
     QVERIFY(rest.sent > 0);
+    QCOMPARE(rest.sent, 100);
+}
+
+void TestDatagramSender::spreadFramesAreReportedWholeOneFrameLate()
+{
+    // On the real clock a frame is partly sent when its pass ends; the counts still
+    // come whole, one frame late.
+    KeepingSink sink;
+    DatagramSender sender;
+    const QHostAddress node = QHostAddress::LocalHost;
+    QVector<int> reported;
+    for (int frame = 0; frame < 4; ++frame) {
+        sender.beginFrame(&sink, 1, 30000000, 100);
+        for (int i = 0; i < 100; ++i) {
+            const QByteArray d = datagram(frame, i);
+            sender.push(d.constData(), d.size(), &node);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5)); // the sender goes through part of the frame, or all of it
+        reported << sender.finishFrame().sent;
+    }
+    reported << sender.flush().sent;
+    QCOMPARE(reported, QVector<int>({0, 100, 100, 100, 100}));
 }
 
 QTEST_GUILESS_MAIN(TestDatagramSender)

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace {
 // The most datagrams handed to the sink in one call.
@@ -56,7 +57,10 @@ void DatagramSender::beginFrame(DatagramSink* sink, quint16 port, qint64 periodN
     std::unique_lock<std::mutex> lock(m_mutex);
     const bool spreadBefore = m_window > 0;
     waitUntilSent(lock); // the rest of an earlier frame leaves at once, to its own sink
-    if (!spreadBefore) {
+    if (spreadBefore) {
+        // An earlier spread frame is complete now: this frame's finishFrame() reports it.
+        m_lastFrame = takeCounts();
+    } else {
         // A frame sent at once reports in its own finishFrame(); one left unfinished
         // reports nothing.
         m_counts = Counts();
@@ -124,20 +128,21 @@ DatagramSender::Counts DatagramSender::finishFrame()
     std::unique_lock<std::mutex> lock(m_mutex);
     publish();
     m_frameOpen = false;
+    Counts counts = std::exchange(m_lastFrame, Counts());
     if (m_window > 0) {
         if (m_senderWaiting)
             m_work.notify_one(); // a last group shorter than the others
-    } else {
-        waitForSender(lock, [this] { return m_head == m_tail; });
+        return counts;
     }
-    return takeCounts();
+    waitForSender(lock, [this] { return m_head == m_tail; });
+    return counts + takeCounts();
 }
 
 DatagramSender::Counts DatagramSender::flush()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     waitUntilSent(lock);
-    return takeCounts();
+    return std::exchange(m_lastFrame, Counts()) + takeCounts();
 }
 
 DatagramSender::Counts DatagramSender::takeCounts()

@@ -52,6 +52,7 @@ public:
     struct Counts {
         int sent = 0;
         int failures = 0;
+        Counts operator+(const Counts& o) const { return Counts{sent + o.sent, failures + o.failures}; }
     };
 
     // The sending thread's time: steady nanoseconds, and a wait (with the sender's
@@ -80,8 +81,8 @@ public:
     void push(const char* data, qint64 size, const QHostAddress* to);
     // A frame sent at once: waits until every datagram went through the sink, and
     // returns the frame's counts. A spread frame: returns at once, with the counts of
-    // the datagrams that went through the sink since the last report (the earlier
-    // frame's rest and this one's first groups). Refusals by push() count as failures.
+    // the spread frame before it, whole (it left before this one began), so each frame
+    // is reported once and entire, one frame late. Refusals by push() count as failures.
     Counts finishFrame();
     // Sends what is left at once and waits for it; returns the counts not yet reported.
     // After it the sink and the addresses are the caller's again.
@@ -139,6 +140,7 @@ private:
     DatagramSink* m_sink = nullptr;
     quint16 m_port = 0;
     Counts m_counts; // sent through the sink since the last report
+    Counts m_lastFrame; // an earlier spread frame's, taken at beginFrame(), reported by finishFrame()
     // Send failures repeat every frame while a node is unreachable: logged once a second.
     ErrorLogThrottle m_errorLog;
     std::thread m_thread;
