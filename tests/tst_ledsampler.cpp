@@ -44,6 +44,8 @@ private slots:
     void strongestBlockWhite_data();
     void strongestBlockWhite();
     void unusableFramesSampleBlack();
+    void framesOfAnyLayoutSampleAlike_data();
+    void framesOfAnyLayoutSampleAlike();
     void windowsFollowStageAndPatchChanges();
     void pictureHasOnePixelPerCell();
     void patchWalk_data();
@@ -253,6 +255,70 @@ void TestLedSampler::unusableFramesSampleBlack()
     QCOMPARE(c[1], (LedColour{0, 0, 0, 0, 1}));
     QCOMPARE(c[2], (LedColour{9, 8, 7, 7, 2}));
     QCOMPARE(c[3], (LedColour{0, 0, 0, 0, 3}));
+}
+
+void TestLedSampler::framesOfAnyLayoutSampleAlike_data()
+{
+    QTest::addColumn<QRect>("patchPanel"); // on one 640 x 400 scene; the design is 320 x 200
+
+    QTest::newRow("windows of 10 x 10") << QRect(0, 0, 320, 200);
+    QTest::newRow("windows of 4 x 3") << QRect(0, 0, 144, 64);
+    QTest::newRow("windows of 7 x 2") << QRect(5, 7, 224, 40);
+    QTest::newRow("windows of 20 x 20") << QRect(0, 0, 640, 400);
+    QTest::newRow("windows of 1 x 1") << QRect(0, 0, 16, 10);
+    QTest::newRow("over the frame's last rows and columns") << QRect(500, 300, 320, 200);
+}
+
+// The same picture as a plain frame, a view into a larger one with other bytes around
+// it, four channels with a random alpha, and a copy elsewhere in memory: every LED gets
+// the same colour, whether one sampler sees them in turn or each has its own.
+void TestLedSampler::framesOfAnyLayoutSampleAlike()
+{
+    QFETCH(QRect, patchPanel);
+
+    cv::Mat bgr(400, 640, CV_8UC3);
+    cv::randu(bgr, cv::Scalar::all(0), cv::Scalar::all(256));
+    cv::Mat larger(403, 651, CV_8UC3);
+    cv::randu(larger, cv::Scalar::all(0), cv::Scalar::all(256));
+    const cv::Rect inside(11, 3, 640, 400); // ends at the larger frame's last row and column
+    bgr.copyTo(larger(inside));
+    cv::Mat bgra(400, 640, CV_8UC4);
+    cv::randu(bgra, cv::Scalar::all(0), cv::Scalar::all(256));
+    const int fromTo[] = {0, 0, 1, 1, 2, 2};
+    cv::mixChannels(&bgr, 1, &bgra, 1, fromTo, 3);
+    const QVector<cv::Mat> layouts{bgr, larger(inside), bgra, bgr.clone(), bgr};
+    const QStringList names{"plain", "a view into a larger frame", "four channels", "a copy", "plain again"};
+
+    QVector<QPoint> cells;
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 32; ++x)
+            cells << QPoint((x * 7 + y) % 32, y); // not in reading order
+    }
+    const auto patch = onePatch(QSize(320, 200), cells);
+    StageSnapshot stage;
+    stage.scenes = {scene("Display 0", QRect(0, 0, 640, 400))};
+    stage.stacking = {0};
+    stage.hasPatchPanel = true;
+    stage.patchRect = patchPanel;
+
+    LedSampler reference;
+    reference.sample(patch, stage, {bgr}, {}, nullptr);
+    const std::vector<LedColour> expected = reference.colours();
+    int lit = 0;
+    for (const LedColour& c : expected)
+        lit += c.scene == 0;
+    QVERIFY(lit > 0);
+
+    LedSampler inTurn;
+    for (int i = 0; i < layouts.size(); ++i) {
+        LedSampler own;
+        own.sample(patch, stage, {layouts[i]}, {}, nullptr);
+        inTurn.sample(patch, stage, {layouts[i]}, {}, nullptr);
+        for (size_t k = 0; k < expected.size(); ++k) {
+            if (!(own.colours()[k] == expected[k]) || !(inTurn.colours()[k] == expected[k]))
+                QFAIL(qPrintable(QStringLiteral("%1: LED %2 differs").arg(names[i]).arg(k)));
+        }
+    }
 }
 
 // One sampler over several frames: it keeps its windows between calls, so every

@@ -265,9 +265,10 @@ void TestPlaybackSeam::fileSizeLimitStopsTheExport()
     small.rlim_cur = 4096;
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
     s.player.startExport(5);
-    QTest::qWaitFor([&] { return failures.load() + ends.load() > 0; }, 20000);
+    const bool stopped = QTest::qWaitFor([&] { return failures.load() + ends.load() > 0; }, 20000);
     s.player.cancelExport(); // no export frame runs any more
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &previous), 0);
+    QVERIFY(stopped);
 
     QCOMPARE(failures.load(), 1);
     QCOMPARE(ends.load(), 0);

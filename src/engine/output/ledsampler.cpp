@@ -2,9 +2,14 @@
 
 #include <opencv2/imgproc.hpp>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 // Truncation toward zero as a C cast does, without its undefined overflow.
@@ -50,6 +55,60 @@ inline void sumBgr(const uchar* row, size_t step, int cols, int rows, quint64& s
     sg = g;
     sr = r;
 }
+
+#if defined(__SSE2__)
+// The same sums 16 bytes at a time: each row is read in chunks of whole pixels (5 of
+// three bytes, 4 of four), and a chunk's bytes of one channel are picked by a mask and
+// added up by psadbw. The last chunk of a row reads up to 16 bytes from its start, past
+// the window; the caller makes sure that stays inside the view's allocation.
+template <int Cn>
+struct ChunkMasks {
+    static constexpr int kPixels = Cn == 3 ? 5 : 4;
+    __m128i channel[3];
+    __m128i rest[kPixels]; // the first n pixels' bytes, n < kPixels
+    ChunkMasks()
+    {
+        alignas(16) quint8 bytes[16];
+        for (int c = 0; c < 3; ++c) {
+            for (int j = 0; j < 16; ++j)
+                bytes[j] = j < kPixels * Cn && j % Cn == c ? 0xFF : 0;
+            channel[c] = _mm_load_si128(reinterpret_cast<const __m128i*>(bytes));
+        }
+        for (int n = 0; n < kPixels; ++n) {
+            for (int j = 0; j < 16; ++j)
+                bytes[j] = j < n * Cn ? 0xFF : 0;
+            rest[n] = _mm_load_si128(reinterpret_cast<const __m128i*>(bytes));
+        }
+    }
+};
+
+template <int Cn>
+inline void sumBgrChunks(const ChunkMasks<Cn>& m, const uchar* row, size_t step, int cols, int rows, quint64& sb,
+                         quint64& sg, quint64& sr)
+{
+    constexpr int kPixels = ChunkMasks<Cn>::kPixels;
+    const int whole = cols / kPixels;
+    const int rest = cols % kPixels;
+    const __m128i zero = _mm_setzero_si128();
+    __m128i b = zero, g = zero, r = zero;
+    auto add = [&](__m128i v) {
+        b = _mm_add_epi32(b, _mm_sad_epu8(_mm_and_si128(v, m.channel[0]), zero));
+        g = _mm_add_epi32(g, _mm_sad_epu8(_mm_and_si128(v, m.channel[1]), zero));
+        r = _mm_add_epi32(r, _mm_sad_epu8(_mm_and_si128(v, m.channel[2]), zero));
+    };
+    for (int y = 0; y < rows; ++y, row += step) {
+        const uchar* px = row;
+        for (int c = 0; c < whole; ++c, px += kPixels * Cn)
+            add(_mm_loadu_si128(reinterpret_cast<const __m128i*>(px)));
+        if (rest)
+            add(_mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(px)), m.rest[rest]));
+    }
+    // Each 64-bit half holds a sum below 2^32.
+    sb = quint64(quint32(_mm_cvtsi128_si32(b))) + quint64(quint32(_mm_cvtsi128_si32(_mm_srli_si128(b, 8))));
+    sg = quint64(quint32(_mm_cvtsi128_si32(g))) + quint64(quint32(_mm_cvtsi128_si32(_mm_srli_si128(g, 8))));
+    sr = quint64(quint32(_mm_cvtsi128_si32(r))) + quint64(quint32(_mm_cvtsi128_si32(_mm_srli_si128(r, 8))));
+}
+#endif
 
 // Moves the span [start, end) inside [0, size) without shortening it, unless it is
 // longer than size (then it is cut at the end).
@@ -181,6 +240,104 @@ void LedSampler::prepareWindows(const PelkCore::PatchSnapshot& patch, const Stag
     m_windowsStage = stage;
 }
 
+void LedSampler::prepareTaps(const PelkCore::PatchSnapshot& patch, QSize imageSize, qsizetype imageStride)
+{
+    const bool smallSums = m_area < (qint64(1) << 24); // 255 x area fits 32 bits
+    const QPoint* cells = patch.pixelPositions.constData();
+    const qsizetype rowPixels = imageStride / qsizetype(sizeof(QRgb));
+    m_taps.assign(m_windows.size(), Tap());
+    for (size_t k = 0; k < m_windows.size(); ++k) {
+        const LedWindow& w = m_windows[k];
+        Tap& t = m_taps[k];
+        const QPoint p = cells[k];
+        if (p.x() >= 0 && p.y() >= 0 && p.x() < imageSize.width() && p.y() < imageSize.height())
+            t.pixel = qint32(p.y() * rowPixels + p.x());
+        if (w.scene > std::numeric_limits<qint16>::max()) {
+            t.rows = 1; // general
+            continue;
+        }
+        t.scene = qint16(w.scene);
+        if (w.cols <= 0 || w.scene < 0)
+            continue;
+        const SceneView& v = m_sceneViews[size_t(w.scene)];
+        if (!v.data)
+            continue; // black
+        const quint64 offset = quint64(w.y) * v.step + quint64(w.x) * quint64(v.cn);
+        bool fast = (v.cn == 3 || v.cn == 4) && smallSums && w.cols <= 255 && w.rows <= 255 &&
+                    offset <= std::numeric_limits<quint32>::max();
+#if defined(__SSE2__)
+        if (fast) {
+            const int pixels = v.cn == 3 ? ChunkMasks<3>::kPixels : ChunkMasks<4>::kPixels;
+            const quint64 end =
+                offset + quint64(w.rows - 1) * v.step + quint64((w.cols - 1) / pixels) * quint64(pixels * v.cn) + 16;
+            fast = end <= quint64(v.span);
+        }
+#endif
+        if (fast) {
+            t.offset = quint32(offset);
+            t.cols = quint8(w.cols);
+            t.rows = quint8(w.rows);
+        } else {
+            t.rows = 1; // general
+        }
+    }
+    m_uniformCn = 0;
+#if defined(__SSE2__)
+    int cn = 0, cols = 0, rows = 0;
+    bool uniform = true;
+    for (size_t k = 0; uniform && k < m_taps.size(); ++k) {
+        const Tap& t = m_taps[k];
+        if (!t.cols) {
+            uniform = !t.rows;
+            continue;
+        }
+        const int tcn = m_sceneViews[size_t(t.scene)].cn;
+        if (!cn) {
+            cn = tcn;
+            cols = t.cols;
+            rows = t.rows;
+        }
+        uniform = tcn == cn && t.cols == cols && t.rows == rows;
+    }
+    const int pixels = cn == 3 ? ChunkMasks<3>::kPixels : ChunkMasks<4>::kPixels;
+    if (uniform && cn && cols <= pixels) {
+        m_uniformCn = cn;
+        m_uniformCols = cols;
+        m_uniformRows = rows;
+    }
+#endif
+}
+
+Q_NEVER_INLINE LedSampler::Sums LedSampler::sumWindow(int k) const
+{
+    quint64 sb = 0, sg = 0, sr = 0;
+    const LedWindow& win = m_windows[size_t(k)];
+    if (win.cols <= 0 || win.scene < 0)
+        return Sums();
+    const cv::Mat& view = m_views[size_t(win.scene)];
+    if (!view.data)
+        return Sums();
+    const int cn = view.channels();
+    const size_t step = view.step[0];
+    const uchar* row = view.data + size_t(win.y) * step + size_t(win.x) * size_t(cn);
+    const bool smallSums = m_area < (qint64(1) << 24);
+    if (cn == 3 && smallSums) {
+        sumBgr<3>(row, step, win.cols, win.rows, sb, sg, sr);
+    } else if (cn == 4 && smallSums) {
+        sumBgr<4>(row, step, win.cols, win.rows, sb, sg, sr);
+    } else {
+        for (int y = 0; y < win.rows; ++y, row += step) {
+            const uchar* px = row;
+            for (int x = 0; x < win.cols; ++x, px += cn) {
+                sb += px[0];
+                sg += px[cn > 1 ? 1 : 0];
+                sr += px[cn > 1 ? 2 : 0];
+            }
+        }
+    }
+    return Sums{sb, sg, sr};
+}
+
 void LedSampler::sample(const std::shared_ptr<const PelkCore::PatchSnapshot>& patch, const StageSnapshot& stage,
                         const QVector<cv::Mat>& frames, const WhiteSource& white, QImage* image)
 {
@@ -198,55 +355,140 @@ void LedSampler::begin(const std::shared_ptr<const PelkCore::PatchSnapshot>& pat
     if (!patchPtr || m_windowsPatch != patchPtr || !sameStage(m_windowsStage, stage)) {
         prepareWindows(patch, stage);
         m_windowsPatch = patchPtr;
+        m_tapsValid = false;
+    }
+
+    // This frame's views and whites, per scene.
+    m_sceneViews.assign(m_views.size(), SceneView());
+    for (size_t i = 0; i < m_views.size(); ++i) {
+        SceneView& v = m_sceneViews[i];
+        const cv::Mat& view = m_views[i];
+        if (view.data) {
+            v.data = view.data;
+            v.step = view.step[0];
+            v.cn = view.channels();
+            v.rows = view.rows;
+            v.cols = view.cols;
+            v.span = view.datalimit - view.data;
+        }
+        if (white.manual) {
+            v.white = white.manualValue & 0xFF;
+        } else {
+            const int bw = white.blockWhite && qsizetype(i) < white.blockWhite->size() ? white.blockWhite->at(qsizetype(i)) : 0;
+            v.white = bw > 0 ? bw & 0xFF : -1;
+        }
+    }
+    bool sameLayout = m_tapsValid && m_tapsViews.size() == m_sceneViews.size();
+    for (size_t i = 0; sameLayout && i < m_sceneViews.size(); ++i)
+        sameLayout = m_sceneViews[i].sameLayout(m_tapsViews[i]);
+    if (image && (image->size() != m_tapsImage || image->bytesPerLine() != m_tapsImageStride))
+        sameLayout = false;
+    if (!sameLayout) {
+        if (image) {
+            m_tapsImage = image->size();
+            m_tapsImageStride = image->bytesPerLine();
+        }
+        prepareTaps(patch, m_tapsImage, m_tapsImageStride);
+        m_tapsViews = m_sceneViews;
+        m_tapsValid = true;
     }
 
     FramePass& f = m_pass;
-    f.imageBits = image ? image->bits() : nullptr;
-    if (f.imageBits)
-        std::memset(f.imageBits, 0, size_t(image->sizeInBytes()));
-    f.imageW = f.imageBits ? image->width() : 0;
-    f.imageH = f.imageBits ? image->height() : 0;
-    f.imageStride = f.imageBits ? image->bytesPerLine() : 0;
-    f.white = white;
-    f.cells = patch.pixelPositions.constData();
+    f.imagePixels = image ? reinterpret_cast<QRgb*>(image->bits()) : nullptr;
+    if (f.imagePixels)
+        std::memset(f.imagePixels, 0, size_t(image->sizeInBytes()));
+    f.noSceneWhite = white.manual ? white.manualValue & 0xFF : 0;
     m_colours.resize(size_t(patch.pixelPositions.size()));
 }
 
+namespace {
+#if defined(__SSE2__)
+// Sums windows of one size, each row within one chunk, with the channel masks already
+// cut to the window's width.
+struct FixedChunk {
+    __m128i b, g, r;
+    int rows;
+    template <int Cn>
+    static FixedChunk make(const ChunkMasks<Cn>& m, int cols, int rows)
+    {
+        const __m128i width = cols == ChunkMasks<Cn>::kPixels ? _mm_set1_epi8(-1) : m.rest[cols];
+        return FixedChunk{_mm_and_si128(m.channel[0], width), _mm_and_si128(m.channel[1], width),
+                          _mm_and_si128(m.channel[2], width), rows};
+    }
+    inline void sum(const uchar* row, size_t step, quint64& sb, quint64& sg, quint64& sr) const
+    {
+        const __m128i zero = _mm_setzero_si128();
+        __m128i ab = zero, ag = zero, ar = zero;
+        for (int y = 0; y < rows; ++y, row += step) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
+            ab = _mm_add_epi32(ab, _mm_sad_epu8(_mm_and_si128(v, b), zero));
+            ag = _mm_add_epi32(ag, _mm_sad_epu8(_mm_and_si128(v, g), zero));
+            ar = _mm_add_epi32(ar, _mm_sad_epu8(_mm_and_si128(v, r), zero));
+        }
+        sb = quint64(quint32(_mm_cvtsi128_si32(ab))) + quint64(quint32(_mm_cvtsi128_si32(_mm_srli_si128(ab, 8))));
+        sg = quint64(quint32(_mm_cvtsi128_si32(ag))) + quint64(quint32(_mm_cvtsi128_si32(_mm_srli_si128(ag, 8))));
+        sr = quint64(quint32(_mm_cvtsi128_si32(ar))) + quint64(quint32(_mm_cvtsi128_si32(_mm_srli_si128(ar, 8))));
+    }
+};
+#endif
+} // namespace
+
 void LedSampler::sampleRange(int first, int last)
 {
-    const FramePass f = m_pass; // a local copy: the colour writes may alias members
     first = std::max(first, 0);
     last = std::min(last, ledCount());
+#if defined(__SSE2__)
+    static const ChunkMasks<3> kMasks3;
+    static const ChunkMasks<4> kMasks4;
+    if (m_uniformCn) {
+        const FixedChunk fixed = m_uniformCn == 3 ? FixedChunk::make(kMasks3, m_uniformCols, m_uniformRows)
+                                                  : FixedChunk::make(kMasks4, m_uniformCols, m_uniformRows);
+        sampleTaps(first, last, [&fixed](const SceneView& v, const Tap& t, quint64& sb, quint64& sg, quint64& sr) {
+            fixed.sum(v.data + t.offset, v.step, sb, sg, sr);
+        });
+        return;
+    }
+    const ChunkMasks<3> masks3 = kMasks3; // kept in registers, not reloaded after each store
+    const ChunkMasks<4> masks4 = kMasks4;
+    sampleTaps(first, last, [&masks3, &masks4](const SceneView& v, const Tap& t, quint64& sb, quint64& sg, quint64& sr) {
+        if (v.cn == 3)
+            sumBgrChunks<3>(masks3, v.data + t.offset, v.step, t.cols, t.rows, sb, sg, sr);
+        else
+            sumBgrChunks<4>(masks4, v.data + t.offset, v.step, t.cols, t.rows, sb, sg, sr);
+    });
+#else
+    sampleTaps(first, last, [](const SceneView& v, const Tap& t, quint64& sb, quint64& sg, quint64& sr) {
+        if (v.cn == 3)
+            sumBgr<3>(v.data + t.offset, v.step, t.cols, t.rows, sb, sg, sr);
+        else
+            sumBgr<4>(v.data + t.offset, v.step, t.cols, t.rows, sb, sg, sr);
+    });
+#endif
+}
+
+template <class Sum>
+void LedSampler::sampleTaps(int first, int last, Sum sum)
+{
+    const FramePass f = m_pass; // a local copy: the colour writes may alias members
     const quint64 area = quint64(m_area);
-    const bool smallSums = m_area < (qint64(1) << 24); // 255 x area fits 32 bits
     const quint8* quotients = m_quotients.empty() ? nullptr : m_quotients.data();
-    const QVector<int>* blockWhite = f.white.blockWhite;
+    const Tap* taps = m_taps.data();
+    const SceneView* views = m_sceneViews.data();
+    LedColour* colours = m_colours.data();
     for (int k = first; k < last; ++k) {
-        const LedWindow& win = m_windows[size_t(k)];
+        const Tap t = taps[k];
+        int scene = t.scene;
         quint64 sb = 0, sg = 0, sr = 0;
-        if (win.cols > 0) {
-            const cv::Mat& view = m_views[size_t(win.scene)];
-            if (view.data) {
-                const int cn = view.channels();
-                const size_t step = view.step[0];
-                const uchar* row = view.data + size_t(win.y) * step + size_t(win.x) * size_t(cn);
-                if (cn == 3 && smallSums) {
-                    sumBgr<3>(row, step, win.cols, win.rows, sb, sg, sr);
-                } else if (cn == 4 && smallSums) {
-                    sumBgr<4>(row, step, win.cols, win.rows, sb, sg, sr);
-                } else {
-                    for (int y = 0; y < win.rows; ++y, row += step) {
-                        const uchar* px = row;
-                        for (int x = 0; x < win.cols; ++x, px += cn) {
-                            sb += px[0];
-                            sg += px[cn > 1 ? 1 : 0];
-                            sr += px[cn > 1 ? 2 : 0];
-                        }
-                    }
-                }
-            }
+        if (t.cols) {
+            sum(views[scene], t, sb, sg, sr);
+        } else if (t.rows) {
+            scene = m_windows[size_t(k)].scene;
+            const Sums sums = sumWindow(k);
+            sb = sums.b;
+            sg = sums.g;
+            sr = sums.r;
         }
-        LedColour& out = m_colours[size_t(k)];
+        LedColour& out = colours[k];
         if (quotients) {
             out.r = quotients[sr];
             out.g = quotients[sg];
@@ -256,19 +498,11 @@ void LedSampler::sampleRange(int first, int last)
             out.g = quint8(sg / area);
             out.b = quint8(sb / area);
         }
-        out.scene = win.scene;
-        if (f.white.manual) {
-            out.w = quint8(f.white.manualValue & 0xFF);
-        } else if (win.scene < 0) {
-            out.w = 0; // nothing lit here: no white either
-        } else {
-            const int bw = blockWhite && win.scene < blockWhite->size() ? blockWhite->at(win.scene) : 0;
-            out.w = bw > 0 ? quint8(bw & 0xFF) : std::min({out.r, out.g, out.b});
-        }
-        const QPoint p = f.cells[k];
-        if (p.x() >= 0 && p.y() >= 0 && p.x() < f.imageW && p.y() < f.imageH) {
-            auto* line = reinterpret_cast<QRgb*>(f.imageBits + p.y() * f.imageStride);
-            line[p.x()] = qRgba(out.r, out.g, out.b, 255);
-        }
+        out.scene = scene;
+        // Nothing lit under no scene: no white either, unless it is set by hand.
+        const int white = scene < 0 ? f.noSceneWhite : views[scene].white;
+        out.w = white >= 0 ? quint8(white) : std::min({out.r, out.g, out.b});
+        if (f.imagePixels && t.pixel >= 0)
+            f.imagePixels[t.pixel] = qRgba(out.r, out.g, out.b, 255);
     }
 }

@@ -81,15 +81,47 @@ private:
     };
     // What begin() hands to sampleRange().
     struct FramePass {
-        uchar* imageBits = nullptr;
-        int imageW = 0, imageH = 0;
-        qsizetype imageStride = 0;
-        WhiteSource white;
-        const QPoint* cells = nullptr;
+        QRgb* imagePixels = nullptr;
+        int noSceneWhite = 0; // the white of an LED under no scene
+    };
+    // A scene's view as the sampling loop reads it. The layout (all but data) decides
+    // the taps; `white` is what its LEDs get for white this frame (-1: the least of red,
+    // green and blue).
+    struct SceneView {
+        const uchar* data = nullptr;
+        size_t step = 0;
+        int cn = 0;
+        int rows = 0, cols = 0;
+        qptrdiff span = 0; // bytes from data to the end of its allocation
+        int white = -1;
+        bool sameLayout(const SceneView& o) const
+        {
+            return step == o.step && cn == o.cn && rows == o.rows && cols == o.cols && span == o.span &&
+                   (data != nullptr) == (o.data != nullptr);
+        }
+    };
+    // What the loop reads per LED, made from its window and the views' layout: the
+    // window's first byte in its view and the LED's pixel in the picture (-1: none).
+    // cols 0 sums nothing (black), unless rows is 1: then the window is summed by the
+    // general code (an unusual view, a large window or one near the view's end).
+    struct Tap {
+        quint32 offset = 0;
+        qint32 pixel = -1;
+        qint16 scene = -1;
+        quint8 cols = 0, rows = 0;
     };
     void prepareScenes(const StageSnapshot& stage);
     void prepareViews(const QVector<cv::Mat>& frames);
     void prepareWindows(const PelkCore::PatchSnapshot& patch, const StageSnapshot& stage);
+    void prepareTaps(const PelkCore::PatchSnapshot& patch, QSize imageSize, qsizetype imageStride);
+    // The general sums of LED k's window.
+    struct Sums {
+        quint64 b = 0, g = 0, r = 0;
+    };
+    Sums sumWindow(int k) const;
+    // LEDs [first, last) through their taps, each window summed by sum(view, tap, b, g, r).
+    template <class Sum>
+    void sampleTaps(int first, int last, Sum sum);
 
     std::vector<LedColour> m_colours;
     FramePass m_pass;
@@ -101,5 +133,16 @@ private:
     std::shared_ptr<const PelkCore::PatchSnapshot> m_windowsPatch;
     StageSnapshot m_windowsStage;
     qint64 m_area = 1; // the nominal window area every sum is divided by
+    std::vector<SceneView> m_sceneViews; // per scene index, this frame
+    // The taps, and the layout they were made for: the windows, the views and the picture.
+    std::vector<Tap> m_taps;
+    bool m_tapsValid = false;
+    // Set when every tap is black or sums a window of one size within one chunk per row
+    // of views with this many channels: the loop then runs with fixed masks.
+    int m_uniformCn = 0;
+    int m_uniformCols = 0, m_uniformRows = 0;
+    std::vector<SceneView> m_tapsViews;
+    QSize m_tapsImage;
+    qsizetype m_tapsImageStride = 0;
     std::vector<quint8> m_quotients; // sum -> sum / m_area, for small areas
 };
