@@ -9,7 +9,6 @@
 #include <unistd.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <sys/uio.h>
 
 namespace {
 std::array<char, 10> deviceTag(const char* text)
@@ -175,6 +174,7 @@ void PelkCore::replaceSendDescriptorLocked(qintptr source)
     if (m_sendDescriptor >= 0)
         ::close(static_cast<int>(m_sendDescriptor));
     m_sendDescriptor = source >= 0 ? ::fcntl(static_cast<int>(source), F_DUPFD_CLOEXEC, 0) : -1;
+    m_batch.reset();
 }
 
 void PelkCore::publishCaptureRegion(const QRect& region)
@@ -219,49 +219,15 @@ qint64 PelkCore::sendDatagram(const char* data, qint64 size, const QHostAddress&
 
 void PelkCore::sendDatagrams(const OutgoingDatagram* list, int count, quint16 port, qint64* sent, int* errors)
 {
-    constexpr int kBatch = 32;
-    sockaddr_in to[kBatch];
-    iovec parts[kBatch];
-    mmsghdr messages[kBatch];
-    int index[kBatch];
     std::lock_guard<std::mutex> lock(m_socketMutex);
-    int i = 0;
-    while (i < count) {
-        int n = 0;
-        for (; i < count && n < kBatch; ++i) {
+    if (m_sendDescriptor < 0) {
+        for (int i = 0; i < count; ++i) {
+            sockaddr_in to;
             const OutgoingDatagram& d = list[i];
             sent[i] = -1;
-            errors[i] = 0;
-            if (!d.to || !d.data || d.size < 0 || !toSockAddr(*d.to, port, to[n])) {
-                errors[i] = EINVAL;
-                continue;
-            }
-            if (m_sendDescriptor < 0) {
-                errors[i] = EBADF;
-                continue;
-            }
-            parts[n].iov_base = const_cast<char*>(d.data);
-            parts[n].iov_len = size_t(d.size);
-            messages[n] = mmsghdr{};
-            messages[n].msg_hdr.msg_name = &to[n];
-            messages[n].msg_hdr.msg_namelen = sizeof to[n];
-            messages[n].msg_hdr.msg_iov = &parts[n];
-            messages[n].msg_hdr.msg_iovlen = 1;
-            index[n++] = i;
+            errors[i] = (!d.to || !d.data || d.size < 0 || !toSockAddr(*d.to, port, to)) ? EINVAL : EBADF;
         }
-        int done = 0;
-        while (done < n) {
-            const int r = ::sendmmsg(static_cast<int>(m_sendDescriptor), messages + done, unsigned(n - done), 0);
-            if (r < 0) {
-                if (errno == EINTR)
-                    continue;
-                // The first datagram left failed: report it and go on with the rest.
-                errors[index[done++]] = errno;
-                continue;
-            }
-            for (int k = 0; k < r; ++k)
-                sent[index[done + k]] = qint64(messages[done + k].msg_len);
-            done += r;
-        }
+        return;
     }
+    m_batch.send(static_cast<int>(m_sendDescriptor), list, count, port, sent, errors);
 }

@@ -6,6 +6,7 @@
 #include "engine/drawing/animationdynamicparams.h"
 #include "engine/drawing/animationsettings.h"
 #include "engine/output/artnetpackets.h"
+#include "engine/output/datagrambatch.h"
 #include "engine/output/outgoingdatagram.h"
 #include "engine/model/patchrecords.h"
 #include "engine/model/showlistgate.h"
@@ -357,7 +358,8 @@ public:
     // Returns the bytes sent, or -1 when no socket is attached or the send fails.
     qint64 sendDatagram(const char* data, qint64 size, const QHostAddress& address, quint16 port);
     // The same for a batch, in order, through as few system calls as the kernel
-    // allows. sent[i] is datagram i's bytes, or -1 with errors[i] its errno.
+    // allows (see DatagramBatch). sent[i] is datagram i's bytes, or -1 with errors[i]
+    // its errno.
     void sendDatagrams(const OutgoingDatagram* list, int count, quint16 port, qint64* sent, int* errors);
 
     // ---- Edits of the project (GUI thread) ----
@@ -397,6 +399,7 @@ private:
     void replaceSendDescriptorLocked(qintptr source);
     mutable std::mutex m_socketMutex;
     qintptr m_sendDescriptor = -1; // owned: a dup() of the socket's descriptor
+    DatagramBatch m_batch;         // sends batches through it
     QList<QMetaObject::Connection> m_socketConnections;
     mutable std::mutex m_captureMutex;
     QRect m_captureRegion;
