@@ -49,7 +49,8 @@ LedOutput::LedOutput(PelkCore& pelkcore)
       m_file(pelkcore.outputMutex),
       m_datagrams(&m_coreSink),
       m_records(&m_file),
-      m_clock([] { return QDateTime::currentMSecsSinceEpoch(); })
+      m_clock([] { return QDateTime::currentMSecsSinceEpoch(); }),
+      m_sharedSampling(m_sampler)
 {
     m_freshNodes.reserve(64);
     m_replyTimes.reserve(64);
@@ -196,13 +197,14 @@ void LedOutput::processFrame(const QVector<cv::Mat>& frames, const StageSnapshot
     white.manual = sw.manualWhite;
     white.manualValue = sw.manualWhiteValue;
     white.blockWhite = flags.blockWhite;
-    // Each universe's LEDs are sampled just before its packet is built, so the first
-    // datagrams are on their way while later LEDs are still sampled.
+    // Each universe's LEDs are sampled (by this thread or the sampling helper) before
+    // its packet is built, so the first datagrams are on their way while later LEDs are
+    // still sampled.
     m_sampler.begin(patch, stage, frames, white, image);
-    int sampled = 0;
+    m_sharedSampling.start(m_sampler.ledCount());
     if (sw.udp || flags.isRecord || flags.exportMode)
-        sendUniverses(sw, flags, out, sampled);
-    m_sampler.sampleRange(sampled, m_sampler.ledCount());
+        sendUniverses(sw, flags, out);
+    m_sharedSampling.finish();
     if (image)
         out.image = *image;
 
@@ -216,7 +218,7 @@ void LedOutput::processFrame(const QVector<cv::Mat>& frames, const StageSnapshot
     }
 }
 
-void LedOutput::sendUniverses(const Switches& sw, const FrameFlags& flags, FrameResult& out, int& sampled)
+void LedOutput::sendUniverses(const Switches& sw, const FrameFlags& flags, FrameResult& out)
 {
     const dmx::Family family = m_plan.family;
     const int size = dmx::familyDataSize(family);
@@ -248,10 +250,7 @@ void LedOutput::sendUniverses(const Switches& sw, const FrameFlags& flags, Frame
             ++out.refusedUniverses;
             continue;
         }
-        if (u.firstLed + u.ledCount > sampled) {
-            m_sampler.sampleRange(sampled, u.firstLed + u.ledCount);
-            sampled = u.firstLed + u.ledCount;
-        }
+        m_sharedSampling.ensure(u.firstLed + u.ledCount);
         const quint16 artDmxUniverse = quint16(u.subUni | (u.net << 8));
         switch (family) {
         case dmx::Family::ArtNet: resetPacket(m_pelkcore.DMX512ArtNet, pelk::kOpDmx, artDmxUniverse); break;

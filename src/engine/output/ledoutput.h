@@ -14,6 +14,7 @@
 #include "engine/output/errorlogthrottle.h"
 #include "engine/output/ledsampler.h"
 #include "engine/output/outputsinks.h"
+#include "engine/output/sharedsampling.h"
 #include "engine/model/stagesnapshot.h"
 #include "engine/model/pelkcore.h"
 
@@ -106,8 +107,8 @@ private:
     QImage* acquireImage(const QSize& size);
     void collectFreshNodes();
     bool isFresh(quint32 ipv4) const;
-    // Samples each universe's LEDs (from `sampled` on) before it builds its packet.
-    void sendUniverses(const Switches& sw, const FrameFlags& flags, FrameResult& out, int& sampled);
+    // Has each universe's LEDs sampled before it builds its packet.
+    void sendUniverses(const Switches& sw, const FrameFlags& flags, FrameResult& out);
     // Appends the packet to the record sink; an export counts the bytes written. A
     // failure stops the sink and clears `recording`.
     void record(const char* packet, qint64 bytes, quint16 stamp, const FrameFlags& flags, FrameResult& out,
@@ -125,6 +126,7 @@ private:
     quint16 m_port = kArtNetPort;
 
     LedSampler m_sampler;
+    SharedSampling m_sharedSampling; // its helper thread samples with the pass
     std::shared_ptr<const PelkCore::PatchSnapshot> m_planPatch;
     dmx::OutputPlan m_plan;
     std::vector<quint32> m_freshNodes;

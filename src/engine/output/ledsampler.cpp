@@ -281,6 +281,19 @@ void LedSampler::prepareTaps(const PelkCore::PatchSnapshot& patch, QSize imageSi
             t.rows = 1; // general
         }
     }
+    // Two LEDs in one cell paint one pixel.
+    const size_t picture = size_t(std::max(0, imageSize.height())) * size_t(std::max<qsizetype>(0, rowPixels));
+    std::vector<bool> painted(picture);
+    m_paintsApart = true;
+    for (const Tap& t : m_taps) {
+        if (t.pixel < 0)
+            continue;
+        if (painted[size_t(t.pixel)]) {
+            m_paintsApart = false;
+            break;
+        }
+        painted[size_t(t.pixel)] = true;
+    }
     m_uniformCn = 0;
 #if defined(__SSE2__)
     int cn = 0, cols = 0, rows = 0;
@@ -374,7 +387,8 @@ void LedSampler::begin(const std::shared_ptr<const PelkCore::PatchSnapshot>& pat
         if (white.manual) {
             v.white = white.manualValue & 0xFF;
         } else {
-            const int bw = white.blockWhite && qsizetype(i) < white.blockWhite->size() ? white.blockWhite->at(qsizetype(i)) : 0;
+            const QVector<int>* blocks = white.blockWhite;
+            const int bw = blocks && qsizetype(i) < blocks->size() ? blocks->at(qsizetype(i)) : 0;
             v.white = bw > 0 ? bw & 0xFF : -1;
         }
     }
@@ -435,6 +449,30 @@ struct FixedChunk {
 
 void LedSampler::sampleRange(int first, int last)
 {
+    sampleLeds(first, last, true);
+}
+
+void LedSampler::sampleColours(int first, int last)
+{
+    sampleLeds(first, last, false);
+}
+
+void LedSampler::paintRange(int first, int last)
+{
+    first = std::max(first, 0);
+    last = std::min(last, ledCount());
+    if (!m_pass.imagePixels)
+        return;
+    for (int k = first; k < last; ++k) {
+        const qint32 pixel = m_taps[size_t(k)].pixel;
+        const LedColour& c = m_colours[size_t(k)];
+        if (pixel >= 0)
+            m_pass.imagePixels[pixel] = qRgba(c.r, c.g, c.b, 255);
+    }
+}
+
+void LedSampler::sampleLeds(int first, int last, bool paint)
+{
     first = std::max(first, 0);
     last = std::min(last, ledCount());
 #if defined(__SSE2__)
@@ -443,21 +481,22 @@ void LedSampler::sampleRange(int first, int last)
     if (m_uniformCn) {
         const FixedChunk fixed = m_uniformCn == 3 ? FixedChunk::make(kMasks3, m_uniformCols, m_uniformRows)
                                                   : FixedChunk::make(kMasks4, m_uniformCols, m_uniformRows);
-        sampleTaps(first, last, [&fixed](const SceneView& v, const Tap& t, quint64& sb, quint64& sg, quint64& sr) {
+        sampleTaps(first, last, paint, [&fixed](const auto& v, const auto& t, quint64& sb, quint64& sg, quint64& sr) {
             fixed.sum(v.data + t.offset, v.step, sb, sg, sr);
         });
         return;
     }
     const ChunkMasks<3> masks3 = kMasks3; // kept in registers, not reloaded after each store
     const ChunkMasks<4> masks4 = kMasks4;
-    sampleTaps(first, last, [&masks3, &masks4](const SceneView& v, const Tap& t, quint64& sb, quint64& sg, quint64& sr) {
+    auto chunks = [&masks3, &masks4](const SceneView& v, const Tap& t, quint64& sb, quint64& sg, quint64& sr) {
         if (v.cn == 3)
             sumBgrChunks<3>(masks3, v.data + t.offset, v.step, t.cols, t.rows, sb, sg, sr);
         else
             sumBgrChunks<4>(masks4, v.data + t.offset, v.step, t.cols, t.rows, sb, sg, sr);
-    });
+    };
+    sampleTaps(first, last, paint, chunks);
 #else
-    sampleTaps(first, last, [](const SceneView& v, const Tap& t, quint64& sb, quint64& sg, quint64& sr) {
+    sampleTaps(first, last, paint, [](const SceneView& v, const Tap& t, quint64& sb, quint64& sg, quint64& sr) {
         if (v.cn == 3)
             sumBgr<3>(v.data + t.offset, v.step, t.cols, t.rows, sb, sg, sr);
         else
@@ -467,9 +506,11 @@ void LedSampler::sampleRange(int first, int last)
 }
 
 template <class Sum>
-void LedSampler::sampleTaps(int first, int last, Sum sum)
+void LedSampler::sampleTaps(int first, int last, bool paint, Sum sum)
 {
-    const FramePass f = m_pass; // a local copy: the colour writes may alias members
+    FramePass f = m_pass; // a local copy: the colour writes may alias members
+    if (!paint)
+        f.imagePixels = nullptr;
     const quint64 area = quint64(m_area);
     const quint8* quotients = m_quotients.empty() ? nullptr : m_quotients.data();
     const Tap* taps = m_taps.data();

@@ -59,6 +59,14 @@ public:
     void begin(const std::shared_ptr<const PelkCore::PatchSnapshot>& patch, const StageSnapshot& stage,
                const QVector<cv::Mat>& frames, const WhiteSource& white, QImage* image);
     void sampleRange(int first, int last);
+    // sampleRange() in two halves, for samplers on two threads: the colours of LEDs
+    // [first, last), which touch nothing but those LEDs' own colours, and their pixels
+    // in the picture (two LEDs may share a cell), from one thread only.
+    void sampleColours(int first, int last);
+    void paintRange(int first, int last);
+    // No two LEDs of the frame begun last paint one pixel of the picture: then threads
+    // may sample and paint ranges of their own with sampleRange().
+    bool paintsApart() const { return m_paintsApart; }
     // LEDs of the frame begun last.
     int ledCount() const { return int(m_colours.size()); }
 
@@ -121,7 +129,8 @@ private:
     Sums sumWindow(int k) const;
     // LEDs [first, last) through their taps, each window summed by sum(view, tap, b, g, r).
     template <class Sum>
-    void sampleTaps(int first, int last, Sum sum);
+    void sampleTaps(int first, int last, bool paint, Sum sum);
+    void sampleLeds(int first, int last, bool paint);
 
     std::vector<LedColour> m_colours;
     FramePass m_pass;
@@ -144,5 +153,6 @@ private:
     std::vector<SceneView> m_tapsViews;
     QSize m_tapsImage;
     qsizetype m_tapsImageStride = 0;
+    bool m_paintsApart = true;
     std::vector<quint8> m_quotients; // sum -> sum / m_area, for small areas
 };

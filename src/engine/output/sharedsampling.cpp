@@ -1,0 +1,128 @@
+#include "engine/output/sharedsampling.h"
+
+#include <algorithm>
+
+SharedSampling::SharedSampling(LedSampler& sampler)
+    : m_sampler(sampler)
+{
+}
+
+SharedSampling::~SharedSampling()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
+    }
+    m_wake.notify_one();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void SharedSampling::start(int count)
+{
+    m_count = std::max(0, count);
+    m_chunks = (m_count + kChunk - 1) / kChunk;
+    m_ready = 0;
+    m_shared = m_chunks >= kMinChunks;
+    m_apart = m_sampler.paintsApart();
+    if (m_chunks > m_capacity) {
+        m_done = std::make_unique<std::atomic<bool>[]>(size_t(m_chunks));
+        m_capacity = m_chunks;
+    }
+    for (int c = 0; c < m_chunks; ++c)
+        m_done[c].store(false, std::memory_order_relaxed);
+    m_next.store(0, std::memory_order_relaxed);
+    if (!m_shared)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_frame;
+        if (!m_thread.joinable())
+            m_thread = std::thread([this] { run(); });
+    }
+    m_wake.notify_one();
+}
+
+void SharedSampling::sampleChunk(int c, bool paint)
+{
+    const int first = c * kChunk;
+    const int last = std::min(m_count, first + kChunk);
+    if (paint)
+        m_sampler.sampleRange(first, last);
+    else
+        m_sampler.sampleColours(first, last);
+}
+
+void SharedSampling::paintChunk(int c)
+{
+    const int first = c * kChunk;
+    m_sampler.paintRange(first, std::min(m_count, first + kChunk));
+}
+
+void SharedSampling::ensure(int end)
+{
+    const int need = std::min(m_chunks, (std::max(0, end) + kChunk - 1) / kChunk);
+    while (m_ready < need) {
+        if (!m_shared) {
+            sampleChunk(m_ready++, true);
+            continue;
+        }
+        const int c = m_ready;
+        if (m_done[c].load(std::memory_order_acquire)) {
+            if (!m_apart)
+                paintChunk(c);
+            ++m_ready;
+            continue;
+        }
+        // Not written yet: work on the next free chunk rather than wait.
+        const int mine = m_next.fetch_add(1, std::memory_order_relaxed);
+        if (mine < m_chunks) {
+            sampleChunk(mine, m_apart);
+            m_done[mine].store(true, std::memory_order_release);
+            continue;
+        }
+        // Every chunk is taken: the helper is on chunk c, a few microseconds' work.
+        while (!m_done[c].load(std::memory_order_acquire))
+            std::this_thread::yield();
+    }
+}
+
+void SharedSampling::finish()
+{
+    ensure(m_count);
+    if (!m_shared)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_helperBusy.load(std::memory_order_acquire)) {
+            // A helper that has not taken this frame yet must not take it any more.
+            m_helperFrame = m_frame;
+            return;
+        }
+    }
+    // Every chunk is written: the helper is only leaving its loop.
+    while (m_helperBusy.load(std::memory_order_acquire))
+        std::this_thread::yield();
+}
+
+void SharedSampling::run()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        m_wake.wait(lock, [this] { return m_stop || m_helperFrame != m_frame; });
+        if (m_stop)
+            return;
+        m_helperFrame = m_frame;
+        m_helperBusy.store(true, std::memory_order_relaxed);
+        lock.unlock();
+        for (;;) {
+            const int c = m_next.fetch_add(1, std::memory_order_relaxed);
+            if (c >= m_chunks)
+                break;
+            sampleChunk(c, m_apart);
+            m_done[c].store(true, std::memory_order_release);
+        }
+        m_helperBusy.store(false, std::memory_order_release);
+        lock.lock();
+    }
+}

@@ -1,0 +1,63 @@
+#pragma once
+// Shares a frame's LED sampling between the output pass and a helper thread. The LEDs
+// are cut into chunks; the helper and the pass each take the next chunk nobody has
+// taken, in order. Before the pass uses LEDs [0, end) it asks for them (ensure()): it
+// takes chunks itself while any are left and waits only for one the helper is still
+// on. Each paints its own chunks' LED picture pixels, unless two LEDs share a cell:
+// then only the pass paints, in LED order, as one thread would.
+//
+// One caller thread (the one running the output pass). The sampler is the helper's
+// from start() until finish() returns; the caller must not begin() another frame in
+// between. Small frames are sampled by the caller alone.
+
+#include "engine/output/ledsampler.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+class SharedSampling {
+public:
+    static constexpr int kChunk = 2048;
+    // Frames with fewer chunks than this are not shared: waking a thread costs more.
+    static constexpr int kMinChunks = 4;
+
+    explicit SharedSampling(LedSampler& sampler);
+    ~SharedSampling();
+    SharedSampling(const SharedSampling&) = delete;
+    SharedSampling& operator=(const SharedSampling&) = delete;
+
+    // After sampler.begin(): the frame has this many LEDs.
+    void start(int count);
+    // Returns when LEDs [0, end) are sampled and painted.
+    void ensure(int end);
+    // Returns when the whole frame is sampled and painted and the helper has left it.
+    void finish();
+
+private:
+    void run();
+    // Samples chunk c's colours, and paints them when asked.
+    void sampleChunk(int c, bool paint);
+    void paintChunk(int c);
+
+    LedSampler& m_sampler;
+    int m_count = 0;
+    int m_chunks = 0;       // the frame's chunks (written while the helper is idle)
+    int m_ready = 0;        // the caller's own: chunks [0, m_ready) are sampled and painted
+    bool m_shared = false;  // the helper was woken for this frame
+    bool m_apart = true;    // LedSampler::paintsApart() of the frame
+    std::unique_ptr<std::atomic<bool>[]> m_done; // per chunk: its colours are written
+    int m_capacity = 0;
+    std::atomic<int> m_next{0}; // the next chunk nobody has taken
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake; // the helper waits for a frame or the stop
+    quint64 m_frame = 0;       // frames shared so far (m_mutex)
+    quint64 m_helperFrame = 0; // the last frame the helper took or may no longer take (m_mutex)
+    // Set (under m_mutex) when the helper takes a frame, cleared when it has left it.
+    std::atomic<bool> m_helperBusy{false};
+    bool m_stop = false;       // (m_mutex)
+    std::thread m_thread;
+};
