@@ -2,6 +2,7 @@
 // 170 RGB LEDs sampled from a 1920 x 1080 frame, every packet filled and sent through
 // the model's socket to a receiver on loopback, against the floor of sending the same
 // 1000 datagrams with bare sendto (and batched, with sendmmsg) from prepared buffers.
+// The receiver of those frames reads many datagrams a call (BENCH_RECEIVER=single: one).
 // Also counts heap allocations per steady frame, and the datagrams a single receiver
 // with the default socket buffer loses at 1000 universes x 33 fps for 10 s, with each
 // frame sent in one burst and spread over its period. Run inside the private network
@@ -153,11 +154,30 @@ int main(int argc, char* argv[])
     const quint16 port = ntohs(rxAddr.sin_port);
     std::atomic<bool> draining{true};
     std::atomic<long> received{0};
+    // It reads up to 64 datagrams a call, as a receiver that keeps up does: it stands
+    // for nodes on other machines, whose reading costs these cores nothing, so it takes
+    // as little from them as it can. BENCH_RECEIVER=single reads one a call.
+    const bool singleReads = qgetenv("BENCH_RECEIVER") == "single";
     std::thread drain([&] {
-        char buf[2048];
+        constexpr unsigned kAtOnce = 64;
+        std::vector<char> bytes(kAtOnce * 2048);
+        iovec parts[kAtOnce];
+        mmsghdr messages[kAtOnce];
         while (draining.load()) {
-            if (::recv(rx, buf, sizeof buf, 0) > 0)
-                received.fetch_add(1, std::memory_order_relaxed);
+            if (singleReads) {
+                if (::recv(rx, bytes.data(), 2048, 0) > 0)
+                    received.fetch_add(1, std::memory_order_relaxed);
+                continue;
+            }
+            for (unsigned j = 0; j < kAtOnce; ++j) {
+                parts[j] = iovec{bytes.data() + j * 2048, 2048};
+                messages[j] = mmsghdr{};
+                messages[j].msg_hdr.msg_iov = &parts[j];
+                messages[j].msg_hdr.msg_iovlen = 1;
+            }
+            const int got = ::recvmmsg(rx, messages, kAtOnce, MSG_WAITFORONE, nullptr);
+            if (got > 0)
+                received.fetch_add(got, std::memory_order_relaxed);
         }
     });
 
@@ -376,6 +396,8 @@ int main(int argc, char* argv[])
     receiverLoss(30);
 
     out << "known nodes (fresh ArtPollReplies): " << kNodes << "\n";
+    out << "receiver of the timed frames: " << (singleReads ? "one datagram a call" : "up to 64 datagrams a call")
+        << "\n";
     out << "LEDs: " << k << " in " << kUniverses << " universes, " << datagrams << " datagrams of "
         << (copySink.packets.empty() ? 0 : copySink.packets[0].size()) << " bytes per frame, frame 1920x1080\n";
     out << "floor (bare sendto of the prepared datagrams): median " << median(floorMs) << " ms, mean "
