@@ -31,7 +31,7 @@ void SharedSampling::start(int count)
     }
     for (int c = 0; c < m_chunks; ++c)
         m_done[c].store(false, std::memory_order_relaxed);
-    m_next.store(0, std::memory_order_relaxed);
+    m_taken.store(0, std::memory_order_relaxed);
     if (!m_shared)
         return;
     {
@@ -74,11 +74,11 @@ void SharedSampling::ensure(int end)
             ++m_ready;
             continue;
         }
-        // Not written yet: work on the next free chunk rather than wait.
-        const int mine = m_next.fetch_add(1, std::memory_order_relaxed);
-        if (mine < m_chunks) {
-            sampleChunk(mine, m_apart);
-            m_done[mine].store(true, std::memory_order_release);
+        // Not written yet: the pass takes it, unless every chunk is taken already (then
+        // the helper, coming from the end, has it).
+        if (m_taken.fetch_add(1, std::memory_order_relaxed) < m_chunks) {
+            sampleChunk(c, m_apart); // the pass's chunks are all before the helper's
+            m_done[c].store(true, std::memory_order_release);
             continue;
         }
         // Every chunk is taken: the helper is on chunk c, a few microseconds' work.
@@ -115,10 +115,8 @@ void SharedSampling::run()
         m_helperFrame = m_frame;
         m_helperBusy.store(true, std::memory_order_relaxed);
         lock.unlock();
-        for (;;) {
-            const int c = m_next.fetch_add(1, std::memory_order_relaxed);
-            if (c >= m_chunks)
-                break;
+        // From the last chunk down, towards the pass.
+        for (int c = m_chunks - 1; m_taken.fetch_add(1, std::memory_order_relaxed) < m_chunks; --c) {
             sampleChunk(c, m_apart);
             m_done[c].store(true, std::memory_order_release);
         }

@@ -1,9 +1,9 @@
 #pragma once
 // Shares a frame's LED sampling between the output pass and a helper thread. The LEDs
-// are cut into chunks; the helper and the pass each take the next chunk nobody has
-// taken, in order. Before the pass uses LEDs [0, end) it asks for them (ensure()): it
-// takes chunks itself while any are left and waits only for one the helper is still
-// on. Each paints its own chunks' LED picture pixels, unless two LEDs share a cell:
+// are cut into chunks; the pass takes them from the first on, as it needs them, and the
+// helper from the last one down, until they meet. Before the pass uses LEDs [0, end) it
+// asks for them (ensure()): it samples the chunks it needs that the helper has not
+// taken, and waits only for the one the helper may still be on. Each paints its own chunks' LED picture pixels, unless two LEDs share a cell:
 // then only the pass paints, in LED order, as one thread would.
 //
 // One caller thread (the one running the output pass). The sampler is the helper's
@@ -50,7 +50,9 @@ private:
     bool m_apart = true;    // LedSampler::paintsApart() of the frame
     std::unique_ptr<std::atomic<bool>[]> m_done; // per chunk: its colours are written
     int m_capacity = 0;
-    std::atomic<int> m_next{0}; // the next chunk nobody has taken
+    // Chunks taken by both: each takes one only while this stays below m_chunks, so the
+    // pass's (from the front) and the helper's (from the back) never overlap.
+    std::atomic<int> m_taken{0};
 
     std::mutex m_mutex;
     std::condition_variable m_wake; // the helper waits for a frame or the stop
