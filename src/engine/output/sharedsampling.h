@@ -3,8 +3,9 @@
 // are cut into chunks; the pass takes them from the first on, as it needs them, and the
 // helper from the last one down, until they meet. Before the pass uses LEDs [0, end) it
 // asks for them (ensure()): it samples the chunks it needs that the helper has not
-// taken, and waits only for the one the helper may still be on. Each paints its own chunks' LED picture pixels, unless two LEDs share a cell:
-// then only the pass paints, in LED order, as one thread would.
+// taken, and waits only for the one the helper may still be on. Each paints its own
+// chunks' pixels of the LED picture, unless two LEDs share a cell: then only the pass
+// paints, in LED order, as one thread would.
 //
 // One caller thread (the one running the output pass). The sampler is the helper's
 // from start() until finish() returns; the caller must not begin() another frame in
