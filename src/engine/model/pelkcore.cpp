@@ -2,13 +2,9 @@
 
 #include <QUdpSocket>
 
-#include <arpa/inet.h>
-#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 
 namespace {
 std::array<char, 10> deviceTag(const char* text)
@@ -189,45 +185,17 @@ QRect PelkCore::captureRegionCopy() const
     return m_captureRegion;
 }
 
-namespace {
-bool toSockAddr(const QHostAddress& address, quint16 port, sockaddr_in& to)
-{
-    bool ok = false;
-    const quint32 ipv4 = address.toIPv4Address(&ok);
-    if (!ok)
-        return false;
-    to = sockaddr_in{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(port);
-    to.sin_addr.s_addr = htonl(ipv4);
-    return true;
-}
-} // namespace
-
 qint64 PelkCore::sendDatagram(const char* data, qint64 size, const QHostAddress& address, quint16 port)
 {
-    sockaddr_in to;
-    if (!toSockAddr(address, port, to) || !data || size < 0)
-        return -1;
-    std::lock_guard<std::mutex> lock(m_socketMutex);
-    if (m_sendDescriptor < 0)
-        return -1;
-    const ssize_t sent = ::sendto(static_cast<int>(m_sendDescriptor), data, static_cast<size_t>(size), 0,
-                                  reinterpret_cast<const sockaddr*>(&to), sizeof to);
-    return sent < 0 ? -1 : static_cast<qint64>(sent);
+    const OutgoingDatagram datagram{data, size, &address};
+    qint64 sent = -1;
+    int error = 0;
+    sendDatagrams(&datagram, 1, port, &sent, &error);
+    return sent;
 }
 
 void PelkCore::sendDatagrams(const OutgoingDatagram* list, int count, quint16 port, qint64* sent, int* errors)
 {
     std::lock_guard<std::mutex> lock(m_socketMutex);
-    if (m_sendDescriptor < 0) {
-        for (int i = 0; i < count; ++i) {
-            sockaddr_in to;
-            const OutgoingDatagram& d = list[i];
-            sent[i] = -1;
-            errors[i] = (!d.to || !d.data || d.size < 0 || !toSockAddr(*d.to, port, to)) ? EINVAL : EBADF;
-        }
-        return;
-    }
     m_batch.send(static_cast<int>(m_sendDescriptor), list, count, port, sent, errors);
 }

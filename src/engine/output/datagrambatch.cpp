@@ -42,6 +42,14 @@ constexpr int kParts = 256;   // datagrams in one sendmmsg call
 void DatagramBatch::send(int descriptor, const OutgoingDatagram* list, int count, quint16 port, qint64* sent,
                          int* errors)
 {
+    if (descriptor < 0) {
+        for (int i = 0; i < count; ++i) {
+            sockaddr_in to;
+            sent[i] = -1;
+            errors[i] = toSockAddr(list[i], port, to) ? EBADF : EINVAL;
+        }
+        return;
+    }
     sendRange(descriptor, list, count, port, sent, errors, m_segmenting);
 }
 

@@ -19,7 +19,8 @@ public:
     static constexpr qint64 kMaxRunBytes = 65000;
 
     // sent[i] is datagram i's bytes, or -1 with errors[i] its errno (EINVAL for a
-    // datagram without data or an IPv4 address).
+    // datagram without data or an IPv4 address, EBADF for all others when descriptor
+    // is -1: no socket).
     void send(int descriptor, const OutgoingDatagram* list, int count, quint16 port, qint64* sent, int* errors);
     // A new socket: runs are tried again.
     void reset() { m_segmenting = true; }

@@ -61,6 +61,12 @@ inline void sumBgr(const uchar* row, size_t step, int cols, int rows, quint64& s
 // three bytes, 4 of four), and a chunk's bytes of one channel are picked by a mask and
 // added up by psadbw. The last chunk of a row reads up to 16 bytes from its start, past
 // the window; the caller makes sure that stays inside the view's allocation.
+// The sum of psadbw's two results, each below 2^32 in its 64-bit half.
+inline quint64 halvesSum(__m128i v)
+{
+    return quint64(quint32(_mm_cvtsi128_si32(v))) + quint64(quint32(_mm_cvtsi128_si32(_mm_srli_si128(v, 8))));
+}
+
 template <int Cn>
 struct ChunkMasks {
     static constexpr int kPixels = Cn == 3 ? 5 : 4;
@@ -103,10 +109,9 @@ inline void sumBgrChunks(const ChunkMasks<Cn>& m, const uchar* row, size_t step,
         if (rest)
             add(_mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(px)), m.rest[rest]));
     }
-    // Each 64-bit half holds a sum below 2^32.
-    sb = quint64(quint32(_mm_cvtsi128_si32(b))) + quint64(quint32(_mm_cvtsi128_si32(_mm_srli_si128(b, 8))));
-    sg = quint64(quint32(_mm_cvtsi128_si32(g))) + quint64(quint32(_mm_cvtsi128_si32(_mm_srli_si128(g, 8))));
-    sr = quint64(quint32(_mm_cvtsi128_si32(r))) + quint64(quint32(_mm_cvtsi128_si32(_mm_srli_si128(r, 8))));
+    sb = halvesSum(b);
+    sg = halvesSum(g);
+    sr = halvesSum(r);
 }
 #endif
 
@@ -439,9 +444,9 @@ struct FixedChunk {
             ag = _mm_add_epi32(ag, _mm_sad_epu8(_mm_and_si128(v, g), zero));
             ar = _mm_add_epi32(ar, _mm_sad_epu8(_mm_and_si128(v, r), zero));
         }
-        sb = quint64(quint32(_mm_cvtsi128_si32(ab))) + quint64(quint32(_mm_cvtsi128_si32(_mm_srli_si128(ab, 8))));
-        sg = quint64(quint32(_mm_cvtsi128_si32(ag))) + quint64(quint32(_mm_cvtsi128_si32(_mm_srli_si128(ag, 8))));
-        sr = quint64(quint32(_mm_cvtsi128_si32(ar))) + quint64(quint32(_mm_cvtsi128_si32(_mm_srli_si128(ar, 8))));
+        sb = halvesSum(ab);
+        sg = halvesSum(ag);
+        sr = halvesSum(ar);
     }
 };
 #endif
