@@ -2,7 +2,7 @@
 // Contract: a refused datagram leaves the record as it was; an accepted one is a
 // reply (id, OpCode, length) whose record holds its bytes, zero past a short
 // datagram, and reads back the same from its own bytes.
-#include "engine/output/artnetpackets.h"
+#include "engine/model/artnetpackets.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,7 +1,7 @@
 // Defaults and copy rules of the animation records, and the MP3 decoder that
 // each drawing context owns.
 #include "engine/drawing/mp3decoder.h"
-#include "engine/drawing/mp3decoderslot.h"
+#include "engine/model/mp3decoderslot.h"
 #include "engine/model/pelkcore.h"
 #include "mp3frames.h"
 #include "testenv.h"
@@ -507,7 +507,7 @@ void TestAnimationRecords::moveKeepsPreviousFrame()
 {
     pelk::AnimationDynamicParams preview;
     preview.oldImg = cv::Mat(4, 6, CV_8UC3, cv::Scalar(7, 8, 9));
-    QVERIFY(preview.audioDecoder.openFor(m_mp3));
+    QVERIFY(Mp3Decoder::openIn(preview.audioDecoder, m_mp3));
     const uchar* pixels = preview.oldImg.data;
     const Mp3Decoder* decoder = preview.audioDecoder.get();
 
@@ -525,7 +525,7 @@ void TestAnimationRecords::moveKeepsPreviousFrame()
 void TestAnimationRecords::copyLeavesDecoderBehind()
 {
     pelk::AnimationDynamicParams preview;
-    QVERIFY(preview.audioDecoder.openFor(m_mp3));
+    QVERIFY(Mp3Decoder::openIn(preview.audioDecoder, m_mp3));
     preview.currMsec = 420.0;
 
     pelk::AnimationDynamicParams copy(preview);
@@ -535,13 +535,13 @@ void TestAnimationRecords::copyLeavesDecoderBehind()
 
     // Assigning over a context that had its own decoder drops that decoder.
     pelk::AnimationDynamicParams clip;
-    QVERIFY(clip.audioDecoder.openFor(m_loudMp3));
+    QVERIFY(Mp3Decoder::openIn(clip.audioDecoder, m_loudMp3));
     clip = preview;
     QVERIFY(clip.audioDecoder.isEmpty());
     QVERIFY(preview.audioDecoder.get()->isOpen());
 
     // The copy opens a decoder of its own when it is drawn.
-    Mp3Decoder* own = copy.audioDecoder.openFor(m_mp3);
+    Mp3Decoder* own = Mp3Decoder::openIn(copy.audioDecoder, m_mp3);
     QVERIFY(own);
     QVERIFY(own != preview.audioDecoder.get());
 
@@ -556,14 +556,14 @@ void TestAnimationRecords::slotCopyMoveRules()
 {
     Mp3DecoderSlot slot;
     QVERIFY(slot.isEmpty());
-    QVERIFY(slot.openFor(m_mp3));
+    QVERIFY(Mp3Decoder::openIn(slot, m_mp3));
 
     Mp3DecoderSlot copied(slot);
     QVERIFY(copied.isEmpty());
     QVERIFY(!slot.isEmpty());
 
     Mp3DecoderSlot other;
-    QVERIFY(other.openFor(m_loudMp3));
+    QVERIFY(Mp3Decoder::openIn(other, m_loudMp3));
     other = slot;
     QVERIFY(other.isEmpty());
 
@@ -583,25 +583,25 @@ void TestAnimationRecords::slotCopyMoveRules()
 void TestAnimationRecords::slotOpensLazilyAndFollowsFileName()
 {
     Mp3DecoderSlot slot;
-    Mp3Decoder* first = slot.openFor(m_mp3);
+    Mp3Decoder* first = Mp3Decoder::openIn(slot, m_mp3);
     QVERIFY(first);
     QCOMPARE(first->fileName(), m_mp3);
     // Read some, then ask again for the same file: the same stream goes on.
     qint16 buf[100];
     QCOMPARE(first->read(buf, 100), 100);
-    QVERIFY(slot.openFor(m_mp3) == first);
+    QVERIFY(Mp3Decoder::openIn(slot, m_mp3) == first);
 
     // Another file name reopens the stream.
-    Mp3Decoder* second = slot.openFor(m_loudMp3);
+    Mp3Decoder* second = Mp3Decoder::openIn(slot, m_loudMp3);
     QVERIFY(second);
     QCOMPARE(second->fileName(), m_loudMp3);
     QCOMPARE(second->channels(), 1);
 
     // A file that cannot be opened gives null; the decoder reports why.
-    QVERIFY(!slot.openFor(m_dir.filePath("missing.mp3")));
+    QVERIFY(!Mp3Decoder::openIn(slot, m_dir.filePath("missing.mp3")));
     QVERIFY(slot.get());
     QCOMPARE(slot.get()->error(), Mp3Decoder::OpenFailed);
-    QVERIFY(!slot.openFor(QString()));
+    QVERIFY(!Mp3Decoder::openIn(slot, QString()));
 }
 
 void TestAnimationRecords::decodesStream()

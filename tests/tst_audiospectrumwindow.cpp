@@ -147,7 +147,7 @@ void TestAudioSpectrumWindow::openingHandsTheFileOver()
     {
         std::lock_guard<std::mutex> lock(pelkcore.dynamicParamsMutex);
         pelkcore.animationDynamicParams.currMsec = 2500.0;
-        QVERIFY(pelkcore.animationDynamicParams.audioDecoder.openFor(m_low));
+        QVERIFY(Mp3Decoder::openIn(pelkcore.animationDynamicParams.audioDecoder, m_low));
     }
     QVERIFY(!pelkcore.animationSettings.audioSetting.play);
 

@@ -2,7 +2,7 @@
 // segmented message and arrive as the same datagrams, in order, as separate sends
 // would; a socket that refuses segments gets every datagram one by one, and is not
 // asked again.
-#include "engine/output/datagrambatch.h"
+#include "engine/model/datagrambatch.h"
 
 #include <QDeadlineTimer>
 #include <QNetworkProxy>

@@ -84,6 +84,17 @@ for file in "${engine_files[@]}"; do
   fi
 done
 
+# The engine's rooms are layers: the model, at the bottom, includes nothing from the
+# rooms that sit on it.
+layer_hits=$(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"engine/(playback|output|drawing|files)/' \
+  src/engine/model/*.h src/engine/model/*.cpp || true)
+if [ -n "$layer_hits" ]; then
+  while IFS= read -r hit; do
+    echo "engine boundary: the model includes a higher room: $hit" >&2
+  done <<< "$layer_hits"
+  failed=1
+fi
+
 if [ "$failed" -ne 0 ]; then
   echo "engine boundary: FAILED - engine code must reach panels only through FrameSink (src/engine/playback/framesink.h) or queued signals" >&2
   exit 1

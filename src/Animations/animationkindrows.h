@@ -4,7 +4,7 @@
 // records. The settings window, the preview and the colour roles of a kind are
 // found by the kind (SettingsWindowFactory, animationPreviewKinds(), colourRolesFor()).
 
-#include "engine/drawing/animationsettings.h"
+#include "engine/model/animationsettings.h"
 
 #include <QString>
 #include <QStringList>

@@ -22,7 +22,7 @@
 
 #include "engine/drawing/animationalgorithms.h"
 #include "Animations/previewexclusion.h"
-#include "engine/drawing/animationsettings.h"
+#include "engine/model/animationsettings.h"
 
 #include <QMainWindow>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #pragma once
 // The settings window of each animation kind that has one built so far.
 
-#include "engine/drawing/animationsettings.h"
+#include "engine/model/animationsettings.h"
 
 class AnimationSettingsWindow;
 class PelkCore;

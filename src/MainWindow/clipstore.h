@@ -11,8 +11,8 @@
 // state, so a running animation preview never sees it change.
 
 #include "Animations/animationeditorlink.h"
-#include "engine/drawing/animationdynamicparams.h"
-#include "engine/drawing/animationsettings.h"
+#include "engine/model/animationdynamicparams.h"
+#include "engine/model/animationsettings.h"
 
 #include <QImage>
 #include <QString>

@@ -2,7 +2,7 @@
 // The colour roles of each animation kind: display names with pointers to the
 // colour fields of a settings record, as the colour picker takes them.
 
-#include "engine/drawing/animationsettings.h"
+#include "engine/model/animationsettings.h"
 
 #include <QColor>
 #include <QList>

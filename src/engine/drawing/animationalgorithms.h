@@ -16,8 +16,8 @@
 // and drawTest make the frame share the picture kept in the running state (a
 // copy of the running state gets its own pixels).
 
-#include "engine/drawing/animationdynamicparams.h"
-#include "engine/drawing/animationsettings.h"
+#include "engine/model/animationdynamicparams.h"
+#include "engine/model/animationsettings.h"
 
 #include <QImage>
 #include <QList>

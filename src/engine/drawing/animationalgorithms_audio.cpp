@@ -91,7 +91,7 @@ void AnimationAlgorithms::drawAudioSpectrum(pelk::AnimationSettings settings, cv
             return;
         const int ms = int(state->currMsec);
         // This context's own decoder: opened here, never shared with another thread.
-        Mp3Decoder* decoder = state->audioDecoder.openFor(audio.fileName);
+        Mp3Decoder* decoder = Mp3Decoder::openIn(state->audioDecoder, audio.fileName);
         if (!decoder)
             return;
         const quint64 start = quint64(ms / 1000.0 * kAssumedRate);

@@ -7,8 +7,8 @@
 // unchanged; the ranges are those of AnimationSettingsRanges, with the frame's
 // own size where a range depends on it.
 
-#include "engine/drawing/animationdynamicparams.h"
-#include "engine/drawing/animationsettings.h"
+#include "engine/model/animationdynamicparams.h"
+#include "engine/model/animationsettings.h"
 
 #include <opencv2/core.hpp>
 

@@ -9,7 +9,7 @@
 // "audioSetting", "bubbleSetting"."BackR/G/B" and the animation kind
 // ("animationType"); the reader accepts files without them.
 
-#include "engine/drawing/animationsettings.h"
+#include "engine/model/animationsettings.h"
 
 #include <QByteArray>
 #include <QJsonObject>

@@ -5,7 +5,7 @@
 // repairs below bring loaded and drawn values into range; the settings windows
 // write every field through a setter built on them (Animations/settingsfield.h).
 
-#include "engine/drawing/animationsettings.h"
+#include "engine/model/animationsettings.h"
 
 #include <limits>
 

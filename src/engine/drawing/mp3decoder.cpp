@@ -1,6 +1,7 @@
 #include "engine/drawing/mp3decoder.h"
 
 #include "engine/files/safefile.h"
+#include "engine/model/mp3decoderslot.h"
 
 #include <QFile>
 
@@ -152,4 +153,16 @@ std::vector<qint16> Mp3Decoder::readChunk(qint64 startSample, int count)
     const int got = read(samples.data(), count);
     samples.resize(size_t(qMax(got, 0)));
     return samples;
+}
+
+Mp3Decoder* Mp3Decoder::openIn(Mp3DecoderSlot& slot, const QString& fileName)
+{
+    Mp3Decoder* decoder = slot.get();
+    if (decoder && decoder->isOpen() && decoder->fileName() == fileName)
+        return decoder;
+    if (!decoder) {
+        slot.hold(Mp3DecoderSlot::Holder(new Mp3Decoder, [](Mp3Decoder* d) { delete d; }));
+        decoder = slot.get();
+    }
+    return decoder->open(fileName) ? decoder : nullptr;
 }

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+class Mp3DecoderSlot;
 struct mpg123_handle_struct;
 
 class Mp3Decoder {
@@ -20,6 +21,12 @@ public:
     ~Mp3Decoder();
     Mp3Decoder(const Mp3Decoder&) = delete;
     Mp3Decoder& operator=(const Mp3Decoder&) = delete;
+
+    // The decoder of slot, open on fileName: the held one when it is open on that
+    // file, otherwise the slot's decoder (made now if it holds none) opened on it.
+    // Null when the file cannot be opened (the failed decoder stays held, so
+    // error() can be asked).
+    static Mp3Decoder* openIn(Mp3DecoderSlot& slot, const QString& fileName);
 
     // Closes any open stream, then opens fileName and reads its output format.
     // On failure the decoder is closed and error() tells the step that failed.

@@ -6,7 +6,7 @@
 
 #include "engine/files/patchfile.h"
 #include "engine/playback/playbackhandover.h"
-#include "engine/drawing/animationsettings.h"
+#include "engine/model/animationsettings.h"
 
 #include <QColor>
 #include <QPoint>

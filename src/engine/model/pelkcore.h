@@ -3,11 +3,11 @@
 // directly by the windows and worker threads; ARCHITECTURE.md gives, for every
 // member group, the guard or hand-over that makes that safe across threads.
 
-#include "engine/drawing/animationdynamicparams.h"
-#include "engine/drawing/animationsettings.h"
-#include "engine/output/artnetpackets.h"
-#include "engine/output/datagrambatch.h"
-#include "engine/output/outgoingdatagram.h"
+#include "engine/model/animationdynamicparams.h"
+#include "engine/model/animationsettings.h"
+#include "engine/model/artnetpackets.h"
+#include "engine/model/datagrambatch.h"
+#include "engine/model/outgoingdatagram.h"
 #include "engine/model/patchrecords.h"
 #include "engine/model/showlistgate.h"
 #include "engine/model/patchcreationstyle.h"

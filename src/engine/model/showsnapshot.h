@@ -5,8 +5,8 @@
 // the GUI builds one of these and hands it over with PelkCore::publishShow(). The
 // frame loop and the renderers read PelkCore::showSnapshot() and never touch a block.
 
-#include "engine/playback/playbackhandover.h"
-#include "engine/drawing/animationsettings.h"
+#include "engine/model/animationsettings.h"
+#include "engine/model/blockvalues.h"
 
 #include <QVector>
 

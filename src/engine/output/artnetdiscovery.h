@@ -10,7 +10,7 @@
 // GUI thread only: the timer and the socket's notifications run there. The reply
 // list is written under PelkCore::artPollMutex; playback reads it under the same lock.
 
-#include "engine/output/artnetpackets.h"
+#include "engine/model/artnetpackets.h"
 
 #include <QDateTime>
 #include <QHostAddress>

@@ -7,7 +7,7 @@
 #include <QHostAddress>
 #include <QString>
 
-#include "engine/output/outgoingdatagram.h"
+#include "engine/model/outgoingdatagram.h"
 
 #include <mutex>
 

@@ -4,6 +4,7 @@
 // record holds a pointer into the timeline, so a block deleted while a frame is in
 // flight is never read through a stale pointer.
 
+#include "engine/model/blockvalues.h"
 #include "engine/output/dmxoutputplan.h"
 
 #include <QColor>
@@ -16,21 +17,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-
-// The playback values of one timeline block, copied whole at the start of a frame.
-struct BlockValues {
-    QPoint mpos{0, 0};      // (layer, place in the layer)
-    QString path;           // "-1" for an empty block
-    double beginTime = 0.0; // seconds
-    double endTime = -1.0;  // seconds
-    double speed = 1.0;
-    int Contrast = 0;
-    int AppendedR = 0;
-    int AppendedG = 0;
-    int AppendedB = 0;
-    int AppendedW = 0;
-    bool whiteChannelState = false;
-};
 
 struct ShowSnapshot;
 

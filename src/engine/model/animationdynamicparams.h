@@ -5,8 +5,8 @@
 // first frame replaces: currLineColor -1,-1,-1; oldImg of one row;
 // targetHeightofStepper -1; an invalid currSmoothLineColor; plasma_isFirstFrame.
 
-#include "engine/drawing/mp3decoderslot.h"
-#include "engine/drawing/animationsettings.h"
+#include "engine/model/mp3decoderslot.h"
+#include "engine/model/animationsettings.h"
 
 #include <QColor>
 #include <QElapsedTimer>

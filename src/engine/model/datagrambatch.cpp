@@ -1,4 +1,4 @@
-#include "engine/output/datagrambatch.h"
+#include "engine/model/datagrambatch.h"
 
 #include <algorithm>
 #include <arpa/inet.h>

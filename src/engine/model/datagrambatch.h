@@ -10,7 +10,7 @@
 // Not thread-safe: its owner sends from one thread at a time (the model holds its
 // socket lock).
 
-#include "engine/output/outgoingdatagram.h"
+#include "engine/model/outgoingdatagram.h"
 
 class DatagramBatch {
 public:

@@ -1,4 +1,4 @@
-#include "engine/output/artnetpackets.h"
+#include "engine/model/artnetpackets.h"
 
 namespace pelk {
 
