@@ -28,7 +28,8 @@ QString bgr(const cv::Vec3i& p)
 // The centre colour of scene 0 in every frame the player outputs.
 class ShownFrames {
 public:
-    explicit ShownFrames(VideoPlayerThread& player)
+    // Declared before the player's fixture, so the player stops before this goes.
+    void watch(VideoPlayerThread& player)
     {
         player.setFrameOutput([this](const PlaybackFrame& frame) {
             QString centre = QStringLiteral("none");
@@ -136,12 +137,13 @@ void TestCapturePause::pauseWhileTheGuiThreadRunsNoEventLoop()
         QVERIFY(QTest::qWaitForWindowExposed(&under));
     }
 
+    ShownFrames shown;
     RenderFixture f(1, 1);
     const int clip = f.addClip(clipOfSize(8, 6));
     f.fill(0, 0, clipKey(QStringLiteral("CaptureScreen"), clip), 0, 100);
     f.select(0, 0);
     f.pelkcore.publishCaptureRegion(QRect(150, 130, 40, 30));
-    ShownFrames shown(f.player);
+    shown.watch(f.player);
     f.pelkcore.videoDelay = 1;
     f.pelkcore.videoPlay.PlayPause = true;
     f.player.start();
