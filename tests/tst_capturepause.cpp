@@ -114,11 +114,11 @@ void TestCapturePause::pauseWhileTheGuiThreadRunsNoEventLoop()
     QFETCH(bool, testSource);
     QFETCH(QString, grabbed);
 
-    // Like the screen, the test source has pixels for the GUI thread only.
     std::atomic<int> readsOffTheGuiThread{0};
     ScreenRestorer restorer;
     QWidget under;
     if (testSource) {
+        // Like the screen, the test source has pixels for the GUI thread only.
         ScreenCapture::setFrameSource([&readsOffTheGuiThread](const QRect& region) {
             if (QThread::currentThread() != qApp->thread()) {
                 ++readsOffTheGuiThread;
