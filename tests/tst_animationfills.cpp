@@ -380,14 +380,15 @@ void TstAnimationFills::captureWithoutRegionIsBlack()
 
 void TstAnimationFills::captureFromWorkerNeverWaitsForBlockedGui()
 {
-    // The GUI thread waits for the worker, so it cannot grab for it: the worker gives up at its deadline.
+    // The GUI thread waits for the worker, so it cannot grab for it: the worker takes the
+    // last grab (none yet) at once.
     cv::Mat result(1, 1, CV_8UC3);
     QThread* worker = QThread::create([&] { result = ScreenCapture::grab(QRect(0, 0, 10, 10)); });
     worker->start();
     QVERIFY(worker->wait(10000));
     delete worker;
     QVERIFY(result.empty());
-    QCoreApplication::processEvents(); // the late request runs harmlessly
+    QCoreApplication::processEvents(); // the grab it asked for runs harmlessly
 }
 
 QTEST_MAIN(TstAnimationFills)

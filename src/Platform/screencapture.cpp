@@ -7,21 +7,13 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QThread>
-#include <opencv2/imgproc.hpp>
 
-#include <chrono>
-#include <condition_variable>
-#include <deque>
-#include <memory>
 #include <mutex>
 
 namespace {
 
-std::mutex g_sourceMutex;
-ScreenCapture::FrameSource g_source;
-
 // GUI thread only.
-cv::Mat grabOnGuiThread(const QRect& region)
+cv::Mat grabScreen(const QRect& region)
 {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
@@ -37,85 +29,93 @@ cv::Mat grabOnGuiThread(const QRect& region)
     return view.clone();
 }
 
-struct Request {
-    QRect region; // set before the request is queued
-    std::mutex mutex;
-    std::condition_variable done;
-    bool finished = false;
-    cv::Mat result;
-};
+class GrabDesk;
 
-// Requests of worker threads, taken by the GUI thread. Everything a request carries
-// crosses under g_pendingMutex and its own mutex; the event that wakes the GUI thread
-// carries nothing.
-std::mutex g_pendingMutex;
-std::deque<std::shared_ptr<Request>> g_pending;
+// Everything below is guarded by g_mutex. The published grab's pixels are never
+// written after publication, so its readers share them.
+std::mutex g_mutex;
+ScreenCapture::FrameSource g_source;
+cv::Mat g_latest;
+QRect g_wanted;         // the region a worker asked for last
+bool g_asked = false;   // a wake-up for the GUI thread is on its way
+GrabDesk* g_desk = nullptr;
 
+// GUI thread: the screen's (or the test source's) pixels, published for the workers.
+cv::Mat grabAndPublish(const QRect& region)
+{
+    ScreenCapture::FrameSource source;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        source = g_source;
+    }
+    // A source may keep what it returns: the published pixels are a copy of their own.
+    const cv::Mat pixels = source ? source(region).clone() : grabScreen(region);
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_latest = pixels;
+    return pixels;
+}
+
+// Lives on the GUI thread; its events carry nothing, the region is in g_wanted.
 class GrabDesk : public QObject {
 protected:
     void customEvent(QEvent*) override
     {
-        std::deque<std::shared_ptr<Request>> taken;
+        QRect region;
         {
-            std::lock_guard<std::mutex> lock(g_pendingMutex);
-            taken.swap(g_pending);
+            std::lock_guard<std::mutex> lock(g_mutex);
+            // A request that comes during this grab wakes the desk again.
+            g_asked = false;
+            region = g_wanted;
         }
-        for (const std::shared_ptr<Request>& request : taken) {
-            cv::Mat pixels = grabOnGuiThread(request->region);
-            std::lock_guard<std::mutex> lock(request->mutex);
-            request->result = pixels;
-            request->finished = true;
-            request->done.notify_all();
-        }
+        if (region.width() >= 1 && region.height() >= 1)
+            grabAndPublish(region);
     }
 };
-
-// The desk of the application's GUI thread, made on first use (under g_pendingMutex).
-GrabDesk* g_desk = nullptr;
 
 } // namespace
 
 void ScreenCapture::setFrameSource(FrameSource source)
 {
-    std::lock_guard<std::mutex> lock(g_sourceMutex);
+    std::lock_guard<std::mutex> lock(g_mutex);
     g_source = std::move(source);
+    g_latest = cv::Mat();
 }
 
 cv::Mat ScreenCapture::grab(const QRect& region)
 {
     if (region.width() < 1 || region.height() < 1)
         return {};
-    FrameSource source;
-    {
-        std::lock_guard<std::mutex> lock(g_sourceMutex);
-        source = g_source;
-    }
-    if (source)
-        return source(region);
-
     auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    if (!app)
-        return {};
+    if (!app) {
+        // No GUI thread to grab for anyone: only a test source has pixels.
+        FrameSource source;
+        {
+            std::lock_guard<std::mutex> lock(g_mutex);
+            source = g_source;
+        }
+        return source ? source(region) : cv::Mat();
+    }
     if (QThread::currentThread() == app->thread())
-        return grabOnGuiThread(region);
+        return grabAndPublish(region);
 
-    auto request = std::make_shared<Request>();
-    request->region = region;
-    GrabDesk* desk = nullptr;
+    cv::Mat latest;
+    GrabDesk* wake = nullptr;
     {
-        std::lock_guard<std::mutex> lock(g_pendingMutex);
+        std::lock_guard<std::mutex> lock(g_mutex);
+        latest = g_latest;
+        g_wanted = region;
         if (!g_desk || g_desk->thread() != app->thread()) {
-            // Kept for the life of the process: a request can still be on its way.
+            // Kept for the life of the process: a wake-up can still be on its way.
             g_desk = new GrabDesk;
             g_desk->moveToThread(app->thread());
+            g_asked = false;
         }
-        desk = g_desk;
-        g_pending.push_back(request);
+        if (!g_asked) {
+            g_asked = true;
+            wake = g_desk;
+        }
     }
-    QCoreApplication::postEvent(desk, new QEvent(QEvent::User));
-    std::unique_lock<std::mutex> lock(request->mutex);
-    // A GUI thread busy waiting for this thread cannot answer: give up at the deadline.
-    if (!request->done.wait_for(lock, std::chrono::milliseconds(kGrabWaitMs), [&] { return request->finished; }))
-        return {};
-    return request->result;
+    if (wake)
+        QCoreApplication::postEvent(wake, new QEvent(QEvent::User));
+    return latest;
 }

@@ -3,9 +3,11 @@
 // The rectangle is in device-independent pixels; the toolkit's grab applies the
 // screen's device pixel ratio, so the pixels come at the screen's own resolution.
 // The toolkit's screen grab makes a pixmap, which only the GUI thread may do, so
-// a call from another thread posts the grab to the GUI thread and waits for it
-// a bounded time; on the offscreen platform (and wherever grabbing fails) there
-// are no pixels. Tests replace the screen with a frame source of their own.
+// the GUI thread grabs and publishes its latest grab; any other thread takes that
+// published grab at once and asks the GUI thread, without waiting, for a fresh one.
+// No thread ever waits for the GUI thread here. On the offscreen platform (and
+// wherever grabbing fails) there are no pixels. Tests replace the screen with a
+// frame source of their own, which the GUI thread reads like the screen.
 
 #include <QRect>
 #include <opencv2/core.hpp>
@@ -18,13 +20,14 @@ public:
     // (blue, green, red) frame, top row first, in device pixels; empty when none.
     using FrameSource = std::function<cv::Mat(const QRect& region)>;
 
-    // Any thread. Empty for an empty region, a failed grab, or when the GUI thread
-    // does not answer within the wait.
+    // Any thread; empty for an empty region. On the GUI thread: grabs the region now
+    // and publishes the grab. On any other thread: the latest published grab (empty
+    // before the first one or when it failed), without waiting; the GUI thread grabs
+    // the region afresh when its event loop next runs. A published grab is never
+    // written again: read its pixels, never write them.
     static cv::Mat grab(const QRect& region);
 
-    // Replaces the screen for every thread (an empty source restores it).
+    // Replaces the screen for every thread (an empty source restores it) and drops
+    // the grab published from the screen it replaces.
     static void setFrameSource(FrameSource source);
-
-    // How long a worker waits for the GUI thread's grab.
-    static constexpr int kGrabWaitMs = 200;
 };
