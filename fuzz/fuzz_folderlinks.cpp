@@ -26,50 +26,21 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QTemporaryDir>
 
 #include <cstdlib>
-#include <unistd.h>
 
 namespace {
 
 void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 using fuzzinput::Sections;
+using fuzzinput::link;
+using fuzzinput::tree;
 using fuzzinput::write;
-
-void link(const QString& target, const QString& path)
-{
-    if (::symlink(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()) != 0)
-        std::abort();
-}
-
-// Everything below dir without following links.
-QMap<QString, QByteArray> tree(const QString& dir)
-{
-    QMap<QString, QByteArray> out;
-    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QFileInfo info(path);
-        QByteArray what;
-        if (info.isSymLink()) {
-            what = "link " + QFile::encodeName(info.symLinkTarget());
-        } else if (info.isDir()) {
-            what = "folder";
-        } else {
-            QFile f(path);
-            what = f.open(QIODevice::ReadOnly) ? "file " + f.readAll() : QByteArray("unreadable");
-        }
-        out.insert(QDir(dir).relativeFilePath(path), what);
-    }
-    return out;
-}
 
 QStringList entries(const QString& dir)
 {
