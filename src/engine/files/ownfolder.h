@@ -64,7 +64,8 @@ public:
     static bool removeFolder(const QString& path, QString* error);
 
     // Test seam: called with the folder's path just before a removal opens it and
-    // again once it is open, so that a test can put a link in its place.
+    // again once it is open, so that a test can put a link in its place. Set only
+    // while no removal runs; empty in the program.
     enum class RemovalStage { BeforeOpen, Opened };
     using RemovalHook = std::function<void(const QString& path, RemovalStage stage)>;
     static void setRemovalHook(RemovalHook hook);
