@@ -26,27 +26,21 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QTemporaryDir>
 
 #include <cstdlib>
-#include <unistd.h>
 
 namespace {
 
 void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 using fuzzinput::Sections;
+using fuzzinput::link;
+using fuzzinput::tree;
 using fuzzinput::write;
-
-void link(const QString& target, const QString& path)
-{
-    if (::symlink(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()) != 0)
-        std::abort();
-}
 
 // Makes what `kind` says at path: 1 a folder, 2 a link to target, 3 a file.
 void make(int kind, const QString& path, const QString& target)
@@ -57,30 +51,6 @@ void make(int kind, const QString& path, const QString& target)
         link(target, path);
     if (kind == 3)
         write(path, "not a folder");
-}
-
-// Everything below dir without following links: files with their bytes, links with
-// their targets, folders.
-QMap<QString, QByteArray> tree(const QString& dir)
-{
-    QMap<QString, QByteArray> out;
-    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QFileInfo info(path);
-        QByteArray what;
-        if (info.isSymLink()) {
-            what = "link " + QFile::encodeName(info.symLinkTarget());
-        } else if (info.isDir()) {
-            what = "folder";
-        } else {
-            QFile f(path);
-            what = f.open(QIODevice::ReadOnly) ? "file " + f.readAll() : QByteArray("unreadable");
-        }
-        out.insert(QDir(dir).relativeFilePath(path), what);
-    }
-    return out;
 }
 
 bool withinBudgets(const project::Snapshot& s)

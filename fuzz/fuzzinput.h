@@ -1,15 +1,21 @@
 #pragma once
 // Helpers the folder fuzz targets share: the input cut into length-prefixed sections,
-// and files written whole (a failed write is the harness's fault, so it aborts).
+// files and links made whole (a failure is the harness's fault, so it aborts), and a
+// folder's tree read without following links.
 
 #include <QByteArray>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QString>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <unistd.h>
 
 namespace fuzzinput {
 
@@ -36,6 +42,36 @@ inline void write(const QString& path, const QByteArray& bytes)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
         std::abort();
+}
+
+inline void link(const QString& target, const QString& path)
+{
+    if (::symlink(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()) != 0)
+        std::abort();
+}
+
+// Everything below dir without following links: files with their bytes, links with
+// their targets, folders.
+inline QMap<QString, QByteArray> tree(const QString& dir)
+{
+    QMap<QString, QByteArray> out;
+    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info(path);
+        QByteArray what;
+        if (info.isSymLink()) {
+            what = "link " + QFile::encodeName(info.symLinkTarget());
+        } else if (info.isDir()) {
+            what = "folder";
+        } else {
+            QFile f(path);
+            what = f.open(QIODevice::ReadOnly) ? "file " + f.readAll() : QByteArray("unreadable");
+        }
+        out.insert(QDir(dir).relativeFilePath(path), what);
+    }
+    return out;
 }
 
 } // namespace fuzzinput

@@ -1,16 +1,11 @@
 #include "engine/files/autosavefolder.h"
 
+#include "engine/files/ownfolder.h"
 #include "Platform/userfolder.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
-
-namespace {
-
-bool removeFolder(const QString& path) { return !QFileInfo::exists(path) || QDir(path).removeRecursively(); }
-
-} // namespace
 
 AutoSaveFolder::AutoSaveFolder(QString folder) : m_folder(QDir::cleanPath(std::move(folder))) {}
 
@@ -19,25 +14,46 @@ QString AutoSaveFolder::projectName() { return QStringLiteral("autosave"); }
 QString AutoSaveFolder::projectFile() const { return m_folder + QStringLiteral("/autosave.kproj"); }
 QString AutoSaveFolder::presetFile() const { return m_folder + QStringLiteral("/presetParams.json"); }
 
-bool AutoSaveFolder::recoverLocked(QString* error)
+QString AutoSaveFolder::freshName() const { return QFileInfo(m_folder).fileName() + QStringLiteral(".new"); }
+QString AutoSaveFolder::oldName() const { return QFileInfo(m_folder).fileName() + QStringLiteral(".old"); }
+
+bool AutoSaveFolder::checkOwnFolders(QString* why) const
 {
-    const QString fresh = m_folder + QStringLiteral(".new");
-    const QString old = m_folder + QStringLiteral(".old");
-    bool ok = true;
-    if (QFileInfo(m_folder).isDir()) {
+    const QString parent = QFileInfo(m_folder).absolutePath();
+    for (const QString& name : {QFileInfo(m_folder).fileName(), freshName(), oldName()})
+        if (!OwnFolder::folderOrNothing(parent + QLatin1Char('/') + name, why))
+            return false;
+    return true;
+}
+
+bool AutoSaveFolder::recoverLocked(const OwnFolder& parent, QString* error)
+{
+    const QString name = QFileInfo(m_folder).fileName();
+    const QString fresh = freshName();
+    const QString old = oldName();
+    QString why;
+    // A link in place of one of the three folders is left as it is, and nothing else
+    // is touched either: the program would otherwise remove, rename or fill what it names.
+    bool ok = checkOwnFolders(&why) && parent.isValid();
+    if (ok && parent.hasFolder(name)) {
         // The swap was done: only leftovers remain.
-        ok = removeFolder(fresh) && removeFolder(old);
-    } else if (QFileInfo(old).isDir()) {
+        ok = parent.removeTree(fresh, &why) && parent.removeTree(old, &why);
+    } else if (ok && parent.hasFolder(old)) {
         // Cut off between the two renames: the new folder was complete before the
         // old one moved, so it goes in; without it the old one comes back.
-        ok = QFileInfo(fresh).isDir() ? QDir().rename(fresh, m_folder) && removeFolder(old)
-                                      : QDir().rename(old, m_folder);
-    } else {
+        ok = parent.hasFolder(fresh) ? parent.moveFolder(fresh, parent, name, &why) && parent.removeTree(old, &why)
+                                     : parent.moveFolder(old, parent, name, &why);
+    } else if (ok) {
         // No autosave yet: a new one that never reached the swap is incomplete.
-        ok = removeFolder(fresh);
+        ok = parent.removeTree(fresh, &why);
     }
-    if (!ok && error)
+    if (!parent.isValid() && why.isEmpty())
+        why = parent.error();
+    if (!ok && error) {
         *error = QStringLiteral("The autosave folder %1 could not be put in order.").arg(m_folder);
+        if (!why.isEmpty())
+            *error += QLatin1Char(' ') + why;
+    }
     return ok;
 }
 
@@ -50,7 +66,7 @@ bool AutoSaveFolder::recover(QString* error)
             *error = QStringLiteral("The autosave is in use by another copy of the program.");
         return false;
     }
-    return recoverLocked(error);
+    return recoverLocked(OwnFolder::openPath(QFileInfo(m_folder).absolutePath()), error);
 }
 
 bool AutoSaveFolder::replace(const Fill& fill, QString* error)
@@ -66,27 +82,31 @@ bool AutoSaveFolder::replace(const Fill& fill, QString* error)
             *error = QStringLiteral("The autosave is in use by another copy of the program.");
         return false;
     }
-    if (!recoverLocked(error))
+    // The renames and removals go through the parent's descriptor, never a path.
+    const OwnFolder parent = OwnFolder::openPath(QFileInfo(m_folder).absolutePath());
+    if (!recoverLocked(parent, error))
         return false;
 
+    const QString name = QFileInfo(m_folder).fileName();
     const QString fresh = m_folder + QStringLiteral(".new");
-    const QString old = m_folder + QStringLiteral(".old");
-    if (!QDir().mkpath(fresh)) {
+    QString why;
+    if (!parent.makeFolder(freshName(), &why)) {
         if (error)
-            *error = QStringLiteral("Cannot make the folder %1.").arg(fresh);
+            *error = QStringLiteral("Cannot make the folder %1.").arg(fresh) + QLatin1Char(' ') + why;
         return false;
     }
     if (!fill(fresh, error)) {
-        removeFolder(fresh);
+        parent.removeTree(freshName(), nullptr);
         return false;
     }
-    const bool hadOld = QFileInfo(m_folder).isDir();
-    if ((hadOld && !QDir().rename(m_folder, old)) || !QDir().rename(fresh, m_folder)) {
-        recoverLocked(nullptr);
+    const bool hadOld = parent.hasFolder(name);
+    if ((hadOld && !parent.moveFolder(name, parent, oldName(), &why)) ||
+        !parent.moveFolder(freshName(), parent, name, &why)) {
+        recoverLocked(parent, nullptr);
         if (error)
-            *error = QStringLiteral("The new autosave could not replace %1.").arg(m_folder);
+            *error = QStringLiteral("The new autosave could not replace %1.").arg(m_folder) + QLatin1Char(' ') + why;
         return false;
     }
-    removeFolder(old);
+    parent.removeTree(oldName(), nullptr);
     return true;
 }

@@ -8,10 +8,16 @@
 // always holds the last complete autosave. A lock file beside it keeps two copies of
 // the program (the one closing and the one it restarted) from building and reading
 // the autosave at the same time.
+//
+// The three folders are the program's own: when one of them is a link (or not a
+// folder) nothing is removed, renamed or written, and the refusal names it. Removals
+// and renames go through the descriptor of the folder that holds them (OwnFolder).
 
 #include <QString>
 
 #include <functional>
+
+class OwnFolder;
 
 class AutoSaveFolder {
 public:
@@ -36,7 +42,10 @@ public:
     bool recover(QString* error);
 
 private:
-    bool recoverLocked(QString* error);
+    bool recoverLocked(const OwnFolder& parent, QString* error);
+    bool checkOwnFolders(QString* why) const;
+    QString freshName() const; // "AutoSave.new"
+    QString oldName() const;   // "AutoSave.old"
 
     QString m_folder;
 };

@@ -3,6 +3,7 @@
 #include "engine/files/backgroundpictures.h"
 #include "engine/model/canvaslayers.h"
 #include "engine/files/layercipher.h"
+#include "engine/files/ownfolder.h"
 #include "engine/model/universesettings.h"
 #include "engine/files/jsoncheck.h"
 #include "engine/files/safefile.h"
@@ -342,22 +343,31 @@ QByteArray readWhole(const QString& path, bool* opened, QString* why = nullptr,
     return bytes;
 }
 
-// The files of a patch folder other than the patch file itself, relative to R.
-QStringList ownFilesIn(const QString& root)
+// The refusal of a patch folder part that is a link: nothing is read or written
+// through it, and it stays as it is.
+QString linkedPart(const QString& path)
 {
-    QStringList files;
-    for (const char* name : {KeyFile, BaseLayerFile, LineLayerFile, BackgroundLayerFile}) {
-        const QString rel = QLatin1String(KeyFolder) + QLatin1Char('/') + QLatin1String(name);
-        if (QFileInfo::exists(root + QLatin1Char('/') + rel))
-            files << rel;
-    }
-    static const QRegularExpression image(QStringLiteral("^backup-\\d+$"));
-    const QDir images(root + QLatin1Char('/') + QLatin1String(ImageFolder));
-    for (const QString& name : images.entryList(QDir::Files | QDir::Hidden | QDir::System))
-        if (image.match(name).hasMatch())
-            files << QLatin1String(ImageFolder) + QLatin1Char('/') + name;
-    return files;
+    return QStringLiteral("The patch folder cannot be used: %1 is a link. A patch folder's parts must be files and "
+                          "folders of its own; the link is left as it is.")
+        .arg(path);
 }
+
+// A temporary folder of the save, removed at the end without following a link.
+class StagingFolder {
+public:
+    explicit StagingFolder(const QString& templatePath) : m_dir(templatePath) { m_dir.setAutoRemove(false); }
+    ~StagingFolder()
+    {
+        if (m_dir.isValid())
+            OwnFolder::removeFolder(m_dir.path(), nullptr);
+    }
+    bool isValid() const { return m_dir.isValid(); }
+    QString path() const { return m_dir.path(); }
+    QString name() const { return QFileInfo(m_dir.path()).fileName(); }
+
+private:
+    QTemporaryDir m_dir;
+};
 
 // A PNG file from its signature to its closing IEND chunk, nothing cut off or added.
 bool isWholePng(const QByteArray& bytes)
@@ -413,6 +423,9 @@ Outcome save(const QString& patchFilePath, const Content& content, const QByteAr
         return failed(QStringLiteral("Failed to create folder: ") + root);
     const QString keyDir = root + QLatin1Char('/') + QLatin1String(KeyFolder);
     const QString imageDir = root + QLatin1Char('/') + QLatin1String(ImageFolder);
+    for (const QString& part : {keyDir, imageDir})
+        if (OwnFolder::isLink(part))
+            return failed(linkedPart(part));
     if (!QDir().mkpath(imageDir))
         return failed(QStringLiteral("Failed to create folder: ") + imageDir);
     if (!QDir().mkpath(keyDir))
@@ -421,7 +434,7 @@ Outcome save(const QString& patchFilePath, const Content& content, const QByteAr
         return failed(QStringLiteral("The patch key could not be made."));
 
     // Everything is written into a staging folder first.
-    QTemporaryDir staging(root + QStringLiteral("/.kpatch-save-XXXXXX"));
+    StagingFolder staging(root + QStringLiteral("/.kpatch-save-XXXXXX"));
     if (!staging.isValid() || !QDir(staging.path()).mkpath(QLatin1String(KeyFolder)) ||
         !QDir(staging.path()).mkpath(QLatin1String(ImageFolder)))
         return failed(QStringLiteral("Failed to save the patch: cannot write into ") + root);
@@ -454,23 +467,54 @@ Outcome save(const QString& patchFilePath, const Content& content, const QByteAr
     }
 
     // Swap in: the old files (ours only) move aside, the new ones move in; any
-    // failed rename puts everything back.
-    QTemporaryDir aside(root + QStringLiteral("/.kpatch-old-XXXXXX"));
+    // failed rename puts everything back. Every move goes through the descriptors of
+    // the folders, opened without following a link.
+    StagingFolder aside(root + QStringLiteral("/.kpatch-old-XXXXXX"));
     if (!aside.isValid())
         return failed(QStringLiteral("Failed to save the patch: cannot write into ") + root);
-    QStringList old = ownFilesIn(root);
-    if (QFileInfo::exists(patchFilePath))
+    const OwnFolder rootFolder = OwnFolder::openPath(root);
+    const OwnFolder parts[] = {rootFolder.child(QLatin1String(KeyFolder)), rootFolder.child(QLatin1String(ImageFolder))};
+    const OwnFolder stagingRoot = rootFolder.child(staging.name());
+    const OwnFolder staged[] = {stagingRoot.child(QLatin1String(KeyFolder)), stagingRoot.child(QLatin1String(ImageFolder))};
+    const OwnFolder asideFolder = rootFolder.child(aside.name());
+    for (const OwnFolder* f : {&rootFolder, &parts[0], &parts[1], &stagingRoot, &staged[0], &staged[1], &asideFolder})
+        if (!f->isValid())
+            return failed(OwnFolder::isLink(f->path()) ? linkedPart(f->path())
+                                                       : QStringLiteral("Failed to save the patch: ") + f->error());
+    // A relative path of the folder as (its folder among these, its name).
+    auto place = [&](const QString& rel, bool inStaging) -> std::pair<const OwnFolder*, QString> {
+        const int slash = rel.indexOf(QLatin1Char('/'));
+        if (slash < 0)
+            return {inStaging ? &stagingRoot : &rootFolder, rel};
+        const int part = rel.left(slash) == QLatin1String(KeyFolder) ? 0 : 1;
+        return {inStaging ? &staged[part] : &parts[part], rel.mid(slash + 1)};
+    };
+    QStringList old;
+    for (const char* name : {KeyFile, BaseLayerFile, LineLayerFile, BackgroundLayerFile})
+        if (parts[0].has(QLatin1String(name)))
+            old << QLatin1String(KeyFolder) + QLatin1Char('/') + QLatin1String(name);
+    static const QRegularExpression image(QStringLiteral("^backup-\\d+$"));
+    for (const QString& name : parts[1].entries())
+        if (image.match(name).hasMatch() && !parts[1].hasFolder(name))
+            old << QLatin1String(ImageFolder) + QLatin1Char('/') + name;
+    if (rootFolder.has(fileName))
         old << fileName;
     QStringList movedAside, movedIn;
+    QString why;
     auto rollBack = [&] {
-        for (const QString& rel : std::as_const(movedIn))
-            QFile::remove(root + QLatin1Char('/') + rel);
-        for (int i = 0; i < movedAside.size(); ++i)
-            QFile::rename(aside.path() + QLatin1Char('/') + QString::number(i),
-                          root + QLatin1Char('/') + movedAside[i]);
+        QString ignored;
+        for (const QString& rel : std::as_const(movedIn)) {
+            const auto [folder, name] = place(rel, false);
+            folder->removeEntry(name, &ignored);
+        }
+        for (int i = 0; i < movedAside.size(); ++i) {
+            const auto [folder, name] = place(movedAside[i], false);
+            asideFolder.moveEntry(QString::number(i), *folder, name, &ignored);
+        }
     };
     for (const QString& rel : std::as_const(old)) {
-        if (!QFile::rename(root + QLatin1Char('/') + rel, aside.path() + QLatin1Char('/') + QString::number(movedAside.size()))) {
+        const auto [folder, name] = place(rel, false);
+        if (!folder->moveEntry(name, asideFolder, QString::number(movedAside.size()), &why)) {
             rollBack();
             return failed(QStringLiteral("Failed to save the patch: cannot replace ") + root + QLatin1Char('/') + rel);
         }
@@ -478,7 +522,9 @@ Outcome save(const QString& patchFilePath, const Content& content, const QByteAr
     }
     for (const auto& [rel, bytes] : files) {
         Q_UNUSED(bytes);
-        if (!QFile::rename(staging.path() + QLatin1Char('/') + rel, root + QLatin1Char('/') + rel)) {
+        const auto [from, name] = place(rel, true);
+        const auto [to, toName] = place(rel, false);
+        if (!from->moveEntry(name, *to, toName, &why)) {
             rollBack();
             return failed(QStringLiteral("Failed to save the patch: cannot replace ") + root + QLatin1Char('/') + rel);
         }
@@ -496,8 +542,18 @@ Outcome load(const QString& patchFilePath, Content& content)
         return Outcome{false, QStringLiteral("%0 path does not exist!").replace(QLatin1String("%0"), root)};
     const QString keyDir = root + QLatin1Char('/') + QLatin1String(KeyFolder);
     const QString imageDir = root + QLatin1Char('/') + QLatin1String(ImageFolder);
+    // Nothing is read through a link: a part that is one refuses the whole folder.
+    for (const QString& part : {keyDir, imageDir})
+        if (OwnFolder::isLink(part))
+            return Outcome{false, linkedPart(part)};
     if (!QDir(keyDir).exists() || !QDir(imageDir).exists())
         return Outcome{false, QStringLiteral("Patch directory does not exist or crashed!")};
+    QStringList parts{info.absoluteFilePath()};
+    for (const char* name : {KeyFile, BaseLayerFile, LineLayerFile, BackgroundLayerFile})
+        parts << keyDir + QLatin1Char('/') + QLatin1String(name);
+    for (const QString& part : std::as_const(parts))
+        if (OwnFolder::isLink(part))
+            return Outcome{false, linkedPart(part)};
 
     bool opened = false;
     const QString keyPath = keyDir + QLatin1Char('/') + QLatin1String(KeyFile);
@@ -544,6 +600,8 @@ Outcome load(const QString& patchFilePath, Content& content)
     QVector<QSize> sizes;
     for (int n = 0; n < read.backgrounds.size(); ++n) {
         const QString path = imageDir + QLatin1Char('/') + imageFileName(n);
+        if (OwnFolder::isLink(path))
+            return Outcome{false, linkedPart(path)};
         QString unreadablePicture;
         const QByteArray bytes = readWhole(path, &opened, &unreadablePicture);
         if (!opened && QFileInfo::exists(path))

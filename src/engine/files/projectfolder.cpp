@@ -1,6 +1,7 @@
 #include "engine/files/projectfolder.h"
 
 #include "engine/files/layercipher.h"
+#include "engine/files/ownfolder.h"
 #include "engine/drawing/animationsettingsjson.h"
 #include "engine/files/projectdocument.h"
 #include "engine/files/safefile.h"
@@ -20,34 +21,6 @@ QString join(const QString& folder, const QString& entry) { return folder + QLat
 
 bool exists(const QString& path) { return QFileInfo(path).exists() || QFileInfo(path).isSymLink(); }
 
-bool removeEntry(const QString& path)
-{
-    const QFileInfo info(path);
-    if (info.isDir() && !info.isSymLink())
-        return QDir(path).removeRecursively();
-    return !exists(path) || QFile::remove(path);
-}
-
-bool moveEntry(const QString& from, const QString& to) { return QDir().rename(from, to); }
-
-// A link, whatever it points at: recovery moves or removes the link itself, never
-// what it names.
-bool isLink(const QString& path)
-{
-    const QFileInfo info(path);
-    return info.isSymLink() || info.isJunction();
-}
-
-// The staging and previous folders are removed whole and filled by renames: they must
-// be folders of their own inside the project folder. Nothing there passes too.
-bool ownFolderOrNothing(const QString& path, QString* error)
-{
-    if (!exists(path) || (!isLink(path) && QFileInfo(path).isDir()))
-        return true;
-    *error = QStringLiteral("%1 is a link or not a folder; it is left as it is.").arg(path);
-    return false;
-}
-
 // The entries a save swaps in; a manifest naming anything else was not written by a save.
 QStringList savedEntries(const QString& name)
 {
@@ -60,10 +33,20 @@ QStringList savedEntries(const QString& name)
 // running it again.
 bool rollForward(const QString& folder, const QString& name, QString* error)
 {
+    const QString stagingName = QStringLiteral(".%1.kproj-saving").arg(name);
+    const QString previousName = QStringLiteral(".%1.kproj-previous").arg(name);
     const QString staging = ProjectFolder::stagingFolder(folder, name);
     const QString previous = ProjectFolder::previousFolder(folder, name);
-    if (!ownFolderOrNothing(staging, error) || !ownFolderOrNothing(previous, error))
+    if (!OwnFolder::folderOrNothing(staging, error) || !OwnFolder::folderOrNothing(previous, error))
         return false;
+    // Every move and removal below goes through these descriptors: a link put in the
+    // place of the staging or previous folder after the check redirects nothing.
+    const OwnFolder project = OwnFolder::openPath(folder);
+    const OwnFolder staged = project.child(stagingName);
+    if (!staged.isValid()) {
+        *error = staged.error();
+        return false;
+    }
     QByteArray manifest;
     QString why;
     if (!safefile::readLimited(join(staging, kManifest), 1 << 16, &manifest, &why)) {
@@ -78,33 +61,33 @@ bool rollForward(const QString& folder, const QString& name, QString* error)
             *error = QStringLiteral("The save in progress in %1 names %2.").arg(staging, entry);
             return false;
         }
-        if (isLink(join(staging, entry))) {
+        if (OwnFolder::isLink(join(staging, entry))) {
             *error = QStringLiteral("The save in progress in %1 holds a link %2.").arg(staging, entry);
             return false;
         }
     }
-    if (!QDir().mkpath(previous)) {
-        *error = QStringLiteral("Cannot make the folder %1.").arg(previous);
+    if (!project.makeFolder(previousName, error))
+        return false;
+    const OwnFolder aside = project.child(previousName);
+    if (!aside.isValid()) {
+        *error = aside.error();
         return false;
     }
     for (const QString& entry : entries) {
-        const QString staged = join(staging, entry);
-        if (!exists(staged))
+        if (!staged.has(entry))
             continue; // already in place
-        const QString target = join(folder, entry);
-        const QString aside = join(previous, entry);
-        if (exists(target) && (!removeEntry(aside) || !moveEntry(target, aside))) {
-            *error = QStringLiteral("Cannot move %1 aside.").arg(target);
+        if (project.has(entry) && (!aside.removeEntry(entry, &why) || !project.moveEntry(entry, aside, entry, &why))) {
+            *error = QStringLiteral("Cannot move %1 aside: %2").arg(join(folder, entry), why);
             return false;
         }
-        if (!moveEntry(staged, target)) {
-            *error = QStringLiteral("Cannot move %1 into place.").arg(staged);
+        if (!staged.moveEntry(entry, project, entry, &why)) {
+            *error = QStringLiteral("Cannot move %1 into place: %2").arg(join(staging, entry), why);
             return false;
         }
     }
     // The previous entries go first: a staging folder left behind only finishes again.
-    if (!QDir(previous).removeRecursively() || !QDir(staging).removeRecursively()) {
-        *error = QStringLiteral("Cannot remove the leftovers of the save in %1.").arg(folder);
+    if (!project.removeTree(previousName, &why) || !project.removeTree(stagingName, &why)) {
+        *error = QStringLiteral("Cannot remove the leftovers of the save in %1: %2").arg(folder, why);
         return false;
     }
     return true;
@@ -139,7 +122,7 @@ bool ProjectFolder::recover(const QString& folder, const QString& name, QString*
     QString why;
     const QString staging = stagingFolder(folder, name);
     const QString previous = previousFolder(folder, name);
-    if (!ownFolderOrNothing(staging, &why) || !ownFolderOrNothing(previous, &why)) {
+    if (!OwnFolder::folderOrNothing(staging, &why) || !OwnFolder::folderOrNothing(previous, &why)) {
         if (error)
             *error = QStringLiteral("The last save of %1 cannot be checked: %2").arg(name, why);
         return false;
@@ -151,15 +134,15 @@ bool ProjectFolder::recover(const QString& folder, const QString& name, QString*
                     *error = QStringLiteral("The last save of %1 could not be finished: %2").arg(name, why);
                 return false;
             }
-        } else if (!QDir(staging).removeRecursively()) {
+        } else if (!OwnFolder::removeFolder(staging, &why)) {
             if (error)
-                *error = QStringLiteral("Cannot remove %1.").arg(staging);
+                *error = QStringLiteral("Cannot remove %1: %2").arg(staging, why);
             return false;
         }
     }
-    if (QFileInfo(previous).isDir() && !QDir(previous).removeRecursively()) {
+    if (exists(previous) && !OwnFolder::removeFolder(previous, &why)) {
         if (error)
-            *error = QStringLiteral("Cannot remove %1.").arg(previous);
+            *error = QStringLiteral("Cannot remove %1: %2").arg(previous, why);
         return false;
     }
     return true;
@@ -183,11 +166,11 @@ ProjectFolder::Outcome ProjectFolder::save(const QString& folder, const QString&
 
     const QString staging = stagingFolder(folder, name);
     if (!QDir().mkpath(join(staging, kAnimations))) {
-        QDir(staging).removeRecursively();
+        OwnFolder::removeFolder(staging, nullptr);
         return fail(QStringLiteral("cannot write into %1.").arg(folder));
     }
     auto abandon = [&](const QString& reason) {
-        QDir(staging).removeRecursively();
+        OwnFolder::removeFolder(staging, nullptr);
         return fail(reason);
     };
 
