@@ -100,15 +100,16 @@ struct TwoScenes {
         const QImage shown = window->videoDisplay->grab().toImage();
         return shown.pixel(shown.width() - 20, shown.height() / 2);
     }
-    // Drags a row by its handle, with the mouse, so that its top moves by dy.
+    // Drags a row by its handle, with the mouse, in four steps, so that its top moves
+    // by dy. The row follows the pointer, so the pointer stays at the grab point.
     static void dragRow(LabelVideoDisplayLayer* row, int dy)
     {
         QWidget* handle = row->btnContent;
         const QPoint grab(60, 30);
         QTest::mousePress(handle, Qt::LeftButton, {}, grab);
-        for (int step = 1; step <= 4; ++step)
-            QTest::mouseMove(handle, grab + QPoint(0, dy * step / 4));
-        QTest::mouseRelease(handle, Qt::LeftButton, {}, grab + QPoint(0, dy));
+        for (int step = 0; step < 4; ++step)
+            QTest::mouseMove(handle, grab + QPoint(0, dy / 4 + (step == 3 ? dy % 4 : 0)));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, grab);
     }
 
     FakePlatform platform;

@@ -39,8 +39,11 @@ QString TooltipStyle::styleSheet()
 
 bool TooltipStyle::eventFilter(QObject* watched, QEvent* event)
 {
-    // A tip is polished once, when it is made, before its size is worked out.
-    if (event->type() == QEvent::Polish && watched->inherits("QTipLabel")) {
+    // Qt gives a tip shown for a widget with a style sheet an empty sheet of its own
+    // (to bind it to that widget's sheets) and then works out its size; the tip's
+    // sheet is replaced by ours as soon as it changes, so the size is ours too.
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Polish || type == QEvent::StyleChange) && watched->inherits("QTipLabel")) {
         auto* tip = static_cast<QLabel*>(watched);
         const QString sheet = styleSheet();
         if (tip->styleSheet() != sheet)

@@ -5,8 +5,8 @@
 // widget's parents, so a parent's plain "background-color: ..." (most of this
 // program's forms have one) paints the tip's box and leaves its text black. A style
 // sheet of the tip's own wins over every inherited one, so the application-wide
-// filter installed here gives each tip its own when it is made; the tooltip palette
-// says the same for tips drawn without style sheets.
+// filter installed here gives each tip its own whenever Qt sets one; the tooltip
+// palette says the same for tips drawn without style sheets.
 
 #include <QColor>
 #include <QObject>
