@@ -370,7 +370,7 @@ void MainWindow::buildLayersPanel()
 
     // The panel's empty area: a click there ends a row selection.
     auto* backdrop = new QPushButton(area);
-    backdrop->setObjectName(QStringLiteral("btn_LayersBackdrop"));
+    backdrop->setObjectName(QStringLiteral("layersBackdrop"));
     backdrop->setStyleSheet(QStringLiteral("background-color:rgba(0,0,0,0);"));
     backdrop->setGeometry(0, 0, area->width(), area->height());
     connect(backdrop, &QPushButton::clicked, m_layers, &LayersPanel::onBtnScrAreaDisplayLayerClicked);

@@ -128,7 +128,7 @@ private slots:
         // The main window, with a second scene (a second row) and a third layer.
         QTest::mouseClick(main().pelkcore->btnAddDisplay, Qt::LeftButton);
         QTest::mouseClick(main().btnAddLayer, Qt::LeftButton);
-        QCOMPARE(silentButtons(&main(), {main().findChild<QPushButton*>(QStringLiteral("btn_LayersBackdrop"))}),
+        QCOMPARE(silentButtons(&main(), {main().findChild<QPushButton*>(QStringLiteral("layersBackdrop"))}),
                  QStringList());
 
         // The toggles say what their next press does.
