@@ -8,6 +8,7 @@
 #include "Patch/standalonepatcheditor.h"
 #include "Platform/console.h"
 #include "Platform/platformservices.h"
+#include "Prompts/tooltipstyle.h"
 #include "VideoPlayer/standaloneplaybackpanels.h"
 #include "engine/model/pelkcore.h"
 #include "engine/files/safefile.h"
@@ -24,6 +25,7 @@ int main(int argc, char* argv[])
     const PlatformServices services = PlatformServices::system();
     services.console->detach();
     QApplication app(argc, argv);
+    TooltipStyle::install();
 
     // Until the main window exists, the patch editor can be tried on its own.
     if (app.arguments().contains(QStringLiteral("--patch-editor"))) {

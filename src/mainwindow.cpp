@@ -368,7 +368,9 @@ void MainWindow::buildLayersPanel()
     connect(videoDisplay->lbl_videoPlayer, &LabelVideoPlayer::onLabelScannerClicked, m_layers,
             &LayersPanel::onLabelScannerClicked);
 
+    // The panel's empty area: a click there ends a row selection.
     auto* backdrop = new QPushButton(area);
+    backdrop->setObjectName(QStringLiteral("layersBackdrop"));
     backdrop->setStyleSheet(QStringLiteral("background-color:rgba(0,0,0,0);"));
     backdrop->setGeometry(0, 0, area->width(), area->height());
     connect(backdrop, &QPushButton::clicked, m_layers, &LayersPanel::onBtnScrAreaDisplayLayerClicked);

@@ -109,14 +109,10 @@ void TestLayersPanel::droppedRowSnapsAndRestacks()
     QCOMPARE(f.rowNames(), rows);
     for (int i = 0; i < 3; ++i)
         QCOMPARE(f.pelkcore.lbl_DisplayLayerItems.at(i)->pos(), QPoint(25, 15 + 61 * i));
-    // A dragged row that was not selected ends selected, its panel above the others.
-    QCOMPARE(dragged->styleSheet(), LabelVideoDisplayLayer::selectedStyle());
-    QCOMPARE(f.stacking().first(), QString("Display 2"));
-
-    // Deselected through the tinted overlay: the stage stacks as the rows.
-    QTest::mouseClick(f.canvas()->lbl_Scanner, Qt::LeftButton, {}, QPoint(800, 400));
+    // A drag selects nothing: no tinted overlay, and the stage stacks as the rows.
     QCOMPARE(dragged->styleSheet(), LabelVideoDisplayLayer::normalStyle());
     QVERIFY(f.canvas()->lbl_Scanner->isHidden());
+    QVERIFY(f.layers->selectedName().isEmpty());
     QCOMPARE(f.stacking(), rows);
 }
 
@@ -130,7 +126,6 @@ void TestLayersPanel::bottomRowDraggedToTopIsSampledFirst()
     QCOMPARE(bottom->objectName(), QString("Display 0"));
     dragRow(bottom, -200);
     QCOMPARE(f.rowNames(), (QStringList{"Display 0", "patch", "Display 2", "Display 1"}));
-    f.layers->deselect();
     QCOMPARE(f.stacking(), (QStringList{"Display 0", "Display 2", "Display 1"}));
     // The patch row's place above the scenes stays with it.
     QCOMPARE(f.canvas()->children().last(), f.scene(0));

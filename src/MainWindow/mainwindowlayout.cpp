@@ -55,6 +55,7 @@ void MainWindowLayout::onBtnLblScrVideoClicked(bool)
     const QRect g = layersPanel->geometry();
     if (layersBar->buttonDir == LabelScrVideoBar::Right) {
         layersBar->btnShow->setIcon(QIcon(QStringLiteral(":/icons/LeftOpenButton.png")));
+        layersBar->btnShow->setToolTip(LabelScrVideoBar::openTip());
         layersBar->scrAreaOpenedSize = g.size();
         layersPanel->setGeometry(w - 36, g.y(), 24, g.height());
         fitStageToPanel(stageHolder ? stageHolder->height() : g.height());
@@ -64,6 +65,7 @@ void MainWindowLayout::onBtnLblScrVideoClicked(bool)
         layersPanel->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     } else {
         layersBar->btnShow->setIcon(QIcon(QStringLiteral(":/icons/RightOpenButton.png")));
+        layersBar->btnShow->setToolTip(LabelScrVideoBar::collapseTip());
         const int stored = layersBar->scrAreaOpenedSize.width();
         layersPanel->setGeometry(g.x() - stored + 36, g.y(), stored, g.height());
         fitStageToPanel(stageHolder ? stageHolder->height() : g.height());

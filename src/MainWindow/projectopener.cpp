@@ -22,6 +22,7 @@
 #include "Project/projectcapture.h"
 #include "MainWindow/scenehandlers.h"
 #include "MainWindow/timelinehandlers.h"
+#include "VideoPlayer/layerspanel.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -29,7 +30,10 @@
 #include <QLabel>
 #include <QSignalBlocker>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <numeric>
 
 ProjectOpener::ProjectOpener(MainWindow& window) : m_window(window), m_pelkcore(*window.pelkcore) {}
 
@@ -178,10 +182,28 @@ void ProjectOpener::addStage(const project::Snapshot& s)
 {
     const double scale = s.scale > 0 ? s.scale : 1.0;
     m_pelkcore.videoScale = scale;
-    for (const project::Scene& scene : s.scenes) {
+    // The scenes are stored in their stacking order, bottom first. Their numbers give
+    // the order they were made in, which is their index for the layers' block choices:
+    // they are made again in that order, then stacked as stored.
+    const auto number = [](const project::Scene& scene) {
+        bool ok = false;
+        const int n = QString(scene.objName).remove(QStringLiteral("Display ")).toInt(&ok);
+        return ok ? n : INT_MAX;
+    };
+    QVector<int> made(s.scenes.size());
+    std::iota(made.begin(), made.end(), 0);
+    std::stable_sort(made.begin(), made.end(),
+                     [&](int a, int b) { return number(s.scenes[a]) < number(s.scenes[b]); });
+    QVector<GraphViewPatch*> panels(s.scenes.size(), nullptr);
+    for (int stored : made) {
+        const project::Scene& scene = s.scenes[stored];
         m_window.sceneHandlers().addScene(scene.objName);
-        placePanel(GraphViewPatch::of(m_pelkcore.lbl_Displays.last()), scene.geometry, scale);
+        panels[stored] = GraphViewPatch::of(m_pelkcore.lbl_Displays.last());
+        placePanel(panels[stored], scene.geometry, scale);
     }
+    for (GraphViewPatch* panel : std::as_const(panels))
+        panel->raise();
+    m_window.layersPanel()->followStacking();
     m_window.videoDisplay->updateScrollBarsMaximum();
     m_window.videoDisplay->publishStage();
     m_window.stageView().showScale();

@@ -1,7 +1,5 @@
 #include "buttoncontent.h"
 
-#include "labelvideodisplaylayer.h"
-
 #include <QMouseEvent>
 
 ButtonContent::ButtonContent(QWidget* parent) : QPushButton(parent), parentWidget(parent) {}
@@ -28,10 +26,10 @@ void ButtonContent::mouseMoveEvent(QMouseEvent* event)
 void ButtonContent::mouseReleaseEvent(QMouseEvent* /*event*/)
 {
     pressed = false;
-    const bool normalRow = parentWidget && parentWidget->styleSheet() == LabelVideoDisplayLayer::normalStyle();
-    if (!moveState || normalRow)
+    // A drag only moves the row: it neither selects nor deselects it, so the stage
+    // shows the new stacking without the selection tint.
+    if (!moveState)
         emit clicked(true);
-    else
-        moveState = false;
+    moveState = false;
     emit itemReleased();
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The drag handle of a layers-panel row: a left drag moves the row, a release
-// reports a click (unless it ended a drag of the selected row) and then a release.
+// The drag handle of a layers-panel row: a left drag moves the row; a release
+// reports a click when the row was not dragged, and then a release.
 
 #include <QPoint>
 #include <QPushButton>

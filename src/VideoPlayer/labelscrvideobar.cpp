@@ -12,6 +12,7 @@ LabelScrVideoBar::LabelScrVideoBar(QWidget* parent) : QLabel(parent)
     btnShow = new QPushButton(this);
     btnShow->setStyleSheet(QStringLiteral("background-color:rgba(0,0,0,0);"));
     btnShow->setIcon(QIcon(QStringLiteral(":/icons/RightOpenButton.png")));
+    btnShow->setToolTip(collapseTip());
     move(0, 0);
 }
 

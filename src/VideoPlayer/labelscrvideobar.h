@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QSize>
+#include <QString>
 
 class QPushButton;
 
@@ -22,4 +23,8 @@ public:
     QLabel* lblBar2 = nullptr;
 
     void setSize(QSize size);
+
+    // The button's tooltip while the panel is open and while it is collapsed.
+    static QString collapseTip() { return QStringLiteral("Hide the layers panel"); }
+    static QString openTip() { return QStringLiteral("Show the layers panel"); }
 };

@@ -8,22 +8,31 @@
 
 namespace {
 
-QPushButton* toggle(QWidget* parent, const QString& icon, QRect geometry)
+QPushButton* toggle(QWidget* parent, const QString& icon, const QString& tip, QRect geometry)
 {
     auto* button = new QPushButton(parent);
     button->setIcon(QIcon(icon));
+    button->setToolTip(tip);
     button->setGeometry(geometry);
     return button;
 }
+
+// What a press of each toggle does next, by the toggle's state.
+const char* const ShowTips[] = {"Hide this item", "Show this item"};
+const char* const LockTips[] = {"Lock this item in place", "Unlock this item"};
+const char* const IndicatorTips[] = {"Frame this item in red", "Remove the red frame"};
 
 } // namespace
 
 LabelVideoDisplayLayer::LabelVideoDisplayLayer(GraphViewPatch* LayerItem, QWidget* parent)
     : QLabel(parent), layerItem(LayerItem)
 {
-    btnShow = toggle(this, QStringLiteral(":/icons/showLayerItem.png"), QRect(0, 0, 20, 20));
-    btnLock = toggle(this, QStringLiteral(":/icons/lockLayerItem.png"), QRect(0, 20, 20, 20));
-    btnIndicator = toggle(this, QStringLiteral(":/icons/indicator_open.png"), QRect(0, 40, 20, 20));
+    btnShow = toggle(this, QStringLiteral(":/icons/showLayerItem.png"), QString::fromLatin1(ShowTips[0]),
+                     QRect(0, 0, 20, 20));
+    btnLock = toggle(this, QStringLiteral(":/icons/lockLayerItem.png"), QString::fromLatin1(LockTips[0]),
+                     QRect(0, 20, 20, 20));
+    btnIndicator = toggle(this, QStringLiteral(":/icons/indicator_open.png"), QString::fromLatin1(IndicatorTips[0]),
+                          QRect(0, 40, 20, 20));
 
     lbl_Preview = new GraphViewPatch(QSize(40, 40), this);
     lbl_Preview->setGeometry(22, 10, 40, 40);
@@ -42,6 +51,7 @@ LabelVideoDisplayLayer::LabelVideoDisplayLayer(GraphViewPatch* LayerItem, QWidge
 
     btnContent = new ButtonContent(this);
     btnContent->setStyleSheet(QStringLiteral("border: none; background-color:rgba(0,0,0,0);"));
+    btnContent->setToolTip(QStringLiteral("Click to select; drag up or down to change the stacking"));
     btnContent->setGeometry(20, 0, std::max(0, width() - 20), height());
     btnContent->raise();
 
@@ -85,29 +95,30 @@ void LabelVideoDisplayLayer::onItemReleased()
 
 namespace {
 
-// Flips a toggle's state and shows the icon of the new state.
-void flip(bool& state, QPushButton* button, const char* onIcon, const char* offIcon)
+// Flips a toggle's state and shows the icon and the tooltip of the new state.
+void flip(bool& state, QPushButton* button, const char* onIcon, const char* offIcon, const char* const tips[2])
 {
     state = !state;
     button->setIcon(QIcon(QString::fromLatin1(state ? onIcon : offIcon)));
+    button->setToolTip(QString::fromLatin1(tips[state ? 1 : 0]));
 }
 
 } // namespace
 
 void LabelVideoDisplayLayer::onBtnShowClicked(bool /*checked*/)
 {
-    flip(showButtonState, btnShow, ":/icons/hideLayerItem.png", ":/icons/showLayerItem.png");
+    flip(showButtonState, btnShow, ":/icons/hideLayerItem.png", ":/icons/showLayerItem.png", ShowTips);
     emit itemShowBtnClicked(objectName());
 }
 
 void LabelVideoDisplayLayer::onBtnIndicatorClicked(bool /*checked*/)
 {
-    flip(indicatorButtonState, btnIndicator, ":/icons/indicator_close.png", ":/icons/indicator_open.png");
+    flip(indicatorButtonState, btnIndicator, ":/icons/indicator_close.png", ":/icons/indicator_open.png", IndicatorTips);
     emit itemIndicatorBtnClicked(objectName());
 }
 
 void LabelVideoDisplayLayer::onBtnLockClicked(bool /*checked*/)
 {
-    flip(lockButtonState, btnLock, ":/icons/unlockLayerItem.png", ":/icons/lockLayerItem.png");
+    flip(lockButtonState, btnLock, ":/icons/unlockLayerItem.png", ":/icons/lockLayerItem.png", LockTips);
     emit itemLockBtnClicked(objectName());
 }

@@ -152,8 +152,35 @@ void LayersPanel::onLayerItemReleased(QString name)
         ShowListGate::PauseScope pause(m_pelkcore->showGate);
         rows.move(from, to);
     }
+    placeRows();
+    restack();
+    m_stage->publishStage();
+    // The stacking is part of the project (the scenes are saved in it).
+    if (to != from)
+        m_pelkcore->markProjectEdited();
+}
+
+void LayersPanel::placeRows()
+{
+    const QVector<LabelVideoDisplayLayer*>& rows = m_pelkcore->lbl_DisplayLayerItems;
+    const int scroll = scrollValue();
     for (int i = 0; i < rows.size(); ++i)
         rows[i]->move(RowX, rowY(i, scroll));
+}
+
+void LayersPanel::followStacking()
+{
+    const QObjectList& children = m_stage->lbl_videoPlayer->children();
+    QVector<LabelVideoDisplayLayer*>& rows = m_pelkcore->lbl_DisplayLayerItems;
+    const auto depth = [&](LabelVideoDisplayLayer* row) {
+        return int(children.indexOf(static_cast<QObject*>(panelOf(row->objectName()))));
+    };
+    {
+        ShowListGate::PauseScope pause(m_pelkcore->showGate);
+        std::stable_sort(rows.begin(), rows.end(),
+                         [&](LabelVideoDisplayLayer* a, LabelVideoDisplayLayer* b) { return depth(a) > depth(b); });
+    }
+    placeRows();
     restack();
     m_stage->publishStage();
 }

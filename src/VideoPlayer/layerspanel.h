@@ -48,6 +48,9 @@ public slots:
     void updateScrollVideoLayerBarValue(int value);
     // Ends a row selection: the rows normal, the overlay transparent and hidden.
     void deselect();
+    // Orders the rows as the stage stacks its panels, topmost first (after a
+    // project brought its own stacking back).
+    void followStacking();
 
 private:
     // Restores the stacking a selection changed.
@@ -55,6 +58,8 @@ private:
     // Raises the panels from the bottom row to the top row, then the overlay (when
     // shown) and the selected row's panel.
     void restack();
+    // Every row at its slot of the row grid.
+    void placeRows();
     int scrollValue() const;
 
     PelkCore* m_pelkcore;

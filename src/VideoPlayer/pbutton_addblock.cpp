@@ -2,6 +2,7 @@
 
 PButton_AddBlock::PButton_AddBlock(QWidget* parent) : QPushButton(parent)
 {
+    setToolTip(QStringLiteral("Add a block to this layer"));
     connect(this, &QPushButton::clicked, this, &PButton_AddBlock::onClicked);
 }
 
