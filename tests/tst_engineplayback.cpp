@@ -122,7 +122,6 @@ private slots:
             pelkcore.animations << clip;
             pelkcore.animations_D << pelk::AnimationDynamicParams();
         }
-        QCOMPARE(pelkcore.curr_Frames.size(), 1);
 
         ShowSnapshot show;
         ShowSnapshot::Layer layer;
@@ -147,6 +146,7 @@ private slots:
         player.stopAndWait();
 
         QVERIFY2(lit, datagram.toHex(' ').constData());
+        QCOMPARE(pelkcore.curr_Frames.size(), 1); // the scene's frame slot
         // An ArtDmx datagram.
         QVERIFY(datagram.startsWith(QByteArray("Art-Net\0", 8)));
         QCOMPARE(quint8(datagram[8]), quint8(0x00));
