@@ -83,7 +83,8 @@ void TestStageWindow::scenesNamedPlacedAndPublished()
         QCOMPARE(recordRect(f.canvas(), panel->objectName()), QRect(10 * i, 10 * i, 350, 220));
         QCOMPARE(f.publishedRect(panel->objectName()), panel->geometry());
     }
-    QCOMPARE(f.pelkcore.curr_Frames.size(), 3);
+    // The frame slots are the scene renderers' (SceneRenderers), not the panels'.
+    QCOMPARE(f.pelkcore.curr_Frames.size(), 0);
     // Layers that existed before get one "no block" entry per new scene.
     QCOMPARE(f.pelkcore.videoEditItems.at(0).selectedWindowIndex, (QVector<int>{-1, -1}));
     // The newest scene is on top.
@@ -114,7 +115,6 @@ void TestStageWindow::sceneNamesAfterRemovalAndLoading()
 
     f.window->RemoveDisplay(1);
     QCOMPARE(f.pelkcore.lbl_Displays.size(), 2);
-    QCOMPARE(f.pelkcore.curr_Frames.size(), 2);
     QVERIFY(!f.canvas()->recordOf("Display 1"));
     QCOMPARE(selector.count(), 2);
     QCOMPARE(f.stacking(), (QStringList{"Display 2", "Display 0"}));

@@ -219,7 +219,9 @@ void TimelineHandlers::onMouseClickedVideoBlock(QPoint mpos)
         QVector<int>& selection = item.selectedWindowIndex;
         if (item.currDisplayIndex < selection.size())
             selection[item.currDisplayIndex] = filled ? mpos.y() : -1;
-        m_pelkcore->refreshShow();
+        // A click is a choice even on the block already selected: the scene plays it
+        // whatever its renderer has moved on to since.
+        m_pelkcore->refreshShow({mpos.x(), item.currDisplayIndex, PelkCore::SelectionEdit::UserChoice});
     }
     if (filled && m_timing)
         m_timing->SetParams(block);
@@ -250,15 +252,18 @@ void TimelineHandlers::onChangeVideoBlock(QPoint mpos)
     }
 }
 
-void TimelineHandlers::onLayerMovedOn(int scene, int layer, int from, int to)
+void TimelineHandlers::onLayerMovedOn(int scene, int layer, int from, int to, quint64 choice)
 {
     if (!blockAt(QPoint(layer, to)))
         return;
     PelkCore::VideoEditItem& item = m_pelkcore->videoEditItems[layer];
     if (scene < 0 || scene >= item.selectedWindowIndex.size() || item.selectedWindowIndex[scene] != from)
         return;
+    // A report made under an earlier choice is stale: the user chose since.
+    if (m_pelkcore->showSnapshot()->choice(layer, scene) != choice)
+        return;
     item.selectedWindowIndex[scene] = to;
-    m_pelkcore->refreshShow();
+    m_pelkcore->refreshShow({layer, scene, PelkCore::SelectionEdit::FollowedReport});
     if (scene == item.currDisplayIndex)
         onChangeVideoBlock(QPoint(layer, to));
 }

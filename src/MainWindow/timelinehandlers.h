@@ -69,11 +69,13 @@ public slots:
     // when the block is the one the current scene plays. Stale positions are ignored.
     void onChangeVideoBlock(QPoint mpos);
     // A renderer reports (queued) that layer `layer` of scene `scene` moved on from
-    // block `from` to block `to`: the scene's selection follows unless the user chose
-    // another block meanwhile, the show is published again, and the mark follows when
-    // the scene is the one shown. Takes no show-list pause: playback reads selections
-    // only from the published show.
-    void onLayerMovedOn(int scene, int layer, int from, int to);
+    // block `from` to block `to` under the choice stamped `choice`: the scene's
+    // selection follows only while it is still `from` and that choice still stands
+    // (the user did not choose meanwhile), the show is published again (keeping the
+    // stamp, so the renderer does not take it for a choice), and the mark follows
+    // when the scene is the one shown. Takes no show-list pause: playback reads
+    // selections only from the published show.
+    void onLayerMovedOn(int scene, int layer, int from, int to, quint64 choice);
     void onDroppedItem(QPoint mpos, QDropEvent* event);
     void onRGBSettingsClicked(QPoint mpos);
     void onClickedRestartButton(bool checked);

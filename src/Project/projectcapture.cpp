@@ -113,7 +113,9 @@ void ProjectCapture::replaceClips(PelkCore& pelkcore, const QVector<project::Cli
         settings.append(clip.settings);
     QVector<pelk::AnimationDynamicParams> states(clips.size());
     ShowListGate::PauseScope pause(pelkcore.showGate);
-    pelkcore.animations = settings;
-    pelkcore.animations_D = states;
+    // Moved, not copied: a list still shared with a local when the pause ends would be
+    // detached by the first renderer that draws a clip while another reads it.
+    pelkcore.animations = std::move(settings);
+    pelkcore.animations_D = std::move(states);
     pelkcore.refreshShow();
 }

@@ -224,7 +224,6 @@ void VideoPlayerWindow::CreateDisplay(QString obj_Name)
         ShowListGate::PauseScope pause(pelkcore->showGate);
         pelkcore->lbl_Displays << panel;
         keepSelectionOnTop(previousTop);
-        pelkcore->curr_Frames << cv::Mat();
         emit addItemToVideoLayerArea(panel);
         for (PelkCore::VideoEditItem& layer : pelkcore->videoEditItems)
             layer.selectedWindowIndex << -1;
@@ -243,8 +242,6 @@ void VideoPlayerWindow::RemoveDisplay(int index)
         ShowListGate::PauseScope pause(pelkcore->showGate);
         GraphViewPatch* panel = GraphViewPatch::of(pelkcore->lbl_Displays.at(index));
         const QString name = panel->objectName();
-        if (index < pelkcore->curr_Frames.size())
-            pelkcore->curr_Frames.remove(index);
         lbl_videoPlayer->removeRecord(name);
 
         QVector<LabelVideoDisplayLayer*>& rows = pelkcore->lbl_DisplayLayerItems;
@@ -286,7 +283,6 @@ void VideoPlayerWindow::removeAllPanels()
         if (pelkcore->patch)
             panels << GraphViewPatch::of(pelkcore->patch);
         pelkcore->lbl_Displays.clear();
-        pelkcore->curr_Frames.clear();
         pelkcore->patchInfo.patch = nullptr;
         pelkcore->patch = nullptr;
         for (LabelVideoDisplayLayer* row : std::as_const(pelkcore->lbl_DisplayLayerItems))

@@ -71,7 +71,6 @@ RenderFixture::RenderFixture(int layers, int blocks, int scenes)
         for (int b = 0; b < blocks; ++b)
             TimelineEdits::appendBlock(pelkcore, l, &timeline);
     }
-    pelkcore.curr_Frames.resize(scenes);
     renderers = std::make_unique<SceneRenderers>(&pelkcore, &player);
     for (int d = 0; d < scenes; ++d)
         renderers->addScene();

@@ -84,8 +84,20 @@ std::shared_ptr<const StageSnapshot> PelkCore::stageSnapshot() const
     return m_stage;
 }
 
-void PelkCore::publishShow(ShowSnapshot show)
+void PelkCore::publishShow(ShowSnapshot show, const SelectionEdit* edit)
 {
+    const std::shared_ptr<const ShowSnapshot> before = showSnapshot();
+    for (int l = 0; l < show.layers.size(); ++l) {
+        ShowSnapshot::Layer& layer = show.layers[l];
+        layer.choices.resize(layer.selected.size());
+        for (int s = 0; s < layer.selected.size(); ++s) {
+            const quint64 was = before->choice(l, s);
+            bool kept = was != 0 && before->selection(l, s) == layer.selected[s];
+            if (edit && edit->layer == l && edit->scene == s)
+                kept = was != 0 && edit->kind == SelectionEdit::FollowedReport;
+            layer.choices[s] = kept ? was : ++m_choiceStamps;
+        }
+    }
     auto published = std::make_shared<const ShowSnapshot>(std::move(show));
     std::lock_guard<std::mutex> lock(m_showMutex);
     m_show = std::move(published);
@@ -112,6 +124,12 @@ void PelkCore::refreshShow()
 {
     if (m_showSource && std::this_thread::get_id() == m_showSourceThread)
         publishShow(m_showSource());
+}
+
+void PelkCore::refreshShow(const SelectionEdit& edit)
+{
+    if (m_showSource && std::this_thread::get_id() == m_showSourceThread)
+        publishShow(m_showSource(), &edit);
 }
 
 PelkCore::AnimationDynamicParams PelkCore::clipStateCopy(int index)

@@ -313,9 +313,25 @@ public:
     std::shared_ptr<const StageSnapshot> stageSnapshot() const;
 
     // ---- Show hand-over ----
+    // How one selection (of a layer for a scene) changed in an edit.
+    struct SelectionEdit {
+        enum Kind {
+            // The user chose the block, even when it stays the one selected.
+            UserChoice,
+            // The GUI followed a report of the scene's renderer (the layer moved on):
+            // not a choice, so the renderer does not take it for one.
+            FollowedReport
+        };
+        int layer = -1;
+        int scene = -1;
+        Kind kind = UserChoice;
+    };
     // GUI thread: publishes the timeline's blocks and selections and the clips'
-    // settings after each edit, like the patch hand-over.
-    void publishShow(ShowSnapshot show);
+    // settings after each edit, like the patch hand-over. Stamps each selection with
+    // its choice (ShowSnapshot::Layer::choices): a changed selection gets a new stamp,
+    // as does the edit's selection when it is a user's choice; an unchanged one and one
+    // that followed a report keep theirs.
+    void publishShow(ShowSnapshot show, const SelectionEdit* edit = nullptr);
     // Any thread: the show as last published (never null; empty before the first).
     std::shared_ptr<const ShowSnapshot> showSnapshot() const;
     // GUI thread: the function that builds the show from the timeline's widgets. Set
@@ -326,6 +342,8 @@ public:
     // Builds the show with the source and publishes it; does nothing without a
     // source or on another thread than the source's.
     void refreshShow();
+    // The same after an edit of one selection (see SelectionEdit).
+    void refreshShow(const SelectionEdit& edit);
 
     // ---- Clip running states ----
     // Any thread: a copy of clip `index`'s running state, taken between two drawings of
@@ -409,4 +427,5 @@ private:
     std::shared_ptr<const ShowSnapshot> m_show;
     std::function<ShowSnapshot()> m_showSource; // GUI thread only
     std::thread::id m_showSourceThread;
+    quint64 m_choiceStamps = 0; // GUI thread only: the last choice stamp given
 };

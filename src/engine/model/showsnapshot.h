@@ -16,6 +16,10 @@ struct ShowSnapshot {
         QVector<BlockValues> blocks;
         // Per scene, the place of the block the user chose for it; -1 for none.
         QVector<int> selected;
+        // Per scene, the stamp of the choice the selection stems from, set by
+        // PelkCore::publishShow(): a new one for every change of the selection except
+        // the GUI following the renderer's own report. 0: not stamped.
+        QVector<quint64> choices;
     };
 
     QVector<Layer> layers;
@@ -26,5 +30,10 @@ struct ShowSnapshot {
     int selection(int layer, int scene) const
     {
         return layer >= 0 && layer < layers.size() ? layers[layer].selected.value(scene, -1) : -1;
+    }
+    // The choice stamp of that selection; 0 for none.
+    quint64 choice(int layer, int scene) const
+    {
+        return layer >= 0 && layer < layers.size() ? layers[layer].choices.value(scene, 0) : 0;
     }
 };

@@ -1,9 +1,10 @@
 #pragma once
 // The renderers of the stage's scenes, one per scene, kept in step with the player's
-// hand-over records (VideoPlayerThread::displayParams). The main window adds and
-// removes a scene here together with the stage panel (VideoPlayerWindow::CreateDisplay,
-// RemoveDisplay); both change show lists inside a show-list pause, and pauses nest, so
-// the caller may hold one pause around both.
+// hand-over records (VideoPlayerThread::displayParams) and the scenes' frame slots
+// (PelkCore::curr_Frames). The main window adds and removes a scene here together with
+// the stage panel (VideoPlayerWindow::CreateDisplay, RemoveDisplay); both change show
+// lists inside a show-list pause, and pauses nest, so the caller may hold one pause
+// around both.
 //
 // GUI thread only. Destroy it before the player.
 
@@ -24,12 +25,12 @@ public:
     SceneRenderers(const SceneRenderers&) = delete;
     SceneRenderers& operator=(const SceneRenderers&) = delete;
 
-    // Appends the hand-over record and the renderer of a new last scene; the caller
-    // connects the renderer's signals.
+    // Appends the hand-over record, the frame slot and the renderer of a new last
+    // scene; the caller connects the renderer's signals.
     VideoRendererThread* addScene();
     // Removes scene `index`: its renderer is finished (its render waited for, then its
-    // video files closed) and deleted, its record removed, and the renderers of later
-    // scenes move down one. False for no such scene.
+    // video files closed) and deleted, its record and frame slot removed, and the
+    // renderers of later scenes move down one. False for no such scene.
     bool removeScene(int index);
 
     int count() const { return int(m_renderers.size()); }

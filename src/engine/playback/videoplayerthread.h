@@ -65,10 +65,12 @@ public:
         QVector<captures> videoCaptures;
         QVector<int> windowsIndex;
         QVector<int> old_windowsIndex;
-        // The selection the renderer last saw for each layer in the published show; a
-        // change is the user's choice and replaces the block the layer plays
-        // (windowsIndex). Renderer only, like videoCaptures.
+        // The selection and its choice stamp the renderer last saw for each layer in
+        // the published show; a new choice (a new stamp, or a new place in a show
+        // without stamps) replaces the block the layer plays (windowsIndex). The GUI
+        // following a report keeps the stamp. Renderer only, like videoCaptures.
         QVector<int> seenSelection;
+        QVector<quint64> seenChoice;
         // Written by the playback thread and by publishFrame(), under PelkCore::framesMutex.
         QVector<BlockValues> blocks; // copies of the scene's active blocks for this frame
         bool isRendered = false;

@@ -169,16 +169,22 @@ cv::Mat VideoRendererThread::composeScene(const RenderRequest& request)
 
     // The block each layer plays: the user's selection in the published show, kept
     // by this renderer once a looping layer moved on, until the user chooses again.
+    // The GUI following this renderer's report is no choice: the stamp stays.
     m_show = request.show;
     QVector<BlockValues> blocks;
     if (m_show) {
         const int layers = m_show->layers.size();
         QVector<int> seen(layers, -1);
+        QVector<quint64> seenChoice(layers, 0);
         QVector<int> playing(layers, -1);
         for (int l = 0; l < layers; ++l) {
             const int selected = m_show->selection(l, scene);
-            const bool chosenAgain = l >= state->seenSelection.size() || state->seenSelection[l] != selected;
+            const quint64 choice = m_show->choice(l, scene);
+            const bool known = l < state->seenSelection.size() && l < state->seenChoice.size();
+            const bool chosenAgain = !known
+                || (choice != 0 ? state->seenChoice[l] != choice : state->seenSelection[l] != selected);
             seen[l] = selected;
+            seenChoice[l] = choice;
             playing[l] = chosenAgain ? selected : state->windowsIndex.value(l, -1);
             const QVector<BlockValues>& layerBlocks = m_show->layers[l].blocks;
             if (playing[l] < 0 || playing[l] >= layerBlocks.size()) {
@@ -189,6 +195,7 @@ cv::Mat VideoRendererThread::composeScene(const RenderRequest& request)
             blocks.last().mpos = QPoint(l, playing[l]);
         }
         state->seenSelection = seen;
+        state->seenChoice = seenChoice;
         state->windowsIndex = playing;
     } else {
         blocks = request.blocks;
@@ -445,7 +452,7 @@ void VideoRendererThread::moveLayerOn(captures* capture, int scene, bool colourO
         }
     }
     if (!videoPlayerTh->videoExtractionMode)
-        emit layerMovedOn(scene, layerIndex, current, next);
+        emit layerMovedOn(scene, layerIndex, current, next, state->seenChoice.value(layerIndex, 0));
 }
 
 // ---- colour and composition ----

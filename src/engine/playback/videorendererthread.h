@@ -90,9 +90,10 @@ signals:
     // The running time (s) of the block shown in the block timing panel.
     void setCurrTime(double seconds);
     // A looping layer of `scene` moved on from block `from` to block `to` (places in
-    // the layer). The renderer plays `to` from now on; the user's selection is the
-    // GUI's to follow. For the GUI thread, queued.
-    void layerMovedOn(int scene, int layer, int from, int to);
+    // the layer), under the user's choice stamped `choice` (ShowSnapshot::choice). The
+    // renderer plays `to` from now on; the user's selection is the GUI's to follow,
+    // only while that choice stands. For the GUI thread, queued.
+    void layerMovedOn(int scene, int layer, int from, int to, quint64 choice);
 
 protected:
     void run() override;
