@@ -8,7 +8,6 @@
 #include <QJsonDocument>
 
 #include <algorithm>
-#include <numeric>
 
 const char* const RecentProjects::kTimeFormat = "dd.MM.yyyy hh:mm";
 
@@ -44,15 +43,91 @@ void RecentProjects::insertInOrder(QJsonArray& array, const QJsonObject& entry)
     array.append(entry);
 }
 
-QVector<int> RecentProjects::orderByTime(const QJsonArray& array)
+namespace {
+
+// A time "dd.MM.yyyy hh:mm" in ASCII digits as one number whose order is the order of
+// the wall-clock readings; -1 when the text is anything else. Qt's own reading of the
+// format accepts nothing else either.
+qint64 wallClockKey(const QString& text)
 {
-    QVector<QDateTime> times;
-    times.reserve(array.size());
-    for (const QJsonValue& v : array)
-        times.append(timeOf(v.toObject()));
-    QVector<int> order(array.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return earlier(times[a], times[b]); });
+    if (text.size() != 16 || text[2] != QLatin1Char('.') || text[5] != QLatin1Char('.')
+        || text[10] != QLatin1Char(' ') || text[13] != QLatin1Char(':'))
+        return -1;
+    const auto number = [&text](int from, int digits) {
+        int value = 0;
+        for (int i = from; i < from + digits; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            value = value * 10 + (c - u'0');
+        }
+        return value;
+    };
+    const int day = number(0, 2), month = number(3, 2), year = number(6, 4), hour = number(11, 2),
+              minute = number(14, 2);
+    if (day < 0 || month < 0 || year < 0 || hour < 0 || minute < 0 || hour > 23 || minute > 59
+        || !QDate::isValid(year, month, day))
+        return -1;
+    return (((qint64(year) * 100 + month) * 100 + day) * 100 + hour) * 100 + minute;
+}
+
+// Whether the wall-clock reading exists in local time (it does not in the hour a
+// clock skips), as the time of the same text read by QDateTime would be valid.
+bool existsInLocalTime(qint64 key)
+{
+    const int minute = int(key % 100), hour = int(key / 100 % 100), day = int(key / 10000 % 100),
+              month = int(key / 1000000 % 100), year = int(key / 100000000);
+    return QDateTime(QDate(year, month, day), QTime(hour, minute)).isValid();
+}
+
+} // namespace
+
+QVector<int> RecentProjects::newestByTime(const QJsonArray& array)
+{
+    // Local time keeps the order of the wall-clock readings, so the entries are sorted
+    // by those, and only the newest are converted, to find the readings a clock skips
+    // (unreadable, as QDateTime reads them): a conversion costs system calls, and a
+    // long file must not cost one per entry.
+    struct Dated {
+        qint64 key;
+        int index;
+    };
+    const int count = int(array.size());
+    QVector<Dated> dated;
+    dated.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const qint64 key = wallClockKey(array.at(i)[QLatin1String("lastBuildTime")].toString());
+        if (key >= 0)
+            dated.append({key, i});
+    }
+    // Newest first; of equal times the later in the array first, as it goes last.
+    std::sort(dated.begin(), dated.end(),
+              [](const Dated& a, const Dated& b) { return a.key != b.key ? a.key > b.key : a.index > b.index; });
+    QVector<int> readable; // newest first
+    QVector<bool> unreadable(count, true);
+    for (const Dated& d : std::as_const(dated)) {
+        if (readable.size() == kMaxEntries)
+            break;
+        if (existsInLocalTime(d.key)) {
+            readable.append(d.index);
+            unreadable[d.index] = false;
+        }
+    }
+    QVector<int> order;
+    order.reserve(std::min(count, kMaxEntries));
+    // Short of the limit every time was read: unreadable ones are the oldest, and of
+    // them the last in the array stay.
+    if (readable.size() < kMaxEntries) {
+        QVector<int> rest;
+        for (int i = 0; i < count; ++i)
+            if (unreadable[i])
+                rest.append(i);
+        const int room = kMaxEntries - int(readable.size());
+        for (int j = std::max(0, int(rest.size()) - room); j < rest.size(); ++j)
+            order.append(rest[j]);
+    }
+    for (auto it = readable.crbegin(); it != readable.crend(); ++it)
+        order.append(*it);
     return order;
 }
 
@@ -60,14 +135,12 @@ void RecentProjects::keepNewest(QJsonArray& array)
 {
     if (array.size() <= kMaxEntries)
         return;
-    // Removing the oldest (the first of equals) one at a time removes exactly these.
-    const QVector<int> order = orderByTime(array);
-    QVector<bool> drop(array.size(), false);
-    for (int i = 0; i < array.size() - kMaxEntries; ++i)
-        drop[order[i]] = true;
+    QVector<bool> keep(array.size(), false);
+    for (const int i : newestByTime(array))
+        keep[i] = true;
     QJsonArray kept;
     for (int i = 0; i < array.size(); ++i)
-        if (!drop[i])
+        if (keep[i])
             kept.append(array.at(i));
     array = kept;
 }
@@ -157,9 +230,8 @@ QJsonArray RecentProjects::readOrdered(QString* warning) const
             *warning = why;
         return {};
     }
-    keepNewest(list);
     QJsonArray ordered;
-    for (const int i : orderByTime(list))
+    for (const int i : newestByTime(list))
         ordered.append(list.at(i).toObject());
     return ordered;
 }
