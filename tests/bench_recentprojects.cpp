@@ -1,0 +1,99 @@
+// Prints how long the start screen's recent list takes to show for recent.json files
+// just under the size limit: 150,000 entries with ordinary names and folders, and as
+// many short entries as fit. For each: reading and ordering alone (readOrdered), and
+// the list built and shown (SearchProjects, offscreen), the best of three. Run by
+// hand (QT_QPA_PLATFORM=offscreen); nothing is asserted.
+#include "AnimationDataSave/recentprojectspanel.h"
+#include "engine/files/recentprojects.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QScrollArea>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <algorithm>
+
+namespace {
+
+QByteArray recentFile(int count, bool shortEntries)
+{
+    QRandomGenerator random(42);
+    const QDateTime first(QDate(2015, 1, 1), QTime(0, 0));
+    QJsonArray list;
+    for (int i = 0; i < count; ++i) {
+        const QString name = shortEntries ? QString::number(i, 36) : QStringLiteral("Show %1").arg(i);
+        const QString folder = shortEntries ? QStringLiteral("/p") : QStringLiteral("/home/user/Projects/") + name;
+        const QDateTime when = first.addSecs(60LL * random.bounded(6 * 525600));
+        list.append(QJsonObject{{"fileName", name},
+                                {"location", folder},
+                                {"lastBuildTime", when.toString(QLatin1String(RecentProjects::kTimeFormat))}});
+    }
+    return QJsonDocument(list).toJson(QJsonDocument::Indented);
+}
+
+// The most short entries whose file stays under the limit.
+int shortEntriesUnderTheLimit()
+{
+    const qint64 perEntry = recentFile(1000, true).size() / 1000 + 1;
+    return int(RecentProjects::kMaxFileSize / perEntry);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("recent.json"));
+    out << "local zone: " << QDateTime::currentDateTime().timeZoneAbbreviation() << "\n";
+
+    struct Case {
+        const char* name;
+        int count;
+        bool shortEntries;
+    };
+    for (const Case& c : {Case{"150,000 entries", 150000, false},
+                          Case{"short entries up to the limit", shortEntriesUnderTheLimit(), true}}) {
+        const QByteArray bytes = recentFile(c.count, c.shortEntries);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+            return 1;
+        file.close();
+
+        qint64 readMs = -1;
+        qint64 shownMs = -1;
+        int rows = 0;
+        for (int round = 0; round < 3; ++round) {
+            QElapsedTimer timer;
+            timer.start();
+            QString warning;
+            const QJsonArray ordered = RecentProjects(path).readOrdered(&warning);
+            const qint64 read = timer.elapsed();
+            if (!warning.isEmpty() || ordered.isEmpty())
+                out << "warning: " << warning << "\n";
+            readMs = readMs < 0 ? read : std::min(readMs, read);
+
+            QScrollArea area;
+            area.resize(276, 311);
+            area.show();
+            RecentProjectsPanel panel(&area, RecentProjects(path));
+            timer.restart();
+            panel.SearchProjects();
+            QCoreApplication::processEvents();
+            const qint64 shown = timer.elapsed();
+            shownMs = shownMs < 0 ? shown : std::min(shownMs, shown);
+            rows = int(panel.projectItems().size());
+        }
+        out << c.name << " (" << c.count << " entries, " << QString::number(bytes.size() / 1048576.0, 'f', 2)
+            << " MB): read and ordered " << readMs << " ms; list shown (" << rows << " rows) " << shownMs << " ms\n";
+        out.flush();
+    }
+    return 0;
+}
