@@ -1,6 +1,6 @@
 // Prints how long the start screen's recent list takes to show for recent.json files
-// just under the size limit: 150,000 entries with ordinary names and folders, and as
-// many short entries as fit. For each: reading and ordering alone (readOrdered), and
+// under the size limit: 150,000 entries with short names and folders, and as many of
+// the shortest entries as fit. For each: reading and ordering alone (readOrdered), and
 // the list built and shown (SearchProjects, offscreen), the best of three. Run by
 // hand (QT_QPA_PLATFORM=offscreen); nothing is asserted.
 #include "AnimationDataSave/recentprojectspanel.h"
@@ -21,27 +21,32 @@
 
 namespace {
 
-QByteArray recentFile(int count, bool shortEntries)
+// Names and folders of ordinary length, or the shortest entries (as many as fit),
+// written without blanks.
+QByteArray recentFile(int count, bool shortest)
 {
     QRandomGenerator random(42);
     const QDateTime first(QDate(2015, 1, 1), QTime(0, 0));
     QJsonArray list;
     for (int i = 0; i < count; ++i) {
-        const QString name = shortEntries ? QString::number(i, 36) : QStringLiteral("Show %1").arg(i);
-        const QString folder = shortEntries ? QStringLiteral("/p") : QStringLiteral("/home/user/Projects/") + name;
+        const QString name = shortest ? QString::number(i, 36) : QStringLiteral("Show%1").arg(i);
+        const QString folder = shortest ? QString() : QStringLiteral("/home/u/") + name;
         const QDateTime when = first.addSecs(60LL * random.bounded(6 * 525600));
         list.append(QJsonObject{{"fileName", name},
                                 {"location", folder},
                                 {"lastBuildTime", when.toString(QLatin1String(RecentProjects::kTimeFormat))}});
     }
-    return QJsonDocument(list).toJson(QJsonDocument::Indented);
+    return QJsonDocument(list).toJson(QJsonDocument::Compact);
 }
 
-// The most short entries whose file stays under the limit.
-int shortEntriesUnderTheLimit()
+// The most of the shortest entries whose file stays under the limit.
+int shortestUnderTheLimit()
 {
-    const qint64 perEntry = recentFile(1000, true).size() / 1000 + 1;
-    return int(RecentProjects::kMaxFileSize / perEntry);
+    const double perEntry = recentFile(10000, true).size() / 10000.0;
+    int count = int(RecentProjects::kMaxFileSize / perEntry);
+    while (recentFile(count, true).size() > RecentProjects::kMaxFileSize)
+        count -= count / 200;
+    return count;
 }
 
 } // namespace
@@ -60,7 +65,7 @@ int main(int argc, char** argv)
         bool shortEntries;
     };
     for (const Case& c : {Case{"150,000 entries", 150000, false},
-                          Case{"short entries up to the limit", shortEntriesUnderTheLimit(), true}}) {
+                          Case{"shortest entries up to the limit", shortestUnderTheLimit(), true}}) {
         const QByteArray bytes = recentFile(c.count, c.shortEntries);
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())

@@ -140,18 +140,16 @@ private slots:
     }
 
     // Never saved: the project file is still the start screen's empty one, and No
-    // writes the project rather than leave it empty.
-    void noBeforeAnySaveWritesTheProject_data() { noAfterASaveKeepsTheSavedFile_data(); }
-
+    // writes the project rather than leave it empty (closing the window does the same,
+    // see tst_closehandler).
     void noBeforeAnySaveWritesTheProject()
     {
-        QFETCH(QString, how);
         createOnTheStartScreen(QStringLiteral("Show2"));
         QVERIFY(main().isNewProject);
         QCOMPARE(QFileInfo(m_kproj).size(), 0);
         addLayer();
         m_prompter->answers.enqueue(QMessageBox::No);
-        closeBy(how);
+        closeBy(QStringLiteral("close project"));
 
         QCOMPARE(m_prompter->questions, QStringList{SaveQuestion});
         QVERIFY(!main().isVisible());

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 
 #include <time.h>
 
@@ -36,17 +37,16 @@ QJsonObject entry(int n, const QString& time)
 // 1000 kept.
 QJsonArray expectedOrder(const QJsonArray& file)
 {
-    QVector<QDateTime> times;
-    for (const QJsonValue& v : file)
-        times.append(QDateTime::fromString(v[QLatin1String("lastBuildTime")].toString(),
-                                           QLatin1String(RecentProjects::kTimeFormat)));
+    // Each time as QDateTime reads it, compared as QDateTime compares (by the instant).
+    QVector<std::optional<qint64>> times;
+    for (const QJsonValue& v : file) {
+        const QDateTime t = QDateTime::fromString(v[QLatin1String("lastBuildTime")].toString(),
+                                                  QLatin1String(RecentProjects::kTimeFormat));
+        times.append(t.isValid() ? std::optional<qint64>(t.toMSecsSinceEpoch()) : std::nullopt);
+    }
     QVector<int> order(file.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        const QDateTime& ta = times[a];
-        const QDateTime& tb = times[b];
-        return !ta.isValid() ? tb.isValid() : tb.isValid() && ta < tb;
-    });
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return times[a] < times[b]; });
     QJsonArray out;
     for (int i = std::max(0, int(order.size()) - RecentProjects::kMaxEntries); i < order.size(); ++i)
         out.append(file.at(order[i]).toObject());
@@ -152,15 +152,23 @@ private slots:
         const QJsonArray shown = RecentProjects(path).readOrdered(&warning);
         QCOMPARE(shown, expectedOrder(file));
         QCOMPARE(shown.first()[QLatin1String("fileName")].toString(), QStringLiteral("p200"));
+    }
 
-        // The start screen's rows: newest first, the times shown as stored.
+    // The start screen's rows: newest first, a skipped reading below the dated ones,
+    // the times shown as stored.
+    void rowsShowTheTimesAsStored()
+    {
+        const QJsonArray file{entry(0, QStringLiteral("26.10.2025 02:30")), entry(1, QStringLiteral("30.03.2025 02:30")),
+                              entry(2, QStringLiteral("26.10.2025 01:59")), entry(3, QStringLiteral("30.03.2025 03:00")),
+                              entry(4, QStringLiteral("26.10.2025 03:00"))};
         QScrollArea area;
-        RecentProjectsPanel panel(&area, RecentProjects(path));
+        RecentProjectsPanel panel(&area, RecentProjects(writeList(file)));
         panel.SearchProjects();
-        QCOMPARE(panel.projectItems().size(), RecentProjects::kMaxEntries);
-        QCOMPARE(panel.projectItems().first()->projectName(), QStringLiteral("p1199"));
-        QCOMPARE(panel.projectItems().first()->date(), file.at(1199)[QLatin1String("lastBuildTime")].toString());
-        QCOMPARE(panel.projectItems().last()->projectName(), QStringLiteral("p200"));
+        QStringList rows;
+        for (const ProjetItemWindow* row : panel.projectItems())
+            rows << row->projectName() + QLatin1Char(' ') + row->date();
+        QCOMPARE(rows, (QStringList{"p4 26.10.2025 03:00", "p0 26.10.2025 02:30", "p2 26.10.2025 01:59",
+                                    "p3 30.03.2025 03:00", "p1 30.03.2025 02:30"}));
     }
 
     // Recording into a long file keeps the 1000 the reader would keep, in the file's
