@@ -1,6 +1,7 @@
 // Prints how long the start screen's recent list takes to show for recent.json files
-// under the size limit: 150,000 entries with short names and folders, and as many of
-// the shortest entries as fit. For each: reading and ordering alone (readOrdered), and
+// under the size limit: 150,000 entries with short names and folders, as many of the
+// shortest entries as fit, and as many again whose times a clock skips (in a zone
+// that changes its clocks, TZ=Europe/Berlin; elsewhere they are ordinary times). For each: reading and ordering alone (readOrdered), and
 // the list built and shown (SearchProjects, offscreen), the best of three. Run by
 // hand (QT_QPA_PLATFORM=offscreen); nothing is asserted.
 #include "AnimationDataSave/recentprojectspanel.h"
@@ -39,6 +40,23 @@ QByteArray recentFile(int count, bool shortest)
     return QJsonDocument(list).toJson(QJsonDocument::Compact);
 }
 
+// The shortest entries, all at minutes that clocks in Central Europe skip (02:00 to
+// 02:59 on the last Sunday of March, from 1981 on), as many as fit.
+QByteArray skippedReadings(int count)
+{
+    QJsonArray list;
+    for (int i = 0; i < count; ++i) {
+        const int year = 1981 + i / 60 % 8000;
+        QDate day(year, 3, 31);
+        day = day.addDays(-(day.dayOfWeek() % 7));
+        list.append(QJsonObject{{"fileName", QString::number(i, 36)},
+                                {"location", QString()},
+                                {"lastBuildTime", day.toString(QStringLiteral("dd.MM.yyyy")) +
+                                                      QStringLiteral(" 02:%1").arg(i % 60, 2, 10, QLatin1Char('0'))}});
+    }
+    return QJsonDocument(list).toJson(QJsonDocument::Compact);
+}
+
 // The most of the shortest entries whose file stays under the limit.
 int shortestUnderTheLimit()
 {
@@ -64,9 +82,11 @@ int main(int argc, char** argv)
         int count;
         bool shortEntries;
     };
-    for (const Case& c : {Case{"150,000 entries", 150000, false},
-                          Case{"shortest entries up to the limit", shortestUnderTheLimit(), true}}) {
-        const QByteArray bytes = recentFile(c.count, c.shortEntries);
+    const int most = shortestUnderTheLimit();
+    for (const Case& c : {Case{"150,000 entries", 150000, false}, Case{"shortest entries up to the limit", most, true},
+                          Case{"skipped readings (with TZ=Europe/Berlin)", most, false}}) {
+        const QByteArray bytes = c.count == most && !c.shortEntries ? skippedReadings(most)
+                                                                    : recentFile(c.count, c.shortEntries);
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
             return 1;

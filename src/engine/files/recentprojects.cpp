@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QPair>
 #include <QJsonDocument>
 
 #include <algorithm>
@@ -71,14 +73,57 @@ qint64 wallClockKey(const QString& text)
     return (((qint64(year) * 100 + month) * 100 + day) * 100 + hour) * 100 + minute;
 }
 
-// Whether the wall-clock reading exists in local time (it does not in the hour a
-// clock skips), as the time of the same text read by QDateTime would be valid.
-bool existsInLocalTime(qint64 key)
-{
-    const int minute = int(key % 100), hour = int(key / 100 % 100), day = int(key / 10000 % 100),
-              month = int(key / 1000000 % 100), year = int(key / 100000000);
-    return QDateTime(QDate(year, month, day), QTime(hour, minute)).isValid();
-}
+// Which wall-clock readings exist in local time (none does in the minutes a clock
+// skips), as the time of the same text read by QDateTime would be valid. Conversions
+// cost system calls, so each hour is looked at once: its first and last minute, and
+// only when the clock changes within it, the edges of the skipped run by bisection.
+class LocalClock {
+public:
+    bool exists(qint64 key)
+    {
+        const qint64 hourKey = key / 100;
+        auto it = m_skipped.constFind(hourKey);
+        if (it == m_skipped.cend())
+            it = m_skipped.insert(hourKey, skippedIn(hourKey));
+        const int minute = int(key % 100);
+        return minute < it->first || minute >= it->second;
+    }
+
+private:
+    // The minutes [first, second) of the hour that do not exist; empty when none.
+    static QPair<int, int> skippedIn(qint64 hourKey)
+    {
+        const int hour = int(hourKey % 100), day = int(hourKey / 100 % 100), month = int(hourKey / 10000 % 100),
+                  year = int(hourKey / 1000000);
+        const QDate date(year, month, day);
+        const auto at = [&](int minute) { return QDateTime(date, QTime(hour, minute)); };
+        const QDateTime first = at(0);
+        const QDateTime last = at(59);
+        if (first.isValid() && last.isValid() && first.offsetFromUtc() == last.offsetFromUtc())
+            return {60, 60};
+        // The first minute past the readings before the change, then the first that
+        // exists from there on.
+        const auto firstFrom = [](int from, const auto& holds) {
+            int low = from, high = 60;
+            while (low < high) {
+                const int mid = (low + high) / 2;
+                if (holds(mid))
+                    high = mid;
+                else
+                    low = mid + 1;
+            }
+            return low;
+        };
+        const int skipFrom = !first.isValid() ? 0 : firstFrom(1, [&](int m) {
+            const QDateTime t = at(m);
+            return !t.isValid() || t.offsetFromUtc() != first.offsetFromUtc();
+        });
+        const int skipTo = firstFrom(skipFrom, [&](int m) { return at(m).isValid(); });
+        return {skipFrom, skipTo};
+    }
+
+    QHash<qint64, QPair<int, int>> m_skipped;
+};
 
 } // namespace
 
@@ -105,10 +150,11 @@ QVector<int> RecentProjects::newestByTime(const QJsonArray& array)
               [](const Dated& a, const Dated& b) { return a.key != b.key ? a.key > b.key : a.index > b.index; });
     QVector<int> readable; // newest first
     QVector<bool> unreadable(count, true);
+    LocalClock clock;
     for (const Dated& d : std::as_const(dated)) {
         if (readable.size() == kMaxEntries)
             break;
-        if (existsInLocalTime(d.key)) {
+        if (clock.exists(d.key)) {
             readable.append(d.index);
             unreadable[d.index] = false;
         }
