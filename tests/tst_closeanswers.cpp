@@ -8,13 +8,13 @@
 #include "engine/files/autosavefolder.h"
 #include "engine/files/projectfolder.h"
 #include "engine/files/recentprojects.h"
-#include "engine/model/pelkcore.h"
 #include "fakeplatform.h"
 #include "mainwindow.h"
 #include "recordingprompter.h"
 #include "testenv.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
