@@ -22,7 +22,7 @@ qint64 TutorialTransfer::parseLength(const QByteArray& text)
 
 qint64 TutorialTransfer::listedBound(const QString& sizeText)
 {
-    // Whole megabytes and hundredths at most: the list's figures are short.
+    // At most six digits on either side of the point: the list's figures are short.
     const QString text = sizeText.trimmed();
     const qsizetype point = text.indexOf(QLatin1Char('.'));
     const QString whole = point < 0 ? text : text.left(point);
