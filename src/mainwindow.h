@@ -67,6 +67,8 @@ public:
     ~MainWindow() override;
 
     bool closeProjectState = false;
+    // Made on the start screen in this run and not yet saved: No to the save question
+    // saves it anyway. Cleared by its first save and by opening another project.
     bool isNewProject = false;
     PelkCore* pelkcore = nullptr;
     ScrollArea_VideoEditBase* scrAreaVideoPlayer = nullptr;

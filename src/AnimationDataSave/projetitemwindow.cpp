@@ -8,6 +8,8 @@
 
 ProjetItemWindow::ProjetItemWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::ProjetItemWindow)
 {
+    if (parent)
+        setWindowFlags(Qt::Widget);
     ui->setupUi(this);
 }
 

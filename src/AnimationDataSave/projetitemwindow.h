@@ -14,6 +14,9 @@ class ProjetItemWindow : public QMainWindow {
     Q_OBJECT
 
 public:
+    // Made with a parent, the row is a plain child of it (a main window would be a
+    // window of its own), before its form is built: moving a built form under a
+    // styled parent restyles every part of it again.
     explicit ProjetItemWindow(QWidget* parent = nullptr);
     ~ProjetItemWindow() override;
 

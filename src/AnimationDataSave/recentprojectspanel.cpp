@@ -29,10 +29,8 @@ void RecentProjectsPanel::SearchProjects()
     m_scrollValue = m_area->verticalScrollBar()->value();
     for (int i = m_projects.size() - 1; i >= 0; --i) {
         const QJsonObject entry = m_projects.at(i).toObject();
-        // A main window made with a parent is still a window of its own; setParent
-        // makes it a plain child of the list area.
-        auto* row = new ProjetItemWindow;
-        row->setParent(m_area);
+        // A plain child of the list area from the start (see ProjetItemWindow).
+        auto* row = new ProjetItemWindow(m_area);
         row->move(1, int(m_items.size()) * kRowPitch + 1 - m_scrollValue);
         row->setProjectInfo(entry.value(QLatin1String("fileName")).toString(),
                             entry.value(QLatin1String("location")).toString(),

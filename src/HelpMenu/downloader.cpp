@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace {
 
 // What the reply holds before the connection waits for the file to take it.
@@ -97,7 +99,9 @@ void Downloader::startDownload()
     QNetworkRequest request(urls.at(m_runningIndex).url);
     setRowText(m_runningIndex, startText(rowText(m_runningIndex)));
     ++currentIndex;
-    m_transfer = TutorialTransfer(m_limits.maxBytes);
+    // The list states each tutorial's size: a body past it is not that tutorial.
+    const qint64 listed = TutorialTransfer::listedBound(urls.at(m_runningIndex).size);
+    m_transfer = TutorialTransfer(listed >= 0 ? std::min(listed, m_limits.maxBytes) : m_limits.maxBytes);
     m_file.reset();
     m_saveError.clear();
     currentDownload = manager->get(request);

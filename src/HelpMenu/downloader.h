@@ -4,8 +4,9 @@
 // the window's list. One download runs at a time and keeps its own tutorial
 // number, whatever the window's scans do to currentIndex meanwhile. The body is
 // written to the file as it arrives (through QSaveFile, so a download that does not
-// end well leaves no file), within a size limit and a stall limit; what is kept and
-// when to stop is TutorialTransfer's decision.
+// end well leaves no file), within a size limit (the size the list states for the
+// tutorial, and a ceiling) and a stall limit; what is kept and when to stop is
+// TutorialTransfer's decision.
 
 #include "HelpMenu/tutorialtransfer.h"
 

@@ -20,6 +20,28 @@ qint64 TutorialTransfer::parseLength(const QByteArray& text)
     return value;
 }
 
+qint64 TutorialTransfer::listedBound(const QString& sizeText)
+{
+    // At most six digits on either side of the point: the list's figures are short.
+    const QString text = sizeText.trimmed();
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    const QString whole = point < 0 ? text : text.left(point);
+    const QString fraction = point < 0 ? QString() : text.mid(point + 1);
+    if (whole.isEmpty() || whole.size() > 6 || fraction.size() > 6 || (point >= 0 && fraction.isEmpty()))
+        return -1;
+    qint64 units = 0; // the size in units of its last decimal
+    qint64 perMegabyte = 1;
+    for (const QChar c : whole + fraction) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return -1;
+        units = units * 10 + (c.unicode() - '0');
+    }
+    for (qsizetype i = 0; i < fraction.size(); ++i)
+        perMegabyte *= 10;
+    // (units + 1) / perMegabyte MB, rounded up to whole bytes.
+    return ((units + 1) * 1048576 + perMegabyte - 1) / perMegabyte;
+}
+
 bool TutorialTransfer::fail(Failure failure)
 {
     if (m_failure == Failure::None)

@@ -52,6 +52,11 @@ public:
     // (blank, signed, a list, too long for a number).
     static qint64 parseLength(const QByteArray& text);
 
+    // The most bytes a tutorial listed with sizeText ("36.72", in MB) may have: that
+    // size plus one unit of its last decimal ("36.73" MB, "4.7" for "4.6"), which the
+    // rounded figure may hide; -1 when the text is not a plain decimal number.
+    static qint64 listedBound(const QString& sizeText);
+
 private:
     bool fail(Failure failure);
 

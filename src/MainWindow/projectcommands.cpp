@@ -96,7 +96,12 @@ bool ProjectCommands::saveCurrent()
         folder = info.absoluteFilePath();
         name = info.fileName();
     }
-    return saveInto(folder, name);
+    if (!saveInto(folder, name))
+        return false;
+    // Once the open project's file is written, No keeps that file as it is.
+    if (folder == m_window.projDir && name == m_window.projName)
+        m_window.isNewProject = false;
+    return true;
 }
 
 project::Snapshot ProjectCommands::snapshot() const
@@ -145,6 +150,8 @@ bool ProjectCommands::askToSaveChanges()
     QMessageBox::StandardButton answer = UserPrompter::current().question(
         &m_window, QStringLiteral("Warning"), QStringLiteral("Do you want to save changes?"),
         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel);
+    // A project made on the start screen and never saved has an empty project file:
+    // it is saved on No too, so that no empty project is left behind.
     if (answer == QMessageBox::No && m_window.isNewProject)
         answer = QMessageBox::Yes;
     if (answer == QMessageBox::Yes)

@@ -25,8 +25,9 @@ public:
     // Calls the start window's close hook (which restarts the program).
     void closeProject();
     // When the project has unsaved changes, asks "Do you want to save changes?": Yes
-    // saves (a project created in this run is saved on No too), No discards. True when
-    // the caller may go on: nothing was unsaved, the save succeeded, or No.
+    // saves, No discards and leaves the saved file as it is (a project created in this
+    // run whose file was never written is saved on No too). True when the caller may
+    // go on: nothing was unsaved, the save succeeded, or No.
     bool askToSaveChanges();
     void openPatchFile();
     void savePatchFile();

@@ -5,10 +5,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QPair>
 #include <QJsonDocument>
 
 #include <algorithm>
-#include <numeric>
 
 const char* const RecentProjects::kTimeFormat = "dd.MM.yyyy hh:mm";
 
@@ -44,15 +45,135 @@ void RecentProjects::insertInOrder(QJsonArray& array, const QJsonObject& entry)
     array.append(entry);
 }
 
-QVector<int> RecentProjects::orderByTime(const QJsonArray& array)
+namespace {
+
+// A time "dd.MM.yyyy hh:mm" in ASCII digits as one number whose order is the order of
+// the wall-clock readings; -1 when the text is anything else. Qt's own reading of the
+// format accepts nothing else either.
+qint64 wallClockKey(const QString& text)
 {
-    QVector<QDateTime> times;
-    times.reserve(array.size());
-    for (const QJsonValue& v : array)
-        times.append(timeOf(v.toObject()));
-    QVector<int> order(array.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return earlier(times[a], times[b]); });
+    if (text.size() != 16 || text[2] != QLatin1Char('.') || text[5] != QLatin1Char('.')
+        || text[10] != QLatin1Char(' ') || text[13] != QLatin1Char(':'))
+        return -1;
+    const auto number = [&text](int from, int digits) {
+        int value = 0;
+        for (int i = from; i < from + digits; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            value = value * 10 + (c - u'0');
+        }
+        return value;
+    };
+    const int day = number(0, 2), month = number(3, 2), year = number(6, 4), hour = number(11, 2),
+              minute = number(14, 2);
+    if (day < 0 || month < 0 || year < 0 || hour < 0 || minute < 0 || hour > 23 || minute > 59
+        || !QDate::isValid(year, month, day))
+        return -1;
+    return (((qint64(year) * 100 + month) * 100 + day) * 100 + hour) * 100 + minute;
+}
+
+// Which wall-clock readings exist in local time (none does in the minutes a clock
+// skips), as the time of the same text read by QDateTime would be valid. Conversions
+// cost system calls, so each hour is looked at once: its first and last minute, and
+// only when the clock changes within it, the edges of the skipped run by bisection.
+class LocalClock {
+public:
+    bool exists(qint64 key)
+    {
+        const qint64 hourKey = key / 100;
+        auto it = m_skipped.constFind(hourKey);
+        if (it == m_skipped.cend())
+            it = m_skipped.insert(hourKey, skippedIn(hourKey));
+        const int minute = int(key % 100);
+        return minute < it->first || minute >= it->second;
+    }
+
+private:
+    // The minutes [first, second) of the hour that do not exist; empty when none.
+    static QPair<int, int> skippedIn(qint64 hourKey)
+    {
+        const int hour = int(hourKey % 100), day = int(hourKey / 100 % 100), month = int(hourKey / 10000 % 100),
+                  year = int(hourKey / 1000000);
+        const QDate date(year, month, day);
+        const auto at = [&](int minute) { return QDateTime(date, QTime(hour, minute)); };
+        const QDateTime first = at(0);
+        const QDateTime last = at(59);
+        if (first.isValid() && last.isValid() && first.offsetFromUtc() == last.offsetFromUtc())
+            return {60, 60};
+        // The first minute past the readings before the change, then the first that
+        // exists from there on.
+        const auto firstFrom = [](int from, const auto& holds) {
+            int low = from, high = 60;
+            while (low < high) {
+                const int mid = (low + high) / 2;
+                if (holds(mid))
+                    high = mid;
+                else
+                    low = mid + 1;
+            }
+            return low;
+        };
+        const int skipFrom = !first.isValid() ? 0 : firstFrom(1, [&](int m) {
+            const QDateTime t = at(m);
+            return !t.isValid() || t.offsetFromUtc() != first.offsetFromUtc();
+        });
+        const int skipTo = firstFrom(skipFrom, [&](int m) { return at(m).isValid(); });
+        return {skipFrom, skipTo};
+    }
+
+    QHash<qint64, QPair<int, int>> m_skipped;
+};
+
+} // namespace
+
+QVector<int> RecentProjects::newestByTime(const QJsonArray& array)
+{
+    // Local time keeps the order of the wall-clock readings, so the entries are sorted
+    // by those, and only the newest are converted, to find the readings a clock skips
+    // (unreadable, as QDateTime reads them): a conversion costs system calls, and a
+    // long file must not cost one per entry.
+    struct Dated {
+        qint64 key;
+        int index;
+    };
+    const int count = int(array.size());
+    QVector<Dated> dated;
+    dated.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const qint64 key = wallClockKey(array.at(i)[QLatin1String("lastBuildTime")].toString());
+        if (key >= 0)
+            dated.append({key, i});
+    }
+    // Newest first; of equal times the later in the array first, as it goes last.
+    std::sort(dated.begin(), dated.end(),
+              [](const Dated& a, const Dated& b) { return a.key != b.key ? a.key > b.key : a.index > b.index; });
+    QVector<int> readable; // newest first
+    QVector<bool> unreadable(count, true);
+    LocalClock clock;
+    for (const Dated& d : std::as_const(dated)) {
+        if (readable.size() == kMaxEntries)
+            break;
+        if (clock.exists(d.key)) {
+            readable.append(d.index);
+            unreadable[d.index] = false;
+        }
+    }
+    QVector<int> order;
+    order.reserve(std::min(count, kMaxEntries));
+    // Short of the limit every time was read: unreadable ones are the oldest, and of
+    // them the last in the array stay.
+    if (readable.size() < kMaxEntries) {
+        QVector<int> rest;
+        for (int i = 0; i < count; ++i)
+            if (unreadable[i])
+                rest.append(i);
+        const int room = kMaxEntries - int(readable.size());
+        for (int j = std::max(0, int(rest.size()) - room); j < rest.size(); ++j)
+            order.append(rest[j]);
+    }
+    for (auto it = readable.crbegin(); it != readable.crend(); ++it)
+        order.append(*it);
     return order;
 }
 
@@ -60,14 +181,12 @@ void RecentProjects::keepNewest(QJsonArray& array)
 {
     if (array.size() <= kMaxEntries)
         return;
-    // Removing the oldest (the first of equals) one at a time removes exactly these.
-    const QVector<int> order = orderByTime(array);
-    QVector<bool> drop(array.size(), false);
-    for (int i = 0; i < array.size() - kMaxEntries; ++i)
-        drop[order[i]] = true;
+    QVector<bool> keep(array.size(), false);
+    for (const int i : newestByTime(array))
+        keep[i] = true;
     QJsonArray kept;
     for (int i = 0; i < array.size(); ++i)
-        if (!drop[i])
+        if (keep[i])
             kept.append(array.at(i));
     array = kept;
 }
@@ -157,9 +276,8 @@ QJsonArray RecentProjects::readOrdered(QString* warning) const
             *warning = why;
         return {};
     }
-    keepNewest(list);
     QJsonArray ordered;
-    for (const int i : orderByTime(list))
+    for (const int i : newestByTime(list))
         ordered.append(list.at(i).toObject());
     return ordered;
 }

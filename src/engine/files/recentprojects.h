@@ -42,10 +42,13 @@ public:
     // Inserts entry before the first one whose time is later (invalid before valid).
     static void insertInOrder(QJsonArray& array, const QJsonObject& entry);
     static QDateTime timeOf(const QJsonObject& entry);
-    // The positions of array's entries by time, oldest first, equal times in array
-    // order. Each time is read once.
-    static QVector<int> orderByTime(const QJsonArray& array);
-    // Past kMaxEntries, removes the oldest entries (by orderByTime); the others keep
+    // The positions of the entries kept (at most kMaxEntries: the newest; an
+    // unreadable time is the oldest, the first of equals the older), by time, oldest
+    // first, equal times in array order: the order of timeOf. Only the times of the
+    // entries it keeps (and of skipped clock readings met on the way) are converted
+    // to local time, not one per entry of a long file.
+    static QVector<int> newestByTime(const QJsonArray& array);
+    // Past kMaxEntries, removes the oldest entries (as newestByTime); the others keep
     // their order.
     static void keepNewest(QJsonArray& array);
 
