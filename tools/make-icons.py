@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the patch editor's 20 x 20 icons into src/icons (standard library only).
+"""Draws the patch editor's 20 x 20 icons and the layers rows' 16 x 16 toggle icons
+into src/icons (standard library only).
 
 Tool and start-corner icons come in pairs: unpressed (light glyph on slate) and
 pressed (white glyph on orange). Run from the repository root; it overwrites the
@@ -23,11 +24,12 @@ RED = (230, 80, 70, 255)
 
 
 class Icon:
-    def __init__(self, ground=CLEAR):
-        self.px = [[ground for _ in range(SIZE)] for _ in range(SIZE)]
+    def __init__(self, ground=CLEAR, size=SIZE):
+        self.size = size
+        self.px = [[ground for _ in range(size)] for _ in range(size)]
 
     def dot(self, x, y, c):
-        if 0 <= x < SIZE and 0 <= y < SIZE:
+        if 0 <= x < self.size and 0 <= y < self.size:
             self.px[y][x] = c
 
     def rect(self, x0, y0, x1, y1, c, fill=True):
@@ -55,8 +57,8 @@ class Icon:
                 y0 += sy
 
     def circle(self, cx, cy, r, c, fill=False):
-        for y in range(SIZE):
-            for x in range(SIZE):
+        for y in range(self.size):
+            for x in range(self.size):
                 d = ((x - cx) ** 2 + (y - cy) ** 2) ** 0.5
                 if (fill and d <= r + 0.3) or (not fill and abs(d - r) < 0.6):
                     self.dot(x, y, c)
@@ -68,7 +70,7 @@ class Icon:
             body = kind + data
             return struct.pack('>I', len(data)) + body + struct.pack('>I', zlib.crc32(body) & 0xffffffff)
 
-        png = b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', SIZE, SIZE, 8, 6, 0, 0, 0))
+        png = b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', self.size, self.size, 8, 6, 0, 0, 0))
         png += chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b'')
         with open(os.path.join(OUT, name), 'wb') as f:
             f.write(png)
@@ -136,6 +138,52 @@ def corner(start, first):
         sx, sy = path[0]
         i.rect(sx - 1, sy - 1, sx + 2, sy + 2, GREEN)
     return draw
+
+
+# ---- layers rows: 20 x 20 buttons whose icons are drawn at the style's 16 x 16 ----
+# Each picture shows the item's current state; the button's tooltip names the action.
+ROW = 16
+
+
+def eye(i, c):
+    for x in range(1, 15):
+        t = (x - 7.5) / 6.5
+        h = round(5.4 * (1 - t * t))
+        i.dot(x, 8 - h, c)
+        i.dot(x, 7 + h, c)
+    i.circle(7.5, 7.5, 2.5, c, fill=True)
+
+
+def padlock(i, c, shackle_x):
+    i.rect(2, 7, 11, 14, c)
+    i.rect(6, 9, 7, 12, SLATE)
+    i.rect(shackle_x, 1, shackle_x + 7, 2, c)
+    i.rect(shackle_x, 1, shackle_x + 1, 6, c)
+    i.rect(shackle_x + 6, 1, shackle_x + 7, 6 if shackle_x == 3 else 4, c)
+
+
+def layer_row_icons():
+    i = Icon(SLATE, ROW)
+    eye(i, LIGHT)
+    i.save('showLayerItem.png')       # shown
+    i = Icon(SLATE, ROW)
+    eye(i, LIGHT)
+    i.line(1, 13, 13, 1, SLATE, 2)
+    i.line(2, 14, 14, 2, LIGHT)
+    i.save('hideLayerItem.png')       # hidden
+    i = Icon(SLATE, ROW)
+    padlock(i, LIGHT, 3)
+    i.save('unlockLayerItem.png')     # locked: closed padlock
+    i = Icon(SLATE, ROW)
+    padlock(i, LIGHT, 8)
+    i.save('lockLayerItem.png')       # unlocked: open padlock
+    i = Icon(SLATE, ROW)
+    i.rect(2, 3, 13, 12, WHITE, fill=False)
+    i.save('indicator_open.png')      # plain white frame
+    i = Icon(SLATE, ROW)
+    i.rect(1, 2, 14, 13, RED, fill=False)
+    i.rect(2, 3, 13, 12, RED, fill=False)
+    i.save('indicator_close.png')     # framed in red
 
 
 def main():
@@ -213,6 +261,8 @@ def main():
     for k, c in enumerate((RED, GREEN, BLUE)):
         i.rect(5 + 4 * k, 7, 7 + 4 * k, 12, c)
     i.save('logo.png')
+
+    layer_row_icons()
 
 
 if __name__ == '__main__':
