@@ -5,8 +5,8 @@
 // The receiver of those frames reads many datagrams a call (BENCH_RECEIVER=single: one).
 // Also counts heap allocations per steady frame, and the datagrams a single receiver
 // with the default socket buffer loses at 1000 universes x 33 fps for 10 s, with each
-// frame sent in one burst and spread over its period. Run inside the private network
-// namespace:
+// frame sent in one burst and spread over its period as the frame loop's frames are
+// (BENCH_LOSS=spread: only the spread case). Run inside the private network namespace:
 //   tools/netns-run build/release/tests/bench_output
 // Nothing is asserted.
 #include "engine/output/ledoutput.h"
@@ -388,11 +388,12 @@ int main(int argc, char* argv[])
         on = false;
         receiver.join();
         ::close(sock);
-        out << "single receiver, default buffer, " << (spreadMs > 0 ? "spread over the period" : "one burst a frame")
+        out << "single receiver, default buffer, " << (spreadMs > 0 ? "spread over the period (frame loop)" : "one burst a frame")
             << ": " << got.load() << " of " << sent << " received, lost " << 100.0 * double(sent - got.load()) / double(sent)
             << " %, pass median " << median(passMs) << " ms\n";
     };
-    receiverLoss(0);
+    if (qgetenv("BENCH_LOSS") != "spread")
+        receiverLoss(0);
     receiverLoss(30);
 
     out << "known nodes (fresh ArtPollReplies): " << kNodes << "\n";

@@ -44,10 +44,12 @@ public:
     // A frame sent at once: the pass wakes the sender once per this many datagrams, so
     // a frame costs a few wake-ups and system calls rather than one per datagram.
     static constexpr std::uint64_t kWakeGroup = 64;
-    // A spread frame: its groups, and the share of the period they are due in (the rest
-    // is slack for a late start, so the frame is out before the next one begins).
+    // A spread frame: its groups, and the share of the period they are due in. The
+    // wider the share, the fewer datagrams a second reach a node, and the longer its
+    // reader may be kept from its socket before the buffer overflows; the rest of the
+    // period is slack for a late start, so the frame is mostly out before the next begins.
     static constexpr int kSpreadGroups = 32;
-    static constexpr int kSpreadPercent = 80;
+    static constexpr int kSpreadPercent = 95;
 
     struct Counts {
         int sent = 0;

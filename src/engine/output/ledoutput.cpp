@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace {
 // Rewrites the whole ArtDmx-shaped header and clears the data area, so nothing of
@@ -59,14 +60,14 @@ LedOutput::LedOutput(PelkCore& pelkcore)
 void LedOutput::setDatagramSink(DatagramSink* sink)
 {
     std::lock_guard<std::mutex> lock(m_pelkcore.outputMutex);
-    m_sender.flush();
+    m_flushed = m_flushed + m_sender.flush();
     m_datagrams = sink ? sink : &m_coreSink;
 }
 
 void LedOutput::flush()
 {
     std::lock_guard<std::mutex> lock(m_pelkcore.outputMutex);
-    m_sender.flush();
+    m_flushed = m_flushed + m_sender.flush();
 }
 
 void LedOutput::setRecordSink(RecordSink* sink)
@@ -177,7 +178,9 @@ void LedOutput::processFrame(const QVector<cv::Mat>& frames, const StageSnapshot
     out.image = QImage();
     out.simulate = false;
     out.recordedBytes = 0;
-    out.datagramsSent = out.sendFailures = out.recordFailures = out.refusedUniverses = 0;
+    out.recordFailures = out.refusedUniverses = 0;
+    out.datagramsSent = std::exchange(m_flushed.sent, 0);
+    out.sendFailures = std::exchange(m_flushed.failures, 0);
     out.recordError.clear();
     out.unanswered.clear();
     out.patchMismatch = false;

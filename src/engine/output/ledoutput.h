@@ -60,7 +60,9 @@ public:
         // and no later record of this pass was tried; the text says why.
         QString recordError;
         // Datagrams through the sink, and failures, since the last pass reported them:
-        // a spread frame's count this frame's first groups and the earlier frame's rest.
+        // each datagram is counted once, by the first pass after it went through the
+        // sink (a spread frame's by the next pass, whole; a flushed one's by the pass
+        // after the flush).
         int datagramsSent = 0;
         int sendFailures = 0;
         int recordFailures = 0;
@@ -83,7 +85,10 @@ public:
     // The datagrams of an earlier frame still being sent leave first, to the old sink.
     void setDatagramSink(DatagramSink* sink);
     // Any thread: what a spread frame still has queued leaves at once; returns when it
-    // went through the sink.
+    // went through the sink. The datagrams a flush (here, in setDatagramSink() or when
+    // a new patch is planned) sends or fails are reported by the next pass, with its
+    // own. Only what the destructor sends is never reported: an owner that wants every
+    // count flushes and runs a pass before it lets the output go.
     void flush();
     void setRecordSink(RecordSink* sink);
     void setClock(Clock clock);
@@ -133,6 +138,8 @@ private:
     std::vector<std::pair<qint64, qint64>> m_replyTimes; // per reply: local time key, UTC ms
     std::array<QImage, 3> m_images; // the GUI may still show the last one or two
     ErrorLogThrottle m_errorLog;    // a universe without an address fails every frame
+    // Sent or failed by a flush from outside a pass; the next pass reports them.
+    DatagramSender::Counts m_flushed;
     // Last: it reads the plan's addresses until finishFrame(), and stops first.
     DatagramSender m_sender;
 };

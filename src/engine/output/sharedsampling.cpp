@@ -1,6 +1,7 @@
 #include "engine/output/sharedsampling.h"
 
 #include <algorithm>
+#include <utility>
 
 SharedSampling::SharedSampling(LedSampler& sampler)
     : m_sampler(sampler)
@@ -81,10 +82,21 @@ void SharedSampling::ensure(int end)
             m_done[c].store(true, std::memory_order_release);
             continue;
         }
-        // Every chunk is taken: the helper is on chunk c, a few microseconds' work.
-        while (!m_done[c].load(std::memory_order_acquire))
-            std::this_thread::yield();
+        // Every chunk is taken: the helper is on chunk c.
+        waitForHelper(c);
     }
+}
+
+void SharedSampling::waitForHelper(int c)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_passWaiting.store(true); // before the flag is read (sequentially consistent)
+    if (m_hooks.passWaits && !m_done[c].load())
+        m_hooks.passWaits();
+    // The helper notifies under m_mutex, so it cannot slip in between a reading of the
+    // flag here and the sleep.
+    m_passed.wait(lock, [this, c] { return m_done[c].load(); });
+    m_passWaiting.store(false, std::memory_order_relaxed);
 }
 
 void SharedSampling::finish()
@@ -92,17 +104,14 @@ void SharedSampling::finish()
     ensure(m_count);
     if (!m_shared)
         return;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_helperBusy.load(std::memory_order_acquire)) {
-            // A helper that has not taken this frame yet must not take it any more.
-            m_helperFrame = m_frame;
-            return;
-        }
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (!m_helperBusy) {
+        // A helper that has not taken this frame yet must not take it any more.
+        m_helperFrame = m_frame;
+        return;
     }
     // Every chunk is written: the helper is only leaving its loop.
-    while (m_helperBusy.load(std::memory_order_acquire))
-        std::this_thread::yield();
+    m_passed.wait(lock, [this] { return !m_helperBusy; });
 }
 
 void SharedSampling::run()
@@ -113,14 +122,22 @@ void SharedSampling::run()
         if (m_stop)
             return;
         m_helperFrame = m_frame;
-        m_helperBusy.store(true, std::memory_order_relaxed);
+        m_helperBusy = true;
         lock.unlock();
         // From the last chunk down, towards the pass.
         for (int c = m_chunks - 1; m_taken.fetch_add(1, std::memory_order_relaxed) < m_chunks; --c) {
+            if (m_hooks.helperTook)
+                m_hooks.helperTook(c);
             sampleChunk(c, m_apart);
-            m_done[c].store(true, std::memory_order_release);
+            m_done[c].store(true); // before the pass's flag is read (sequentially consistent)
+            if (m_passWaiting.load()) {
+                // Taking the lock waits until the pass sleeps (or has not yet read the flag).
+                std::lock_guard<std::mutex> wake(m_mutex);
+                m_passed.notify_one();
+            }
         }
-        m_helperBusy.store(false, std::memory_order_release);
         lock.lock();
+        m_helperBusy = false;
+        m_passed.notify_one(); // a pass in finish()
     }
 }

@@ -9,12 +9,15 @@
 //
 // One caller thread (the one running the output pass). The sampler is the helper's
 // from start() until finish() returns; the caller must not begin() another frame in
-// between. Small frames are sampled by the caller alone.
+// between. Small frames are sampled by the caller alone. Where the pass has to wait
+// for the helper (its last chunk, or its leaving the frame) it sleeps on a condition
+// that the helper notifies, so a helper that is preempted costs the pass no time slice.
 
 #include "engine/output/ledsampler.h"
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -37,11 +40,22 @@ public:
     // Returns when the whole frame is sampled and painted and the helper has left it.
     void finish();
 
+    // Tests: called by the helper once it has taken a chunk, before it samples it, and
+    // by the pass just before it sleeps waiting for the helper's chunk. Set while no
+    // frame is shared.
+    struct Hooks {
+        std::function<void(int chunk)> helperTook;
+        std::function<void()> passWaits;
+    };
+    void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
+
 private:
     void run();
     // Samples chunk c's colours, and paints them when asked.
     void sampleChunk(int c, bool paint);
     void paintChunk(int c);
+    // The pass: sleeps until the helper has written chunk c.
+    void waitForHelper(int c);
 
     LedSampler& m_sampler;
     int m_count = 0;
@@ -56,11 +70,16 @@ private:
     std::atomic<int> m_taken{0};
 
     std::mutex m_mutex;
-    std::condition_variable m_wake; // the helper waits for a frame or the stop
+    std::condition_variable m_wake;   // the helper waits for a frame or the stop
+    std::condition_variable m_passed; // the pass waits for the helper's chunk or its leaving
     quint64 m_frame = 0;       // frames shared so far (m_mutex)
     quint64 m_helperFrame = 0; // the last frame the helper took or may no longer take (m_mutex)
-    // Set (under m_mutex) when the helper takes a frame, cleared when it has left it.
-    std::atomic<bool> m_helperBusy{false};
+    bool m_helperBusy = false; // the helper is in a frame (m_mutex)
     bool m_stop = false;       // (m_mutex)
+    // The pass sleeps on m_passed for a chunk, or is about to. Stored before the pass
+    // reads the chunk's flag, read after the helper wrote it (both in one total order),
+    // so one of the two sees the other and no wake-up is lost.
+    std::atomic<bool> m_passWaiting{false};
+    Hooks m_hooks;
     std::thread m_thread;
 };
