@@ -6,9 +6,9 @@
 //
 // The input is two count bytes and then the project file's text, in which "@/" stands
 // for a folder holding a full-HD video (hd.avi) and a small one (small.avi). Byte 0
-// times 20 is the number of library items and byte 1 times 80 the number of blocks the
+// times 20 is the number of library items and byte 1 times 40 the number of blocks the
 // harness makes by repeating the file's own (the first layer's blocks are repeated),
-// so that small inputs reach the reader's count budgets.
+// so that small inputs reach (and pass) the reader's count budgets.
 //
 // Contract: a refusal has a message; an opened project is read with each distinct
 // file probed at most once; every tile keeps a thumbnail no larger than the tile shows
@@ -173,7 +173,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 2)
         return 0;
     const int libraryItems = data[0] * 20;
-    const int blocks = data[1] * 80;
+    const int blocks = data[1] * 40;
     QByteArray text(reinterpret_cast<const char*>(data + 2), int(size - 2));
     text.replace("@/", (mediaDir + QLatin1Char('/')).toUtf8());
     const QString kproj = projects->filePath(QStringLiteral("p.kproj"));

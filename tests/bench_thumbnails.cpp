@@ -92,7 +92,7 @@ void addTimeline(project::Snapshot& s, int layers, int blocks, const QString& pa
             layer.blocks.append(block);
         }
         layer.currDisplayIndex = 0;
-        layer.selectedWindowIndex = QVector<int>(qMax(1, s.scenes.size()), -1);
+        layer.selectedWindowIndex = QVector<int>(1, -1); // the first scene only: every layer x scene would pass the entry budget
         s.layers.append(layer);
     }
 }
@@ -113,6 +113,8 @@ void addScenes(project::Snapshot& s, int count)
 project::Snapshot projectFor(const QString& name, const QString& video)
 {
     project::Snapshot s;
+    // BENCH_BLOCKS sets the blocks of the "blocks" and "empty" cases (20,000 unless set).
+    const int blocks = qEnvironmentVariableIsSet("BENCH_BLOCKS") ? qEnvironmentVariableIntValue("BENCH_BLOCKS") : 20000;
     if (name == QLatin1String("library")) {
         addScenes(s, 1);
         for (int i = 0; i < 500; ++i)
@@ -120,10 +122,10 @@ project::Snapshot projectFor(const QString& name, const QString& video)
     } else if (name == QLatin1String("blocks")) {
         addScenes(s, 1);
         s.library.append(videoItem(QStringLiteral("hd.avi"), video));
-        addTimeline(s, 20, 20000, video);
+        addTimeline(s, 20, blocks, video);
     } else if (name == QLatin1String("empty")) {
         addScenes(s, 1);
-        addTimeline(s, 20, 20000, QStringLiteral("-1"));
+        addTimeline(s, 20, blocks, QStringLiteral("-1"));
     } else if (name == QLatin1String("budget")) {
         addScenes(s, ProjectDocument::kMaxScenes);
         for (int i = 0; i < ProjectDocument::kMaxLibraryItems; ++i)

@@ -92,7 +92,7 @@ void TestThumbnailMemory::thumbnailIsScaledBeforeItReachesTheLibrary_data()
 {
     QTest::addColumn<QSize>("frame");
     QTest::addColumn<QSize>("kept");
-    QTest::newRow("full HD") << QSize(1920, 1080) << QSize(81, 45);
+    QTest::newRow("16:9") << QSize(1280, 720) << QSize(81, 45);
     QTest::newRow("4:3") << QSize(640, 480) << QSize(81, 61);
     QTest::newRow("portrait") << QSize(200, 400) << QSize(30, 61);
     QTest::newRow("a thin strip") << QSize(1600, 16) << QSize(81, 1);

@@ -25,6 +25,7 @@
 #include "MainWindow/timelinehandlers.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -32,6 +33,20 @@
 #include <QSignalBlocker>
 
 #include <cmath>
+
+namespace {
+// Every new widget posts a polish request, and polishing posts a layout request, which
+// the toolkit merges by scanning every event still posted: thousands of tiles or
+// blocks made in one go cost a scan of a queue as long as all their requests, per
+// widget. Delivering both kinds every so many items keeps that queue short.
+void settleWidgets(int made)
+{
+    if (made % 128 != 127)
+        return;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::PolishRequest);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+} // namespace
 
 ProjectOpener::ProjectOpener(MainWindow& window) : m_window(window), m_pelkcore(*window.pelkcore) {}
 
@@ -111,7 +126,9 @@ void ProjectOpener::addLibrary(const project::Snapshot& s)
     // Files are read anew for each opening, each path once (tiles and blocks share it).
     if (area)
         area->forgetProbes();
+    int made = 0;
     for (const project::LibraryItem& item : s.library) {
+        settleWidgets(made++);
         if (item.isClip()) {
             const project::Clip& clip = s.clips.at(item.vectorIndex);
             ClipStore::addClipTile(&m_pelkcore, item.fileName, item.filePath, clip.kind, clip.settings, item.vectorIndex,
@@ -146,10 +163,12 @@ void ProjectOpener::addTimeline(const project::Snapshot& s)
         if (file.fileClass && !tiles.contains(file.fileClass->VideoPath))
             tiles.insert(file.fileClass->VideoPath, file.fileClass);
     QHash<QString, bool> missingFiles;
+    int made = 0;
     for (int l = 0; l < s.layers.size(); ++l) {
         timeline.ADD_VIDEOEDITLAYER();
         QVector<VideoBlockWindow*> blocks;
         for (const project::Block& stored : s.layers[l].blocks) {
+            settleWidgets(made++);
             VideoBlockWindow* block = timeline.ADD_BLOCKONLAYER(l);
             blocks << block;
             if (!block || stored.isEmpty())
