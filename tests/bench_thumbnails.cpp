@@ -3,8 +3,9 @@
 // per process):
 //   import      40 full-HD videos imported through the library's import command
 //   library     a project whose library names one full-HD video 500 times
-//   blocks      a project of 20,000 blocks on that video (the library names it once)
-//   empty       a project of 20,000 empty blocks
+//   blocks      a project of the block budget's blocks on that video (the library
+//               names it once)
+//   empty       a project of the block budget's empty blocks
 //   budget      a project at every count budget of the reader: its library items (one
 //               video), layers, blocks (on the video), scenes and swatches
 // "busy" is the time from the command until every thumbnail is in (the window answers
@@ -113,8 +114,10 @@ void addScenes(project::Snapshot& s, int count)
 project::Snapshot projectFor(const QString& name, const QString& video)
 {
     project::Snapshot s;
-    // BENCH_BLOCKS sets the blocks of the "blocks" and "empty" cases (20,000 unless set).
-    const int blocks = qEnvironmentVariableIsSet("BENCH_BLOCKS") ? qEnvironmentVariableIntValue("BENCH_BLOCKS") : 20000;
+    // BENCH_BLOCKS sets the blocks of the "blocks" and "empty" cases (the budget unless set;
+    // more are refused by the reader).
+    const int blocks = qEnvironmentVariableIsSet("BENCH_BLOCKS") ? qEnvironmentVariableIntValue("BENCH_BLOCKS")
+                                                                 : ProjectDocument::kMaxBlocks;
     if (name == QLatin1String("library")) {
         addScenes(s, 1);
         for (int i = 0; i < 500; ++i)
