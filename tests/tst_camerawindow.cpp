@@ -177,7 +177,7 @@ void TestCameraWindow::secondCameraOpenedThenOk()
     QCOMPARE(tile->VideoPath, QStringLiteral("Camera:0TalumoxAnim"));
     QCOMPARE(tile->DurationTime, 120.0);
     QCOMPARE(tile->animationVectorIndex, 0);
-    QCOMPARE(tile->VideoIcon.pixmap(QSize(500, 500)).toImage().pixelColor(250, 250), QColor(Qt::black));
+    QCOMPARE(tile->VideoIcon.pixmap(VideoIconClass::ThumbnailSize).toImage().pixelColor(30, 30), QColor(Qt::black));
     QCOMPARE(f.openButton()->text(), QStringLiteral("Open Camera"));
 }
 

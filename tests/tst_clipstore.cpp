@@ -5,6 +5,7 @@
 #include "composerfixture.h"
 
 #include "engine/drawing/animationalgorithms.h"
+#include "VideoPlayer/videoiconclass.h"
 
 #include <QLabel>
 #include <QtTest>
@@ -100,8 +101,10 @@ void TestClipStore::previewPixels()
     ComposerFixture f;
     f.pelkcore.animationType = pelk::Camera;
     f.clips->onCreateVideoIcon();
-    const QImage thumb = f.tile(0)->VideoIcon.pixmap(500, 500).toImage();
-    QCOMPARE(thumb.pixelColor(250, 250), QColor(0, 0, 0));
+    // Kept at the size the tile shows it.
+    const QImage thumb = f.tile(0)->VideoIcon.pixmap(VideoIconClass::ThumbnailSize).toImage();
+    QCOMPARE(thumb.size(), QSize(61, 61));
+    QCOMPARE(thumb.pixelColor(30, 30), QColor(0, 0, 0));
 }
 
 void TestClipStore::tilePreviewsAreDrawnWhenFirstShown()
@@ -115,7 +118,9 @@ void TestClipStore::tilePreviewsAreDrawnWhenFirstShown()
         ClipStore::addClipTile(&f.pelkcore, QStringLiteral("Clip %1").arg(i), ClipStore::clipPath(int(pelk::SimpleColor), i),
                                int(pelk::SimpleColor), settings, i, 0, 0);
     }
-    auto centre = [](VideoIconClass* tile) { return tile->VideoIcon.pixmap(500, 500).toImage().pixelColor(250, 250); };
+    auto centre = [](VideoIconClass* tile) {
+        return tile->VideoIcon.pixmap(VideoIconClass::ThumbnailSize).toImage().pixelColor(30, 30);
+    };
     VideoIconClass* first = f.tile(before);
     VideoIconClass* middle = f.tile(before + kTiles / 2);
     VideoIconClass* last = f.tile(before + kTiles - 1);
@@ -129,7 +134,7 @@ void TestClipStore::tilePreviewsAreDrawnWhenFirstShown()
     QVERIFY(middle->VideoIcon.isNull());
 
     // Asked for (a drop on the timeline): drawn then.
-    QCOMPARE(middle->icon().pixmap(500, 500).toImage().pixelColor(250, 250), QColor(60, 200, 40));
+    QCOMPARE(middle->icon().pixmap(VideoIconClass::ThumbnailSize).toImage().pixelColor(30, 30), QColor(60, 200, 40));
     QVERIFY(!middle->iconPending());
 
     // Scrolled into sight.
@@ -157,8 +162,8 @@ void TestClipStore::editReplacesClipAndItsTileOnly()
     QCOMPARE(f.pelkcore.animations.at(0).simpleSettings.color, QColor(0, 255, 0));
     QCOMPARE(f.pelkcore.animations.at(1).simpleSettings.color, QColor(0, 0, 255));
     auto centre = [&f](int tile) {
-        const QImage image = f.tile(tile)->VideoIcon.pixmap(500, 500).toImage();
-        return image.pixelColor(250, 250);
+        const QImage image = f.tile(tile)->VideoIcon.pixmap(VideoIconClass::ThumbnailSize).toImage();
+        return image.pixelColor(30, 30);
     };
     QCOMPARE(centre(1), QColor(0, 255, 0));
     QCOMPARE(centre(2), QColor(0, 0, 255));

@@ -398,16 +398,16 @@ private slots:
         using D = ProjectDocument;
         QTest::newRow("layers at the limit") << projectOfCounts(D::kMaxLayers, 0, 0, 0, 0, 0) << QString();
         QTest::newRow("layers") << projectOfCounts(D::kMaxLayers + 1, 0, 0, 0, 0, 0)
-                                << "it holds 2001 layers; a project can have at most 2000";
+                                << "it holds 501 layers; a project can have at most 500";
         QTest::newRow("blocks at the limit") << projectOfCounts(3, D::kMaxBlocks, 0, 0, 0, 0) << QString();
         QTest::newRow("blocks over three layers")
             << projectOfCounts(3, D::kMaxBlocks + 1, 0, 0, 0, 0)
-            << "it holds 20001 blocks; a project can have at most 20000";
+            << "it holds 2001 blocks; a project can have at most 2000";
         QTest::newRow("scenes at the limit") << projectOfCounts(0, 0, D::kMaxScenes, 0, 0, 0) << QString();
         QTest::newRow("scenes") << projectOfCounts(0, 0, D::kMaxScenes + 1, 0, 0, 0)
                                 << "it holds 257 scenes; a project can have at most 256";
         QTest::newRow("library") << projectOfCounts(0, 0, 0, D::kMaxLibraryItems + 1, 0, 0)
-                                 << "it holds 5001 library items; a project can have at most 5000";
+                                 << "it holds 1001 library items; a project can have at most 1000";
         QTest::newRow("swatches at the limit") << projectOfCounts(0, 0, 0, 0, D::kMaxSwatches, 0) << QString();
         QTest::newRow("swatches") << projectOfCounts(0, 0, 0, 0, D::kMaxSwatches + 1, 0)
                                   << "it holds 1001 swatches; a project can have at most 1000";

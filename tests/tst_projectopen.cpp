@@ -265,7 +265,7 @@ private slots:
         for (int b = 0; b < ProjectDocument::kMaxBlocks; ++b)
             blocks += ",{}";
         QTest::newRow("too many blocks") << "blocks.kproj" << blocks + "]}]}"
-                                         << "it holds 20001 blocks; a project can have at most 20000.";
+                                         << "it holds 2001 blocks; a project can have at most 2000.";
     }
 
     void refusedFileKeepsTheWorkspace()

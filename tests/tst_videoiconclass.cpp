@@ -148,7 +148,9 @@ void TestVideoIconClass::constructionFillsTheTile()
     QCOMPARE(tile.animationVectorIndex, -1);
     QCOMPARE(tile.animationListIndex, 0);
     QCOMPARE(tile.animType, 0);
-    QVERIFY(tile.VideoIcon.cacheKey() == icon.cacheKey());
+    // Kept at the size the tile shows it (120 x 90 fitted into 81 x 61: 81 x 61).
+    QCOMPARE(tile.VideoIcon.availableSizes(), QList<QSize>{QSize(81, 61)});
+    QCOMPARE(tile.VideoIcon.pixmap(QSize(81, 61)).toImage().pixelColor(40, 30), QColor(Qt::green));
 
     auto* central = tile.centralWidget();
     QCOMPARE(central->findChild<QLineEdit*>("lbl_Text")->text(), QString("clip one"));

@@ -21,12 +21,15 @@
 #include "engine/model/pelkcore.h"
 #include "Project/projectcapture.h"
 #include "MainWindow/scenehandlers.h"
+#include "MainWindow/showpublisher.h"
 #include "MainWindow/timelinehandlers.h"
 #include "VideoPlayer/layerspanel.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QLabel>
 #include <QSignalBlocker>
 
@@ -34,6 +37,20 @@
 #include <climits>
 #include <cmath>
 #include <numeric>
+
+namespace {
+// Every new widget posts a polish request, and polishing posts a layout request, which
+// the toolkit merges by scanning every event still posted: thousands of tiles or
+// blocks made in one go cost a scan of a queue as long as all their requests, per
+// widget. Delivering both kinds every so many items keeps that queue short.
+void settleWidgets(int made)
+{
+    if (made % 128 != 127)
+        return;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::PolishRequest);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+} // namespace
 
 ProjectOpener::ProjectOpener(MainWindow& window) : m_window(window), m_pelkcore(*window.pelkcore) {}
 
@@ -47,13 +64,18 @@ void ProjectOpener::open(ProjectFolder::Opened&& opened)
     else
         m_pelkcore.videoPlay.PlayPause = false;
 
-    emptyWorkspace();
+    {
+        // Playback gets the rebuilt show once, not once per block.
+        const showpublisher::Hold hold(m_pelkcore);
+        emptyWorkspace();
+        const project::Snapshot& s = opened.snapshot;
+        addLibrary(s);
+        addTimeline(s);
+        addStage(s);
+        restoreSelections(s);
+        addPatch(opened);
+    }
     const project::Snapshot& s = opened.snapshot;
-    addLibrary(s);
-    addTimeline(s);
-    addStage(s);
-    restoreSelections(s);
-    addPatch(opened);
     QList<QColor> swatches(s.swatches.cbegin(), s.swatches.cend());
     m_window.mainAnimWindow->rgbTabWindow->ReuploadColorBlocks(swatches);
     m_window.showProject(opened.baseName);
@@ -105,7 +127,12 @@ void ProjectOpener::addLibrary(const project::Snapshot& s)
 {
     ProjectCapture::replaceClips(m_pelkcore, s.clips);
     ScrollArea_forVideoFiles* area = m_pelkcore.scrArea_VideoFiles;
+    // Files are read anew for each opening, each path once (tiles and blocks share it).
+    if (area)
+        area->forgetProbes();
+    int made = 0;
     for (const project::LibraryItem& item : s.library) {
+        settleWidgets(made++);
         if (item.isClip()) {
             const project::Clip& clip = s.clips.at(item.vectorIndex);
             ClipStore::addClipTile(&m_pelkcore, item.fileName, item.filePath, clip.kind, clip.settings, item.vectorIndex,
@@ -134,28 +161,34 @@ void ProjectOpener::addTimeline(const project::Snapshot& s)
 {
     TimelineHandlers& timeline = m_window.timelineHandlers();
     const TimelineHandlers::Batch batch(timeline);
+    // The first library tile of each path, and whether each path's file is there.
+    QHash<QString, VideoIconClass*> tiles;
+    for (const PelkCore::VideoFile& file : std::as_const(m_pelkcore.videoFiles))
+        if (file.fileClass && !tiles.contains(file.fileClass->VideoPath))
+            tiles.insert(file.fileClass->VideoPath, file.fileClass);
+    QHash<QString, bool> missingFiles;
+    int made = 0;
     for (int l = 0; l < s.layers.size(); ++l) {
         timeline.ADD_VIDEOEDITLAYER();
         QVector<VideoBlockWindow*> blocks;
         for (const project::Block& stored : s.layers[l].blocks) {
+            settleWidgets(made++);
             VideoBlockWindow* block = timeline.ADD_BLOCKONLAYER(l);
             blocks << block;
             if (!block || stored.isEmpty())
                 continue;
             // Filled as a drop of its tile would fill it; a media file's thumbnail is
             // its tile's when the library has one.
-            VideoIconClass* tile = nullptr;
-            for (const PelkCore::VideoFile& file : std::as_const(m_pelkcore.videoFiles))
-                if (file.fileClass && file.fileClass->VideoPath == stored.path) {
-                    tile = file.fileClass;
-                    break;
-                }
-            const bool missing =
-                !stored.path.contains(QLatin1String("TalumoxAnim")) && !QFileInfo(stored.path).isFile();
+            VideoIconClass* tile = tiles.value(stored.path, nullptr);
+            const bool clip = stored.path.contains(QLatin1String("TalumoxAnim"));
+            auto known = missingFiles.constFind(stored.path);
+            if (known == missingFiles.constEnd())
+                known = missingFiles.insert(stored.path, !clip && !QFileInfo(stored.path).isFile());
+            const bool missing = known.value();
             QIcon icon;
             if (tile)
                 icon = tile->icon();
-            else if (!missing && !stored.path.contains(QLatin1String("TalumoxAnim")) && m_pelkcore.scrArea_VideoFiles)
+            else if (!missing && !clip && m_pelkcore.scrArea_VideoFiles)
                 icon = m_pelkcore.scrArea_VideoFiles->getIconOfVideo(stored.path);
             block->setVideo(stored.title, stored.path, icon, stored.duration);
             if (missing)

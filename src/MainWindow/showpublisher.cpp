@@ -3,7 +3,18 @@
 #include "VideoPlayer/videoblockwindow.h"
 #include "engine/model/pelkcore.h"
 
+#include <QHash>
+
 namespace showpublisher {
+
+namespace {
+// Holds per model; GUI thread only, as the show source runs there alone.
+QHash<const PelkCore*, int>& holds()
+{
+    static QHash<const PelkCore*, int> counts;
+    return counts;
+}
+} // namespace
 
 ShowSnapshot build(const PelkCore& pelkcore)
 {
@@ -35,8 +46,30 @@ void install(PelkCore& pelkcore)
 {
     if (pelkcore.hasShowSource())
         return;
-    pelkcore.setShowSource([&pelkcore] { return build(pelkcore); });
+    pelkcore.setShowSource([&pelkcore] {
+        if (holds().value(&pelkcore) > 0) {
+            // Held: the show published last, shared rather than copied.
+            const std::shared_ptr<const ShowSnapshot> shown = pelkcore.showSnapshot();
+            return shown ? *shown : ShowSnapshot();
+        }
+        return build(pelkcore);
+    });
     pelkcore.refreshShow();
+}
+
+Hold::Hold(PelkCore& pelkcore) : m_pelkcore(pelkcore)
+{
+    ++holds()[&pelkcore];
+}
+
+Hold::~Hold()
+{
+    auto count = holds().find(&m_pelkcore);
+    if (--count.value() > 0)
+        return;
+    holds().erase(count);
+    ShowListGate::PauseScope pause(m_pelkcore.showGate);
+    m_pelkcore.refreshShow();
 }
 
 } // namespace showpublisher

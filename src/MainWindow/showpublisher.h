@@ -15,4 +15,18 @@ ShowSnapshot build(const PelkCore& pelkcore);
 // Makes build() the model's show source (once; later calls do nothing) and publishes.
 void install(PelkCore& pelkcore);
 
+// Holds the building of the show while many edits follow one another (opening a
+// project): each refreshShow() meanwhile republishes the show published before, so
+// that n edits do not build the show n times; the last Hold to go publishes it once.
+class Hold {
+public:
+    explicit Hold(PelkCore& pelkcore);
+    ~Hold();
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+
+private:
+    PelkCore& m_pelkcore;
+};
+
 } // namespace showpublisher

@@ -32,14 +32,22 @@ void MediaLibraryEdits::setVideoThumbnail(PelkCore& pelkcore, const QString& pat
         if (auto* length = tile->findChild<QLabel*>(QStringLiteral("lbl_subText")))
             length->setText(VideoIconClass::formatTime(seconds));
     }
-    // The blocks' icons are the GUI's alone; playback reads none of them.
+    // The blocks' icons are the GUI's alone; playback reads none of them. Every block
+    // of the path shows one picture, made once.
+    QPixmap shown;
+    QSize shownAt;
     for (const PelkCore::VideoEditItem& layer : std::as_const(pelkcore.videoEditItems)) {
         for (VideoBlockWindow* block : layer.blockWindows) {
             if (!block || !block->icon.isNull() || block->Path.load() != path)
                 continue;
             block->icon = icon;
-            if (block->lblIcon)
-                block->lblIcon->setPixmap(icon.pixmap(block->lblIcon->size(), QIcon::Normal, QIcon::Off));
+            if (!block->lblIcon)
+                continue;
+            if (shownAt != block->lblIcon->size()) {
+                shownAt = block->lblIcon->size();
+                shown = icon.pixmap(shownAt, QIcon::Normal, QIcon::Off);
+            }
+            block->lblIcon->setPixmap(shown);
         }
     }
 }

@@ -4,6 +4,7 @@
 #include "VideoPlayer/videoprobe.h"
 #include "engine/files/safefile.h"
 #include "Prompts/userprompter.h"
+#include "VideoPlayer/videoiconclass.h"
 #include "VideoPlayer/videoprobeworker.h"
 
 #include <QDebug>
@@ -24,7 +25,7 @@ const QString kNotReadable = QStringLiteral("Failed to open the video: ");
 
 ScrollArea_forVideoFiles::ScrollArea_forVideoFiles(QWidget* parent)
     : QScrollArea(parent), fileName(QLatin1String("")), filePath(QLatin1String("")),
-      m_probes(new VideoProbeWorker(this))
+      m_probes(new VideoProbeWorker(VideoIconClass::ThumbnailSize, this))
 {
     connect(m_probes, &VideoProbeWorker::probed, this, &ScrollArea_forVideoFiles::onProbed);
 }
@@ -36,12 +37,39 @@ bool ScrollArea_forVideoFiles::hasVideoSuffix(const QString& name)
            || suffix == QLatin1String("mov");
 }
 
+ScrollArea_forVideoFiles::Stamp ScrollArea_forVideoFiles::stampOf(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return Stamp();
+    return Stamp{info.size(), info.lastModified()};
+}
+
 QIcon ScrollArea_forVideoFiles::getIconOfVideo(QString path)
 {
     // Never the previous file's length.
     durationTime = 0.0;
-    m_requests.insert(m_probes->probe(path), Request{false, QFileInfo(path).fileName()});
+    const Stamp stamp = stampOf(path);
+    const auto known = m_probed.constFind(path);
+    if (known != m_probed.constEnd()) {
+        if (known->stamp.size >= 0 && known->stamp == stamp) {
+            durationTime = known->seconds;
+            return known->icon;
+        }
+        m_probed.erase(known);
+    }
+    // Many tiles and blocks of one file: it is read once, and all of them take the result.
+    if (!m_reading.contains(path)) {
+        const quint64 ticket = m_probes->probe(path);
+        m_requests.insert(ticket, Request{false, QFileInfo(path).fileName(), stamp});
+        m_reading.insert(path, ticket);
+    }
     return QIcon();
+}
+
+void ScrollArea_forVideoFiles::forgetProbes()
+{
+    m_probed.clear();
 }
 
 int ScrollArea_forVideoFiles::pendingProbes() const
@@ -49,16 +77,26 @@ int ScrollArea_forVideoFiles::pendingProbes() const
     return m_probes->pending();
 }
 
+quint64 ScrollArea_forVideoFiles::probesStarted() const
+{
+    return m_probes->asked();
+}
+
 void ScrollArea_forVideoFiles::onProbed(quint64 ticket, const QString& path, const VideoProbe& result)
 {
     const Request request = m_requests.take(ticket);
+    if (!request.dropped && m_reading.value(path) == ticket)
+        m_reading.remove(path);
     durationTime = result.seconds;
     if (result.outcome != VideoProbe::Read) {
         qDebug() << "Failed to open the video." << path << result.error;
         UserPrompter::current().showMessage(kNotReadable + request.fileName + QStringLiteral("\n") + result.error);
         return;
     }
+    // One picture for the file: every tile and block of it shares these pixels.
     const QIcon icon(QPixmap::fromImage(result.firstFrame));
+    if (!request.dropped)
+        m_probed.insert(path, Probed{icon, result.seconds, request.stamp});
     if (request.dropped)
         emit Add_VideoFile(request.fileName, path, icon, result.seconds);
     else

@@ -3,10 +3,15 @@
 // presses and dropped video files; the main window owns and configures it.
 // GUI thread only. Video files are read (first frame, length) by its
 // VideoProbeWorker: a drop or a thumbnail request returns at once, and each file is
-// reported when its result comes back, in the order asked.
+// reported when its result comes back, in the order asked. The worker keeps only the
+// thumbnail (the first frame scaled to the tile's picture, VideoIconClass::ThumbnailSize);
+// thumbnail requests for a path already being read wait for that one reading, and a
+// path read since forgetProbes() (and not changed since) is answered at once with the
+// same, shared picture.
 
 #include "VideoPlayer/videoprobe.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QIcon>
 #include <QScrollArea>
@@ -27,13 +32,20 @@ public:
     // Set by the main window and installed as the area's widget.
     QWidget* contentWidget = nullptr;
 
-    // Asks for the thumbnail and length of the video at path and returns a null icon
-    // (durationTime 0) at once; thumbnailReady reports them, or a message says why the
-    // file cannot be read. Callers add the tile as one that cannot be read and fill it
-    // on thumbnailReady.
+    // The thumbnail and length of the video at path. When the file was read since the
+    // last forgetProbes() and has not changed, returns that thumbnail (the same shared
+    // picture) with durationTime its length. Otherwise returns a null icon (durationTime
+    // 0) at once; thumbnailReady reports them once the file is read, or a message says
+    // why it cannot be read. A path asked for again while it is being read is read
+    // once and reported once. Callers add the tile as one that cannot be read and fill
+    // it on thumbnailReady.
     QIcon getIconOfVideo(QString path);
+    // Drops the thumbnails kept for getIconOfVideo (a project is being opened anew).
+    void forgetProbes();
     // Dropped files and thumbnail requests not yet reported.
     int pendingProbes() const;
+    // Files read (or being read) since the area was made.
+    quint64 probesStarted() const;
 
     // True for the suffixes the drop takes as videos (mp4, avi, mkv, mov, any case).
     static bool hasVideoSuffix(const QString& fileName);
@@ -53,12 +65,27 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // What tells whether a file changed since it was read.
+    struct Stamp {
+        qint64 size = -1;
+        QDateTime modified;
+        bool operator==(const Stamp& o) const { return size == o.size && modified == o.modified; }
+    };
     struct Request {
         bool dropped = false; // a drop (reported by Add_VideoFile), or a thumbnail request
         QString fileName;
+        Stamp stamp; // of a thumbnail request, when it was asked
     };
+    struct Probed {
+        QIcon icon;
+        double seconds = 0.0;
+        Stamp stamp;
+    };
+    static Stamp stampOf(const QString& path);
     void onProbed(quint64 ticket, const QString& path, const VideoProbe& result);
 
     VideoProbeWorker* m_probes;
     QHash<quint64, Request> m_requests;
+    QHash<QString, quint64> m_reading; // thumbnail requests being read: path -> ticket
+    QHash<QString, Probed> m_probed;   // thumbnails read since forgetProbes()
 };

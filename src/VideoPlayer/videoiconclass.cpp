@@ -12,9 +12,9 @@ VideoIconClass::VideoIconClass(const QString& videoTitle, const QString& videoPa
     ui->setupUi(this);
     ui->lbl_Text->setText(videoTitle);
     ui->lbl_subText->setText(formatTime(durationTime));
-    ui->lbl_img->setPixmap(videoIcon.pixmap(ui->lbl_img->size(), QIcon::Normal, QIcon::Off));
+    VideoIcon = shownIcon(videoIcon);
+    ui->lbl_img->setPixmap(VideoIcon.pixmap(ui->lbl_img->size(), QIcon::Normal, QIcon::Off));
     VideoTitle = videoTitle;
-    VideoIcon = videoIcon;
     VideoPath = videoPath;
     DurationTime = durationTime;
 }
@@ -22,6 +22,18 @@ VideoIconClass::VideoIconClass(const QString& videoTitle, const QString& videoPa
 VideoIconClass::~VideoIconClass()
 {
     delete ui;
+}
+
+QIcon VideoIconClass::shownIcon(const QIcon& icon)
+{
+    const QList<QSize> sizes = icon.availableSizes();
+    bool fits = true;
+    for (const QSize& size : sizes)
+        fits = fits && size.width() <= ThumbnailSize.width() && size.height() <= ThumbnailSize.height();
+    if (fits)
+        return icon;
+    // The same icon shared by the blocks showing it stays one picture.
+    return QIcon(icon.pixmap(ThumbnailSize, QIcon::Normal, QIcon::Off));
 }
 
 void VideoIconClass::UpdateIcon()
@@ -49,7 +61,7 @@ const QIcon& VideoIconClass::icon()
     if (m_makeIcon) {
         const std::function<QIcon()> make = std::move(m_makeIcon);
         m_makeIcon = nullptr;
-        VideoIcon = make();
+        VideoIcon = shownIcon(make());
         UpdateIcon();
     }
     return VideoIcon;
@@ -58,7 +70,7 @@ const QIcon& VideoIconClass::icon()
 void VideoIconClass::setIcon(const QIcon& icon)
 {
     m_makeIcon = nullptr;
-    VideoIcon = icon;
+    VideoIcon = shownIcon(icon);
     UpdateIcon();
 }
 

@@ -3,6 +3,7 @@
 
 #include <QIcon>
 #include <QMainWindow>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -18,9 +19,17 @@ public:
                    QWidget* parent = nullptr);
     ~VideoIconClass() override;
 
+    // The size the tile shows its thumbnail at (the form's lbl_img). A tile keeps its
+    // icon no larger: a larger picture given to it is scaled down once (shownIcon), and
+    // the video probe scales first frames to it before they reach the GUI.
+    static constexpr QSize ThumbnailSize{81, 61};
+    // icon itself when all its pictures fit ThumbnailSize (or it has none), otherwise
+    // an icon of its picture scaled down to fit.
+    static QIcon shownIcon(const QIcon& icon);
+
     QString VideoTitle;
     QString VideoPath;
-    QIcon VideoIcon;
+    QIcon VideoIcon; // no larger than ThumbnailSize
     bool isAnimation = false;
     double DurationTime = 0.0;
     int animationVectorIndex = -1;

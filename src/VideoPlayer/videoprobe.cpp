@@ -7,7 +7,15 @@
 
 #include <cmath>
 
-VideoProbe VideoProbe::read(const QString& path)
+QSize VideoProbe::fittedSize(QSize frame, QSize fitInto)
+{
+    if (fitInto.isEmpty() || (frame.width() <= fitInto.width() && frame.height() <= fitInto.height()))
+        return frame;
+    const QSize fitted = frame.scaled(fitInto, Qt::KeepAspectRatio);
+    return QSize(qMax(1, fitted.width()), qMax(1, fitted.height()));
+}
+
+VideoProbe VideoProbe::read(const QString& path, QSize fitInto)
 {
     VideoProbe probe;
     VideoDecoder decoder;
@@ -18,6 +26,14 @@ VideoProbe VideoProbe::read(const QString& path)
     if (!decoder.read(frame) || frame.empty() || frame.type() != CV_8UC3) {
         probe.error = QStringLiteral("The video gives no frame that can be decoded.");
         return probe;
+    }
+    // Only the picture the library shows is kept: a full frame of a large video
+    // costs megabytes for every tile and block that shows it.
+    const QSize kept = fittedSize(QSize(frame.cols, frame.rows), fitInto);
+    if (kept != QSize(frame.cols, frame.rows)) {
+        cv::Mat small;
+        cv::resize(frame, small, cv::Size(kept.width(), kept.height()), 0, 0, cv::INTER_AREA);
+        frame = small;
     }
     cv::Mat rgb;
     cv::cvtColor(frame, rgb, cv::COLOR_BGR2RGB);

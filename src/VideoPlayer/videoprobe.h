@@ -3,6 +3,7 @@
 // Read through the scene videos' own decoder (VideoDecoder), usable without a window.
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 struct VideoProbe {
@@ -13,7 +14,8 @@ struct VideoProbe {
     };
 
     Outcome outcome = NotOpened;
-    // The first frame in 24-bit RGB, with its own pixels; null unless Read.
+    // The first frame in 24-bit RGB, with its own pixels, scaled down (aspect kept) to
+    // fit the box read() was given; null unless Read.
     QImage firstFrame;
     // frames / frames per second; 0 unless Read and both are usable.
     double seconds = 0.0;
@@ -21,8 +23,13 @@ struct VideoProbe {
     QString error;
 
     // Any thread; slow for a large file (a worker's job, see VideoProbeWorker). Opens
-    // only regular files: a named pipe would block the reader.
-    static VideoProbe read(const QString& path);
+    // only regular files: a named pipe would block the reader. A first frame larger
+    // than fitInto is scaled down to fit it (a smaller one is kept as it is); an
+    // empty fitInto keeps the whole frame.
+    static VideoProbe read(const QString& path, QSize fitInto = QSize());
+    // The size a frame of `frame` is kept at within fitInto: never larger than the
+    // frame, at least 1 x 1.
+    static QSize fittedSize(QSize frame, QSize fitInto);
     // frames / fps, or 0 when the count is negative or not finite, or fps is not above 0.
     static double lengthOf(double frames, double fps);
 };

@@ -1,6 +1,6 @@
 #include "VideoPlayer/videoprobeworker.h"
 
-VideoProbeWorker::VideoProbeWorker(QObject* parent) : QObject(parent) {}
+VideoProbeWorker::VideoProbeWorker(QSize fitInto, QObject* parent) : QObject(parent), m_fitInto(fitInto) {}
 
 VideoProbeWorker::~VideoProbeWorker()
 {
@@ -40,7 +40,7 @@ void VideoProbeWorker::run()
             job = std::move(m_queue.front());
             m_queue.pop_front();
         }
-        Result result{job.first, job.second, VideoProbe::read(job.second)};
+        Result result{job.first, job.second, VideoProbe::read(job.second, m_fitInto)};
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             if (m_stop)

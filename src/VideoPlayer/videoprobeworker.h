@@ -12,6 +12,7 @@
 #include "VideoPlayer/videoprobe.h"
 
 #include <QObject>
+#include <QSize>
 #include <QString>
 
 #include <condition_variable>
@@ -23,7 +24,9 @@
 class VideoProbeWorker : public QObject {
     Q_OBJECT
 public:
-    explicit VideoProbeWorker(QObject* parent = nullptr);
+    // Each first frame is scaled down to fit fitInto on the worker thread (empty: kept
+    // whole), so that only the picture shown ever reaches the owner.
+    explicit VideoProbeWorker(QSize fitInto = QSize(), QObject* parent = nullptr);
     // Drops the files not yet read and waits for the one being read.
     ~VideoProbeWorker() override;
 
@@ -31,6 +34,8 @@ public:
     quint64 probe(const QString& path);
     // Files asked for and not yet reported.
     int pending() const { return m_pending; }
+    // Files asked for since the worker was made.
+    quint64 asked() const { return m_lastTicket; }
 
 signals:
     // On the owner's thread, in the order the files were asked for.
@@ -47,6 +52,7 @@ private:
     };
     void run();
 
+    const QSize m_fitInto; // set before the thread starts, never changed
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<std::pair<quint64, QString>> m_queue; // under m_mutex

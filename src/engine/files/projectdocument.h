@@ -16,11 +16,13 @@ public:
 
     // What one project may hold, checked before anything is built from it: each item
     // becomes widgets (a scene also a renderer thread), so these keep an opened show
-    // within memory while leaving room for large ones.
-    static constexpr int kMaxLayers = 2000;
-    static constexpr int kMaxBlocks = 20000; // all layers together
+    // within memory while leaving room for large ones. A project at every one of these
+    // at once opens in about 10 s and 0.6 GB (bench_thumbnails); the widgets of more
+    // blocks, tiles or layers cost far more (20,000 blocks: minutes and 2 GB).
+    static constexpr int kMaxLayers = 500;
+    static constexpr int kMaxBlocks = 2000; // all layers together
     static constexpr int kMaxScenes = 256;
-    static constexpr int kMaxLibraryItems = 5000;
+    static constexpr int kMaxLibraryItems = 1000;
     static constexpr int kMaxSwatches = 1000;
     // The stored zoom lies in the stage's range, stagegeometry::MinScale to
     // MaxRectScale; panel places and sizes within patchfile::MaxCoordinate.
