@@ -8,7 +8,7 @@
 #include "renderfixture.h"
 
 #include <QCheckBox>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimeEdit>
@@ -87,9 +87,11 @@ void TestBlockPanelsPlayback::deleteBoundBlocksWhilePlaying()
 
     int deleted = 0;
     int typedRed = 0;
-    QElapsedTimer elapsed;
-    elapsed.start();
-    for (int step = 0; elapsed.elapsed() < 1500 || frames.load() < 20 || step < 40; ++step) {
+    // A fixed number of edits, then more until playback made frames and reported a
+    // running time, within a generous bound.
+    const QDeadlineTimer bound(60000);
+    auto enough = [&] { return frames.load() >= 20 && runningTimes > 0; };
+    for (int step = 0; step < 200 || (!enough() && !bound.hasExpired()); ++step) {
         PelkCore::VideoEditItem& layer = pelkcore.videoEditItems[step % layers];
         switch (step % 5) {
         case 0:

@@ -1,8 +1,8 @@
 // The patch editor as a user meets it, with real mouse and key events on the
 // offscreen editor: a refused target address stores nothing, undo and paste keep
-// the tree's expanded rows and current row, a rubber band selects exactly the
-// LEDs inside it whatever path the pointer took, and the tree and the universe
-// panel follow the insertion cursor after an open and after "Add Device".
+// the tree's expanded rows and current row, and the tree and the universe panel
+// follow the insertion cursor after an open and after "Add Device". The rubber
+// band's selection is in tst_patchbandselection.
 #include "canvasfixture.h"
 #include "editorfixture.h"
 #include "recordingprompter.h"
@@ -22,9 +22,6 @@ Q_DECLARE_METATYPE(IP)
 namespace {
 
 enum Family { ArtNetEntry = 0, OrnaEntry = 2 };
-
-// The pointer path of a band drag, in view pixels: the press, then each move.
-using Path = QVector<QPoint>;
 
 QPoint cellCentre(QPoint cell)
 {
@@ -47,16 +44,6 @@ void retype(QLineEdit* box, const QString& text)
     box->selectAll();
     QTest::keyClick(box, Qt::Key_Backspace);
     QTest::keyClicks(box, text);
-}
-
-// The cells a fresh canvas over the same patch selects for one band geometry.
-QSet<QPoint> freshSelection(PelkCore& pelkcore, const LabelPatchDisplay_optimized& canvas, const QRect& band)
-{
-    LabelPatchDisplay_optimized fresh(&pelkcore, QSize(canvas.img_Base.cols, canvas.img_Base.rows));
-    fresh.lbl_SelectedArea = new QLabel(&fresh);
-    fresh.lbl_SelectedArea->setGeometry(band);
-    fresh.SelectGroup();
-    return asSet(fresh.selectedPixelGroup);
 }
 
 QStringList expandedRows(UniverseTreeWidget& tree)
@@ -94,8 +81,6 @@ private slots:
     void aRefusedAddressStoresNothing_data();
     void aRefusedAddressStoresNothing();
     void undoAndPasteKeepTheExpandedRowsAndTheCurrentRow();
-    void bandSelectsExactlyTheLedsInsideIt_data();
-    void bandSelectsExactlyTheLedsInsideIt();
     void anOpenedPatchIsShownAtItsCursor();
     void addDeviceShowsTheUniverseTheNextLedsGoInto();
 
@@ -179,62 +164,6 @@ void TestPatchEditorUse::undoAndPasteKeepTheExpandedRowsAndTheCurrentRow()
     QCOMPARE(ledCount(e.pelkcore), 6);
     QCOMPARE(expandedRows(tree), expanded);
     QCOMPARE(rowPosition(tree.currentItem()), QStringLiteral("0/0/0"));
-}
-
-void TestPatchEditorUse::bandSelectsExactlyTheLedsInsideIt_data()
-{
-    QTest::addColumn<Path>("path");
-    QTest::addColumn<int>("selected");
-    // A 12 x 6 block at cells (3..14, 3..8); the press lies just outside it.
-    const QPoint press(25, 25);
-    Path smooth{press};
-    for (int i = 1; i <= 28; ++i)
-        smooth << QPoint(25 + 5 * i, 25 + 3 * i);
-    QTest::newRow("smooth drag") << smooth << 72;
-    QTest::newRow("two steps") << Path{press, QPoint(62, 47), QPoint(165, 109)} << 72;
-    QTest::newRow("one jump") << Path{press, QPoint(165, 109)} << 72;
-    QTest::newRow("over the block and back into it") << Path{press, QPoint(230, 250), QPoint(165, 109), QPoint(95, 70)}
-                                                     << 6 * 4;
-    QTest::newRow("past the press point and back") << Path{press, QPoint(12, 12), QPoint(165, 109)} << 72;
-    QTest::newRow("left and down, then right and up")
-        << Path{QPoint(160, 30), QPoint(100, 95), QPoint(50, 60), QPoint(200, 15)} << 0;
-}
-
-void TestPatchEditorUse::bandSelectsExactlyTheLedsInsideIt()
-{
-    QFETCH(Path, path);
-    QFETCH(int, selected);
-    Editor e;
-    e.newPatch(ArtNetEntry);
-    Cells block;
-    for (int y = 3; y <= 8; ++y)
-        for (int x = 3; x <= 14; ++x)
-            block << QPoint(x, y);
-    addFixture(e.pelkcore, e.canvas(), block);
-    // A row of LEDs below it, which only a band that reaches it may take.
-    addFixture(e.pelkcore, e.canvas(), {QPoint(4, 20), QPoint(9, 20), QPoint(14, 20)});
-
-    QTest::mouseClick(e.window->lblCursor, Qt::LeftButton);
-    QCOMPARE(e.pelkcore.patch_Style, LabelPatchStyle::Cursor);
-    LabelPatchDisplay_optimized& canvas = e.canvas();
-    mousetest::press(canvas, path.first());
-    for (int i = 1; i < path.size(); ++i) {
-        mousetest::dragTo(canvas, path[i]);
-        QVERIFY(canvas.lbl_SelectedArea);
-        const QRect band = canvas.lbl_SelectedArea->geometry();
-        const QSet<QPoint> now = asSet(canvas.selectedPixelGroup);
-        QCOMPARE(now.size(), canvas.selectedPixelGroup.size());
-        if (now != freshSelection(e.pelkcore, canvas, band))
-            QFAIL(qPrintable(QStringLiteral("after move %1 the band (%2, %3, %4 x %5) holds %6 selected LEDs, a fresh "
-                                            "scan of it %7")
-                                 .arg(i).arg(band.x()).arg(band.y()).arg(band.width()).arg(band.height())
-                                 .arg(now.size()).arg(freshSelection(e.pelkcore, canvas, band).size())));
-    }
-    mousetest::release(canvas, path.last());
-    QCOMPARE(canvas.selectedPixelGroup.size(), selected);
-    // Every selected LED is marked, and nothing else is.
-    for (const QPoint& c : block + Cells{QPoint(4, 20), QPoint(9, 20), QPoint(14, 20)})
-        QCOMPARE(isMarked(canvas, c), canvas.selectedPixelGroup.contains(basePoint(c)));
 }
 
 void TestPatchEditorUse::anOpenedPatchIsShownAtItsCursor()

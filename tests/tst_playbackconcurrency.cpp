@@ -66,40 +66,50 @@ void TestPlaybackConcurrency::editTimelineWhilePlaying()
 
     std::mt19937 random(14);
     auto pick = [&](int n) { return n <= 0 ? 0 : int(random() % unsigned(n)); };
+    // The GUI thread's other work between rounds of edits: events are handled and the
+    // player delivers a frame, so every round of edits lands while frames are made.
+    auto nextFrame = [&] {
+        QCoreApplication::processEvents(); // deferred deletions and patch images
+        const int before = frames.load();
+        return QTest::qWaitFor([&] { return frames.load() > before; }, 20000);
+    };
+    // A fixed number of rounds, then more until a late frame was refused too (a loaded
+    // machine can keep the player's own frame longer than the late render for a while).
+    constexpr int rounds = 60;
+    constexpr int maxRounds = 3000;
     int deleted = 0;
-    QElapsedTimer elapsed;
-    elapsed.start();
-    // Edits go on until a late frame was refused too (a loaded machine can keep the
-    // player's own frame longer than the late render for a while), within a bound.
+    int round = 0;
+    int roundsWithoutFrame = 0;
     auto enough = [&] { return frames.load() >= 20 && renderers[1]->refused.load() > 0; };
-    for (int step = 0; elapsed.elapsed() < 1200 || (!enough() && elapsed.elapsed() < 15000); ++step) {
-        const int l = pick(layers);
-        PelkCore::VideoEditItem& layer = pelkcore.videoEditItems[l];
-        switch (step % 5) {
-        case 0:
-            TimelineEdits::appendBlock(pelkcore, l, &timeline);
-            break;
-        case 1: {
-            ShowListGate::PauseScope pause(pelkcore.showGate);
-            layer.selectedWindowIndex[pick(scenes)] = layer.blockWindows.isEmpty() ? -1 : pick(layer.blockWindows.size());
-            break;
-        }
-        case 2:
-            if (!layer.blockWindows.isEmpty()) {
-                VideoBlockWindow* b = layer.blockWindows[pick(layer.blockWindows.size())];
-                b->setVideo("t", QStringLiteral("clip-%1").arg(step), QIcon(), 5.0); // no pause: values are read whole
-                b->AppendenW = step % 256;
-                b->Contrast = -(step % 255);
+    for (; round < rounds || (!enough() && round < maxRounds); ++round) {
+        for (int edit = 0; edit < 4; ++edit) {
+            const int step = round * 4 + edit;
+            const int l = pick(layers);
+            PelkCore::VideoEditItem& layer = pelkcore.videoEditItems[l];
+            switch (edit) {
+            case 0:
+                TimelineEdits::appendBlock(pelkcore, l, &timeline);
+                break;
+            case 1: {
+                ShowListGate::PauseScope pause(pelkcore.showGate);
+                layer.selectedWindowIndex[pick(scenes)] = layer.blockWindows.isEmpty() ? -1 : pick(layer.blockWindows.size());
+                break;
             }
-            break;
-        case 3:
-            if (layer.blockWindows.size() > 1 && TimelineEdits::deleteBlock(pelkcore, QPoint(l, pick(layer.blockWindows.size()))))
-                ++deleted;
-            break;
-        default:
-            QCoreApplication::processEvents(); // deferred deletions and patch images
-            std::this_thread::sleep_for(1ms);   // the GUI's other work
+            case 2:
+                if (!layer.blockWindows.isEmpty()) {
+                    VideoBlockWindow* b = layer.blockWindows[pick(layer.blockWindows.size())];
+                    b->setVideo("t", QStringLiteral("clip-%1").arg(step), QIcon(), 5.0); // no pause: values are read whole
+                    b->AppendenW = step % 256;
+                    b->Contrast = -(step % 255);
+                }
+                break;
+            default:
+                if (layer.blockWindows.size() > 1 && TimelineEdits::deleteBlock(pelkcore, QPoint(l, pick(layer.blockWindows.size()))))
+                    ++deleted;
+            }
         }
+        if (!nextFrame())
+            ++roundsWithoutFrame;
     }
     QElapsedTimer stopping;
     stopping.start();
@@ -110,6 +120,7 @@ void TestPlaybackConcurrency::editTimelineWhilePlaying()
 
     QCOMPARE(foreignFrames.load(), 0);
     QCOMPARE(badPaths.load(), 0);
+    QCOMPARE(roundsWithoutFrame, 0);
     QVERIFY(frames.load() >= 20);
     QVERIFY(deleted > 10);
     QVERIFY2(renderers[1]->refused.load() > 0, "no renderer was ever late");

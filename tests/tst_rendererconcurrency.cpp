@@ -6,6 +6,7 @@
 #include "renderfixture.h"
 #include "stagefixture.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -99,10 +100,11 @@ void TestRendererConcurrency::editShowWhileRenderersRun()
 
     int removedScenes = 0;
     int deletedBlocks = 0;
-    QElapsedTimer elapsed;
-    elapsed.start();
-    // Every kind of edit runs several times, whatever the speed of the machine.
-    for (int step = 0; elapsed.elapsed() < 1500 || frames.load() < 20 || step < 40; ++step) {
+    // A fixed number of edits (every kind runs 25 times), then more until frames with
+    // pictures came out, within a generous bound.
+    const QDeadlineTimer bound(60000);
+    auto enough = [&] { return frames.load() >= 20 && shown.load() > 0; };
+    for (int step = 0; step < 200 || (!enough() && !bound.hasExpired()); ++step) {
         const int l = pick(layers);
         PelkCore::VideoEditItem& layer = pelkcore.videoEditItems[l];
         const int scenes = pelkcore.lbl_Displays.size();

@@ -1,0 +1,201 @@
+// The main window's layout: readable controls, captions that fit, greyed widget
+// trees and the areas at the designed and a larger size.
+
+#include "3DAnimation/window3dscreen.h"
+#include "AnimationDataSave/openwindow.h"
+#include "AnimationDataSave/releasenotewindow.h"
+#include "AnimationDataSave/versioncheck.h"
+#include "HelpMenu/aboutwindow.h"
+#include "appversion.h"
+#include "AnimationDataSave/vumsettings.h"
+#include "HelpMenu/text_no.h"
+#include "HelpMenu/usermanuelwindow.h"
+#include "AnimationDataSave/networkadapterexplorer.h"
+#include "MainWindow/outputcommands.h"
+#include "MainWindow/outputcontrols.h"
+#include "MainWindow/recordingcontrol.h"
+#include "MainWindow/stageviewcontrols.h"
+#include "MainWindow/windowcommands.h"
+#include "Patch/graphviewpatch.h"
+#include "VideoPlayer/blocksettingwindow.h"
+#include "VideoPlayer/camerawindow.h"
+#include "VideoPlayer/labelscannerlayer.h"
+#include "VideoPlayer/labelvideoplayer.h"
+#include "VideoPlayer/pbutton_addblock.h"
+#include "engine/playback/scenerenderers.h"
+#include "VideoPlayer/scrollarea_forvideofiles.h"
+#include "VideoPlayer/scrollarea_videoeditbase.h"
+#include "VideoPlayer/videoblockwindow.h"
+#include "engine/playback/videoplayerthread.h"
+#include "VideoPlayer/videoplayerwindow.h"
+#include "engine/playback/videorendererthread.h"
+#include "VideoPlayer/videosettingwindow.h"
+#include "MainWindow/captionfit.h"
+#include "mainwindow.h"
+#include "engine/model/pelkcore.h"
+#include "engine/files/projectfolder.h"
+#include "engine/files/recentprojects.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QUdpSocket>
+
+
+#include <cmath>
+#include <memory>
+#include <thread>
+#include "mainwindowrig.h"
+#include "testenv.h"
+
+using testenv::part;
+using namespace mainwindowrig;
+
+class TestMainWindowLayout : public QObject {
+    Q_OBJECT
+
+    Rig m_rig;
+
+private slots:
+    void initTestCase() { QVERIFY(m_rig.setUp()); }
+    void cleanupTestCase() { m_rig.tearDown(); }
+    void init() { m_rig.reset(); }
+
+    // Buttons that show no words say what they do, and show a picture that exists;
+    // boxes and menus read light on dark.
+    void aUserCanReadEveryControl()
+    {
+        auto window = m_rig.makeWindow();
+        // Every button without words: a tooltip, and a picture unless it shows a glyph.
+        QStringList silent;
+        for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+            // The main window's form buttons: top bar, media column, stage transport and
+            // each block's buttons (not the windows it owns).
+            if (button->window() != window.get() || !button->objectName().startsWith(QStringLiteral("btn_")))
+                continue;
+            const QString text = button->text().trimmed();
+            if ((text.isEmpty() || text == QStringLiteral("...")) && button->toolTip().isEmpty())
+                silent << button->objectName();
+            if (text.isEmpty() && !button->icon().isNull() && button->icon().pixmap(16).isNull())
+                silent << button->objectName() + QStringLiteral(" (no picture)");
+        }
+        QVERIFY2(silent.isEmpty(), qPrintable(silent.join(QStringLiteral(", "))));
+
+        // The stage transport: every button is labelled; frame steps show a picture,
+        // the others glyphs of the window's font.
+        for (const char* name : {"btn_MoveBegin", "btn_MovePreviousFrame", "btn_StartStop", "btn_MoveNextFrame",
+                                 "btn_MoveEnd"}) {
+            auto* button = part<QPushButton>(window->videoDisplay, name);
+            QVERIFY2(!button->toolTip().isEmpty(), name);
+            const QFontMetrics metrics(button->font());
+            for (const QChar c : button->text())
+                if (c.unicode() != 0xFE0E)
+                    QVERIFY2(metrics.inFont(c), name);
+        }
+        for (const char* name : {"btn_MovePreviousFrame", "btn_MoveNextFrame"})
+            QVERIFY2(!part<QPushButton>(window->videoDisplay, name)->icon().pixmap(16).isNull(), name);
+        // Each block's three buttons.
+        VideoBlockWindow* block = window->pelkcore->videoEditItems.value(0).blockWindows.value(0);
+        QVERIFY(block);
+        for (const char* name : {"btn_Delay", "btn_Remove", "btn_More"})
+            QVERIFY2(!part<QPushButton>(block, name)->toolTip().isEmpty(), name);
+        for (const char* name : {"btn_Delay", "btn_Remove"})
+            QVERIFY2(!part<QPushButton>(block, name)->icon().pixmap(16).isNull(), name);
+
+        // The channel-mode box: its text stands out from its background.
+        auto* mode = part<QComboBox>(window.get(), "comboBox");
+        mode->ensurePolished();
+        QVERIFY2(contrast(mode->palette().color(QPalette::ButtonText), mode->palette().color(QPalette::Button)) >= 4.5,
+                 qPrintable(mode->palette().color(QPalette::ButtonText).name() + " on "
+                            + mode->palette().color(QPalette::Button).name()));
+        // A menu's panel differs from the window under it; its text stands out.
+        const QColor windowColour = window->centralWidget()->palette().color(QPalette::Window);
+        for (QMenu* menu : window->menuBar()->findChildren<QMenu*>()) {
+            menu->ensurePolished();
+            const QColor panel = menu->palette().color(QPalette::Window);
+            QVERIFY2(panel != windowColour, qPrintable(menu->objectName()));
+            QVERIFY2(contrast(menu->palette().color(QPalette::WindowText), panel) >= 4.5, qPrintable(menu->objectName()));
+        }
+    }
+
+    void everyCaptionFitsItsWidget()
+    {
+        auto window = m_rig.makeWindow();
+        // The stage's transport row sizes its own glyph buttons.
+        const QList<QPushButton*> transport = window->videoDisplay->findChildren<QPushButton*>(
+            QRegularExpression(QStringLiteral("^btn_(Move|StartStop)")));
+        for (QWidget* widget : window->findChildren<QWidget*>()) {
+            if (widget->isVisible() && !transport.contains(widget))
+                QVERIFY2(CaptionFit::fits(widget), qPrintable(widget->objectName() + QLatin1Char(' ')
+                                                               + widget->metaObject()->className()));
+        }
+    }
+
+    void greyingAWidgetTree()
+    {
+        QGroupBox box;
+        auto* edit = new QLineEdit(&box);
+        auto* inner = new QWidget(&box);
+        auto* label = new QLabel(inner);
+        const QString grey = QStringLiteral("color: rgb(120, 120, 120);");
+        MainWindow::setStyleSheetRecursively(&box, grey, false);
+        QCOMPARE(edit->styleSheet(), QStringLiteral("background-color: rgb(120, 120, 120); color:rgb(0,0,0);"));
+        for (QWidget* w : {static_cast<QWidget*>(&box), inner, static_cast<QWidget*>(label)})
+            QCOMPARE(w->styleSheet(), grey);
+        for (QWidget* w : {static_cast<QWidget*>(&box), static_cast<QWidget*>(edit), inner, static_cast<QWidget*>(label)})
+            QVERIFY(!w->isEnabled());
+        MainWindow::setStyleSheetRecursively(&box, QString(), true);
+        QCOMPARE(edit->styleSheet(), QStringLiteral("background-color: rgb(255, 255, 255); color:rgb(0,0,0);"));
+        QVERIFY(label->isEnabled() && edit->isEnabled());
+    }
+
+    void theAreasFollowTheWindowSize_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("designed") << QSize(1252, 742);
+        QTest::newRow("larger") << QSize(1700, 1000);
+    }
+
+    void theAreasFollowTheWindowSize()
+    {
+        QFETCH(QSize, size);
+        auto window = m_rig.makeWindow();
+        window->resize(size);
+        QTRY_COMPARE(window->size(), size);
+        const int w = size.width();
+        const int h = size.height();
+        PelkCore& pelkcore = *window->pelkcore;
+        QCOMPARE(part<QGroupBox>(window.get(), "gbox_menubar")->width(), w - 21);
+        QCOMPARE(part<QScrollArea>(window.get(), "scrArea_VideoFilesBase")->height(), h - 411);
+        QCOMPARE(pelkcore.scrArea_VideoFiles->height(), h - 411);
+        QCOMPARE(part<QScrollArea>(window.get(), "scrArea_BlockSettings")->y(), part<QScrollArea>(window.get(), "scrArea_VideoFilesBase")->geometry().bottom() + 11);
+        QCOMPARE(pelkcore.scrArea_VideoEditBase->geometry(), QRect(10, h - 172, w - 21, 151));
+        const QRect layers = part<QScrollArea>(window.get(), "scrAreaVideoDisplayLayer")->geometry();
+        QCOMPARE(layers, QRect(w - 212, 48, 200, h - 251));
+        QCOMPARE(window->scrAreaVideoPlayer->geometry(), QRect(320, 70, layers.x() - 320, h - 251));
+        QCOMPARE(window->videoDisplay->size(), window->scrAreaVideoPlayer->size());
+        // Nothing hangs out of the window.
+        for (QWidget* area : {static_cast<QWidget*>(pelkcore.scrArea_VideoEditBase), static_cast<QWidget*>(part<QScrollArea>(window.get(), "scrAreaVideoDisplayLayer")),
+                              static_cast<QWidget*>(window->scrAreaVideoPlayer)})
+            QVERIFY(window->rect().contains(area->geometry()));
+    }
+};
+
+QTEST_MAIN(TestMainWindowLayout)
+#include "tst_mainwindowlayout.moc"

@@ -1,0 +1,216 @@
+// Opening a project that cannot be opened as it is: refused files and linked recovery
+// folders leave the workspace as it was; missing media are reported and kept with
+// their paths, and play once back.
+
+#include "AnimationDataSave/networkadapterexplorer.h"
+#include "MainWindow/patchcommands.h"
+#include "MainWindow/projectcommands.h"
+#include "engine/model/canvaslayers.h"
+#include "Patch/canvasview.h"
+#include "Patch/labelpatchdisplay_optimized.h"
+#include "Patch/mainpatchwindow.h"
+#include "VideoPlayer/medialibraryedits.h"
+#include "engine/playback/scenerenderers.h"
+#include "engine/playback/videoplayerthread.h"
+#include "engine/model/stagegeometry.h"
+#include "VideoPlayer/videoblockwindow.h"
+#include "VideoPlayer/videoiconclass.h"
+#include "VideoPlayer/videoplayerwindow.h"
+#include "engine/files/autosavefolder.h"
+#include "fakeplatform.h"
+#include "mainwindow.h"
+#include "engine/files/outputpreset.h"
+#include "engine/model/pelkcore.h"
+#include "engine/files/projectdocument.h"
+#include "projectfixture.h"
+#include "engine/files/projectfolder.h"
+#include "recordingprompter.h"
+#include "renderfixture.h"
+#include "projectopenrig.h"
+#include "testenv.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <atomic>
+#include <memory>
+
+#include <unistd.h>
+
+Q_DECLARE_METATYPE(project::Snapshot)
+
+using namespace projectopen;
+
+namespace {
+
+std::atomic<int> blackBlockLogs{0};
+void countBlackBlockLogs(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    if (text.contains(QLatin1String("plays black")))
+        ++blackBlockLogs;
+}
+
+} // namespace
+
+class TestProjectOpenRefusals : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_media;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_media.isValid());
+        projectfixture::makeMedia(m_media.path());
+    }
+
+    void init() { QDir(AutoSaveFolder::defaultPath()).removeRecursively(); }
+
+    void refusedFileKeepsTheWorkspace_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("damaged") << "bad.kproj" << QByteArray("{\"VideoVar\": [") << "not JSON";
+        QTest::newRow("blank") << "blank.kproj" << QByteArray(" \n") << "not JSON";
+        QTest::newRow("not an object") << "list.kproj" << QByteArray("[1, 2]") << "not a JSON object";
+        QTest::newRow("missing") << "gone.kproj" << QByteArray() << "does not exist";
+        QTest::newRow("a folder") << "folder.kproj" << QByteArray() << "folder";
+        QByteArray blocks("{\"BlockVar\": [{\"windowArr\": [{}");
+        for (int b = 0; b < ProjectDocument::kMaxBlocks; ++b)
+            blocks += ",{}";
+        QTest::newRow("too many blocks") << "blocks.kproj" << blocks + "]}]}"
+                                         << "it holds 2001 blocks; a project can have at most 2000.";
+    }
+
+    void refusedFileKeepsTheWorkspace()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        RecordingPrompter prompter;
+        Workspace ws(dir.path());
+        QVERIFY(ws.window->OpenSelectedProject(saveProject(dir, QStringLiteral("p"), projectfixture::sample(m_media.path()))));
+        const project::Snapshot before = ws.snapshot();
+        const QString title = ws.window->windowTitle();
+
+        QString path = dir.filePath(name);
+        if (!bytes.isEmpty())
+            path = testenv::writeFile(dir, name, bytes);
+        else if (name.startsWith(QLatin1String("folder")))
+            QVERIFY(QDir(dir.path()).mkdir(name));
+        QVERIFY(!ws.window->OpenSelectedProject(path));
+        QCOMPARE(prompter.messages.size(), 1);
+        QVERIFY2(prompter.messages.first().contains(reason), qPrintable(prompter.messages.first()));
+        QVERIFY(ProjectDocument::same(ws.snapshot(), before));
+        QCOMPARE(ws.window->windowTitle(), title);
+    }
+
+    // A recovery folder that is a link to the folder above: the open is refused with
+    // one message, and neither the project nor the project beside it loses a file.
+    void linkedRecoveryFolderIsRefused_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("previous") << ".p.kproj-previous";
+        QTest::newRow("staging") << ".p.kproj-saving";
+    }
+    void linkedRecoveryFolderIsRefused()
+    {
+        QFETCH(QString, entry);
+        QTemporaryDir dir;
+        RecordingPrompter prompter;
+        const QString path = saveProject(dir, QStringLiteral("p"), projectfixture::sample(m_media.path()));
+        const QString other = saveProject(dir, QStringLiteral("other"), projectfixture::sample(m_media.path(), 1));
+        const QByteArray projectBytes = readBytes(path);
+        const QByteArray otherBytes = readBytes(other);
+        QVERIFY(!projectBytes.isEmpty() && !otherBytes.isEmpty());
+        const QString link = dir.filePath(QStringLiteral("p/") + entry);
+        QCOMPARE(::symlink("..", QFile::encodeName(link).constData()), 0);
+
+        Workspace ws(dir.path());
+        const project::Snapshot before = ws.snapshot();
+        QVERIFY(!ws.window->OpenSelectedProject(path));
+        QCOMPARE(prompter.messages.size(), 1);
+        QVERIFY2(prompter.messages.first().contains(link + QStringLiteral(" is a link or not a folder")),
+                 qPrintable(prompter.messages.first()));
+        QCOMPARE(readBytes(path), projectBytes);
+        QCOMPARE(readBytes(other), otherBytes);
+        QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("other/Animations/1.kmxa"))));
+        QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("p/KPatch"))));
+        QVERIFY(ProjectDocument::same(ws.snapshot(), before));
+    }
+
+    // A video renamed away: its tile and block stay with their path, marked missing,
+    // and play black; a save keeps the path, and once the file is back it plays again.
+    void missingMediaIsKeptAndPlaysOnceBack()
+    {
+        QTemporaryDir dir;
+        RecordingPrompter prompter;
+        const QString video = renderfixture::writeTaggedVideo(dir.path(), QStringLiteral("red.avi"), 100, 25, 240);
+        QVERIFY(!video.isEmpty());
+        const QString aside = dir.filePath(QStringLiteral("red.avi.renamed"));
+        {
+            // A show of one video on the first block, chosen for the scene.
+            Workspace ws(dir.path());
+            PelkCore& pelkcore = *ws.window->pelkcore;
+            QVERIFY(MediaLibraryEdits::addVideoFile(pelkcore, QStringLiteral("red.avi"), video, QIcon(), 4));
+            pelkcore.draggedItem = pelkcore.videoFiles.last().fileClass;
+            VideoBlockWindow* block = pelkcore.videoEditItems[0].blockWindows[0];
+            emit block->droppedItem(QPoint(0, 0), nullptr);
+            emit block->MouseClicked(QPoint(0, 0));
+            QVERIFY(ws.window->projectCommands().saveInto(dir.filePath(QStringLiteral("p")), QStringLiteral("p")));
+        }
+        QVERIFY(QFile::rename(video, aside));
+
+        Workspace missing(dir.path());
+        QVERIFY(missing.window->OpenSelectedProject(dir.filePath(QStringLiteral("p/p.kproj"))));
+        const QString notThere = QStringLiteral("Video path does not exist: %0").arg(video);
+        QCOMPARE(prompter.messages, QStringList({notThere, notThere}));
+        PelkCore& pelkcore = *missing.window->pelkcore;
+        QCOMPARE(pelkcore.videoFiles.size(), 1);
+        QVERIFY(pelkcore.videoFiles[0].fileClass->isMissing());
+        QCOMPARE(pelkcore.videoFiles[0].fileClass->VideoPath, video);
+        VideoBlockWindow* block = pelkcore.videoEditItems[0].blockWindows[0];
+        QCOMPARE(block->Path.load(), video);
+        QCOMPARE(block->toolTip(), notThere);
+        QCOMPARE(pelkcore.videoEditItems[0].selectedWindowIndex, QVector<int>({0}));
+        // Playing it gives black frames, and says so in the log once, not per frame.
+        blackBlockLogs = 0;
+        const QtMessageHandler previous = qInstallMessageHandler(countBlackBlockLogs);
+        QTest::mouseClick(missing.playButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(blackBlockLogs.load() > 0, 15000);
+        QTest::qWait(300);
+        qInstallMessageHandler(previous);
+        QCOMPARE(blackBlockLogs.load(), 1);
+        QCOMPARE(renderfixture::sceneCentre(pelkcore), cv::Vec3i(0, 0, 0));
+
+        // Saved again, the path stays.
+        QVERIFY(missing.window->projectCommands().saveInto(dir.filePath(QStringLiteral("q")), QStringLiteral("q")));
+        const ProjectFolder::Opened saved = ProjectFolder::open(dir.filePath(QStringLiteral("q/q.kproj")));
+        QCOMPARE(saved.snapshot.library.size(), 1);
+        QCOMPARE(saved.snapshot.library[0].filePath, video);
+        QCOMPARE(saved.snapshot.layers[0].blocks[0].path, video);
+        QCOMPARE(saved.snapshot.layers[0].selectedWindowIndex, QVector<int>({0}));
+
+        // The file is back: the saved project plays it.
+        QVERIFY(QFile::rename(aside, video));
+        prompter.messages.clear();
+        Workspace back(dir.path());
+        QVERIFY(back.window->OpenSelectedProject(dir.filePath(QStringLiteral("q/q.kproj"))));
+        QCOMPARE(prompter.messages, QStringList());
+        QVERIFY(!back.window->pelkcore->videoFiles[0].fileClass->isMissing());
+        QTest::mouseClick(back.playButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(renderfixture::sceneCentre(*back.window->pelkcore)[2] > 200, 15000);
+    }
+};
+
+QTEST_MAIN(TestProjectOpenRefusals)
+#include "tst_projectopenrefusals.moc"

@@ -1,0 +1,299 @@
+// The start window's recent list and Open button, the switch to the main window,
+// the Settings menu, the log-on auto start and the restart.
+
+#include "startwindowrig.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QTest>
+
+#include <atomic>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using testenv::part;
+
+namespace {
+// Watches a named pipe from a thread of its own: a writer's non-blocking open
+// succeeds only while someone has the pipe open for reading, and its close lets a
+// reader blocked in its open return.
+class PipeWatch {
+public:
+    explicit PipeWatch(QString fifo)
+        : m_fifo(std::move(fifo))
+        , m_thread([this] {
+            while (!m_stop) {
+                const int fd = ::open(QFile::encodeName(m_fifo).constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) {
+                    m_opened = true;
+                    ::close(fd);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        })
+    {
+    }
+    ~PipeWatch()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    bool openedForReading() const { return m_opened; }
+
+private:
+    const QString m_fifo;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_opened{false};
+    std::thread m_thread;
+};
+
+// What the main window says while opening a project is still a placeholder.
+const QString kNotFound = QStringLiteral("Project not found! The path might have been changed, deleted, or corrupted.");
+} // namespace
+
+class TestStartWindowOpen : public StartWindowRig {
+    Q_OBJECT
+
+private slots:
+    void recentWidensTheWindowAndListsTheProjectsOnce()
+    {
+        const QDateTime now = QDateTime::currentDateTime();
+        record(QStringLiteral("Older"), m_parent + QStringLiteral("/Older"), now.addDays(-1));
+        record(QStringLiteral("Newer"), m_parent + QStringLiteral("/Newer"), now);
+        QWidget* central = part<QWidget>(m_window.get(), "centralwidget");
+        QList<QPoint> places;
+        for (QWidget* w : central->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            places << w->pos();
+
+        pressRecent();
+
+        QCOMPARE(m_window->size(), QSize(OpenWindow::RecentWidth, 308));
+        QVERIFY(part<QLabel>(m_window.get(), "lbl_projects")->isVisible());
+        auto* area = part<QScrollArea>(m_window.get(), "scrAreaProjects");
+        QVERIFY(area->isVisible());
+        // The form keeps its place and the list lies wholly inside the window.
+        QList<QPoint> after;
+        for (QWidget* w : central->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            after << w->pos();
+        QCOMPARE(after, places);
+        QVERIFY(central->rect().contains(area->geometry()));
+        QVERIFY(central->rect().contains(part<QLabel>(m_window.get(), "lbl_projects")->geometry()));
+        const auto rows = m_window->recentProjects().projectItems();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0]->projectName(), QStringLiteral("Newer"));
+        QCOMPARE(rows[1]->projectName(), QStringLiteral("Older"));
+
+        // A second press builds nothing again, even when the file changed.
+        record(QStringLiteral("Third"), m_parent + QStringLiteral("/Third"), now.addSecs(60));
+        pressRecent();
+        QCOMPARE(m_window->recentProjects().projectItems(), rows);
+        QCOMPARE(m_window->size(), QSize(OpenWindow::RecentWidth, 308));
+        QVERIFY(m_prompter->messages.isEmpty());
+    }
+
+    void aRowWhoseFolderIsGoneOnlySaysSo()
+    {
+        record(QStringLiteral("Gone"), m_parent + QStringLiteral("/Gone"), QDateTime::currentDateTime());
+        pressRecent();
+        clickRow(0);
+        QCOMPARE(m_prompter->messages, QStringList{kNotFound});
+        QVERIFY(m_window->isVisible());
+        QVERIFY(!m_window->mw.isVisible());
+        QVERIFY(m_window->mw.projDir.isEmpty());
+        QVERIFY(m_window->mw.projName.isEmpty());
+        QCOMPARE(m_window->recentProjects().projectItems().size(), 1);
+        // The clicked row takes the window's background.
+        QCOMPARE(m_window->recentProjects().projectItems().at(0)->styleSheet(),
+                 QStringLiteral("background-color: rgb(35, 45, 55);"));
+    }
+
+    // A row and the Open button hand a project to the main window the same way.
+    void openingAProject_data()
+    {
+        QTest::addColumn<bool>("fromRow");
+        QTest::addColumn<bool>("good");
+        QTest::newRow("row, saved project") << true << true;
+        QTest::newRow("row, damaged project file") << true << false;
+        QTest::newRow("Open, saved project") << false << true;
+        QTest::newRow("Open, damaged project file") << false << false;
+    }
+    void openingAProject()
+    {
+        QFETCH(bool, fromRow);
+        QFETCH(bool, good);
+        const QString folder = m_parent + QStringLiteral("/Show1");
+        const QString kproj = good ? saveProject(folder, QStringLiteral("Show1")) : damagedProject(QStringLiteral("Show1"));
+        QVERIFY(QFileInfo(kproj).size() > 0);
+        if (fromRow) {
+            // A name stored with its extension opens the same file.
+            record(QStringLiteral("Show1.kproj"), folder, QDateTime::currentDateTime());
+            pressRecent();
+            clickRow(0);
+        } else {
+            m_prompter->fileAnswers.enqueue(kproj);
+            QTest::mouseClick(part<QPushButton>(m_window.get(), "pushButton_2"), Qt::LeftButton);
+            QCOMPARE(m_prompter->dialogCaptions, QStringList{QStringLiteral("Open Talumox Project File")});
+            QCOMPARE(m_prompter->dialogFilters, QStringList{QStringLiteral("Talumox Files (*.kproj)")});
+        }
+
+        if (!good) {
+            // Refused (and said so): the user stays on the start screen, nothing set.
+            QCOMPARE(m_prompter->messages.size(), 1);
+            QVERIFY(m_window->isVisible());
+            QVERIFY(!m_window->mw.isVisible());
+            QVERIFY(m_window->mw.projDir.isEmpty());
+            QVERIFY(m_window->mw.projName.isEmpty());
+            return;
+        }
+        QVERIFY2(m_prompter->messages.isEmpty(), qPrintable(m_prompter->messages.join(QLatin1Char('\n'))));
+        QVERIFY(m_window->mw.isVisible());
+        QVERIFY(m_window->isHidden());
+        QCOMPARE(m_window->mw.projDir, folder);
+        QCOMPARE(m_window->mw.projName, QStringLiteral("Show1"));
+        QVERIFY(!m_window->mw.isNewProject);
+        if (fromRow)
+            QCOMPARE(m_window->recentProjects().projectItems().at(0)->styleSheet(),
+                     QStringLiteral("background-color: rgb(35, 45, 55);"));
+    }
+
+    void cancellingTheOpenDialogChangesNothing()
+    {
+        QTest::mouseClick(part<QPushButton>(m_window.get(), "pushButton_2"), Qt::LeftButton);
+        QCOMPARE(m_prompter->dialogCaptions, QStringList{QStringLiteral("Open Talumox Project File")});
+        QVERIFY(m_prompter->messages.isEmpty());
+        QVERIFY(m_window->isVisible());
+        QVERIFY(!m_window->mw.isVisible());
+        QVERIFY(m_window->mw.projDir.isEmpty());
+    }
+
+    // With auto start on and an autosave: the autosave opens in the main window and
+    // the start window goes; a damaged autosave keeps the start screen.
+    void autoStartOpensTheAutosave_data()
+    {
+        QTest::addColumn<bool>("good");
+        QTest::newRow("saved autosave") << true;
+        QTest::newRow("damaged autosave") << false;
+    }
+    void autoStartOpensTheAutosave()
+    {
+        QFETCH(bool, good);
+        m_window.reset();
+        AutoSaveFolder autosave;
+        if (good) {
+            saveProject(autosave.folder(), AutoSaveFolder::projectName());
+        } else {
+            QVERIFY(QDir().mkpath(autosave.folder()));
+            QFile file(autosave.projectFile());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[]");
+        }
+        QVERIFY(QFileInfo(autosave.projectFile()).size() > 0);
+        QVERIFY(VumSettings().saveAutoStartSetting(true));
+
+        m_window = std::make_unique<OpenWindow>(m_platform->services());
+        m_window->show();
+
+        if (!good) {
+            QVERIFY(m_window->isVisible());
+            QVERIFY(!m_window->mw.isVisible());
+            QVERIFY(m_window->mw.projDir.isEmpty());
+            return;
+        }
+        QTRY_VERIFY(m_window->mw.isVisible());
+        QVERIFY(m_window->isHidden());
+        QVERIFY(!m_window->windowHandle() || !m_window->windowHandle()->isVisible());
+        QCOMPARE(m_window->mw.projDir, autosave.folder());
+        QCOMPARE(m_window->mw.projName, QStringLiteral("autosave"));
+    }
+
+    // A named pipe in place of presetParams.json is not opened: the preset is skipped
+    // with its log line and the auto start goes on with the autosave.
+    void autoStartSkipsAPresetThatIsAPipe()
+    {
+        m_window.reset();
+        AutoSaveFolder autosave;
+        saveProject(autosave.folder(), AutoSaveFolder::projectName());
+        QVERIFY(::mkfifo(QFile::encodeName(autosave.presetFile()).constData(), 0600) == 0);
+        QVERIFY(VumSettings().saveAutoStartSetting(true));
+        PipeWatch watch(autosave.presetFile());
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("Ayar dosyası açılamadı: Cannot read %1: it is a "
+                                                                     "named pipe, not a regular file.")
+                                                          .arg(autosave.presetFile())));
+
+        m_window = std::make_unique<OpenWindow>(m_platform->services());
+        m_window->show();
+
+        QTRY_VERIFY(m_window->mw.isVisible());
+        QCOMPARE(m_window->mw.projName, QStringLiteral("autosave"));
+        QVERIFY(!watch.openedForReading());
+        QVERIFY(!QFileInfo(autosave.presetFile()).isFile());
+    }
+
+    void closeProjectRestartsOnlyOnceTheProgramHasEnded()
+    {
+        m_window->mw.closeWindow();
+        QVERIFY(m_window->mw.closeProjectState);
+        QVERIFY(m_window->restart().isArmed());
+        // Nothing is started before the application quits.
+        QVERIFY(m_platform->launcher->calls.isEmpty());
+
+        QVERIFY(m_window->restart().launch());
+        QCOMPARE(m_platform->launcher->calls.size(), 1);
+        QCOMPARE(m_platform->launcher->calls[0].program, QCoreApplication::applicationFilePath());
+        // The arguments once, not with the program's path in front again.
+        QCOMPARE(m_platform->launcher->calls[0].arguments, QCoreApplication::arguments().mid(1));
+        QVERIFY(!m_window->restart().launch());
+        QCOMPARE(m_platform->launcher->calls.size(), 1);
+    }
+
+    void aRestartNotArmedStartsNothing()
+    {
+        ProgramRestart restart(m_platform->launcher);
+        QVERIFY(!restart.launch());
+        QVERIFY(m_platform->launcher->calls.isEmpty());
+    }
+
+    void restoringTheWindowKeepsTheMenuTexts()
+    {
+        m_window->showMinimized();
+        m_window->showNormal();
+        QCOMPARE(part<QAction>(m_window.get(), "actionEnable_Auto_Start")->text(), QStringLiteral("Enable Auto Start"));
+        QVERIFY(m_window->isVisible());
+        QVERIFY(!m_window->mw.isVisible());
+    }
+
+    // With auto start on: a pending new project is cleared and the start screen stays;
+    // without an autosave only a line is logged; restoring the window starts nothing.
+    void autoStartRunsOnTheFirstShowOnly()
+    {
+        m_window.reset();
+        QVERIFY(VumSettings().saveAutoStartSetting(true));
+        QVERIFY(VumSettings().saveNewProjectSetting(true));
+        QDir(AutoSaveFolder::defaultPath()).removeRecursively();
+
+        m_window = std::make_unique<OpenWindow>(m_platform->services());
+        m_window->show();
+        QVERIFY(m_window->isVisible());
+        QVERIFY(!VumSettings().isNewProject());
+        QVERIFY(VumSettings().isAutoStartEnabled());
+
+        m_window.reset();
+        m_window = std::make_unique<OpenWindow>(m_platform->services());
+        QTest::ignoreMessage(QtWarningMsg, "AutoSave file was not found!");
+        m_window->show();
+        QVERIFY(m_window->isVisible());
+        QVERIFY(!m_window->mw.isVisible());
+
+        QTest::failOnWarning("AutoSave file was not found!");
+        m_window->showMinimized();
+        m_window->showNormal();
+        QVERIFY(m_window->isVisible());
+        QVERIFY(VumSettings().saveAutoStartSetting(false));
+    }
+};
+
+QTEST_MAIN(TestStartWindowOpen)
+#include "tst_startwindowopen.moc"

@@ -1,0 +1,113 @@
+// The updater's install: a valid signed archive replaces the old updater and starts
+// the new one once; a failed start puts the old one back; the download's time limit
+// and cancellation. Runs under ThreadSanitizer as well.
+
+#include "updaterrig.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QtTest>
+
+class TestUpdaterInstall : public UpdaterRig {
+    Q_OBJECT
+private slots:
+    void signedArchiveReplacesTheOldUpdater_data();
+    void signedArchiveReplacesTheOldUpdater();
+    void failedStartPutsTheOldUpdaterBack();
+    void downloadTimeLimitAndCancel();
+};
+
+void TestUpdaterInstall::signedArchiveReplacesTheOldUpdater_data()
+{
+    QTest::addColumn<int>("signature");
+    QTest::addColumn<bool>("oldUpdater");
+    QTest::newRow("raw signature, old updater") << int(Signed) << true;
+    QTest::newRow("base64 signature, first install") << int(Base64Text) << false;
+}
+
+void TestUpdaterInstall::signedArchiveReplacesTheOldUpdater()
+{
+    QFETCH(int, signature);
+    QFETCH(bool, oldUpdater);
+    if (!oldUpdater)
+        QVERIFY(QDir(m_program + "/TalumoxVumUpdater").removeRecursively());
+    RecordingLauncher launcher;
+    // Folder entries before and after their files, and a body large enough to report progress.
+    const QByteArray archive = ZipBuilder()
+                                   .file("TalumoxVumUpdater/updater", kNewUpdater, 0755)
+                                   .folder("TalumoxVumUpdater/")
+                                   .file("TalumoxVumUpdater/lib/data.bin", QByteArray(300000, 'q'))
+                                   .folder("TalumoxVumUpdater/empty/")
+                                   .build();
+    serve(archive, SignatureMode(signature));
+
+    const Outcome out = runThread(settings());
+    QVERIFY2(out.failure.isEmpty(), qPrintable(out.failure));
+    QVERIFY(out.started);
+    const QString executable = m_program + "/TalumoxVumUpdater/updater";
+    QCOMPARE(launcher.calls(), QStringList{executable});
+    QCOMPARE(launcher.contentAtStart, qint64(kNewUpdater.size()));
+    QVERIFY(QFileInfo(executable).isExecutable());
+    const auto installed = tree(m_program);
+    QCOMPARE(installed.keys(), (QStringList{"TalumoxVumUpdater", "TalumoxVumUpdater/empty", "TalumoxVumUpdater/lib",
+                                            "TalumoxVumUpdater/lib/data.bin", "TalumoxVumUpdater/updater"}));
+    QCOMPARE(installed.value("TalumoxVumUpdater/lib/data.bin"), QByteArray(300000, 'q'));
+    QCOMPARE(tree(m_doc).keys(), QStringList{"vumsettings.json"}); // notes deleted, nothing else left
+
+    QVERIFY(!out.progress.isEmpty());
+    QCOMPARE(out.progress.mid(out.progress.size() - 2), (QList<int>{75, 100}));
+    for (int i = 0; i + 2 < out.progress.size(); ++i)
+        QVERIFY(out.progress[i] >= 0 && out.progress[i] <= 40);
+
+    const auto requests = m_server->requests();
+    QCOMPARE(requests.size(), 2);
+    QCOMPARE(requests[0].method, QByteArray("GET"));
+    QCOMPARE(requests[0].path, kArchivePath);
+    QCOMPARE(requests[1].path, kSignaturePath);
+}
+
+void TestUpdaterInstall::failedStartPutsTheOldUpdaterBack()
+{
+    RecordingLauncher launcher;
+    launcher.fail = true;
+    serve(ZipBuilder().file("TalumoxVumUpdater/updater", kNewUpdater, 0755).build(), Signed);
+    const auto programBefore = tree(m_program);
+    const Outcome out = runThread(settings());
+    QVERIFY(!out.started);
+    QCOMPARE(out.failure, QStringLiteral("The updater could not be started: no such program"));
+    QCOMPARE(launcher.calls().size(), 1);
+    QCOMPARE(tree(m_program), programBefore);
+    QVERIFY(QFileInfo::exists(m_doc + "/releaseNotes.txt"));
+}
+
+void TestUpdaterInstall::downloadTimeLimitAndCancel()
+{
+    RecordingLauncher launcher;
+    HttpTestServer::Response silent;
+    silent.action = HttpTestServer::Action::NeverAnswer;
+    silent.body = QByteArray(1000, 'z');
+    silent.sendBodyBytes = 10; // starts, then stalls
+    m_server->setResponse(kArchivePath, silent);
+
+    UpdateUpdaterThread::Settings s = settings();
+    s.downloadTimeLimitMs = 400;
+    QElapsedTimer timer;
+    timer.start();
+    const Outcome out = runThread(s);
+    QVERIFY(timer.elapsed() >= 400);
+    QVERIFY2(out.failure.contains("took longer than"), qPrintable(out.failure));
+    QVERIFY(launcher.calls().isEmpty());
+
+    // Destroying the thread object cancels a running download and waits for the run.
+    s.downloadTimeLimitMs = 600000;
+    auto thread = std::make_unique<UpdateUpdaterThread>(s);
+    const int before = m_server->requestCount();
+    thread->start();
+    QVERIFY(m_server->waitForRequests(before + 1));
+    thread.reset();
+    QVERIFY(launcher.calls().isEmpty());
+    QVERIFY(QFileInfo::exists(m_program + "/TalumoxVumUpdater/updater"));
+}
+
+QTEST_MAIN(TestUpdaterInstall)
+#include "tst_updaterinstall.moc"
