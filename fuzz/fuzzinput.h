@@ -11,6 +11,8 @@
 #include <QMap>
 #include <QString>
 
+#include "../tests/support/foldertree.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -50,28 +52,6 @@ inline void link(const QString& target, const QString& path)
         std::abort();
 }
 
-// Everything below dir without following links: files with their bytes, links with
-// their targets, folders.
-inline QMap<QString, QByteArray> tree(const QString& dir)
-{
-    QMap<QString, QByteArray> out;
-    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QFileInfo info(path);
-        QByteArray what;
-        if (info.isSymLink()) {
-            what = "link " + QFile::encodeName(info.symLinkTarget());
-        } else if (info.isDir()) {
-            what = "folder";
-        } else {
-            QFile f(path);
-            what = f.open(QIODevice::ReadOnly) ? "file " + f.readAll() : QByteArray("unreadable");
-        }
-        out.insert(QDir(dir).relativeFilePath(path), what);
-    }
-    return out;
-}
+using foldertree::tree;
 
 } // namespace fuzzinput

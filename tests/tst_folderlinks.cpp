@@ -11,6 +11,7 @@
 #include "engine/files/projectfolder.h"
 #include "engine/model/pelkcore.h"
 #include "fakeplatform.h"
+#include "foldertree.h"
 #include "mainwindow.h"
 #include "projectfixture.h"
 #include "recordingprompter.h"
@@ -27,6 +28,8 @@
 #include <memory>
 #include <unistd.h>
 
+using foldertree::tree;
+
 namespace {
 
 bool makeLink(const QString& target, const QString& link)
@@ -40,30 +43,6 @@ void writeFile(const QString& path, const QByteArray& bytes)
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(f.write(bytes), bytes.size());
-}
-
-// Everything below dir without following links: files with their bytes, links with
-// their targets, folders.
-QMap<QString, QByteArray> tree(const QString& dir)
-{
-    QMap<QString, QByteArray> out;
-    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QFileInfo info(path);
-        QByteArray what;
-        if (info.isSymLink()) {
-            what = "link " + QFile::encodeName(info.symLinkTarget());
-        } else if (info.isDir()) {
-            what = "folder";
-        } else {
-            QFile f(path);
-            what = f.open(QIODevice::ReadOnly) ? "file " + f.readAll() : QByteArray("unreadable");
-        }
-        out.insert(QDir(dir).relativeFilePath(path), what);
-    }
-    return out;
 }
 
 // A folder of the user's beside the program's, with files the program must never touch.
