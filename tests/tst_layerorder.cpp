@@ -180,6 +180,28 @@ private slots:
             QCOMPARE(ws.pelkcore().lbl_DisplayLayerItems.at(i)->y(), 15 + 61 * i);
     }
 
+    // A selected row's scene is drawn on top only while it is selected; the project keeps
+    // the rows' order.
+    void selectedRowIsSavedInItsPlace()
+    {
+        QTemporaryDir docs;
+        RecordingPrompter prompter;
+        TwoScenes ws(docs.path());
+        QCOMPARE(ws.rowNames(), (QStringList{"Display 1", "Display 0"}));
+        QTest::mouseClick(ws.pelkcore().lbl_DisplayLayerItems.last()->btnContent, Qt::LeftButton, {}, QPoint(60, 30));
+        QCOMPARE(ws.window->layersPanel()->selectedName(), QStringLiteral("Display 0"));
+        QCOMPARE(ws.drawnOrder().first(), QStringLiteral("Scene 1"));
+
+        QVERIFY(ws.window->projectCommands().saveCurrent());
+        const ProjectFolder::Opened saved = ProjectFolder::open(ws.kproj);
+        QCOMPARE(saved.snapshot.scenes.size(), 2);
+        QCOMPARE(saved.snapshot.scenes.at(0).objName, QStringLiteral("Display 0"));
+        QCOMPARE(saved.snapshot.scenes.at(1).objName, QStringLiteral("Display 1"));
+
+        QVERIFY(ws.window->projectCommands().openProjectFile(ws.kproj));
+        QCOMPARE(ws.rowNames(), (QStringList{"Display 1", "Display 0"}));
+    }
+
     // A row dropped back into its own slot, or a plain click, changes no order: no
     // mark. A click selects (the tint is the selection's).
     void unchangedOrderIsNoEdit()

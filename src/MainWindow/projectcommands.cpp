@@ -9,6 +9,7 @@
 #include "MainWindow/projectopener.h"
 #include "Patch/graphviewpatch.h"
 #include "Patch/mainpatchwindow.h"
+#include "VideoPlayer/labelvideodisplaylayer.h"
 #include "VideoPlayer/videoplayerwindow.h"
 #include "mainwindow.h"
 #include "engine/model/pelkcore.h"
@@ -110,6 +111,10 @@ project::Snapshot ProjectCommands::snapshot() const
     project::Snapshot snapshot = ProjectCapture::fromCore(pelkcore);
     ProjectCapture::addStage(snapshot, *m_window.videoDisplay->lbl_videoPlayer, GraphViewPatch::of(pelkcore.patch),
                              !pelkcore.patchInfo.def_pikselsPos.isEmpty());
+    QStringList rows;
+    for (const LabelVideoDisplayLayer* row : std::as_const(pelkcore.lbl_DisplayLayerItems))
+        rows << row->objectName();
+    ProjectCapture::orderScenesByRows(snapshot, rows);
     if (snapshot.patchPanel)
         snapshot.patch = m_window.mainPatchWindow->patchContent();
     for (const LabelColorBlock* swatch : std::as_const(m_window.mainAnimWindow->rgbTabWindow->colorBlocks))

@@ -11,6 +11,9 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+#include <limits>
+
 int ProjectCapture::kindOfPath(const QString& path)
 {
     if (ProjectDocument::clipIndexOf(path) < 0)
@@ -57,6 +60,17 @@ project::Snapshot ProjectCapture::fromCore(const PelkCore& pelkcore)
     const double scale = pelkcore.videoScale;
     s.scale = scale > 0 ? scale : 1.0;
     return s;
+}
+
+void ProjectCapture::orderScenesByRows(project::Snapshot& s, const QStringList& rowsTopFirst)
+{
+    // How far down the scene sits: a lower row comes earlier; no row at all, first.
+    const auto depth = [&](const project::Scene& scene) {
+        const int row = int(rowsTopFirst.indexOf(scene.objName));
+        return row < 0 ? std::numeric_limits<int>::max() : row;
+    };
+    std::stable_sort(s.scenes.begin(), s.scenes.end(),
+                     [&](const project::Scene& a, const project::Scene& b) { return depth(a) > depth(b); });
 }
 
 void ProjectCapture::addStage(project::Snapshot& s, const LabelVideoPlayer& canvas, const QWidget* patchPanel,

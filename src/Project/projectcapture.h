@@ -22,6 +22,11 @@ public:
     // LED positions, the patch panel's place.
     static void addStage(project::Snapshot& snapshot, const LabelVideoPlayer& canvas, const QWidget* patchPanel,
                          bool patchHasLeds);
+    // Puts the snapshot's scenes in the layers panel's order (row object names, top row
+    // first), bottom first: a selected row's panel is raised on the stage only while it
+    // is selected, so the canvas's own order is not the one to keep. Scenes without a
+    // row keep their place below the others.
+    static void orderScenesByRows(project::Snapshot& snapshot, const QStringList& rowsTopFirst);
 
     // Stores a block's values into a timeline block (its atomics and path); mpos
     // changes only inside a show-list pause, so a block on the timeline is filled in one.
