@@ -31,21 +31,11 @@
 using testenv::part;
 using namespace unsavedtest;
 
-class TestUnsavedChanges : public QObject {
+class TestUnsavedChanges : public QObject, private MediaAndShow1 {
     Q_OBJECT
 
-    QTemporaryDir m_media;
-    QString m_show1;
-
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_media.isValid());
-        projectfixture::makeMedia(m_media.path());
-        const QString folder = m_media.filePath(QStringLiteral("Show1"));
-        QVERIFY(ProjectFolder::save(folder, QStringLiteral("Show1"), projectfixture::sample(m_media.path())).ok);
-        m_show1 = QDir(folder).filePath(QStringLiteral("Show1.kproj"));
-    }
+    void initTestCase() { makeMediaAndShow1(); }
 
     void init() { QDir(AutoSaveFolder::defaultPath()).removeRecursively(); }
 

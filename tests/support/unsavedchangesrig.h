@@ -4,6 +4,7 @@
 // edits that mark the project changed.
 
 #include "engine/files/projectfolder.h"
+#include "projectfixture.h"
 #include "fakeplatform.h"
 #include "mainwindow.h"
 
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QString>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 
@@ -56,6 +58,23 @@ struct Workspace {
     QString folder;
     QString kproj;
     int restarts = 0;
+};
+
+// Media files in a temporary folder and a saved project "Show1" using them, made
+// once for a test program.
+class MediaAndShow1 {
+protected:
+    void makeMediaAndShow1()
+    {
+        QVERIFY(m_media.isValid());
+        projectfixture::makeMedia(m_media.path());
+        const QString folder = m_media.filePath(QStringLiteral("Show1"));
+        QVERIFY(ProjectFolder::save(folder, QStringLiteral("Show1"), projectfixture::sample(m_media.path())).ok);
+        m_show1 = QDir(folder).filePath(QStringLiteral("Show1.kproj"));
+    }
+
+    QTemporaryDir m_media;
+    QString m_show1;
 };
 
 } // namespace unsavedtest
