@@ -1,8 +1,10 @@
 // Links where the program expects folders of its own: the autosave folder and its
 // swap folders, a patch folder's KPatch and KImages, a project's recovery folders,
 // including a link put in a recovery folder's place between the check and the
-// removal. Nothing outside is read, written, renamed or removed; the refusal names
-// the link.
+// removal, or in the new autosave's place while it is filled. Nothing outside is
+// read, written, renamed or removed; the refusal names the link. Also the removal
+// itself: any depth with a few descriptors, entries that vanish meanwhile, and the
+// autosave's recovery, which never gives up the last complete autosave.
 #include "Patch/mainpatchwindow.h"
 #include "engine/files/autosavefolder.h"
 #include "engine/files/layercipher.h"
@@ -26,6 +28,8 @@
 #include <QtTest>
 
 #include <memory>
+
+#include <fcntl.h>
 #include <unistd.h>
 
 using foldertree::tree;
@@ -68,6 +72,46 @@ void swapInLink(const QString& path, const QString& target, const QString& moved
 struct HookGuard {
     ~HookGuard() { OwnFolder::setRemovalHook({}); }
 };
+
+// A chain of `depth` folders d/d/d/... below root, with a file at its bottom and a
+// file and a link to outside on the way; returns the bottom folder.
+QString deepTree(const QString& root, int depth, const QString& outside)
+{
+    QString path = root;
+    for (int i = 0; i < depth; ++i) {
+        path += QStringLiteral("/d");
+        if (i == depth / 2) {
+            writeFile(path + QStringLiteral("/middle.txt"), "middle");
+            makeLink(outside, path + QStringLiteral("/to-outside"));
+        }
+    }
+    writeFile(path + QStringLiteral("/bottom.txt"), "bottom");
+    return path;
+}
+
+// The descriptors the process holds now.
+int openDescriptors() { return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size(); }
+
+// The autosave's fill as the close writes it: the project, then its preset.
+AutoSaveFolder::Fill projectFill(const QString& media, int variant = 0)
+{
+    return [media, variant](const QString& folder, QString* why) {
+        const ProjectFolder::Outcome saved =
+            ProjectFolder::save(folder, AutoSaveFolder::projectName(), projectfixture::sample(media, variant));
+        if (!saved.ok) {
+            *why = saved.message;
+            return false;
+        }
+        QFile preset(folder + QStringLiteral("/presetParams.json"));
+        return preset.open(QIODevice::WriteOnly) && preset.write("{}") == 2;
+    };
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 } // namespace
 
@@ -279,6 +323,253 @@ private slots:
         QVERIFY(!QFileInfo::exists(folder) && !QFileInfo(folder).isSymLink());
         QCOMPARE(tree(outside), outsideBefore);
         QVERIFY(QFileInfo::exists(root.path() + QStringLiteral("/b-moved/c/file")));
+    }
+
+    // A link put in the place of AutoSave.new while the autosave is filled (as a
+    // watcher could, right after the folder is made or once it is written): the fill
+    // goes into the folder the program made, the link's target keeps every file, and
+    // the previous autosave stays in place, untouched.
+    void autosaveFillIntoTheFolderMade_data()
+    {
+        QTest::addColumn<bool>("beforeWriting");
+        QTest::newRow("swapped before the fill writes") << true;
+        QTest::newRow("swapped once the fill has written") << false;
+    }
+    void autosaveFillIntoTheFolderMade()
+    {
+        QFETCH(bool, beforeWriting);
+        QTemporaryDir root;
+        const QString outside = makeOutside(root.path());
+        // The target holds what a fill by path would remove or overwrite.
+        writeFile(outside + QStringLiteral("/Animations/0.kmxa"), "the user's clip");
+        writeFile(outside + QStringLiteral("/autosave.kproj"), "the user's project");
+        writeFile(outside + QStringLiteral("/presetParams.json"), "the user's preset");
+        const QString doc = root.path() + QStringLiteral("/TalumoxDoc");
+        AutoSaveFolder autosave(doc + QStringLiteral("/AutoSave"));
+        QString error;
+        QVERIFY2(autosave.replace(projectFill(m_media.path()), &error), qPrintable(error));
+        const QMap<QString, QByteArray> previous = tree(autosave.folder());
+        const QMap<QString, QByteArray> outsideBefore = tree(outside);
+
+        const QString fresh = autosave.folder() + QStringLiteral(".new");
+        const QString moved = root.path() + QStringLiteral("/moved");
+        const AutoSaveFolder::Fill fill = projectFill(m_media.path(), 1);
+        const bool ok = autosave.replace(
+            [&](const QString& folder, QString* why) {
+                if (beforeWriting)
+                    swapInLink(fresh, outside, moved);
+                const bool filled = fill(folder, why);
+                if (!beforeWriting)
+                    swapInLink(fresh, outside, moved);
+                return filled;
+            },
+            &error);
+        QVERIFY(!ok);
+        QVERIFY2(error.contains(fresh + QStringLiteral(" was replaced while it was written")), qPrintable(error));
+        QCOMPARE(tree(outside), outsideBefore);
+        QCOMPARE(tree(autosave.folder()), previous);
+        QVERIFY(!QFileInfo::exists(autosave.folder() + QStringLiteral(".old")));
+        // What was filled is in the folder made, marked complete.
+        QVERIFY(QFileInfo(moved + QStringLiteral("/autosave.kproj")).size() > 0);
+        QVERIFY(QFileInfo::exists(moved + QLatin1Char('/') + AutoSaveFolder::completeMark()));
+    }
+
+    // The recovery at start tells a complete new autosave (marked) from one cut off
+    // while it was written, and never removes the last complete autosave for an
+    // incomplete one. AutoSave itself is trusted without a mark (older versions wrote
+    // none).
+    void autosaveRecoveryKeepsTheLastComplete_data()
+    {
+        QTest::addColumn<QString>("current"); // AutoSave: none, marked, unmarked (an older version's)
+        QTest::addColumn<bool>("old");        // AutoSave.old, complete
+        QTest::addColumn<QString>("fresh");   // AutoSave.new: none, empty, unmarked, marked
+        QTest::addColumn<int>("kept");        // the variant AutoSave holds after, -1 none
+        QTest::newRow("old and an empty new: the old one returns") << "none" << true << "empty" << 2;
+        QTest::newRow("old and an unmarked new: the old one returns") << "none" << true << "unmarked" << 2;
+        QTest::newRow("old and a marked new: the new one goes in") << "none" << true << "marked" << 1;
+        QTest::newRow("only an unmarked new: thrown away") << "none" << false << "unmarked" << -1;
+        QTest::newRow("only a marked new: it goes in") << "none" << false << "marked" << 1;
+        QTest::newRow("an older version's autosave and a new") << "unmarked" << false << "unmarked" << 0;
+        QTest::newRow("an older version's autosave and leftovers") << "unmarked" << true << "empty" << 0;
+        QTest::newRow("an autosave and a marked new: the autosave stays") << "marked" << true << "marked" << 0;
+    }
+    void autosaveRecoveryKeepsTheLastComplete()
+    {
+        QFETCH(QString, current);
+        QFETCH(bool, old);
+        QFETCH(QString, fresh);
+        QFETCH(int, kept);
+        QTemporaryDir root;
+        AutoSaveFolder autosave(root.path() + QStringLiteral("/TalumoxDoc/AutoSave"));
+        const QString folder = autosave.folder();
+        QMap<int, QByteArray> projects;
+        // A complete autosave of the sample's variant at `at`, written as a close writes it.
+        auto place = [&](const QString& at, int variant, bool marked) {
+            AutoSaveFolder scratch(root.path() + QStringLiteral("/scratch%1/AutoSave").arg(variant));
+            QString error;
+            QVERIFY2(scratch.replace(projectFill(m_media.path(), variant), &error), qPrintable(error));
+            projects[variant] = fileBytes(scratch.projectFile());
+            QVERIFY(QFile::exists(scratch.folder() + QLatin1Char('/') + AutoSaveFolder::completeMark()));
+            if (!marked)
+                QVERIFY(QFile::remove(scratch.folder() + QLatin1Char('/') + AutoSaveFolder::completeMark()));
+            QVERIFY(QDir().mkpath(QFileInfo(at).absolutePath()));
+            QVERIFY(QDir().rename(scratch.folder(), at));
+        };
+        if (current != QLatin1String("none"))
+            place(folder, 0, current == QLatin1String("marked"));
+        if (old)
+            place(folder + QStringLiteral(".old"), 2, true);
+        if (fresh == QLatin1String("empty"))
+            QVERIFY(QDir().mkpath(folder + QStringLiteral(".new")));
+        else if (fresh != QLatin1String("none"))
+            place(folder + QStringLiteral(".new"), 1, fresh == QLatin1String("marked"));
+
+        QString error;
+        QVERIFY2(autosave.recover(&error), qPrintable(error));
+        QVERIFY(!QFileInfo::exists(folder + QStringLiteral(".new")));
+        QVERIFY(!QFileInfo::exists(folder + QStringLiteral(".old")));
+        if (kept < 0) {
+            QVERIFY(!QFileInfo::exists(folder));
+            return;
+        }
+        QCOMPARE(fileBytes(autosave.projectFile()), projects.value(kept));
+        const ProjectFolder::Opened opened = ProjectFolder::open(autosave.projectFile());
+        QVERIFY2(opened.ok, qPrintable(opened.message));
+    }
+
+    // Leftovers deeper than any limit: a project's .p.kproj-previous and the
+    // AutoSave.old 200 folders deep, with a link to outside on the way, are removed
+    // when the project opens and when the autosave is replaced, holding a few
+    // descriptors at any depth, and the link's target keeps its files.
+    void deepLeftoversAreRemoved_data()
+    {
+        QTest::addColumn<QString>("place");
+        QTest::newRow("a project's previous entries") << "project";
+        QTest::newRow("the old autosave") << "autosave";
+    }
+    void deepLeftoversAreRemoved()
+    {
+        QFETCH(QString, place);
+        QTemporaryDir root;
+        const QString outside = makeOutside(root.path());
+        const QMap<QString, QByteArray> outsideBefore = tree(outside);
+        const QString folder = root.path() + QStringLiteral("/p");
+        AutoSaveFolder autosave(root.path() + QStringLiteral("/TalumoxDoc/AutoSave"));
+        QString leftover;
+        QString error;
+        if (place == QLatin1String("project")) {
+            QVERIFY(ProjectFolder::save(folder, QStringLiteral("p"), projectfixture::sample(m_media.path())).ok);
+            leftover = ProjectFolder::previousFolder(folder, QStringLiteral("p"));
+        } else {
+            QVERIFY2(autosave.replace(projectFill(m_media.path()), &error), qPrintable(error));
+            leftover = autosave.folder() + QStringLiteral(".old");
+        }
+        const QString bottom = deepTree(leftover, 200, outside);
+        QVERIFY(QFileInfo::exists(bottom + QStringLiteral("/bottom.txt")));
+
+        HookGuard guard;
+        int first = -1;
+        int most = 0;
+        int entered = 0;
+        OwnFolder::setRemovalHook([&](const QString& path, OwnFolder::RemovalStage at) {
+            if (at != OwnFolder::RemovalStage::Entered || !path.startsWith(leftover + QStringLiteral("/d")))
+                return;
+            ++entered;
+            const int open = openDescriptors();
+            if (first < 0)
+                first = open;
+            most = std::max(most, open);
+            // Every descriptor the walk holds is closed on exec.
+            for (const QString& fd : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::System | QDir::AllEntries | QDir::NoDotAndDotDot)) {
+                const QString target = QFileInfo(QStringLiteral("/proc/self/fd/") + fd).symLinkTarget();
+                if (target.startsWith(root.path()))
+                    QVERIFY2(::fcntl(fd.toInt(), F_GETFD) & FD_CLOEXEC, qPrintable(target));
+            }
+        });
+        if (place == QLatin1String("project")) {
+            const ProjectFolder::Opened opened = ProjectFolder::open(folder + QStringLiteral("/p.kproj"));
+            QVERIFY2(opened.ok, qPrintable(opened.message));
+        } else {
+            QVERIFY2(autosave.replace(projectFill(m_media.path(), 1), &error), qPrintable(error));
+            QVERIFY(QFileInfo(autosave.projectFile()).size() > 0);
+        }
+        QVERIFY(!QFileInfo::exists(leftover) && !QFileInfo(leftover).isSymLink());
+        QCOMPARE(entered, 200);
+        // As many descriptors 200 folders down as one folder down: never one per level.
+        QVERIFY2(most <= first + 1, qPrintable(QStringLiteral("%1 then %2").arg(first).arg(most)));
+        QCOMPARE(tree(outside), outsideBefore);
+    }
+
+    // Entries that vanish while a removal runs (another copy of the program removing
+    // the same leftovers) count as removed: the removal succeeds.
+    void entriesGoneDuringARemovalCountAsRemoved()
+    {
+        QTemporaryDir root;
+        const QString folder = root.path() + QStringLiteral("/own");
+        for (const char* name : {"a", "b", "c"}) {
+            writeFile(folder + QLatin1Char('/') + name + QStringLiteral("/x/file"), "x");
+            writeFile(folder + QLatin1Char('/') + name + QStringLiteral("/file"), "f");
+        }
+        HookGuard guard;
+        QString first;
+        OwnFolder::setRemovalHook([&](const QString& path, OwnFolder::RemovalStage at) {
+            if (at != OwnFolder::RemovalStage::Entered || !first.isEmpty())
+                return;
+            // The first folder entered removes the others, listed but not reached yet.
+            first = path;
+            for (const char* name : {"a", "b", "c"}) {
+                const QString other = folder + QLatin1Char('/') + name;
+                if (other != path)
+                    QVERIFY(QDir(other).removeRecursively());
+            }
+        });
+        QString error;
+        QVERIFY2(OwnFolder::removeFolder(folder, &error), qPrintable(error));
+        QVERIFY(!first.isEmpty());
+        QVERIFY(!QFileInfo::exists(folder));
+    }
+
+    // Every function takes a null error: a failure then only returns false.
+    void aNullErrorIsAccepted()
+    {
+        QTemporaryDir root;
+        const OwnFolder missing = OwnFolder::openPath(root.path() + QStringLiteral("/missing"));
+        const OwnFolder here = OwnFolder::openPath(root.path());
+        QVERIFY(!missing.isValid() && here.isValid());
+        QByteArray bytes;
+        QVERIFY(!missing.makeFolder(QStringLiteral("x"), nullptr));
+        QVERIFY(!missing.removeTree(QStringLiteral("x"), nullptr));
+        QVERIFY(!missing.removeEntry(QStringLiteral("x"), nullptr));
+        QVERIFY(!missing.moveEntry(QStringLiteral("x"), here, QStringLiteral("y"), nullptr));
+        QVERIFY(!here.moveFolder(QStringLiteral("x"), missing, QStringLiteral("y"), nullptr));
+        QVERIFY(!missing.writeFile(QStringLiteral("x"), "x", nullptr));
+        QVERIFY(!here.readFile(QStringLiteral("x"), 10, &bytes, nullptr));
+        writeFile(root.path() + QStringLiteral("/file"), "f");
+        QVERIFY(!here.makeFolder(QStringLiteral("file"), nullptr));
+        QVERIFY(!here.moveFolder(QStringLiteral("file"), here, QStringLiteral("y"), nullptr));
+        QVERIFY(!here.folderOrNothingAt(QStringLiteral("file"), nullptr));
+        QVERIFY(!OwnFolder::removeFolder(root.path() + QStringLiteral("/file"), nullptr));
+        QVERIFY(!OwnFolder::folderOrNothing(root.path() + QStringLiteral("/file"), nullptr));
+    }
+
+    // A save in progress whose manifest is a link is not finished from what the link
+    // names: the manifest is read through the staging folder, not followed.
+    void aManifestThatIsALinkIsNotFollowed()
+    {
+        QTemporaryDir root;
+        const QString folder = root.path() + QStringLiteral("/p");
+        QVERIFY(ProjectFolder::save(folder, QStringLiteral("p"), projectfixture::sample(m_media.path())).ok);
+        const QByteArray saved = fileBytes(folder + QStringLiteral("/p.kproj"));
+        // A staging folder with a newer project file and a manifest linked from elsewhere.
+        const QString staging = ProjectFolder::stagingFolder(folder, QStringLiteral("p"));
+        writeFile(staging + QStringLiteral("/p.kproj"), "not the project");
+        writeFile(root.path() + QStringLiteral("/manifest"), "p.kproj\n");
+        QVERIFY(makeLink(root.path() + QStringLiteral("/manifest"), staging + QStringLiteral("/.complete")));
+        const ProjectFolder::Opened opened = ProjectFolder::open(folder + QStringLiteral("/p.kproj"));
+        QVERIFY2(opened.ok, qPrintable(opened.message));
+        QCOMPARE(fileBytes(folder + QStringLiteral("/p.kproj")), saved);
+        QVERIFY(!QFileInfo::exists(staging));
+        QCOMPARE(fileBytes(root.path() + QStringLiteral("/manifest")), QByteArray("p.kproj\n"));
     }
 };
 

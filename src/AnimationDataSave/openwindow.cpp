@@ -11,6 +11,7 @@
 #include "AnimationDataSave/vumsettings.h"
 #include "Platform/autostartbackend.h"
 #include "engine/files/autosavefolder.h"
+#include "MainWindow/autosavenotice.h"
 #include "MainWindow/captionfit.h"
 #include "ui_openwindow.h"
 #include "Prompts/userprompter.h"
@@ -144,6 +145,18 @@ void OpenWindow::initializeMenuState()
     m_menuStateApplied = true;
     if (autoStart)
         runAutoStart();
+    else
+        checkAutoSave();
+}
+
+void OpenWindow::checkAutoSave()
+{
+    // A start without the auto start still settles the autosave folder, so that a user
+    // learns now, not never, that the autosave cannot work. A copy of the program
+    // still closing holds it: that copy settles it.
+    QString error;
+    if (!AutoSaveFolder().recoverUnlessBusy(&error))
+        AutoSaveNotice::tell(error);
 }
 
 void OpenWindow::runAutoStart()
@@ -153,6 +166,7 @@ void OpenWindow::runAutoStart()
     if (settings.isNewProject()) {
         if (!settings.saveNewProjectSetting(false))
             qWarning().noquote() << "Ayar dosyası yazılamadı:" << settings.lastError();
+        checkAutoSave();
         return;
     }
     // Waits for a closing copy of the program to finish its autosave, and settles a
@@ -160,7 +174,7 @@ void OpenWindow::runAutoStart()
     AutoSaveFolder autosave;
     QString error;
     if (!autosave.recover(&error)) {
-        qWarning().noquote() << "AutoSave:" << error;
+        AutoSaveNotice::tell(error);
         return;
     }
     if (!QFileInfo(autosave.projectFile()).isFile()) {

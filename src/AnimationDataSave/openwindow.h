@@ -86,6 +86,8 @@ private:
     void showError(QLineEdit* field, const QString& text);
     // The log-on auto start, on the first show only.
     void runAutoStart();
+    // Without the auto start: settles the autosave folder and reports a failure.
+    void checkAutoSave();
     // Hands the project to the main window and switches to it.
     void enterMainWindow();
     // Opens a project file in the main window with its folder and name; a refused

@@ -1,5 +1,7 @@
 #include "AnimationDataSave/updaterarchive.h"
 
+#include "engine/files/ownfolder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -34,16 +36,13 @@ bool insideRoot(const QString& root, const QString& folder)
     return !canonical.isEmpty() && (canonical == root || canonical.startsWith(root + QLatin1Char('/')));
 }
 
+// Removes what the extraction left, relative to the folder's descriptor and never
+// through a link inside.
 void emptyFolder(const QString& dir)
 {
-    QDir folder(dir);
-    const QFileInfoList entries = folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo& entry : entries) {
-        if (entry.isDir() && !entry.isSymLink())
-            QDir(entry.absoluteFilePath()).removeRecursively();
-        else
-            QFile::remove(entry.absoluteFilePath());
-    }
+    const OwnFolder folder = OwnFolder::openPath(dir);
+    for (const QString& name : folder.entries())
+        folder.removeEntry(name, nullptr);
 }
 
 class Extraction {

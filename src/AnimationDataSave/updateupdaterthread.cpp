@@ -4,7 +4,9 @@
 #include "AnimationDataSave/updaterarchive.h"
 #include "Platform/updaterlauncher.h"
 #include "Platform/userfolder.h"
+#include "engine/files/ownfolder.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QDirIterator>
 #include <QEventLoop>
@@ -161,46 +163,67 @@ bool UpdateUpdaterThread::downloadAndExtractZip(const QUrl& url, const QString& 
 
 bool UpdateUpdaterThread::moveOrReplaceFolder(const QString& sourceFolder, const QString& installDir, QString* error)
 {
+    // The updater folder and its ".incoming" and ".previous" are the program's own:
+    // they are made, moved and removed through the program folder's descriptor, and a
+    // link in the place of one of them is refused and left as it is (OwnFolder).
     const QString name = QFileInfo(sourceFolder).fileName();
-    const QString target = QDir(installDir).filePath(name);
-    const QString incoming = target + QStringLiteral(".incoming");
-    const QString previous = target + QStringLiteral(".previous");
-    QDir(incoming).removeRecursively();
-    QDir(previous).removeRecursively();
+    const QString incoming = name + QStringLiteral(".incoming");
+    const QString previous = name + QStringLiteral(".previous");
+    const OwnFolder program = OwnFolder::openPath(installDir);
+    QString reason;
+    if (!program.isValid() || !program.folderOrNothingAt(name, &reason) || !program.removeTree(incoming, &reason) ||
+        !program.removeTree(previous, &reason)) {
+        *error = QStringLiteral("The updater cannot be installed: %1")
+                     .arg(program.isValid() ? reason : program.error());
+        return false;
+    }
 
     // The new folder is copied beside the target first (the unpack folder may be on
-    // another file system), so that putting it in place is one rename.
-    QString reason;
-    if (!copyFolder(sourceFolder, incoming, &reason)) {
-        QDir(incoming).removeRecursively();
+    // another file system), so that putting it in place is one rename. The copy is
+    // written through the descriptor of the folder made for it.
+    OwnFolder made;
+    if (program.makeFolder(incoming, &reason))
+        made = program.child(incoming);
+    const QString through = made.descriptorPath();
+    if (!made.isValid() || through.isEmpty() || !copyFolder(sourceFolder, through, &reason)) {
+        if (made.isAt(program, incoming))
+            program.removeTree(incoming, nullptr);
+        if (made.isValid() && through.isEmpty())
+            reason = QStringLiteral("the system gives no path to the open folder %1").arg(made.path());
+        else if (!made.isValid() && reason.isEmpty())
+            reason = made.error();
+        else if (!through.isEmpty())
+            reason.replace(through, made.path());
         *error = QStringLiteral("The updater could not be copied into the program folder: %1").arg(reason);
         return false;
     }
-    const bool hadOld = QFileInfo::exists(target);
-    if (hadOld && !QDir().rename(target, previous)) {
-        QDir(incoming).removeRecursively();
-        *error = QStringLiteral("The old updater could not be moved aside.");
+    const bool hadOld = program.hasFolder(name);
+    if (hadOld && !program.moveFolder(name, program, previous, &reason)) {
+        program.removeTree(incoming, nullptr);
+        *error = QStringLiteral("The old updater could not be moved aside: %1").arg(reason);
         return false;
     }
     auto restore = [&] {
-        QDir(target).removeRecursively();
-        if (hadOld)
-            QDir().rename(previous, target);
+        if (program.removeTree(name, nullptr) && hadOld)
+            program.moveFolder(previous, program, name, nullptr);
     };
-    if (!QDir().rename(incoming, target)) {
-        QDir(incoming).removeRecursively();
-        restore();
+    if (!made.isAt(program, incoming) || !program.moveFolder(incoming, program, name, &reason)) {
+        if (made.isAt(program, incoming))
+            program.removeTree(incoming, nullptr);
+        if (hadOld)
+            program.moveFolder(previous, program, name, nullptr);
         *error = QStringLiteral("The new updater could not be put in place.");
         return false;
     }
-    const QString executable = QDir(target).filePath(UpdaterLauncher::executableName());
+    const QString executable = QDir(installDir).filePath(name + QLatin1Char('/') + UpdaterLauncher::executableName());
     QString startError;
     if (!UpdaterLauncher::current().start(executable, &startError)) {
         restore();
         *error = QStringLiteral("The updater could not be started: %1").arg(startError);
         return false;
     }
-    QDir(previous).removeRecursively();
+    if (!program.removeTree(previous, &reason))
+        qWarning().noquote() << "The old updater could not be removed:" << reason;
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "MainWindow/closehandler.h"
 
+#include "MainWindow/autosavenotice.h"
 #include "MainWindow/projectcommands.h"
 #include "engine/playback/videoplayerthread.h"
 #include "engine/files/autosavefolder.h"
@@ -48,7 +49,7 @@ bool CloseHandler::confirmClose()
 {
     QString error;
     if (!autoSave(&error))
-        qWarning().noquote() << "AutoSave failed:" << error;
+        AutoSaveNotice::tell(error);
 
     // Close Project and New Project settled unsaved changes before they set
     // closeProjectState; Cancel always keeps the window.

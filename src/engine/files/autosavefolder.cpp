@@ -7,23 +7,39 @@
 #include <QFileInfo>
 #include <QLockFile>
 
+namespace {
+
+bool failed(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+} // namespace
+
 AutoSaveFolder::AutoSaveFolder(QString folder) : m_folder(QDir::cleanPath(std::move(folder))) {}
 
 QString AutoSaveFolder::defaultPath() { return userfolder::docFile(QStringLiteral("AutoSave")); }
 QString AutoSaveFolder::projectName() { return QStringLiteral("autosave"); }
+QString AutoSaveFolder::completeMark() { return QStringLiteral(".autosave-complete"); }
 QString AutoSaveFolder::projectFile() const { return m_folder + QStringLiteral("/autosave.kproj"); }
 QString AutoSaveFolder::presetFile() const { return m_folder + QStringLiteral("/presetParams.json"); }
 
 QString AutoSaveFolder::freshName() const { return QFileInfo(m_folder).fileName() + QStringLiteral(".new"); }
 QString AutoSaveFolder::oldName() const { return QFileInfo(m_folder).fileName() + QStringLiteral(".old"); }
 
-bool AutoSaveFolder::checkOwnFolders(QString* why) const
+bool AutoSaveFolder::checkOwnFolders(const OwnFolder& parent, QString* why) const
 {
-    const QString parent = QFileInfo(m_folder).absolutePath();
     for (const QString& name : {QFileInfo(m_folder).fileName(), freshName(), oldName()})
-        if (!OwnFolder::folderOrNothing(parent + QLatin1Char('/') + name, why))
+        if (!parent.folderOrNothingAt(name, why))
             return false;
     return true;
+}
+
+bool AutoSaveFolder::isComplete(const OwnFolder& parent, const QString& name) const
+{
+    return parent.hasFolder(name) && parent.child(name).hasFile(completeMark());
 }
 
 bool AutoSaveFolder::recoverLocked(const OwnFolder& parent, QString* error)
@@ -34,79 +50,121 @@ bool AutoSaveFolder::recoverLocked(const OwnFolder& parent, QString* error)
     QString why;
     // A link in place of one of the three folders is left as it is, and nothing else
     // is touched either: the program would otherwise remove, rename or fill what it names.
-    bool ok = checkOwnFolders(&why) && parent.isValid();
+    bool ok = parent.isValid() && checkOwnFolders(parent, &why);
     if (ok && parent.hasFolder(name)) {
-        // The swap was done: only leftovers remain.
+        // The autosave is in place (trusted with or without a mark): only leftovers remain.
         ok = parent.removeTree(fresh, &why) && parent.removeTree(old, &why);
     } else if (ok && parent.hasFolder(old)) {
-        // Cut off between the two renames: the new folder was complete before the
-        // old one moved, so it goes in; without it the old one comes back.
-        ok = parent.hasFolder(fresh) ? parent.moveFolder(fresh, parent, name, &why) && parent.removeTree(old, &why)
-                                     : parent.moveFolder(old, parent, name, &why);
+        // Cut off between the two renames: a new folder goes in only when it is marked
+        // complete; otherwise the old one comes back and the new one is thrown away.
+        if (isComplete(parent, fresh)) {
+            ok = parent.moveFolder(fresh, parent, name, &why);
+            if (ok)
+                ok = parent.removeTree(old, &why);
+            else
+                parent.moveFolder(old, parent, name, nullptr);
+        } else {
+            ok = parent.moveFolder(old, parent, name, &why) && parent.removeTree(fresh, &why);
+        }
     } else if (ok) {
-        // No autosave yet: a new one that never reached the swap is incomplete.
-        ok = parent.removeTree(fresh, &why);
+        // No autosave yet: a complete new one goes in, an incomplete one is thrown away.
+        ok = isComplete(parent, fresh) ? parent.moveFolder(fresh, parent, name, &why)
+                                       : parent.removeTree(fresh, &why);
     }
     if (!parent.isValid() && why.isEmpty())
         why = parent.error();
-    if (!ok && error) {
-        *error = QStringLiteral("The autosave folder %1 could not be put in order.").arg(m_folder);
+    if (!ok) {
+        QString text = QStringLiteral("The autosave folder %1 could not be put in order.").arg(m_folder);
         if (!why.isEmpty())
-            *error += QLatin1Char(' ') + why;
+            text += QLatin1Char(' ') + why;
+        return failed(error, text);
     }
-    return ok;
+    return true;
 }
 
-bool AutoSaveFolder::recover(QString* error)
+bool AutoSaveFolder::recoverWithin(int lockWaitMs, bool busyPasses, QString* error)
 {
-    QDir().mkpath(QFileInfo(m_folder).absolutePath());
+    const QString parentPath = QFileInfo(m_folder).absolutePath();
+    if (!QDir().mkpath(parentPath))
+        return failed(error, QStringLiteral("The autosave folder %1 could not be put in order: cannot make the "
+                                            "folder %2.")
+                                 .arg(m_folder, parentPath));
     QLockFile lock(m_folder + QStringLiteral(".lock"));
-    if (!lock.tryLock(kLockWaitMs)) {
-        if (error)
-            *error = QStringLiteral("The autosave is in use by another copy of the program.");
-        return false;
-    }
-    return recoverLocked(OwnFolder::openPath(QFileInfo(m_folder).absolutePath()), error);
+    if (!lock.tryLock(lockWaitMs))
+        return busyPasses || failed(error, QStringLiteral("The autosave is in use by another copy of the program."));
+    return recoverLocked(OwnFolder::openPath(parentPath), error);
 }
+
+bool AutoSaveFolder::recover(QString* error) { return recoverWithin(kLockWaitMs, false, error); }
+
+bool AutoSaveFolder::recoverUnlessBusy(QString* error) { return recoverWithin(0, true, error); }
 
 bool AutoSaveFolder::replace(const Fill& fill, QString* error)
 {
-    if (!QDir().mkpath(QFileInfo(m_folder).absolutePath())) {
-        if (error)
-            *error = QStringLiteral("Cannot make the folder of %1.").arg(m_folder);
-        return false;
-    }
+    const QString parentPath = QFileInfo(m_folder).absolutePath();
+    if (!QDir().mkpath(parentPath))
+        return failed(error, QStringLiteral("Cannot make the folder of %1.").arg(m_folder));
     QLockFile lock(m_folder + QStringLiteral(".lock"));
-    if (!lock.tryLock(kLockWaitMs)) {
-        if (error)
-            *error = QStringLiteral("The autosave is in use by another copy of the program.");
-        return false;
-    }
+    if (!lock.tryLock(kLockWaitMs))
+        return failed(error, QStringLiteral("The autosave is in use by another copy of the program."));
     // The renames and removals go through the parent's descriptor, never a path.
-    const OwnFolder parent = OwnFolder::openPath(QFileInfo(m_folder).absolutePath());
+    const OwnFolder parent = OwnFolder::openPath(parentPath);
     if (!recoverLocked(parent, error))
         return false;
 
     const QString name = QFileInfo(m_folder).fileName();
-    const QString fresh = m_folder + QStringLiteral(".new");
+    const QString fresh = freshName();
+    const QString old = oldName();
+    const QString freshPath = parent.filePath(fresh);
     QString why;
-    if (!parent.makeFolder(freshName(), &why)) {
-        if (error)
-            *error = QStringLiteral("Cannot make the folder %1.").arg(fresh) + QLatin1Char(' ') + why;
-        return false;
-    }
-    if (!fill(fresh, error)) {
-        parent.removeTree(freshName(), nullptr);
-        return false;
-    }
+    if (!parent.makeFolder(fresh, &why))
+        return failed(error, QStringLiteral("Cannot make the folder %1.").arg(freshPath) + QLatin1Char(' ') + why);
+    // Filled through the descriptor of the folder just made: a link put in its place
+    // meanwhile receives nothing. A folder just made is empty; anything else there
+    // is not the one made.
+    const OwnFolder made = parent.child(fresh);
+    if (!made.isValid())
+        return failed(error, QStringLiteral("Cannot write the new autosave into %1. %2").arg(freshPath, made.error()));
+    const QString through = made.descriptorPath();
+    if (!made.entries().isEmpty() || through.isEmpty())
+        return failed(error, QStringLiteral("Cannot write the new autosave into %1: %2")
+                                 .arg(freshPath, through.isEmpty() ? QStringLiteral("the system gives no path to the "
+                                                                                    "open folder (/proc).")
+                                                                   : QStringLiteral("it is not the folder just made.")));
+    auto abandon = [&](QString text) {
+        if (made.isAt(parent, fresh))
+            parent.removeTree(fresh, nullptr);
+        return failed(error, text.replace(through, freshPath));
+    };
+    if (!fill(through, &why))
+        return abandon(why);
+    // Written last: from here on the new folder counts as a complete autosave.
+    if (!made.writeFile(completeMark(), QByteArrayLiteral("complete\n"), &why))
+        return abandon(why);
+
+    // The old autosave is set aside only now, and only for the folder that was filled.
+    if (!made.isAt(parent, fresh))
+        return failed(error, QStringLiteral("The new autosave %1 was replaced while it was written; the autosave "
+                                            "%2 is kept as it was.")
+                                 .arg(freshPath, m_folder));
     const bool hadOld = parent.hasFolder(name);
-    if ((hadOld && !parent.moveFolder(name, parent, oldName(), &why)) ||
-        !parent.moveFolder(freshName(), parent, name, &why)) {
+    if ((hadOld && !parent.moveFolder(name, parent, old, &why)) || !parent.moveFolder(fresh, parent, name, &why)) {
         recoverLocked(parent, nullptr);
-        if (error)
-            *error = QStringLiteral("The new autosave could not replace %1.").arg(m_folder) + QLatin1Char(' ') + why;
-        return false;
+        return failed(error,
+                      QStringLiteral("The new autosave could not replace %1.").arg(m_folder) + QLatin1Char(' ') + why);
     }
-    parent.removeTree(oldName(), nullptr);
+    if (!made.isAt(parent, name)) {
+        // Something else took the new folder's place at the last moment: it goes back
+        // as itself and the old autosave returns.
+        parent.moveEntry(name, parent, fresh, nullptr);
+        if (hadOld)
+            parent.moveFolder(old, parent, name, nullptr);
+        return failed(error, QStringLiteral("The new autosave %1 was replaced while it was put in place; the "
+                                            "autosave %2 is kept as it was.")
+                                 .arg(freshPath, m_folder));
+    }
+    if (!parent.removeTree(old, &why))
+        return failed(error, QStringLiteral("The new autosave is in %1, but the previous one could not be removed. %2")
+                                 .arg(m_folder, why));
     return true;
 }

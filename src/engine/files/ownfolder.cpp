@@ -9,14 +9,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace {
-
-// Folders the program makes are a few levels deep; this bounds the descriptors held.
-constexpr int kMaxDepth = 64;
 
 OwnFolder::RemovalHook& removalHook()
 {
@@ -24,9 +23,21 @@ OwnFolder::RemovalHook& removalHook()
     return hook;
 }
 
+void callHook(const QString& path, OwnFolder::RemovalStage stage)
+{
+    if (removalHook())
+        removalHook()(path, stage);
+}
+
 QByteArray encoded(const QString& name) { return QFile::encodeName(name); }
 
 QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+void setError(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+}
 
 int openFolderAt(int dirFd, const QByteArray& name)
 {
@@ -42,62 +53,132 @@ mode_t kindAt(int dirFd, const QString& name)
     return st.st_mode;
 }
 
-QStringList namesIn(int dirFd)
+// The names inside dirFd. The listing reads a descriptor of its own (opened afresh,
+// close-on-exec), so the folder's own descriptor keeps its position and flags.
+bool namesIn(int dirFd, QStringList* names)
 {
-    QStringList names;
-    const int copy = ::dup(dirFd);
+    const int copy = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (copy < 0)
-        return names;
+        return false;
     DIR* dir = ::fdopendir(copy);
     if (!dir) {
+        const int saved = errno;
         ::close(copy);
-        return names;
-    }
-    while (const dirent* e = ::readdir(dir)) {
-        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-            names << QFile::decodeName(e->d_name);
-    }
-    ::closedir(dir);
-    return names;
-}
-
-// Removes everything inside the open folder dirFd, relative to it. A folder inside is
-// opened without following a link before it is emptied; an entry that turned into a
-// link on the way is removed as itself.
-bool emptyFolder(int dirFd, const QString& path, int depth, QString* error)
-{
-    if (depth > kMaxDepth) {
-        *error = QStringLiteral("Cannot remove %1: it is nested too deep.").arg(path);
+        errno = saved;
         return false;
     }
-    bool ok = true;
-    for (const QString& name : namesIn(dirFd)) {
-        const QByteArray n = encoded(name);
-        const QString entryPath = path + QLatin1Char('/') + name;
-        if (S_ISDIR(kindAt(dirFd, name))) {
-            const int child = openFolderAt(dirFd, n);
-            if (child >= 0) {
-                const bool emptied = emptyFolder(child, entryPath, depth + 1, error);
-                ::close(child);
-                if (emptied && ::unlinkat(dirFd, n.constData(), AT_REMOVEDIR) == 0)
-                    continue;
-                if (emptied)
-                    *error = QStringLiteral("Cannot remove %1: %2.").arg(entryPath, systemError(errno));
-                ok = false;
-                continue;
-            }
-            if (errno != ELOOP && errno != ENOTDIR) {
-                *error = QStringLiteral("Cannot remove %1: %2.").arg(entryPath, systemError(errno));
-                ok = false;
-                continue;
-            }
-            // No folder any more: removed as whatever it is now.
-        }
-        if (::unlinkat(dirFd, n.constData(), 0) != 0 && errno != ENOENT) {
-            *error = QStringLiteral("Cannot remove %1: %2.").arg(entryPath, systemError(errno));
-            ok = false;
-        }
+    errno = 0;
+    while (const dirent* e = ::readdir(dir)) {
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+            *names << QFile::decodeName(e->d_name);
     }
+    const int saved = errno;
+    ::closedir(dir);
+    errno = saved;
+    return saved == 0;
+}
+
+// One folder on the way down: who it is, where, and what inside is still to be done.
+struct Level {
+    dev_t dev;
+    ino_t ino;
+    QString path;
+    QByteArray name; // its name in the folder above
+    QStringList pending;
+};
+
+// Removes everything inside the open folder topFd, relative to descriptors, without
+// recursion: the walk holds the descriptor of the folder it is in (and, for a moment,
+// its child's or parent's and a listing's), whatever the depth. A folder inside is
+// opened without following a link; an entry that turned into a link on the way is
+// removed as itself; an entry already gone counts as removed. Going back up, ".." must
+// be the folder the walk came down from: a folder moved away meanwhile stops the walk.
+bool emptyFolder(int topFd, const QString& topPath, QString* error)
+{
+    bool ok = true;
+    auto fail = [&](const QString& text) {
+        if (ok)
+            setError(error, text);
+        ok = false;
+    };
+    auto cannotRemove = [&](const QString& path, int err) {
+        fail(QStringLiteral("Cannot remove %1: %2.").arg(path, systemError(err)));
+    };
+    int fd = ::fcntl(topFd, F_DUPFD_CLOEXEC, 0);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        cannotRemove(topPath, errno);
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    std::vector<Level> stack;
+    stack.push_back(Level{st.st_dev, st.st_ino, topPath, QByteArray(), QStringList()});
+    if (!namesIn(fd, &stack.back().pending)) {
+        cannotRemove(topPath, errno);
+        ::close(fd);
+        return false;
+    }
+    while (true) {
+        Level& here = stack.back();
+        if (!here.pending.isEmpty()) {
+            const QString name = here.pending.takeLast();
+            const QByteArray n = encoded(name);
+            const QString entryPath = here.path + QLatin1Char('/') + name;
+            const mode_t kind = kindAt(fd, name);
+            if (kind == 0)
+                continue; // gone already
+            if (S_ISDIR(kind)) {
+                const int child = openFolderAt(fd, n);
+                if (child >= 0) {
+                    struct stat cst {};
+                    QStringList names;
+                    bool listed = ::fstat(child, &cst) == 0;
+                    if (listed) {
+                        callHook(entryPath, OwnFolder::RemovalStage::Entered);
+                        listed = namesIn(child, &names);
+                    }
+                    if (!listed) {
+                        cannotRemove(entryPath, errno);
+                        ::close(child);
+                        continue;
+                    }
+                    ::close(fd);
+                    fd = child;
+                    stack.push_back(Level{cst.st_dev, cst.st_ino, entryPath, n, names});
+                    continue;
+                }
+                if (errno == ENOENT)
+                    continue;
+                if (errno != ELOOP && errno != ENOTDIR) {
+                    cannotRemove(entryPath, errno);
+                    continue;
+                }
+                // No folder any more: removed as whatever it is now.
+            }
+            if (::unlinkat(fd, n.constData(), 0) != 0 && errno != ENOENT)
+                cannotRemove(entryPath, errno);
+            continue;
+        }
+        if (stack.size() == 1)
+            break;
+        const Level done = std::move(stack.back());
+        stack.pop_back();
+        const int up = ::openat(fd, "..", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat ust {};
+        if (up < 0 || ::fstat(up, &ust) != 0 || ust.st_dev != stack.back().dev || ust.st_ino != stack.back().ino) {
+            fail(QStringLiteral("Cannot remove %1: it was moved while it was being removed.").arg(done.path));
+            if (up >= 0)
+                ::close(up);
+            ::close(fd);
+            return false;
+        }
+        ::close(fd);
+        fd = up;
+        if (::unlinkat(fd, done.name.constData(), AT_REMOVEDIR) != 0 && errno != ENOENT)
+            cannotRemove(done.path, errno);
+    }
+    ::close(fd);
     return ok;
 }
 
@@ -160,56 +241,180 @@ OwnFolder OwnFolder::child(const QString& name) const
 
 QString OwnFolder::filePath(const QString& name) const { return m_path + QLatin1Char('/') + name; }
 
+QString OwnFolder::descriptorPath() const
+{
+    if (m_fd < 0)
+        return QString();
+    const QString path = QStringLiteral("/proc/self/fd/%1").arg(m_fd);
+    // The same folder, or the system has no such paths.
+    struct stat mine {};
+    struct stat there {};
+    if (::fstat(m_fd, &mine) != 0 || ::stat(encoded(path).constData(), &there) != 0 || mine.st_dev != there.st_dev ||
+        mine.st_ino != there.st_ino)
+        return QString();
+    return path;
+}
+
 bool OwnFolder::has(const QString& name) const { return m_fd >= 0 && kindAt(m_fd, name) != 0; }
 
 bool OwnFolder::hasFolder(const QString& name) const { return m_fd >= 0 && S_ISDIR(kindAt(m_fd, name)); }
 
-QStringList OwnFolder::entries() const { return m_fd >= 0 ? namesIn(m_fd) : QStringList(); }
+bool OwnFolder::hasFile(const QString& name) const { return m_fd >= 0 && S_ISREG(kindAt(m_fd, name)); }
+
+bool OwnFolder::hasLink(const QString& name) const { return m_fd >= 0 && S_ISLNK(kindAt(m_fd, name)); }
+
+bool OwnFolder::folderOrNothingAt(const QString& name, QString* error) const
+{
+    if (m_fd < 0) {
+        setError(error, m_error);
+        return false;
+    }
+    const mode_t kind = kindAt(m_fd, name);
+    if (kind == 0 || S_ISDIR(kind))
+        return true;
+    setError(error, notOwnFolder(filePath(name)));
+    return false;
+}
+
+bool OwnFolder::isAt(const OwnFolder& parent, const QString& name) const
+{
+    struct stat mine {};
+    struct stat there {};
+    return m_fd >= 0 && parent.m_fd >= 0 && ::fstat(m_fd, &mine) == 0 &&
+           ::fstatat(parent.m_fd, encoded(name).constData(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISDIR(there.st_mode) && mine.st_dev == there.st_dev && mine.st_ino == there.st_ino;
+}
+
+QStringList OwnFolder::entries() const
+{
+    QStringList names;
+    if (m_fd >= 0)
+        namesIn(m_fd, &names);
+    return names;
+}
+
+bool OwnFolder::readFile(const QString& name, qint64 maxBytes, QByteArray* bytes, QString* error) const
+{
+    if (m_fd < 0) {
+        setError(error, m_error);
+        return false;
+    }
+    const QString path = filePath(name);
+    // Non-blocking: a named pipe put there must not hold the open.
+    const int fd = ::openat(m_fd, encoded(name).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        setError(error, errno == ELOOP ? QStringLiteral("Cannot read %1: it is a link.").arg(path)
+                                       : QStringLiteral("Cannot read %1: %2.").arg(path, systemError(errno)));
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        setError(error, QStringLiteral("Cannot read %1: it is not a regular file.").arg(path));
+        ::close(fd);
+        return false;
+    }
+    QByteArray out;
+    char buffer[65536];
+    while (out.size() <= maxBytes) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            setError(error, QStringLiteral("Cannot read %1: %2.").arg(path, systemError(errno)));
+            ::close(fd);
+            return false;
+        }
+        if (got == 0)
+            break;
+        out.append(buffer, int(qMin<qint64>(got, maxBytes + 1 - out.size())));
+    }
+    ::close(fd);
+    *bytes = out;
+    return true;
+}
+
+bool OwnFolder::writeFile(const QString& name, const QByteArray& bytes, QString* error) const
+{
+    if (m_fd < 0) {
+        setError(error, m_error);
+        return false;
+    }
+    static std::atomic<unsigned> serial{0};
+    const QString path = filePath(name);
+    const QByteArray temp =
+        encoded(QStringLiteral(".%1.%2-%3.part").arg(name).arg(::getpid()).arg(serial.fetch_add(1)));
+    const int fd = ::openat(m_fd, temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        setError(error, QStringLiteral("Cannot write %1: %2.").arg(path, systemError(errno)));
+        return false;
+    }
+    qint64 written = 0;
+    int failure = 0;
+    while (written < bytes.size()) {
+        const ssize_t put = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0) {
+            failure = put < 0 ? errno : EIO;
+            break;
+        }
+        written += put;
+    }
+    if (failure == 0 && ::fsync(fd) != 0)
+        failure = errno;
+    if (::close(fd) != 0 && failure == 0)
+        failure = errno;
+    if (failure == 0 && ::renameat(m_fd, temp.constData(), m_fd, encoded(name).constData()) != 0)
+        failure = errno;
+    if (failure != 0) {
+        ::unlinkat(m_fd, temp.constData(), 0);
+        setError(error, QStringLiteral("Cannot write %1: %2.").arg(path, systemError(failure)));
+        return false;
+    }
+    return true;
+}
 
 bool OwnFolder::makeFolder(const QString& name, QString* error) const
 {
     if (m_fd < 0) {
-        *error = m_error;
+        setError(error, m_error);
         return false;
     }
     if (::mkdirat(m_fd, encoded(name).constData(), 0777) == 0 || (errno == EEXIST && hasFolder(name)))
         return true;
-    *error = errno == EEXIST ? notOwnFolder(filePath(name))
-                             : QStringLiteral("Cannot make the folder %1: %2.").arg(filePath(name), systemError(errno));
+    setError(error, errno == EEXIST
+                        ? notOwnFolder(filePath(name))
+                        : QStringLiteral("Cannot make the folder %1: %2.").arg(filePath(name), systemError(errno)));
     return false;
 }
 
 bool OwnFolder::removeTree(const QString& name, QString* error) const
 {
-    QString ignored;
-    QString& why = error ? *error : ignored;
     if (m_fd < 0) {
-        why = m_error;
+        setError(error, m_error);
         return false;
     }
     const QString path = filePath(name);
     const QByteArray n = encoded(name);
-    if (removalHook())
-        removalHook()(path, RemovalStage::BeforeOpen);
+    callHook(path, RemovalStage::BeforeOpen);
     const int fd = openFolderAt(m_fd, n);
     if (fd < 0) {
         if (errno == ENOENT)
             return true;
-        why = errno == ELOOP || errno == ENOTDIR
-                  ? notOwnFolder(path)
-                  : QStringLiteral("Cannot remove %1: %2.").arg(path, systemError(errno));
+        setError(error, errno == ELOOP || errno == ENOTDIR
+                            ? notOwnFolder(path)
+                            : QStringLiteral("Cannot remove %1: %2.").arg(path, systemError(errno)));
         return false;
     }
-    if (removalHook())
-        removalHook()(path, RemovalStage::Opened);
-    const bool emptied = emptyFolder(fd, path, 0, &why);
+    callHook(path, RemovalStage::Opened);
+    const bool emptied = emptyFolder(fd, path, error);
     ::close(fd);
     if (!emptied)
         return false;
     // A link put in the folder's place meanwhile is no folder: rmdir refuses it.
-    if (::unlinkat(m_fd, n.constData(), AT_REMOVEDIR) != 0) {
-        why = errno == ENOTDIR ? notOwnFolder(path)
-                               : QStringLiteral("Cannot remove %1: %2.").arg(path, systemError(errno));
+    if (::unlinkat(m_fd, n.constData(), AT_REMOVEDIR) != 0 && errno != ENOENT) {
+        setError(error, errno == ENOTDIR ? notOwnFolder(path)
+                                         : QStringLiteral("Cannot remove %1: %2.").arg(path, systemError(errno)));
         return false;
     }
     return true;
@@ -218,7 +423,7 @@ bool OwnFolder::removeTree(const QString& name, QString* error) const
 bool OwnFolder::removeEntry(const QString& name, QString* error) const
 {
     if (m_fd < 0) {
-        *error = m_error;
+        setError(error, m_error);
         return false;
     }
     const mode_t kind = kindAt(m_fd, name);
@@ -228,36 +433,35 @@ bool OwnFolder::removeEntry(const QString& name, QString* error) const
         return removeTree(name, error);
     if (::unlinkat(m_fd, encoded(name).constData(), 0) == 0 || errno == ENOENT)
         return true;
-    *error = QStringLiteral("Cannot remove %1: %2.").arg(filePath(name), systemError(errno));
+    setError(error, QStringLiteral("Cannot remove %1: %2.").arg(filePath(name), systemError(errno)));
     return false;
 }
 
 bool OwnFolder::moveEntry(const QString& name, const OwnFolder& to, const QString& toName, QString* error) const
 {
     if (m_fd < 0 || to.m_fd < 0) {
-        *error = m_fd < 0 ? m_error : to.m_error;
+        setError(error, m_fd < 0 ? m_error : to.m_error);
         return false;
     }
     if (::renameat(m_fd, encoded(name).constData(), to.m_fd, encoded(toName).constData()) == 0)
         return true;
-    *error = QStringLiteral("Cannot move %1 to %2: %3.").arg(filePath(name), to.filePath(toName), systemError(errno));
+    setError(error, QStringLiteral("Cannot move %1 to %2: %3.")
+                        .arg(filePath(name), to.filePath(toName), systemError(errno)));
     return false;
 }
 
 bool OwnFolder::moveFolder(const QString& name, const OwnFolder& to, const QString& toName, QString* error) const
 {
     if (m_fd < 0 || to.m_fd < 0) {
-        *error = m_fd < 0 ? m_error : to.m_error;
+        setError(error, m_fd < 0 ? m_error : to.m_error);
         return false;
     }
     if (!hasFolder(name)) {
-        *error = notOwnFolder(filePath(name));
+        setError(error, notOwnFolder(filePath(name)));
         return false;
     }
-    if (to.has(toName) && !to.hasFolder(toName)) {
-        *error = notOwnFolder(to.filePath(toName));
+    if (!to.folderOrNothingAt(toName, error))
         return false;
-    }
     return moveEntry(name, to, toName, error);
 }
 
@@ -272,8 +476,7 @@ bool OwnFolder::folderOrNothing(const QString& path, QString* error)
     const QFileInfo info(path);
     if ((!info.exists() && !isLink(path)) || (!isLink(path) && info.isDir()))
         return true;
-    if (error)
-        *error = notOwnFolder(path);
+    setError(error, notOwnFolder(path));
     return false;
 }
 
@@ -285,8 +488,7 @@ bool OwnFolder::removeFolder(const QString& path, QString* error)
         // Without its parent there is no folder to remove.
         if (!QFileInfo::exists(info.absolutePath()))
             return true;
-        if (error)
-            *error = parent.error();
+        setError(error, parent.error());
         return false;
     }
     return parent.removeTree(info.fileName(), error);

@@ -1,6 +1,7 @@
 #pragma once
 // A folder the program removes, empties and renames as its own (the autosave folder,
-// a project's recovery folders, a patch folder's parts), held open by its descriptor.
+// a project's recovery folders, a patch folder's parts, the updater's folders), held
+// open by its descriptor.
 //
 // Everything below it is reached relative to that descriptor and never through a
 // link: a link found where a folder of the program's own is expected is refused and
@@ -8,7 +9,10 @@
 // folder's place after it was checked or opened cannot redirect a removal or a move.
 // The user's own folders (the project folder, TalumoxDoc) are opened with openPath,
 // which follows links as any path the user chose does.
+//
+// Every `error` out-parameter may be null; when given, it is set only on failure.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -32,16 +36,37 @@ public:
     const QString& path() const { return m_path; }
     const QString& error() const { return m_error; } // why it is not valid
     QString filePath(const QString& name) const;
+    // A path that reaches this very folder through its descriptor, whatever is at its
+    // name now (Linux: /proc/self/fd/<n>); empty when the system offers none. Paths
+    // below it are for writers that take a path; they stay valid while this is open.
+    QString descriptorPath() const;
 
     // What is at `name` inside, without following a link there.
     bool has(const QString& name) const;
     bool hasFolder(const QString& name) const; // a folder, not a link to one
+    bool hasFile(const QString& name) const;   // a regular file, not a link to one
+    bool hasLink(const QString& name) const;
+    // Nothing at `name`, or a folder. Otherwise false and *error names it.
+    bool folderOrNothingAt(const QString& name, QString* error) const;
+    // True when `parent` holds this very folder at `name` (not a link, not another one).
+    bool isAt(const OwnFolder& parent, const QString& name) const;
     // The names of the entries inside, of any kind.
     QStringList entries() const;
 
+    // Reads at most maxBytes + 1 bytes of the regular file `name` inside (a link or
+    // anything else there is refused), so that a caller sees a file that is too large.
+    bool readFile(const QString& name, qint64 maxBytes, QByteArray* bytes, QString* error) const;
+    // Writes bytes as the whole new content of `name` inside, atomically: a file
+    // beside it is written and synced, then renamed over `name` (a link there is
+    // replaced, never followed). On failure `name` is as it was.
+    bool writeFile(const QString& name, const QByteArray& bytes, QString* error) const;
+
     // Makes the folder `name` inside; a folder of that name already there passes.
     bool makeFolder(const QString& name, QString* error) const;
-    // Removes the folder `name` inside with everything in it (see removeFolder).
+    // Removes the folder `name` inside with everything in it, at any depth. The walk
+    // goes down and back up by descriptor (back up through "..", checked to be the
+    // folder it came from), holding a few descriptors whatever the depth; an entry
+    // that vanishes meanwhile counts as removed.
     bool removeTree(const QString& name, QString* error) const;
     // Removes `name` inside whatever it is: a folder whole, anything else (a link
     // included) as itself. Nothing there passes.
@@ -63,10 +88,11 @@ public:
     // link that takes its place after the check cannot redirect the removal.
     static bool removeFolder(const QString& path, QString* error);
 
-    // Test seam: called with the folder's path just before a removal opens it and
-    // again once it is open, so that a test can put a link in its place. Set only
-    // while no removal runs; empty in the program.
-    enum class RemovalStage { BeforeOpen, Opened };
+    // Test seam: called with the folder's path just before a removal opens it, again
+    // once it is open, and with the path of each folder inside once the walk has
+    // opened it and before it lists it, so that a test can change the tree there. Set
+    // only while no removal runs; empty in the program.
+    enum class RemovalStage { BeforeOpen, Opened, Entered };
     using RemovalHook = std::function<void(const QString& path, RemovalStage stage)>;
     static void setRemovalHook(RemovalHook hook);
 

@@ -28,28 +28,28 @@ QStringList savedEntries(const QString& name)
             QString::fromLatin1(patchfile::ImageFolder), name + QLatin1String(".kproj")};
 }
 
+QString stagingName(const QString& name) { return QStringLiteral(".%1.kproj-saving").arg(name); }
+QString previousName(const QString& name) { return QStringLiteral(".%1.kproj-previous").arg(name); }
+
 // Moves every staged entry into the folder, the old one of the same name aside
 // first. Each step can be repeated, so a swap that was cut off is finished by
-// running it again.
-bool rollForward(const QString& folder, const QString& name, QString* error)
+// running it again. Everything goes through the project folder's descriptor: the
+// manifest is read and the entries are checked, moved and removed relative to the
+// staging and previous folders opened without following a link, so a link put in
+// their place redirects nothing.
+bool rollForward(const OwnFolder& project, const QString& name, QString* error)
 {
-    const QString stagingName = QStringLiteral(".%1.kproj-saving").arg(name);
-    const QString previousName = QStringLiteral(".%1.kproj-previous").arg(name);
-    const QString staging = ProjectFolder::stagingFolder(folder, name);
-    const QString previous = ProjectFolder::previousFolder(folder, name);
-    if (!OwnFolder::folderOrNothing(staging, error) || !OwnFolder::folderOrNothing(previous, error))
+    const QString staging = project.filePath(stagingName(name));
+    if (!project.folderOrNothingAt(stagingName(name), error) || !project.folderOrNothingAt(previousName(name), error))
         return false;
-    // Every move and removal below goes through these descriptors: a link put in the
-    // place of the staging or previous folder after the check redirects nothing.
-    const OwnFolder project = OwnFolder::openPath(folder);
-    const OwnFolder staged = project.child(stagingName);
+    const OwnFolder staged = project.child(stagingName(name));
     if (!staged.isValid()) {
         *error = staged.error();
         return false;
     }
     QByteArray manifest;
     QString why;
-    if (!safefile::readLimited(join(staging, kManifest), 1 << 16, &manifest, &why)) {
+    if (!staged.readFile(kManifest, 1 << 16, &manifest, &why)) {
         *error = why;
         return false;
     }
@@ -61,14 +61,14 @@ bool rollForward(const QString& folder, const QString& name, QString* error)
             *error = QStringLiteral("The save in progress in %1 names %2.").arg(staging, entry);
             return false;
         }
-        if (OwnFolder::isLink(join(staging, entry))) {
+        if (staged.hasLink(entry)) {
             *error = QStringLiteral("The save in progress in %1 holds a link %2.").arg(staging, entry);
             return false;
         }
     }
-    if (!project.makeFolder(previousName, error))
+    if (!project.makeFolder(previousName(name), error))
         return false;
-    const OwnFolder aside = project.child(previousName);
+    const OwnFolder aside = project.child(previousName(name));
     if (!aside.isValid()) {
         *error = aside.error();
         return false;
@@ -77,17 +77,17 @@ bool rollForward(const QString& folder, const QString& name, QString* error)
         if (!staged.has(entry))
             continue; // already in place
         if (project.has(entry) && (!aside.removeEntry(entry, &why) || !project.moveEntry(entry, aside, entry, &why))) {
-            *error = QStringLiteral("Cannot move %1 aside: %2").arg(join(folder, entry), why);
+            *error = QStringLiteral("Cannot move %1 aside: %2").arg(project.filePath(entry), why);
             return false;
         }
         if (!staged.moveEntry(entry, project, entry, &why)) {
-            *error = QStringLiteral("Cannot move %1 into place: %2").arg(join(staging, entry), why);
+            *error = QStringLiteral("Cannot move %1 into place: %2").arg(staged.filePath(entry), why);
             return false;
         }
     }
     // The previous entries go first: a staging folder left behind only finishes again.
-    if (!project.removeTree(previousName, &why) || !project.removeTree(stagingName, &why)) {
-        *error = QStringLiteral("Cannot remove the leftovers of the save in %1: %2").arg(folder, why);
+    if (!project.removeTree(previousName(name), &why) || !project.removeTree(stagingName(name), &why)) {
+        *error = QStringLiteral("Cannot remove the leftovers of the save in %1: %2").arg(project.path(), why);
         return false;
     }
     return true;
@@ -109,42 +109,43 @@ bool patchHasLeds(const patchfile::Content& content)
 
 QString ProjectFolder::stagingFolder(const QString& folder, const QString& name)
 {
-    return join(folder, QStringLiteral(".%1.kproj-saving").arg(name));
+    return join(folder, stagingName(name));
 }
 
 QString ProjectFolder::previousFolder(const QString& folder, const QString& name)
 {
-    return join(folder, QStringLiteral(".%1.kproj-previous").arg(name));
+    return join(folder, previousName(name));
 }
 
 bool ProjectFolder::recover(const QString& folder, const QString& name, QString* error)
 {
     QString why;
-    const QString staging = stagingFolder(folder, name);
-    const QString previous = previousFolder(folder, name);
-    if (!OwnFolder::folderOrNothing(staging, &why) || !OwnFolder::folderOrNothing(previous, &why)) {
+    auto failed = [&](const QString& text) {
         if (error)
-            *error = QStringLiteral("The last save of %1 cannot be checked: %2").arg(name, why);
+            *error = text;
         return false;
+    };
+    const OwnFolder project = OwnFolder::openPath(folder);
+    if (!project.isValid()) {
+        // No folder: nothing to recover.
+        if (!exists(folder))
+            return true;
+        return failed(QStringLiteral("The last save of %1 cannot be checked: %2").arg(name, project.error()));
     }
-    if (QFileInfo(staging).isDir()) {
-        if (QFileInfo(join(staging, kManifest)).isFile()) {
-            if (!rollForward(folder, name, &why)) {
-                if (error)
-                    *error = QStringLiteral("The last save of %1 could not be finished: %2").arg(name, why);
-                return false;
-            }
-        } else if (!OwnFolder::removeFolder(staging, &why)) {
-            if (error)
-                *error = QStringLiteral("Cannot remove %1: %2").arg(staging, why);
-            return false;
+    const QString staging = project.filePath(stagingName(name));
+    const QString previous = project.filePath(previousName(name));
+    if (!project.folderOrNothingAt(stagingName(name), &why) || !project.folderOrNothingAt(previousName(name), &why))
+        return failed(QStringLiteral("The last save of %1 cannot be checked: %2").arg(name, why));
+    if (project.hasFolder(stagingName(name))) {
+        if (project.child(stagingName(name)).hasFile(kManifest)) {
+            if (!rollForward(project, name, &why))
+                return failed(QStringLiteral("The last save of %1 could not be finished: %2").arg(name, why));
+        } else if (!project.removeTree(stagingName(name), &why)) {
+            return failed(QStringLiteral("Cannot remove %1: %2").arg(staging, why));
         }
     }
-    if (exists(previous) && !OwnFolder::removeFolder(previous, &why)) {
-        if (error)
-            *error = QStringLiteral("Cannot remove %1: %2").arg(previous, why);
-        return false;
-    }
+    if (project.has(previousName(name)) && !project.removeTree(previousName(name), &why))
+        return failed(QStringLiteral("Cannot remove %1: %2").arg(previous, why));
     return true;
 }
 
@@ -164,15 +165,24 @@ ProjectFolder::Outcome ProjectFolder::save(const QString& folder, const QString&
     if (!recover(folder, name, &why))
         return fail(why);
 
+    // Everything is written into the staging folder through its descriptor, so a link
+    // put in its place while the save runs receives nothing.
+    const OwnFolder project = OwnFolder::openPath(folder);
     const QString staging = stagingFolder(folder, name);
-    if (!QDir().mkpath(join(staging, kAnimations))) {
-        OwnFolder::removeFolder(staging, nullptr);
-        return fail(QStringLiteral("cannot write into %1.").arg(folder));
-    }
-    auto abandon = [&](const QString& reason) {
-        OwnFolder::removeFolder(staging, nullptr);
+    if (!project.makeFolder(stagingName(name), &why))
+        return fail(why);
+    const OwnFolder staged = project.child(stagingName(name));
+    auto abandon = [&](QString reason) {
+        project.removeTree(stagingName(name), nullptr);
+        if (staged.isValid() && !staged.descriptorPath().isEmpty())
+            reason.replace(staged.descriptorPath(), staging);
         return fail(reason);
     };
+    if (!staged.isValid())
+        return abandon(staged.error());
+    const QString into = staged.descriptorPath().isEmpty() ? staging : staged.descriptorPath();
+    if (!staged.makeFolder(kAnimations, &why))
+        return abandon(why);
 
     // Clip files are numbered by the item's place in the library, media files included.
     for (int n = 0; n < snapshot.library.size(); ++n) {
@@ -182,7 +192,7 @@ ProjectFolder::Outcome ProjectFolder::save(const QString& folder, const QString&
         if (item.vectorIndex < 0 || item.vectorIndex >= snapshot.clips.size())
             return abandon(QStringLiteral("the clip \"%1\" has no settings.").arg(item.fileName));
         const project::Clip& clip = snapshot.clips[item.vectorIndex];
-        const QString path = join(join(staging, kAnimations), QString::number(n) + QLatin1String(".kmxa"));
+        const QString path = join(join(into, kAnimations), QString::number(n) + QLatin1String(".kmxa"));
         if (!safefile::saveAtomically(path, AnimationSettingsJson::toText(clip.settings, item.listIndex, clip.kind),
                                       &why))
             return abandon(why);
@@ -192,24 +202,24 @@ ProjectFolder::Outcome ProjectFolder::save(const QString& folder, const QString&
     if (snapshot.patchPanel && snapshot.patch) {
         const QString patchName = name + QLatin1String(".kpatch");
         const patchfile::Outcome saved =
-            patchfile::save(join(staging, patchName), *snapshot.patch,
+            patchfile::save(join(into, patchName), *snapshot.patch,
                             layercipher::keyFromPassPhrase(layercipher::passPhrase()));
         if (!saved.ok)
             return abandon(saved.message);
         for (const QString& entry : {patchName, QString::fromLatin1(patchfile::KeyFolder),
                                      QString::fromLatin1(patchfile::ImageFolder)})
-            if (exists(join(staging, entry)))
+            if (staged.has(entry))
                 entries << entry;
     }
 
     const QString kproj = name + QLatin1String(".kproj");
-    if (!safefile::saveAtomically(join(staging, kproj), ProjectDocument::toText(snapshot), &why))
+    if (!safefile::saveAtomically(join(into, kproj), ProjectDocument::toText(snapshot), &why))
         return abandon(why);
     entries << kproj;
-    if (!safefile::saveAtomically(join(staging, kManifest), entries.join(QLatin1Char('\n')).toUtf8(), &why))
+    if (!staged.writeFile(kManifest, entries.join(QLatin1Char('\n')).toUtf8(), &why))
         return abandon(why);
 
-    if (!rollForward(folder, name, &why))
+    if (!rollForward(project, name, &why))
         return fail(why);
     out.ok = true;
     return out;

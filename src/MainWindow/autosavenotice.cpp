@@ -1,0 +1,30 @@
+#include "MainWindow/autosavenotice.h"
+
+#include "Prompts/userprompter.h"
+
+#include <QDebug>
+
+namespace {
+bool g_told = false;
+} // namespace
+
+QString AutoSaveNotice::text(const QString& failure)
+{
+    return QStringLiteral("The autosave failed: your work is not being autosaved.\n\n%1\n\n"
+                          "Move away or remove what is named above, or let the program write to that folder; "
+                          "the autosave is tried again at every close. Until then, keep your work with Save Project.")
+        .arg(failure);
+}
+
+void AutoSaveNotice::tell(const QString& failure)
+{
+    qWarning().noquote() << "AutoSave failed:" << failure;
+    if (g_told)
+        return;
+    g_told = true;
+    UserPrompter::current().showMessage(text(failure));
+}
+
+bool AutoSaveNotice::told() { return g_told; }
+
+void AutoSaveNotice::reset() { g_told = false; }
