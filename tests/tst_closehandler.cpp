@@ -2,12 +2,16 @@
 // recent projects before the save question, which is asked only when the project has
 // unsaved changes; Cancel keeps the window and a running show; Yes saves the open
 // project; a project created in this run is saved on No; Close Project closes
-// without the question.
+// without the question. An autosave that fails is a failure, shown on screen once
+// per run.
 
+#include "MainWindow/autosavenotice.h"
+#include "MainWindow/closehandler.h"
 #include "Patch/mainpatchwindow.h"
 #include "engine/playback/videoplayerthread.h"
 #include "VideoPlayer/videoplayerwindow.h"
 #include "engine/files/autosavefolder.h"
+#include "engine/files/ownfolder.h"
 #include "fakeplatform.h"
 #include "mainwindow.h"
 #include "engine/files/outputpreset.h"
@@ -20,10 +24,13 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
+
+#include <unistd.h>
 
 class TestCloseHandler : public QObject {
     Q_OBJECT
@@ -54,7 +61,11 @@ private:
     }
 
 private slots:
-    void init() { removeUserFiles(); }
+    void init()
+    {
+        removeUserFiles();
+        AutoSaveNotice::reset();
+    }
 
     void closeFollowsTheAnswer_data()
     {
@@ -174,6 +185,75 @@ private slots:
         auto* play = window.videoDisplay->findChild<QPushButton*>(QStringLiteral("btn_StartStop"));
         QTest::mouseClick(play, Qt::LeftButton);
         QVERIFY(window.videoPlayer_th->isRunning());
+    }
+
+    // An autosave that fails at close, refused (AutoSave is a link) or done but with
+    // the old autosave left that cannot be removed: the close reports a failure and
+    // the user sees what failed, where and what to do, in one box per run however
+    // often it fails again.
+    void autosaveFailureShownOncePerRun_data()
+    {
+        QTest::addColumn<bool>("linked");
+        QTest::addColumn<QString>("shown"); // what the box says failed
+        QTest::newRow("AutoSave is a link") << true << "%1 is a link or not a folder";
+        QTest::newRow("the old autosave cannot be removed")
+            << false << "but the previous one could not be removed. Cannot remove %1.old: Directory not empty.";
+    }
+    void autosaveFailureShownOncePerRun()
+    {
+        QFETCH(bool, linked);
+        QFETCH(QString, shown);
+        QTemporaryDir dir;
+        RecordingPrompter prompter;
+        FakePlatform platform(dir.path());
+        MainWindow window(platform.services());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // Unsaved changes: every close asks, and the default answer cancels it.
+        QTest::mouseClick(window.btnAddLayer, Qt::LeftButton);
+        const AutoSaveFolder autosave;
+        QString error;
+        QVERIFY2(CloseHandler(window).autoSave(&error), qPrintable(error));
+
+        const QString outside = dir.filePath(QStringLiteral("outside"));
+        QVERIFY(QDir().mkpath(outside));
+        struct HookGuard {
+            ~HookGuard() { OwnFolder::setRemovalHook({}); }
+        } guard;
+        if (linked) {
+            QVERIFY(QDir(autosave.folder()).removeRecursively());
+            QVERIFY(::symlink(QFile::encodeName(outside).constData(), QFile::encodeName(autosave.folder()).constData()) ==
+                    0);
+        } else {
+            // Whatever removes the old autosave finds a file put there after it looked.
+            const QString old = autosave.folder() + QStringLiteral(".old");
+            OwnFolder::setRemovalHook([old](const QString& path, OwnFolder::RemovalStage at) {
+                if (at == OwnFolder::RemovalStage::Entered && path.startsWith(old + QLatin1Char('/'))) {
+                    QFile stray(old + QStringLiteral("/stray"));
+                    QVERIFY(stray.open(QIODevice::WriteOnly));
+                }
+            });
+        }
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^AutoSave failed:")));
+        window.close();
+        QVERIFY(window.isVisible());
+        QCOMPARE(prompter.messages.size(), 1);
+        const QString message = prompter.messages.first();
+        QVERIFY2(message.startsWith(QStringLiteral("The autosave failed: your work is not being autosaved.")),
+                 qPrintable(message));
+        QVERIFY2(message.contains(shown.arg(autosave.folder())), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("Move away or remove what is named above")), qPrintable(message));
+        QVERIFY(AutoSaveNotice::told());
+
+        // It fails again, as a failure, and is not shown again in this run.
+        QVERIFY(!CloseHandler(window).autoSave(&error));
+        QVERIFY2(error.contains(autosave.folder()), qPrintable(error));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^AutoSave failed:")));
+        window.close();
+        QCOMPARE(prompter.messages.size(), 1);
+        QVERIFY(QDir(outside).isEmpty());
+        if (linked)
+            QVERIFY(QFile::remove(autosave.folder()));
     }
 };
 

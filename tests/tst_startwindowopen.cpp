@@ -1,10 +1,14 @@
 // The start window's recent list and Open button, the switch to the main window,
-// the Settings menu, the log-on auto start and the restart.
+// the Settings menu, the log-on auto start and the restart; the autosave's recovery
+// at start and its failure shown on screen.
 
 #include "startwindowrig.h"
 
+#include "MainWindow/autosavenotice.h"
+
 #include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <atomic>
@@ -91,7 +95,7 @@ private slots:
         pressRecent();
         QCOMPARE(m_window->recentProjects().projectItems(), rows);
         QCOMPARE(m_window->size(), QSize(OpenWindow::RecentWidth, 308));
-        QVERIFY(m_prompter->messages.isEmpty());
+        QVERIFY(!AutoSaveNotice::told());
     }
 
     void aRowWhoseFolderIsGoneOnlySaysSo()
@@ -292,6 +296,71 @@ private slots:
         m_window->showNormal();
         QVERIFY(m_window->isVisible());
         QVERIFY(VumSettings().saveAutoStartSetting(false));
+    }
+
+    // The auto start after a swap cut off with an empty AutoSave.new (as `mv AutoSave
+    // AutoSave.old; mkdir AutoSave.new` leaves it): the last complete autosave opens,
+    // and the empty folder is gone.
+    void autoStartOverAnEmptyNewAutosave()
+    {
+        m_window.reset();
+        AutoSaveNotice::reset();
+        AutoSaveFolder autosave;
+        saveProject(autosave.folder(), AutoSaveFolder::projectName());
+        QVERIFY(QDir().rename(autosave.folder(), autosave.folder() + QStringLiteral(".old")));
+        QVERIFY(QDir().mkpath(autosave.folder() + QStringLiteral(".new")));
+        QVERIFY(VumSettings().saveAutoStartSetting(true));
+
+        m_window = std::make_unique<OpenWindow>(m_platform->services());
+        m_window->show();
+        QTRY_VERIFY(m_window->mw.isVisible());
+        QCOMPARE(m_window->mw.projName, QStringLiteral("autosave"));
+        QVERIFY(QFileInfo(autosave.projectFile()).size() > 0);
+        QVERIFY(!QFileInfo::exists(autosave.folder() + QStringLiteral(".old")));
+        QVERIFY(!QFileInfo::exists(autosave.folder() + QStringLiteral(".new")));
+        QVERIFY(!AutoSaveNotice::told());
+    }
+
+    // An autosave folder that cannot be put in order (AutoSave.new is a link) is shown
+    // at start, with or without the auto start, and not again in the same run.
+    void autosaveFailureShownAtStart_data()
+    {
+        QTest::addColumn<bool>("autoStart");
+        QTest::newRow("started from a menu") << false;
+        QTest::newRow("auto start") << true;
+    }
+    void autosaveFailureShownAtStart()
+    {
+        QFETCH(bool, autoStart);
+        m_window.reset();
+        AutoSaveNotice::reset();
+        AutoSaveFolder autosave;
+        saveProject(autosave.folder(), AutoSaveFolder::projectName());
+        const QString outside = m_root.path() + QStringLiteral("/outside");
+        QVERIFY(QDir().mkpath(outside));
+        const QString link = autosave.folder() + QStringLiteral(".new");
+        QVERIFY(::symlink(QFile::encodeName(outside).constData(), QFile::encodeName(link).constData()) == 0);
+        QVERIFY(VumSettings().saveAutoStartSetting(autoStart));
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^AutoSave failed:")));
+        m_window = std::make_unique<OpenWindow>(m_platform->services());
+        m_window->show();
+        QCOMPARE(m_prompter->messages.size(), 1);
+        const QString message = m_prompter->messages.first();
+        QVERIFY2(message.startsWith(QStringLiteral("The autosave failed")), qPrintable(message));
+        QVERIFY2(message.contains(link + QStringLiteral(" is a link")), qPrintable(message));
+        QVERIFY(m_window->isVisible());
+        QVERIFY(!m_window->mw.isVisible());
+
+        // A second start in the same run says nothing more.
+        m_window.reset();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^AutoSave failed:")));
+        m_window = std::make_unique<OpenWindow>(m_platform->services());
+        m_window->show();
+        QCOMPARE(m_prompter->messages.size(), 1);
+        QVERIFY(QFile::remove(link));
+        QVERIFY(QDir(outside).isEmpty());
+        VumSettings().saveAutoStartSetting(false);
     }
 };
 

@@ -1,6 +1,7 @@
 // The updater's install: a valid signed archive replaces the old updater and starts
-// the new one once; a failed start puts the old one back; the download's time limit
-// and cancellation. Runs under ThreadSanitizer as well.
+// the new one once; a failed start puts the old one back; a link in the place of the
+// updater's folders is refused and what it names is left as it is; the download's
+// time limit and cancellation. Runs under ThreadSanitizer as well.
 
 #include "updaterrig.h"
 
@@ -8,12 +9,16 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <unistd.h>
+
 class TestUpdaterInstall : public UpdaterRig {
     Q_OBJECT
 private slots:
     void signedArchiveReplacesTheOldUpdater_data();
     void signedArchiveReplacesTheOldUpdater();
     void failedStartPutsTheOldUpdaterBack();
+    void linkedUpdaterFoldersAreRefused_data();
+    void linkedUpdaterFoldersAreRefused();
     void downloadTimeLimitAndCancel();
 };
 
@@ -78,6 +83,35 @@ void TestUpdaterInstall::failedStartPutsTheOldUpdaterBack()
     QCOMPARE(launcher.calls().size(), 1);
     QCOMPARE(tree(m_program), programBefore);
     QVERIFY(QFileInfo::exists(m_doc + "/releaseNotes.txt"));
+}
+
+void TestUpdaterInstall::linkedUpdaterFoldersAreRefused_data()
+{
+    QTest::addColumn<QString>("entry");
+    for (const char* entry : {"TalumoxVumUpdater.previous", "TalumoxVumUpdater.incoming", "TalumoxVumUpdater"})
+        QTest::newRow(entry) << QString(entry);
+}
+
+void TestUpdaterInstall::linkedUpdaterFoldersAreRefused()
+{
+    QFETCH(QString, entry);
+    RecordingLauncher launcher;
+    serve(ZipBuilder().file("TalumoxVumUpdater/updater", kNewUpdater, 0755).build(), Signed);
+    write(m_outside + "/updater", "the user's file", QFileDevice::ExeOwner);
+    write(m_outside + "/sub/deep.txt", "deep");
+    const QString link = m_program + "/" + entry;
+    if (entry == "TalumoxVumUpdater")
+        QVERIFY(QDir(link).removeRecursively());
+    QVERIFY(::symlink(QFile::encodeName(m_outside).constData(), QFile::encodeName(link).constData()) == 0);
+    const auto outsideBefore = tree(m_outside);
+    const auto programBefore = tree(m_program);
+
+    const Outcome out = runThread(settings());
+    QVERIFY(!out.started);
+    QVERIFY2(out.failure.contains(link + " is a link or not a folder"), qPrintable(out.failure));
+    QVERIFY(launcher.calls().isEmpty());
+    QCOMPARE(tree(m_outside), outsideBefore);
+    QCOMPARE(tree(m_program), programBefore);
 }
 
 void TestUpdaterInstall::downloadTimeLimitAndCancel()
