@@ -12,11 +12,16 @@
 // p/KPatch, p/KImages, p/KPatch/ein.k, p/KImages/backup-0, AutoSave/Animations (the
 // last three only inside a folder). Operation bits: 0 recover the autosave, 1 replace
 // it, 2 save a patch into p, 3 open p, 4 a link to outside takes the place of the
-// first folder a removal reaches, 5 once it is open rather than before.
+// first folder a removal reaches, 5 once it is open rather than before, 6 a folder at
+// AutoSave.new carries the mark of a complete autosave, 7 the replacement's fill fails.
 //
 // Contract: nothing outside changes (files, links, bytes), the sandbox gains or loses
 // no entry, no crash; a refusal has a message; an autosave folder slot that is a link
-// refuses recovery and replacement and leaves TalumoxDoc as it was.
+// refuses recovery and replacement and leaves TalumoxDoc as it was. A recovery that
+// succeeds with folders (or nothing) in the three slots leaves AutoSave holding the
+// last complete autosave: AutoSave itself when it was there, else AutoSave.new when it
+// was marked, else AutoSave.old; and no AutoSave.new or AutoSave.old. A fill that
+// fails is a failure and leaves no AutoSave.new.
 #include "fuzzinput.h"
 #include "engine/files/autosavefolder.h"
 #include "engine/files/layercipher.h"
@@ -66,6 +71,12 @@ patchfile::Content smallPatch()
     return c;
 }
 
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
+}
+
 bool isLinkKind(int kind) { return kind == 2 || kind == 3 || kind == 5 || kind == 6 || kind == 7; }
 
 } // namespace
@@ -109,6 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                              patch + QStringLiteral("/KImages/backup-0"),
                              doc + QStringLiteral("/AutoSave/Animations")};
     const int parentSlot[] = {-1, -1, -1, -1, -1, 3, 4, 0};
+    QByteArray inside[8];
     for (int i = 0; i < 8; ++i) {
         if (parentSlot[i] >= 0 && kinds[parentSlot[i]] != 1)
             continue;
@@ -117,7 +129,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 1:
             if (!QDir().mkdir(path))
                 std::abort();
-            write(path + QStringLiteral("/inside"), in.next());
+            inside[i] = in.next();
+            write(path + QStringLiteral("/inside"), inside[i]);
             break;
         case 2: link(outside, path); break;
         case 3: link(outside + QStringLiteral("/sub"), path); break;
@@ -128,6 +141,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         default: break;
         }
     }
+
+    const bool freshMarked = (ops & 0x40) && kinds[1] == 1;
+    if (freshMarked)
+        write(places[1] + QLatin1Char('/') + AutoSaveFolder::completeMark(), "complete\n");
 
     const QMap<QString, QByteArray> outsideBefore = tree(outside);
     const QStringList sandboxBefore = entries(root);
@@ -147,6 +164,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const bool autosaveLinked = isLinkKind(kinds[0]) || isLinkKind(kinds[1]) || isLinkKind(kinds[2]);
     AutoSaveFolder autosave(places[0]);
+    // Folders or nothing in the three autosave slots, and no link swapped in.
+    const bool plainSlots = (kinds[0] <= 1 && kinds[1] <= 1 && kinds[2] <= 1) && !(ops & 0x10);
+    auto gone = [](const QString& path) { return !QFileInfo::exists(path) && !QFileInfo(path).isSymLink(); };
     if (ops & 1) {
         QString error;
         const bool ok = autosave.recover(&error);
@@ -154,18 +174,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         if (autosaveLinked && (ok || tree(doc) != docBefore))
             std::abort();
+        if (ok && plainSlots) {
+            const int kept = kinds[0] == 1 ? 0 : freshMarked ? 1 : kinds[2] == 1 ? 2 : -1;
+            if (!gone(places[1]) || !gone(places[2]))
+                std::abort();
+            if (kept < 0 ? !gone(places[0])
+                         : readAll(places[0] + QStringLiteral("/inside")) != inside[kept])
+                std::abort();
+        }
     }
     if (ops & 2) {
         QString error;
+        const bool failFill = ops & 0x80;
         const bool ok = autosave.replace(
-            [](const QString& folder, QString* why) {
-                return QDir(folder).mkdir(QStringLiteral("Animations")) &&
-                       safefile::saveAtomically(folder + QStringLiteral("/autosave.kproj"), "{}", why);
+            [failFill](const QString& folder, QString* why) {
+                const bool written = QDir(folder).mkdir(QStringLiteral("Animations")) &&
+                                     safefile::saveAtomically(folder + QStringLiteral("/autosave.kproj"), "{}", why);
+                if (failFill && written)
+                    *why = QStringLiteral("the fill failed");
+                return written && !failFill;
             },
             &error);
         if (!ok && error.isEmpty())
             std::abort();
         if (autosaveLinked && (ok || tree(doc) != docBefore))
+            std::abort();
+        if (failFill && (ok || (plainSlots && !gone(places[1]))))
+            std::abort();
+        if (ok && (!gone(places[1]) || !gone(places[2]) ||
+                   !QFileInfo::exists(places[0] + QLatin1Char('/') + AutoSaveFolder::completeMark())))
             std::abort();
     }
     if (ops & 4) {
