@@ -433,21 +433,32 @@ private slots:
     void autosaveRecover_data()
     {
         QTest::addColumn<QStringList>("present"); // of "AutoSave", "AutoSave.new", "AutoSave.old"
+        QTest::addColumn<bool>("marked");         // AutoSave.new carries the mark of a complete autosave
         QTest::addColumn<QByteArray>("kept");     // what autosave.kproj holds afterwards; empty: no folder
-        QTest::newRow("swap done, leftovers") << QStringList{"AutoSave", "AutoSave.new", "AutoSave.old"} << QByteArray("AutoSave");
-        QTest::newRow("between the renames") << QStringList{"AutoSave.new", "AutoSave.old"} << QByteArray("AutoSave.new");
-        QTest::newRow("new one never complete, old moved back") << QStringList{"AutoSave.old"} << QByteArray("AutoSave.old");
-        QTest::newRow("first autosave cut off") << QStringList{"AutoSave.new"} << QByteArray();
+        QTest::newRow("swap done, leftovers")
+            << QStringList{"AutoSave", "AutoSave.new", "AutoSave.old"} << true << QByteArray("AutoSave");
+        QTest::newRow("between the renames")
+            << QStringList{"AutoSave.new", "AutoSave.old"} << true << QByteArray("AutoSave.new");
+        QTest::newRow("new one without its mark, old moved back")
+            << QStringList{"AutoSave.new", "AutoSave.old"} << false << QByteArray("AutoSave.old");
+        QTest::newRow("new one never complete, old moved back")
+            << QStringList{"AutoSave.old"} << false << QByteArray("AutoSave.old");
+        QTest::newRow("first autosave cut off") << QStringList{"AutoSave.new"} << false << QByteArray();
+        QTest::newRow("first autosave complete, not yet renamed")
+            << QStringList{"AutoSave.new"} << true << QByteArray("AutoSave.new");
     }
     void autosaveRecover()
     {
         QFETCH(QStringList, present);
+        QFETCH(bool, marked);
         QFETCH(QByteArray, kept);
         QTemporaryDir dir;
         for (const QString& name : present) {
             QVERIFY(QDir(dir.path()).mkdir(name));
             testenv::writeFile(dir, name + "/autosave.kproj", name.toUtf8());
         }
+        if (marked && present.contains("AutoSave.new"))
+            testenv::writeFile(dir, "AutoSave.new/" + AutoSaveFolder::completeMark(), "complete\n");
         AutoSaveFolder autosave(dir.path() + "/AutoSave");
         QVERIFY(autosave.recover(nullptr));
         QCOMPARE(readAll(autosave.projectFile()), kept);
