@@ -19,8 +19,6 @@ const QLatin1String kManifest(".complete");
 
 QString join(const QString& folder, const QString& entry) { return folder + QLatin1Char('/') + entry; }
 
-bool exists(const QString& path) { return QFileInfo(path).exists() || QFileInfo(path).isSymLink(); }
-
 // The entries a save swaps in; a manifest naming anything else was not written by a save.
 QStringList savedEntries(const QString& name)
 {
@@ -128,7 +126,7 @@ bool ProjectFolder::recover(const QString& folder, const QString& name, QString*
     const OwnFolder project = OwnFolder::openPath(folder);
     if (!project.isValid()) {
         // No folder: nothing to recover.
-        if (!exists(folder))
+        if (!QFileInfo::exists(folder))
             return true;
         return failed(QStringLiteral("The last save of %1 cannot be checked: %2").arg(name, project.error()));
     }
