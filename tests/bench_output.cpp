@@ -252,8 +252,9 @@ int runIntoNode(QTextStream& out, const QHostAddress& node)
         sent += result.datagramsSent;
         failures += result.sendFailures;
     }
-    // The last frame keeps its pace; then a pass without output reports it.
-    std::this_thread::sleep_until(due + std::chrono::milliseconds(3 * kPeriodMs));
+    // The last frames keep their pace (a second is ample); then a pass without output
+    // reports them.
+    std::this_thread::sleep_until(due + std::chrono::seconds(1));
     output.flush();
     pelkcore.udpTransferOpen = false;
     output.processFrame(frames, stage, flags, result);

@@ -297,14 +297,15 @@ void TestDatagramSender::everySpreadFrameIsPaced_data()
 void TestDatagramSender::everySpreadFrameIsPaced()
 {
     // 1000 universes at 33 fps: whether the pass was late or the frame before is not
-    // out yet, each frame spreads over at least half the period and no more than a
-    // few datagrams leave within any 0.2 ms. Each datagram goes to the address it was
+    // out yet, each frame spreads over at least half the period, and no more
+    // datagrams leave within any 0.2 ms than a plain sender's group. Each datagram goes to the address it was
     // handed with, although the plan that held the address changed meanwhile.
     QFETCH(int, firstDatagramAt);
     QFETCH(int, nextFrameAt);
     constexpr int kCount = 1000;
     constexpr qint64 kPeriod = 30000000;
-    constexpr int kMost = 3 * DatagramSender::kPaceBatch;
+    // A plain sender's group: a frame in 32 groups, each sent datagram by datagram.
+    constexpr int kMost = (kCount + 31) / 32;
     SteppingClock sink;
     DatagramSender sender;
     sender.setTiming(sink.timing());

@@ -5,8 +5,9 @@
 # other (10.0.0.2, default receive buffer). Each run sends 1,000 universes at 33 fps
 # for BENCH_SECONDS (3); the loss is what the receiving namespace's UDP counters
 # say the receive buffers dropped (RcvbufErrors) against what the sender sent.
-# With CAPTURE=DIR each run is also captured there (tcpdump in the receiving
-# namespace, udp port 6454) and summed up by tools/bench-olad-capture.py.
+# With CAPTURE=DIR each run is also captured there (tcpdump on the sending end of
+# the veth pair, udp port 6454: the stamps are the senders', not bunched by the
+# receiving side's scheduling) and summed up by tools/bench-olad-capture.py.
 # CPUS (default 0,1) pins the senders and olad to the same cores.
 #   usage (root): tools/bench-olad-loss.sh OURS REFERENCE [RUNS=3]
 #     OURS: a command that runs bench_output (BENCH_NODE is set for it)
@@ -53,7 +54,7 @@ run() {
   if [ -n "${CAPTURE:-}" ]; then
     mkdir -p "$CAPTURE"
     cap=$CAPTURE/$name.pcap
-    ip netns exec "$rx" tcpdump -i vrx$$ -B 65536 -s 2048 --time-stamp-precision=nano -w "$cap" udp port 6454 2>/dev/null &
+    ip netns exec "$tx" tcpdump -i vtx$$ -B 65536 -s 2048 --time-stamp-precision=nano -w "$cap" udp port 6454 2>/dev/null &
     local dump=$!
     sleep 1
   fi

@@ -96,7 +96,7 @@ void DatagramSender::beginFrame(DatagramSink* sink, quint16 port, qint64 periodN
         m_batches = (planned + m_batchSize - 1) / m_batchSize;
         m_step = m_window / qint64(m_batches);
         m_gap = m_step * kCatchUpPercent / 100 / qint64(m_batchSize);
-        m_credit = 2 * qint64(m_batchSize) * m_gap;
+        m_credit = kCatchUpBatches * qint64(m_batchSize) * m_gap;
     } else {
         m_window = 0;
         m_batchSize = kWakeGroup;
@@ -232,7 +232,7 @@ void DatagramSender::run()
                 ++end;
             }
             // The batch leaves when it is due, and no sooner than the pace allows: a
-            // datagram per gap on average, with a credit of two batches for a sender
+            // datagram per gap on average, with a credit of a few batches for a sender
             // woken late. So a late frame catches up at a faster pace, never in a burst.
             const qint64 count = qint64(end - next);
             const qint64 due = std::max(head.due, m_paceAt + count * head.gap - head.credit);

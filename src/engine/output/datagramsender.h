@@ -14,12 +14,11 @@
 //   receiver's socket buffer never gets more than a few datagrams at a time. Batches
 //   that are late (a slow pass, a sender woken late, a frame begun before the one
 //   before it was out) leave at a pace of kCatchUpPercent of the frame's step per
-//   batch, ahead of it by at most two batches, so a late frame catches up without a
-//   burst and still spreads over more than half the period. finishFrame() returns at
-//   once; the next spread
-//   frame to the same sink and port queues behind what is left of this one, which
-//   keeps its pace (a frame to another sink or port, or one that needs more slots,
-//   first sends the rest at once).
+//   batch, ahead of it by at most kCatchUpBatches batches, so a late frame catches up
+//   without a burst and still spreads over more than half the period. finishFrame()
+//   returns at once; the next spread frame to the same sink and port queues behind
+//   what is left of this one, which keeps its pace (a frame to another sink or port,
+//   or one that needs more slots, first sends the rest at once).
 //
 // The slots are made on the first datagram, enough for a whole frame (two for a spread
 // frame, whose rest may still be queued when the next begins; frames that grow beyond
@@ -57,8 +56,10 @@ public:
     static constexpr int kPaceBatch = 8;
     static constexpr int kSpreadGroups = 32;
     static constexpr int kSpreadPercent = 95;
-    // Late batches leave at a pace of this share of their frame's step each.
+    // Late batches leave at a pace of this share of their frame's step each, and a
+    // sender woken late may run this many batches ahead of that pace.
     static constexpr int kCatchUpPercent = 60;
+    static constexpr int kCatchUpBatches = 3;
 
     struct Counts {
         int sent = 0;
