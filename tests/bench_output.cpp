@@ -246,12 +246,17 @@ int runIntoNode(QTextStream& out, const QHostAddress& node)
         std::this_thread::sleep_until(due);
         if (i == count / 2)
             pelkcore.publishPatch();
+        // Steady frames: not the first, nor the one that plans the new patch.
+        const bool steady = i > 0 && i != count / 2;
+        g_counting = steady;
         pass.start();
         output.processFrame(frames, stage, flags, result);
         passMs.push_back(double(pass.nsecsElapsed()) / 1e6);
+        g_counting = false;
         sent += result.datagramsSent;
         failures += result.sendFailures;
     }
+    const long allocations = g_allocations.load();
     // The last frames keep their pace (a second is ample); then a pass without output
     // reports them.
     std::this_thread::sleep_until(due + std::chrono::seconds(1));
@@ -264,6 +269,10 @@ int runIntoNode(QTextStream& out, const QHostAddress& node)
         << " datagrams sent, " << failures << " failed; pass: first " << passMs.front() << " ms, after the new patch "
         << passMs[size_t(count / 2)] << " ms, median " << median(passMs) << " ms, max "
         << *std::max_element(passMs.begin(), passMs.end()) << " ms\n";
+#if BENCH_COUNTS_ALLOCATIONS
+    out << "heap allocations per steady spread frame (the pass and the sender while it runs): "
+        << double(allocations) / double(count - 2) << "\n";
+#endif
     return 0;
 }
 } // namespace

@@ -60,7 +60,7 @@ run() {
   fi
   before=$(udp)
   local said
-  said=$(ip netns exec "$tx" taskset -c "$cpus" "$@" | tail -1)
+  said=$(ip netns exec "$tx" taskset -c "$cpus" "$@")
   sleep 0.5
   after=$(udp)
   if [ -n "$cap" ]; then kill -INT "$dump"; wait "$dump" || true; fi
@@ -71,7 +71,7 @@ run() {
   local dropped=$((drop1 - drop0)) received=$((in1 - in0))
   awk -v n="$name" -v s="$sent" -v r="$received" -v d="$dropped" \
     'BEGIN { printf "%-10s sent %6d, read by olad %6d, dropped by its buffer %5d: lost %.3f %%\n", n, s, r, d, 100 * d / s }'
-  echo "           ($said)"
+  sed 's/^/           /' <<<"$said"
   [ -n "$cap" ] && python3 "$here/bench-olad-capture.py" "$cap" | sed 's/^/           /'
   return 0
 }
