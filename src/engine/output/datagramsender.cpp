@@ -223,6 +223,7 @@ void DatagramSender::run()
         const std::uint64_t next = m_head;
         std::uint64_t end = m_tail;
         const Slot& head = queued[next % capacity];
+        qint64 paced = 0; // the pace this send takes up
         if (head.spread && !m_hurry && !m_stop) {
             end = next + 1;
             while (end < m_tail && end - next < std::uint64_t(kBatch)) {
@@ -241,7 +242,7 @@ void DatagramSender::run()
                 m_timing.waitUntil(lock, m_work, due);
                 continue;
             }
-            m_paceAt = std::max(m_paceAt, now) + count * head.gap;
+            paced = count * head.gap;
         }
         DatagramSink* sink = m_sink;
         const quint16 port = m_port;
@@ -280,6 +281,10 @@ void DatagramSender::run()
             first += std::uint64_t(n);
         }
         lock.lock();
+        // Taken from when the send is over: a sender held up between its look at the
+        // clock and the send does not follow it with a batch ahead of the pace.
+        if (paced > 0)
+            m_paceAt = std::max(m_paceAt, m_timing.now()) + paced;
         m_head = end;
         m_counts = m_counts + earlier;
         if (lastFrame == m_frameSeq)
