@@ -8,6 +8,11 @@
 // frame sent in one burst and spread over its period as the frame loop's frames are
 // (BENCH_LOSS=spread: only the spread case). Run inside the private network namespace:
 //   tools/netns-run build/release/tests/bench_output
+// BENCH_NODE=IPV4 instead sends the frame loop's frames (spread over the 30 ms period,
+// from the output's first frame on, the patch published anew half-way) for
+// BENCH_SECONDS (3) to port 6454 of that address through a socket with the default
+// buffers, as the program's own, and prints what it sent and how long the passes took:
+// tools/bench-olad-loss.sh runs it into one receiver across a veth pair.
 // Nothing is asserted.
 #include "engine/output/ledoutput.h"
 #include "engine/model/pelkcore.h"
@@ -126,12 +131,158 @@ double mean(const std::vector<double>& v)
         s += x;
     return v.empty() ? 0.0 : s / double(v.size());
 }
+
+// 1000 universes of 170 RGB LEDs on a 425 x 400 cell grid, every universe sent to the
+// node a.0.0.b. Returns the LEDs.
+int buildModel(PelkCore& pelkcore, quint8 a, quint8 b)
+{
+    PelkCore::Device device;
+    device.deviceType = pelk::ArtNet;
+    int k = 0;
+    for (int u = 0; u < kUniverses; ++u) {
+        PelkCore::Universe uni;
+        uni.subItemVariables.Universe = quint8(u % 16);
+        uni.subItemVariables.Subnet = quint8((u / 16) % 16);
+        uni.subItemVariables.Net = quint8(u / 256);
+        uni.ipCode = {a, 0, 0, b};
+        PelkCore::Fixture f;
+        for (int i = 0; i < kLedsPerUniverse; ++i, ++k) {
+            const QPoint cell(k % kCols, k / kCols);
+            f.LedPosInU << cell;
+            pelkcore.patchInfo.def_pikselsPos << cell;
+        }
+        uni.fixtures << f;
+        uni.TotalChannel_Size = kLedsPerUniverse * 3;
+        device.universe << uni;
+    }
+    pelkcore.devices << device;
+    pelkcore.currDeviceType = pelk::ArtNet;
+    pelkcore.patchInfo.def_PointSpacing = 10;
+    pelkcore.patchInfo.def_Size = QSize(kCols * 10, (k + kCols - 1) / kCols * 10);
+    pelkcore.publishPatch();
+    return k;
+}
+
+void setUpStage(StageSnapshot& stage, cv::Mat& frame)
+{
+    stage.scenes.push_back(StageSnapshot::Scene{QStringLiteral("Display 0"), QRect(0, 0, 1920, 1080), false});
+    stage.stacking = {0};
+    stage.hasPatchPanel = true;
+    stage.patchRect = QRect(0, 0, 1920, 1080);
+    frame = cv::Mat(1080, 1920, CV_8UC3);
+    cv::randu(frame, cv::Scalar::all(0), cv::Scalar::all(256));
+}
+
+// 100 known nodes, the one the universes send to (a.0.0.b) last: the freshness lookup
+// of every universe runs against the whole list.
+void addReplies(PelkCore& pelkcore, quint8 a, quint8 b, qint64 now)
+{
+    constexpr int kNodes = 100;
+    std::lock_guard<std::mutex> lock(pelkcore.artPollMutex);
+    for (int n = 0; n < kNodes; ++n) {
+        PelkCore::ArtPollReplyPackage reply;
+        const bool target = n == kNodes - 1;
+        reply.ArtPollReply.ip[0] = target ? a : 10;
+        reply.ArtPollReply.ip[2] = target ? 0 : quint8(n / 250);
+        reply.ArtPollReply.ip[3] = target ? b : quint8(1 + n % 250);
+        reply.curr_DateTime = QDateTime::fromMSecsSinceEpoch(now);
+        pelkcore.ArtPollReplyVec << reply;
+    }
+}
+
+// The frame loop's frames into one node for a few seconds, from the output's first
+// frame on, paced at 33 fps and each spread over its period; half-way the patch is
+// published anew, so the plan is rebuilt as after an edit.
+int runIntoNode(QTextStream& out, const QHostAddress& node)
+{
+    bool ok = false;
+    const quint32 ip = node.toIPv4Address(&ok);
+    // Addresses of the form a.0.0.b, as the model's node addresses above.
+    if (!ok || (ip & 0x00FFFF00) != 0) {
+        out << "BENCH_NODE must be an IPv4 address a.0.0.b\n";
+        return 2;
+    }
+    const quint8 a = quint8(ip >> 24), b = quint8(ip);
+    PelkCore pelkcore;
+    buildModel(pelkcore, a, b);
+    StageSnapshot stage;
+    cv::Mat frame;
+    setUpStage(stage, frame);
+    const QVector<cv::Mat> frames{frame};
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    addReplies(pelkcore, a, b, now);
+    QUdpSocket socket; // the default buffers, as the program's own socket
+    if (!socket.bind(QHostAddress::AnyIPv4, 0)) {
+        out << "cannot bind the sender\n";
+        return 1;
+    }
+    pelkcore.attachUdpSocket(&socket);
+    LedOutput output(pelkcore);
+    output.setClock([now] { return now; });
+    output.setArtNetPort(LedOutput::kArtNetPort);
+    pelkcore.udpTransferOpen = true;
+
+    constexpr int kPeriodMs = 30;
+    const int seconds =
+        qEnvironmentVariableIsSet("BENCH_SECONDS") ? std::max(1, qEnvironmentVariableIntValue("BENCH_SECONDS")) : 3;
+    const int count = seconds * 1000 / kPeriodMs;
+    LedOutput::FrameFlags flags;
+    flags.spreadMs = kPeriodMs;
+    LedOutput::FrameResult result;
+    std::vector<double> passMs;
+    passMs.reserve(size_t(count));
+    long sent = 0, failures = 0;
+    QElapsedTimer pass;
+    auto due = std::chrono::steady_clock::now();
+    for (int i = 0; i < count; ++i) {
+        // As the frame loop: one period after the last due time, and a frame later than
+        // a whole period goes out at once and starts a new schedule.
+        if (i > 0) {
+            due += std::chrono::milliseconds(kPeriodMs);
+            const auto now = std::chrono::steady_clock::now();
+            if (now > due + std::chrono::milliseconds(kPeriodMs))
+                due = now;
+        }
+        std::this_thread::sleep_until(due);
+        if (i == count / 2)
+            pelkcore.publishPatch();
+        // Steady frames: not the first, nor the one that plans the new patch.
+        const bool steady = i > 0 && i != count / 2;
+        g_counting = steady;
+        pass.start();
+        output.processFrame(frames, stage, flags, result);
+        passMs.push_back(double(pass.nsecsElapsed()) / 1e6);
+        g_counting = false;
+        sent += result.datagramsSent;
+        failures += result.sendFailures;
+    }
+    const long allocations = g_allocations.load();
+    // The last frames keep their pace (a second is ample); then a pass without output
+    // reports them.
+    std::this_thread::sleep_until(due + std::chrono::seconds(1));
+    output.flush();
+    pelkcore.udpTransferOpen = false;
+    output.processFrame(frames, stage, flags, result);
+    sent += result.datagramsSent;
+    failures += result.sendFailures;
+    out << "into " << node.toString() << ": " << count << " frames of " << kUniverses << " universes, " << sent
+        << " datagrams sent, " << failures << " failed; pass: first " << passMs.front() << " ms, after the new patch "
+        << passMs[size_t(count / 2)] << " ms, median " << median(passMs) << " ms, max "
+        << *std::max_element(passMs.begin(), passMs.end()) << " ms\n";
+#if BENCH_COUNTS_ALLOCATIONS
+    out << "heap allocations per steady spread frame (the pass and the sender while it runs): "
+        << double(allocations) / double(count - 2) << "\n";
+#endif
+    return 0;
+}
 } // namespace
 
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
+    if (qEnvironmentVariableIsSet("BENCH_NODE"))
+        return runIntoNode(out, QHostAddress(qEnvironmentVariable("BENCH_NODE")));
 
     // ---- The receiver: its own socket, a large buffer and a thread draining it ----
     const int rx = ::socket(AF_INET, SOCK_DGRAM, 0);
@@ -183,56 +334,14 @@ int main(int argc, char* argv[])
 
     // ---- The model: 1000 universes of 170 RGB LEDs on a 425 x 400 cell grid ----
     PelkCore pelkcore;
-    PelkCore::Device device;
-    device.deviceType = pelk::ArtNet;
-    int k = 0;
-    for (int u = 0; u < kUniverses; ++u) {
-        PelkCore::Universe uni;
-        uni.subItemVariables.Universe = quint8(u % 16);
-        uni.subItemVariables.Subnet = quint8((u / 16) % 16);
-        uni.subItemVariables.Net = quint8(u / 256);
-        uni.ipCode = {127, 0, 0, 1};
-        PelkCore::Fixture f;
-        for (int i = 0; i < kLedsPerUniverse; ++i, ++k) {
-            const QPoint cell(k % kCols, k / kCols);
-            f.LedPosInU << cell;
-            pelkcore.patchInfo.def_pikselsPos << cell;
-        }
-        uni.fixtures << f;
-        uni.TotalChannel_Size = kLedsPerUniverse * 3;
-        device.universe << uni;
-    }
-    pelkcore.devices << device;
-    pelkcore.currDeviceType = pelk::ArtNet;
-    pelkcore.patchInfo.def_PointSpacing = 10;
-    pelkcore.patchInfo.def_Size = QSize(kCols * 10, (k + kCols - 1) / kCols * 10);
-    pelkcore.publishPatch();
-
+    const int k = buildModel(pelkcore, 127, 1);
     StageSnapshot stage;
-    stage.scenes.push_back(StageSnapshot::Scene{QStringLiteral("Display 0"), QRect(0, 0, 1920, 1080), false});
-    stage.stacking = {0};
-    stage.hasPatchPanel = true;
-    stage.patchRect = QRect(0, 0, 1920, 1080);
-    cv::Mat frame(1080, 1920, CV_8UC3);
-    cv::randu(frame, cv::Scalar::all(0), cv::Scalar::all(256));
+    cv::Mat frame;
+    setUpStage(stage, frame);
     const QVector<cv::Mat> frames{frame};
-
-    // 100 known nodes, the one the universes send to last: the freshness lookup of
-    // every universe runs against the whole list.
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     constexpr int kNodes = 100;
-    {
-        std::lock_guard<std::mutex> lock(pelkcore.artPollMutex);
-        for (int n = 0; n < kNodes; ++n) {
-            PelkCore::ArtPollReplyPackage reply;
-            const bool target = n == kNodes - 1;
-            reply.ArtPollReply.ip[0] = target ? 127 : 10;
-            reply.ArtPollReply.ip[2] = target ? 0 : quint8(n / 250);
-            reply.ArtPollReply.ip[3] = target ? 1 : quint8(1 + n % 250);
-            reply.curr_DateTime = QDateTime::fromMSecsSinceEpoch(now);
-            pelkcore.ArtPollReplyVec << reply;
-        }
-    }
+    addReplies(pelkcore, 127, 1, now);
 
     QUdpSocket sender;
     if (!sender.bind(QHostAddress::LocalHost, 0)) {

@@ -7,11 +7,13 @@
 #include "showrig.h"
 #include "testenv.h"
 
+#include <QElapsedTimer>
 #include <QNetworkDatagram>
 #include <QNetworkProxyFactory>
 #include <QUdpSocket>
 #include <QtTest>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -108,23 +110,38 @@ void TestArtNetDiscovery::pollLeavesByteExactAndTimerKeepsItsTimes()
     QCOMPARE(discovery.socket()->localPort(), kPort);
     QCOMPARE(pelkcore.udpSocket, discovery.socket());
 
+    // Each time the poll timer fires (right after the poll went out), on this thread.
+    QElapsedTimer clock;
+    QVector<qint64> fired;
+    connect(&discovery.pollTimer(), &QTimer::timeout, this, [&] { fired << clock.elapsed(); });
+
+    clock.start();
     discovery.start();
     QVERIFY(discovery.pollTimer().isActive());
     QCOMPARE(discovery.pollTimer().interval(), 2000);
     QVERIFY(!pelkcore.udpTransferOpen); // polls go out with output off
 
-    QTest::qWait(1500);
-    QCOMPARE(node.polls.size(), 0); // nothing before 2000 ms
-    QTRY_COMPARE_WITH_TIMEOUT(node.polls.size(), 1, 1500);
+    // The first poll: no earlier than 2000 ms after the start (a coarse timer may fire
+    // 5 % early), byte-exact on the wire, and the timer re-armed with the interval.
+    QTRY_COMPARE_WITH_TIMEOUT(node.polls.size(), 1, 20000);
+    QCOMPARE(fired.size(), 1);
+    QVERIFY2(fired.first() >= 1900, qPrintable(QString::number(fired.first())));
     QCOMPARE(testenv::hex(node.polls.first()), testenv::hex(kArtPollBytes));
     QCOMPARE(discovery.pollTimer().interval(), 1000);
     QVERIFY(discovery.pollTimer().isActive());
 
-    // Output on restarts the timer: the next poll one interval from the command.
+    // Output on restarts the timer: the next poll one interval from the command, not
+    // from the poll before (which would have been due 400 ms after it).
+    QTest::qWait(600);
+    const qint64 restarted = clock.elapsed();
     discovery.restartPolling();
     QCOMPARE(discovery.pollTimer().interval(), 1000);
-    QVERIFY(discovery.pollTimer().remainingTime() > 900);
-    QTRY_COMPARE_WITH_TIMEOUT(node.polls.size(), 2, 1500);
+    QTRY_VERIFY_WITH_TIMEOUT(!fired.isEmpty() && fired.last() > restarted, 20000);
+    const auto next = std::find_if(fired.cbegin(), fired.cend(), [&](qint64 t) { return t > restarted; });
+    QVERIFY2(*next - restarted >= 950, qPrintable(QString::number(*next - restarted)));
+    QTRY_COMPARE_WITH_TIMEOUT(node.polls.size(), int(fired.size()), 20000);
+    for (const QByteArray& poll : std::as_const(node.polls))
+        QCOMPARE(testenv::hex(poll), testenv::hex(kArtPollBytes));
     // The discovery heard its own broadcast and did not take it for a reply.
     QTRY_VERIFY(discovery.droppedDatagrams() >= 1);
     QVERIFY(replies(pelkcore).isEmpty());

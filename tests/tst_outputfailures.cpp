@@ -81,7 +81,9 @@ void TestOutputFailures::playbackReportsFailingAndRecovering()
 
     QTRY_COMPARE(changes.count(), 1);
     QCOMPARE(changes[0][0].toBool(), true);
-    QCOMPARE(changes[0][1].toInt(), 2);
+    // The failures the pass reported: datagrams of the frames before it, which leave
+    // spread over their periods (a frame's two, or parts of two frames).
+    QVERIFY2(changes[0][1].toInt() >= 1 && changes[0][1].toInt() <= 4, qPrintable(changes[0][1].toString()));
     const int frames = show.frames;
     QVERIFY(testenv::waitUntil([&] { return show.frames > frames + 50; }));
     QCOMPARE(changes.count(), 1); // not once per frame

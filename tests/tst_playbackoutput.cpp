@@ -17,6 +17,7 @@ private slots:
     void blockWhite_data();
     void blockWhite();
     void exportRecordsAndReturnsTheBytes();
+    void aPacedFrameLeavesSpreadOverItsPeriod_data();
     void aPacedFrameLeavesSpreadOverItsPeriod();
 };
 
@@ -44,10 +45,11 @@ PlaybackFrame playbackFrame(const Rig& rig, QVector<BlockValues> blocks = {})
 // Records what the output's sender thread sends and when, for the test thread.
 class TimedSink : public DatagramSink {
 public:
-    qint64 send(const char* data, qint64 size, const QHostAddress&, quint16) override
+    qint64 send(const char* data, qint64 size, const QHostAddress& to, quint16) override
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_sent.append(QByteArray(data, int(size)));
+        m_to.append(to);
         m_atMs.append(m_clock.elapsed());
         return size;
     }
@@ -68,12 +70,18 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_atMs;
     }
+    QVector<QHostAddress> to() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_to;
+    }
     void start() { m_clock.start(); }
 
 private:
     mutable std::mutex m_mutex;
     QVector<QByteArray> m_sent;
     QVector<qint64> m_atMs;
+    QVector<QHostAddress> m_to;
     QElapsedTimer m_clock;
 };
 
@@ -153,19 +161,33 @@ void TestPlaybackOutput::exportRecordsAndReturnsTheBytes()
     QVERIFY(result.patchImage.isNull());
 }
 
+void TestPlaybackOutput::aPacedFrameLeavesSpreadOverItsPeriod_data()
+{
+    QTest::addColumn<bool>("newPatch");
+    QTest::newRow("one frame") << false;
+    QTest::newRow("a new patch and its frame right after") << true;
+}
+
 // A live frame's datagrams leave spread over the loop's period, in the order and
-// with the bytes of a frame sent at once; the pass does not wait for them.
+// with the bytes of a frame sent at once; the pass does not wait for them. A new
+// patch does not hurry them: they keep their pace and their node, and the new
+// patch's frame follows them.
 void TestPlaybackOutput::aPacedFrameLeavesSpreadOverItsPeriod()
 {
+    QFETCH(bool, newPatch);
     TimedSink timed; // outlives the rig's output and its sender
     Rig rig;
-    QVector<PelkCore::Universe> universes;
     constexpr int kUniverses = 40;
-    for (int u = 0; u < kUniverses; ++u)
-        universes << universe({fixture(4)}, quint8(u));
-    rig.setPatch(universes);
+    auto universes = [](std::array<int, 4> ip) {
+        QVector<PelkCore::Universe> list;
+        for (int u = 0; u < kUniverses; ++u)
+            list << universe({fixture(4)}, quint8(u), 0, ip);
+        return list;
+    };
+    rig.setPatch(universes({127, 0, 0, 1}));
     rig.pelkcore.publishStage(rig.stage);
     rig.reply(QHostAddress("127.0.0.1"), 100);
+    rig.reply(QHostAddress("127.0.0.3"), 100);
     rig.pelkcore.udpTransferOpen = true;
     const FrameOutput output = makeLedFrameOutput(rig.output, rig.pelkcore);
 
@@ -178,15 +200,27 @@ void TestPlaybackOutput::aPacedFrameLeavesSpreadOverItsPeriod()
     timed.start();
     output(paced);
     QVERIFY(timed.count() < kUniverses);
-    QTRY_COMPARE_WITH_TIMEOUT(timed.count(), kUniverses, 10000);
+    int frames = 1;
+    if (newPatch) {
+        rig.setPatch(universes({127, 0, 0, 3}));
+        PlaybackFrame next = playbackFrame(rig);
+        next.periodMs = 1000;
+        output(next);
+        ++frames;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(timed.count(), frames * kUniverses, 20000);
     rig.output.flush();
 
     const QVector<QByteArray> sent = timed.sent();
-    for (int i = 0; i < kUniverses; ++i)
-        QCOMPARE(sent[i], rig.datagrams.sent[i].bytes);
-    // Groups leave no earlier than they are due: the last one well after the first.
+    const QVector<QHostAddress> to = timed.to();
+    for (int i = 0; i < frames * kUniverses; ++i) {
+        QCOMPARE(sent[i], rig.datagrams.sent[i % kUniverses].bytes);
+        QCOMPARE(to[i], QHostAddress(i < kUniverses ? "127.0.0.1" : "127.0.0.3"));
+    }
+    // Batches leave no earlier than they are due: the first frame's last well after
+    // its first.
     const QVector<qint64> at = timed.atMs();
-    QVERIFY2(at.last() - at.first() >= 400, qPrintable(QString::number(at.last() - at.first())));
+    QVERIFY2(at[kUniverses - 1] - at.first() >= 400, qPrintable(QString::number(at[kUniverses - 1] - at.first())));
 }
 
 QTEST_GUILESS_MAIN(TestPlaybackOutput)

@@ -25,6 +25,7 @@ DatagramSender::DatagramSender()
     m_timing.waitUntil = [](std::unique_lock<std::mutex>& lock, std::condition_variable& cv, qint64 dueNs) {
         cv.wait_until(lock, std::chrono::steady_clock::time_point(std::chrono::nanoseconds(dueNs)));
     };
+    m_paceAt = std::numeric_limits<qint64>::min() / 2;
 }
 
 DatagramSender::~DatagramSender()
@@ -32,7 +33,6 @@ DatagramSender::~DatagramSender()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         publish();
-        m_frameOpen = false;
         m_stop = true;
     }
     m_work.notify_one();
@@ -55,34 +55,51 @@ void DatagramSender::makeSlots(size_t count)
 void DatagramSender::beginFrame(DatagramSink* sink, quint16 port, qint64 periodNs, int expected)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    const bool spreadBefore = m_window > 0;
-    waitUntilSent(lock); // the rest of an earlier frame leaves at once, to its own sink
-    if (spreadBefore) {
-        // An earlier spread frame is complete now: this frame's finishFrame() reports it.
-        m_lastFrame = takeCounts();
+    publish(); // an unfinished frame's last datagrams
+    const bool spread = periodNs > 0;
+    // A frame of unknown size is planned as a few batches' worth.
+    const std::uint64_t planned = std::uint64_t(expected > 0 ? expected : kMinSlots);
+    m_wantSlots = std::max(m_wantSlots, size_t(std::max(0, expected)) * (spread ? 2 : 1));
+    const bool grow = m_thread.joinable() && m_slots.size() < m_wantSlots;
+    if (spread && m_spread && sink == m_sink && port == m_port && !grow) {
+        // The rest of the frames before keeps its pace; this frame queues behind it.
+        m_hurry = false;
     } else {
-        // A frame sent at once reports in its own finishFrame(); one left unfinished
-        // reports nothing.
-        m_counts = Counts();
-        m_refused = 0;
+        const bool spreadBefore = m_spread;
+        waitUntilSent(lock); // the rest of the frames before leaves at once, to its own sink
+        if (!spreadBefore) {
+            // A frame sent at once reports in its own finishFrame(); one left unfinished
+            // reports nothing.
+            m_counts = m_current = Counts();
+            m_refused = 0;
+        }
+        if (grow)
+            makeSlots(m_wantSlots); // nothing is queued: the sender reads no slot
     }
-    m_wantSlots = std::max(m_wantSlots, size_t(std::max(0, expected)));
-    if (m_thread.joinable() && m_slots.size() < m_wantSlots)
-        makeSlots(m_wantSlots); // nothing is queued: the sender reads no slot
+    // What the frames before sent from now on is theirs: later frames report it.
+    m_counts = m_counts + m_current;
+    m_counts.failures += m_refused;
+    m_current = Counts();
+    m_refused = 0;
+    ++m_frameSeq;
     m_knownHead = m_head;
     m_sink = sink;
     m_port = port;
-    m_frameFirst = m_tail;
-    m_frameOpen = true;
-    if (periodNs > 0) {
+    m_frameFirst = m_nextTail;
+    m_spread = spread;
+    if (spread) {
         m_frameStart = m_timing.now();
-        m_lastGroupAt = std::numeric_limits<qint64>::min() / 2;
         m_window = std::max<qint64>(1, periodNs / 100 * kSpreadPercent);
-        const std::uint64_t count = std::uint64_t(std::max(1, expected));
-        m_group = (count + kSpreadGroups - 1) / kSpreadGroups;
+        const std::uint64_t batches = std::max<std::uint64_t>(std::min<std::uint64_t>(planned, kSpreadGroups),
+                                                              (planned + kPaceBatch - 1) / kPaceBatch);
+        m_batchSize = (planned + batches - 1) / batches;
+        m_batches = (planned + m_batchSize - 1) / m_batchSize;
+        m_step = m_window / qint64(m_batches);
+        m_gap = m_step * kCatchUpPercent / 100 / qint64(m_batchSize);
+        m_credit = kCatchUpBatches * qint64(m_batchSize) * m_gap;
     } else {
         m_window = 0;
-        m_group = kWakeGroup;
+        m_batchSize = kWakeGroup;
     }
 }
 
@@ -100,23 +117,34 @@ void DatagramSender::push(const char* data, qint64 size, const QHostAddress* to)
     }
     const std::uint64_t capacity = m_slots.size(); // changed only by this thread
     if (m_nextTail - m_knownHead == capacity) {
-        // Every slot looked taken: hand over what is written and wait for room. A spread
-        // frame that outgrew its slots leaves at once.
+        // Every slot looked taken: hand over what is written and wait for room (a
+        // spread frame's at the sender's pace: frames that come faster than their
+        // periods slow the pass down rather than leave in a burst).
         std::unique_lock<std::mutex> lock(m_mutex);
         publish();
-        if (m_tail - m_head == capacity) {
-            m_hurry = true;
-            m_work.notify_one();
-        }
         waitForSender(lock, [this, capacity] { return m_tail - m_head < capacity; });
     }
     // The slot is free and not yet queued: the sender does not read it.
     const size_t i = size_t(m_nextTail % capacity);
     std::memcpy(m_bytes.data() + i * kMaxDatagram, data, size_t(size));
-    m_slots[i] = Slot{to, size};
+    Slot& slot = m_slots[i];
+    slot.to = *to; // shares the address's data
+    slot.size = size;
+    slot.frame = m_frameSeq;
+    const std::uint64_t index = m_nextTail - m_frameFirst;
+    slot.batch = index / m_batchSize;
+    slot.spread = m_spread;
+    if (m_spread) {
+        // Datagrams beyond the planned count are due at the window's end, each batch
+        // a gap after the one before.
+        slot.due = m_frameStart + (slot.batch < m_batches ? qint64(slot.batch) * m_step : m_window);
+        slot.gap = m_gap;
+        slot.credit = m_credit;
+    }
     ++m_nextTail;
-    // Queued in groups: one lock and at most one wake-up per group, not per datagram.
-    if (m_nextTail - m_tail >= m_group) {
+    // Queued a batch (or a wake-up group) at a time: one lock and at most one wake-up
+    // per batch, not per datagram.
+    if ((index + 1) % m_batchSize == 0) {
         std::lock_guard<std::mutex> lock(m_mutex);
         publish();
         m_knownHead = m_head;
@@ -126,30 +154,25 @@ void DatagramSender::push(const char* data, qint64 size, const QHostAddress* to)
 DatagramSender::Counts DatagramSender::finishFrame()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    publish();
-    m_frameOpen = false;
-    Counts counts = std::exchange(m_lastFrame, Counts());
-    if (m_window > 0) {
-        if (m_senderWaiting)
-            m_work.notify_one(); // a last group shorter than the others
-        return counts;
-    }
+    publish(); // a last batch shorter than the others
+    if (m_spread)
+        return std::exchange(m_counts, Counts());
     waitForSender(lock, [this] { return m_head == m_tail; });
-    return counts + takeCounts();
+    return takeAll();
 }
 
 DatagramSender::Counts DatagramSender::flush()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     waitUntilSent(lock);
-    return std::exchange(m_lastFrame, Counts()) + takeCounts();
+    return takeAll();
 }
 
-DatagramSender::Counts DatagramSender::takeCounts()
+DatagramSender::Counts DatagramSender::takeAll()
 {
-    Counts counts = m_counts;
+    Counts counts = m_counts + m_current;
     counts.failures += m_refused;
-    m_counts = Counts();
+    m_counts = m_current = Counts();
     m_refused = 0;
     return counts;
 }
@@ -164,7 +187,6 @@ void DatagramSender::publish()
 void DatagramSender::waitUntilSent(std::unique_lock<std::mutex>& lock)
 {
     publish();
-    m_frameOpen = false;
     if (m_head != m_tail) {
         m_hurry = true;
         m_work.notify_one();
@@ -196,49 +218,49 @@ void DatagramSender::run()
             m_senderWaiting = false;
             continue;
         }
+        const size_t capacity = m_slots.size();
+        const Slot* queued = m_slots.data();
         const std::uint64_t next = m_head;
         std::uint64_t end = m_tail;
-        if (m_window > 0 && !m_hurry && !m_stop) {
-            // Spread: the group that starts here is due at its share of the window;
-            // datagrams beyond the expected count go with the last group.
-            // A sender woken late does not catch up in one burst: groups stay half a
-            // step apart, until the window's end.
-            const std::uint64_t group = std::min<std::uint64_t>((next - m_frameFirst) / m_group, kSpreadGroups - 1);
-            const qint64 step = m_window / kSpreadGroups;
-            const qint64 due = std::min(std::max(m_frameStart + qint64(group) * step, m_lastGroupAt + step / 2),
-                                        m_frameStart + m_window);
+        const Slot& head = queued[next % capacity];
+        qint64 paced = 0; // the pace this send takes up
+        if (head.spread && !m_hurry && !m_stop) {
+            end = next + 1;
+            while (end < m_tail && end - next < std::uint64_t(kBatch)) {
+                const Slot& s = queued[end % capacity];
+                if (s.frame != head.frame || s.batch != head.batch)
+                    break;
+                ++end;
+            }
+            // The batch leaves when it is due, and no sooner than the pace allows: a
+            // datagram per gap on average, with a credit of a few batches for a sender
+            // woken late. So a late frame catches up at a faster pace, never in a burst.
+            const qint64 count = qint64(end - next);
+            const qint64 due = std::max(head.due, m_paceAt + count * head.gap - head.credit);
             const qint64 now = m_timing.now();
             if (now < due) {
                 m_timing.waitUntil(lock, m_work, due);
                 continue;
             }
-            const std::uint64_t groupEnd =
-                group == kSpreadGroups - 1 ? ~std::uint64_t(0) : m_frameFirst + (group + 1) * m_group;
-            if (m_tail < groupEnd && m_frameOpen) {
-                m_senderWaiting = true; // the group is not complete yet
-                m_work.wait(lock);
-                m_senderWaiting = false;
-                continue;
-            }
-            end = std::min(m_tail, groupEnd);
-            m_lastGroupAt = now;
+            paced = count * head.gap;
         }
         DatagramSink* sink = m_sink;
         const quint16 port = m_port;
-        const size_t capacity = m_slots.size();
         const char* bytes = m_bytes.data();
-        const Slot* queued = m_slots.data();
         lock.unlock();
-        // Slots [next, end) are queued and only this thread reads them now.
-        Counts counts;
+        // Slots [next, end) are queued and only this thread reads them now. Counted
+        // apart: the last frame among them (perhaps the one in progress) and the rest.
+        const std::uint64_t lastFrame = queued[(end - 1) % capacity].frame;
+        Counts earlier, last;
         for (std::uint64_t first = next; first < end;) {
             std::array<OutgoingDatagram, kBatch> batch;
             std::array<qint64, kBatch> sent;
             std::array<int, kBatch> errors;
             const int n = int(std::min<std::uint64_t>(kBatch, end - first));
             for (int k = 0; k < n; ++k) {
-                const size_t i = size_t((first + std::uint64_t(k)) % capacity);
-                batch[size_t(k)] = OutgoingDatagram{bytes + i * kMaxDatagram, queued[i].size, queued[i].to};
+                const Slot& s = queued[size_t((first + std::uint64_t(k)) % capacity)];
+                batch[size_t(k)] = OutgoingDatagram{bytes + ((first + std::uint64_t(k)) % capacity) * kMaxDatagram,
+                                                    s.size, &s.to};
             }
             if (sink) {
                 sink->sendMany(batch.data(), n, port, sent.data(), errors.data());
@@ -247,6 +269,7 @@ void DatagramSender::run()
                 errors.fill(0);
             }
             for (int k = 0; k < n; ++k) {
+                Counts& counts = queued[size_t((first + std::uint64_t(k)) % capacity)].frame == lastFrame ? last : earlier;
                 if (sent[size_t(k)] < 0) {
                     ++counts.failures;
                     const int code = errors[size_t(k)];
@@ -258,9 +281,16 @@ void DatagramSender::run()
             first += std::uint64_t(n);
         }
         lock.lock();
+        // Taken from when the send is over: a sender held up between its look at the
+        // clock and the send does not follow it with a batch ahead of the pace.
+        if (paced > 0)
+            m_paceAt = std::max(m_paceAt, m_timing.now()) + paced;
         m_head = end;
-        m_counts.sent += counts.sent;
-        m_counts.failures += counts.failures;
+        m_counts = m_counts + earlier;
+        if (lastFrame == m_frameSeq)
+            m_current = m_current + last;
+        else
+            m_counts = m_counts + last;
         if (m_producerWaiting)
             m_space.notify_one();
     }

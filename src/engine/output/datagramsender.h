@@ -1,28 +1,33 @@
 #pragma once
 // The output pass's sending thread: the pass hands it each completed datagram and
 // goes on with the next universe while the kernel takes this one. Datagrams leave in
-// the order they were handed over, in groups through the sink's sendMany() (one
-// system call for many on the real socket).
+// the order they were handed over, through the sink's sendMany() (one system call for
+// many on the real socket).
 //
 // A frame is sent in one of two ways:
-// - at once (period 0): groups leave as soon as they are complete, and finishFrame()
-//   returns when every datagram has been through the sink;
-// - spread over the frame period: the frame's datagrams leave in kSpreadGroups
-//   groups due evenly over kSpreadPercent of the period from beginFrame(), so a
-//   receiver's socket buffer gets a few dozen datagrams at a time instead of the whole
-//   frame in one burst. A sender woken late keeps its groups half a due step apart
-//   (until the window ends) rather than sending the missed ones together.
-//   finishFrame() returns as soon as the last group is handed over.
-// Either way the rest of an earlier frame leaves at once when the next one begins, so
-// a frame never runs into the next.
+// - at once (period 0): datagrams leave in groups as soon as they are queued, and
+//   finishFrame() returns when every datagram has been through the sink. What an
+//   earlier frame still has queued leaves at once first;
+// - spread over the frame period: the frame's datagrams leave in small batches (at
+//   most kPaceBatch, at least kSpreadGroups batches unless the frame has fewer
+//   datagrams) due evenly over kSpreadPercent of the period from beginFrame(), so a
+//   receiver's socket buffer never gets more than a few datagrams at a time. Batches
+//   that are late (a slow pass, a sender woken late, a frame begun before the one
+//   before it was out) leave at a pace of kCatchUpPercent of the frame's step per
+//   batch, ahead of it by at most kCatchUpBatches batches, so a late frame catches up
+//   without a burst and still spreads over more than half the period. finishFrame()
+//   returns at once; the next spread frame to the same sink and port queues behind
+//   what is left of this one, which keeps its pace (a frame to another sink or port,
+//   or one that needs more slots, first sends the rest at once).
 //
-// The slots are made on the first datagram, enough for a whole frame (frames that
-// grow beyond them grow them between frames): a steady run allocates nothing.
+// The slots are made on the first datagram, enough for a whole frame (two for a spread
+// frame, whose rest may still be queued when the next begins; frames that grow beyond
+// them grow them between frames): a steady run allocates nothing. A slot keeps a copy
+// of its datagram and of its address (a shared QHostAddress: no allocation).
 //
 // One producer (the thread running the output pass). From beginFrame() until the
-// frame has been sent (finishFrame() of a frame sent at once, or the next
-// beginFrame() or flush()), the sink, the addresses handed to push() and the sink's
-// own state belong to the sending thread.
+// frame has been sent (finishFrame() of a frame sent at once, or flush()), the sink
+// and its own state belong to the sending thread.
 
 #include "engine/output/errorlogthrottle.h"
 #include "engine/output/outputsinks.h"
@@ -44,12 +49,17 @@ public:
     // A frame sent at once: the pass wakes the sender once per this many datagrams, so
     // a frame costs a few wake-ups and system calls rather than one per datagram.
     static constexpr std::uint64_t kWakeGroup = 64;
-    // A spread frame: its groups, and the share of the period they are due in. The
-    // wider the share, the fewer datagrams a second reach a node, and the longer its
-    // reader may be kept from its socket before the buffer overflows; the rest of the
-    // period is slack for a late start, so the frame is mostly out before the next begins.
+    // A spread frame: the most datagrams of a batch, the fewest batches, and the share
+    // of the period they are due in. The wider the share, the fewer datagrams a second
+    // reach a node, and the longer its reader may be kept from its socket before the
+    // buffer overflows; the rest of the period is slack for a late start.
+    static constexpr int kPaceBatch = 8;
     static constexpr int kSpreadGroups = 32;
     static constexpr int kSpreadPercent = 95;
+    // Late batches leave at a pace of this share of their frame's step each, and a
+    // sender woken late may run this many batches ahead of that pace.
+    static constexpr int kCatchUpPercent = 60;
+    static constexpr int kCatchUpBatches = 3;
 
     struct Counts {
         int sent = 0;
@@ -74,26 +84,33 @@ public:
     void setTiming(Timing timing);
 
     // periodNs 0 sends the frame at once; otherwise it is spread over the period.
-    // `expected` is the number of datagrams the frame will probably have: the spread
-    // groups and the slots are sized for it.
+    // `expected` is the number of datagrams the frame will probably have (0: unknown):
+    // the spread batches and the slots are sized for it.
     void beginFrame(DatagramSink* sink, quint16 port, qint64 periodNs = 0, int expected = 0);
     // Copies the datagram (at most kMaxDatagram bytes; longer ones are counted as
-    // failures); `to` must stay valid until the frame has been sent. Waits while
-    // every slot is taken (a spread frame larger than its slots then leaves at once).
+    // failures) and its address. Waits while every slot is taken, for a spread frame
+    // until the sender's pace frees one.
     void push(const char* data, qint64 size, const QHostAddress* to);
     // A frame sent at once: waits until every datagram went through the sink, and
     // returns the frame's counts. A spread frame: returns at once, with the counts of
-    // the spread frame before it, whole (it left before this one began), so each frame
-    // is reported once and entire, one frame late. Refusals by push() count as failures.
+    // the earlier frames' datagrams that went through the sink since the last report
+    // (never this frame's), so each datagram is reported once, by a later frame.
+    // Refusals by push() count as failures, reported the same way.
     Counts finishFrame();
     // Sends what is left at once and waits for it; returns the counts not yet reported.
-    // After it the sink and the addresses are the caller's again.
+    // After it the sink is the caller's again.
     Counts flush();
 
 private:
     struct Slot {
-        const QHostAddress* to = nullptr;
+        QHostAddress to;
         qint64 size = 0;
+        bool spread = false;    // paced; otherwise it leaves as soon as it is queued
+        qint64 due = 0;         // spread: when its batch is due (steady nanoseconds)
+        qint64 gap = 0;         // spread: the pace, in time per datagram
+        qint64 credit = 0;      // spread: how far a late batch may run ahead of the pace
+        std::uint64_t frame = 0;
+        std::uint64_t batch = 0; // within the frame; a batch leaves with one call
     };
     void run();
     void makeSlots(size_t count);
@@ -104,7 +121,8 @@ private:
     // m_mutex held: waits until done() holds, woken as the sender gives slots back.
     template <class Done>
     void waitForSender(std::unique_lock<std::mutex>& lock, Done done);
-    Counts takeCounts();
+    // m_mutex held: every count not yet reported, the frame in progress included.
+    Counts takeAll();
 
     Timing m_timing;
     std::mutex m_mutex;
@@ -113,8 +131,7 @@ private:
     bool m_senderWaiting = false;    // for datagrams (not for a due time)
     bool m_producerWaiting = false;
     bool m_stop = false;
-    bool m_hurry = false;     // the rest of the queued datagrams leave without waiting
-    bool m_frameOpen = false; // the producer may still push datagrams of this frame
+    bool m_hurry = false; // the queued datagrams leave without waiting for their due times
     // Slots [m_head, m_tail) are queued (m_mutex); the sender reads only queued slots
     // and moves m_head on when they are sent. The producer writes slots [m_tail,
     // m_nextTail) without the lock, never past m_knownHead + capacity, and queues them
@@ -125,24 +142,33 @@ private:
     // The producer's own: the end of what it wrote, and a head it has seen.
     std::uint64_t m_nextTail = 0;
     std::uint64_t m_knownHead = 0;
-    // The frame (m_mutex; written only while nothing is queued): its first slot, its
-    // spread (start and window in steady nanoseconds; window 0 sends at once) and the
-    // size of its groups.
+    // The frame in progress, written by the producer under m_mutex in beginFrame() (the
+    // sender reads m_frameSeq, the rest is the producer's): its number, its first slot,
+    // and for a spread frame its start, window, batches and their size, step, pace
+    // and credit.
+    std::uint64_t m_frameSeq = 0;
     std::uint64_t m_frameFirst = 0;
+    bool m_spread = false;
     qint64 m_frameStart = 0;
     qint64 m_window = 0;
-    qint64 m_lastGroupAt = 0; // when the frame's last group left
+    std::uint64_t m_batchSize = kWakeGroup;
+    std::uint64_t m_batches = 1;
+    qint64 m_step = 0;
+    qint64 m_gap = 0;
+    qint64 m_credit = 0;
+    qint64 m_paceAt = 0; // the sender's: when the pace lets the next datagram go
 
-    std::uint64_t m_group = kWakeGroup;
-    int m_refused = 0; // datagrams refused by push() since the last report
+    int m_refused = 0; // datagrams refused by push() in the frame in progress (producer)
     size_t m_wantSlots = kMinSlots;
     // Resized only while nothing is queued, by the producer under m_mutex.
     std::vector<Slot> m_slots;
     std::vector<char> m_bytes; // slots x kMaxDatagram
     DatagramSink* m_sink = nullptr;
     quint16 m_port = 0;
-    Counts m_counts; // sent through the sink since the last report
-    Counts m_lastFrame; // an earlier spread frame's, taken at beginFrame(), reported by finishFrame()
+    // Through the sink, not yet reported (m_mutex): of the frames before the one in
+    // progress, and of the frame in progress.
+    Counts m_counts;
+    Counts m_current;
     // Send failures repeat every frame while a node is unreachable: logged once a second.
     ErrorLogThrottle m_errorLog;
     std::thread m_thread;

@@ -187,10 +187,8 @@ void LedOutput::processFrame(const QVector<cv::Mat>& frames, const StageSnapshot
 
     const std::shared_ptr<const PelkCore::PatchSnapshot> patch = m_pelkcore.patchSnapshot();
     if (patch != m_planPatch) {
-        // A spread frame's slots point at the old plan's addresses: they leave first.
-        const DatagramSender::Counts rest = m_sender.flush();
-        out.datagramsSent += rest.sent;
-        out.sendFailures += rest.failures;
+        // The sender's slots hold copies of the old plan's addresses: what is left of a
+        // spread frame keeps its pace.
         m_plan = dmx::OutputPlan::build(patch->devices, patch->deviceType);
         m_planPatch = patch;
     }

@@ -6,8 +6,8 @@
 // holds PelkCore::outputMutex for the whole pass (packet buffers, frame counter,
 // sinks). Datagrams go out on the object's sending thread (DatagramSender) while the
 // pass samples and builds the next universes; the pass returns when all are sent, or,
-// for a frame spread over its period (FrameFlags::spreadMs), when all are handed over.
-// A steady run allocates nothing per frame.
+// for a frame spread over its period (FrameFlags::spreadMs), when all are handed over:
+// the sender paces them on its own thread. A steady run allocates nothing per frame.
 
 #include "engine/output/datagramsender.h"
 #include "engine/output/dmxoutputplan.h"
@@ -61,8 +61,8 @@ public:
         QString recordError;
         // Datagrams through the sink, and failures, since the last pass reported them:
         // each datagram is counted once, by the first pass after it went through the
-        // sink (a spread frame's by the next pass, whole; a flushed one's by the pass
-        // after the flush).
+        // sink (a spread frame's by the passes after it, never its own; a flushed one's
+        // by the pass after the flush).
         int datagramsSent = 0;
         int sendFailures = 0;
         int recordFailures = 0;
@@ -85,9 +85,8 @@ public:
     // The datagrams of an earlier frame still being sent leave first, to the old sink.
     void setDatagramSink(DatagramSink* sink);
     // Any thread: what a spread frame still has queued leaves at once; returns when it
-    // went through the sink. The datagrams a flush (here, in setDatagramSink() or when
-    // a new patch is planned) sends or fails are reported by the next pass, with its
-    // own. Only what the destructor sends is never reported: an owner that wants every
+    // went through the sink. The datagrams a flush (here or in setDatagramSink()) sends
+    // or fails are reported by the next pass, with its own. Only what the destructor sends is never reported: an owner that wants every
     // count flushes and runs a pass before it lets the output go.
     void flush();
     void setRecordSink(RecordSink* sink);
@@ -140,6 +139,6 @@ private:
     ErrorLogThrottle m_errorLog;    // a universe without an address fails every frame
     // Sent or failed by a flush from outside a pass; the next pass reports them.
     DatagramSender::Counts m_flushed;
-    // Last: it reads the plan's addresses until finishFrame(), and stops first.
+    // Last: it sends through m_coreSink until it stops, and stops first.
     DatagramSender m_sender;
 };

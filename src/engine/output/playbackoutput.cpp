@@ -45,6 +45,7 @@ FrameOutput makeLedFrameOutput(LedOutput& output, PelkCore& pelkcore)
         result.bytesWritten = s.result.recordedBytes;
         result.recordError = s.result.recordError;
         result.sendFailures = s.result.sendFailures;
+        result.sendReported = s.result.datagramsSent + s.result.sendFailures > 0 || !pelkcore.udpTransferOpen.load();
         result.unanswered = s.result.unanswered; // shared, not copied
         if (s.result.simulate)
             result.simulationColours = s.result.simulateColours;

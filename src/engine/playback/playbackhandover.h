@@ -75,6 +75,10 @@ struct OutputResult {
     QVector<QColor> simulationColours;
     // Datagrams of this frame that could not be sent (no route, no node address).
     int sendFailures = 0;
+    // False when the pass reported no datagram at all while output was on (a spread
+    // frame's datagrams are reported by later passes, as they leave): no news about
+    // failing or recovered output.
+    bool sendReported = true;
     // Universes not sent because no node answered at their address (Art-Net families).
     QVector<dmx::UnansweredUniverse> unanswered;
     // Not empty when a record could not be written: the recording file was closed, and

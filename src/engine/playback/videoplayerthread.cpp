@@ -342,7 +342,7 @@ void VideoPlayerThread::SET_PATCHFrame(const PlaybackFrame& frame, const FrameOu
     OutputResult result;
     if (output)
         result = output(frame);
-    if ((result.sendFailures > 0) != m_outputFailing) {
+    if (result.sendReported && (result.sendFailures > 0) != m_outputFailing) {
         m_outputFailing = result.sendFailures > 0;
         emit outputFailing(m_outputFailing, result.sendFailures);
     }
