@@ -11,6 +11,7 @@
 // the screen (read back from the display) and the memory the list added; on a quiet
 // display, and while another client reads the whole screen over and over (a loop of
 // `xwd -root`, as a screen recorder or a remote desktop does), when xwd is installed.
+// Each press runs in a fresh copy of this program, as a user meets it.
 // `bench_recentprojects --start-window` runs only that part. HOME is a temporary folder.
 // Run by hand; nothing is asserted.
 #include "AnimationDataSave/openwindow.h"
@@ -111,6 +112,7 @@ QImage onScreen(QWidget* area)
 }
 
 struct StartFigures {
+    qint64 clickMs = -1;
     qint64 drawnMs = -1;
     qint64 residentKb = 0;
     qint64 heapKb = 0;
@@ -118,9 +120,18 @@ struct StartFigures {
     int rowPixels = 0;
 };
 
+int rowColourPixels(const QImage& picture)
+{
+    int count = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            count += picture.pixel(x, y) == qRgb(51, 66, 81);
+    return count;
+}
+
 // One fresh start window: the click on Recent, then the display read back until the
-// list area has shown the same picture for a second; the time is that of the first
-// reading that showed the final picture.
+// list area shows rows (their own colour) and has shown the same picture for a
+// second; the time is that of the first reading that showed the final picture.
 StartFigures pressRecentOnce(const PlatformServices& services)
 {
     StartFigures figures;
@@ -129,7 +140,7 @@ StartFigures pressRecentOnce(const PlatformServices& services)
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get()))
         return figures;
-    QTest::qWait(300);
+    QTest::qWait(500);
     auto* recent = window->findChild<QPushButton*>(QStringLiteral("pushButton_3"));
     auto* area = window->findChild<QScrollArea*>(QStringLiteral("scrAreaProjects"));
     const qint64 rssBefore = residentKb();
@@ -138,34 +149,32 @@ StartFigures pressRecentOnce(const PlatformServices& services)
     QElapsedTimer timer;
     timer.start();
     QTest::mouseClick(recent, Qt::LeftButton);
+    figures.clickMs = timer.elapsed();
     QImage last;
     qint64 lastChange = 0;
-    while (timer.elapsed() - lastChange < 1000 && timer.elapsed() < 120000) {
+    bool rows = false;
+    while ((!rows || timer.elapsed() - lastChange < 1000) && timer.elapsed() < 60000) {
         QCoreApplication::processEvents();
         const QImage now = onScreen(area);
         const qint64 at = timer.elapsed();
         if (now != last) {
             last = now;
             lastChange = at;
+            rows = rowColourPixels(now) > 0;
         }
     }
-    figures.drawnMs = lastChange;
+    figures.drawnMs = rows ? lastChange : -1;
     figures.residentKb = residentKb() - rssBefore;
     figures.heapKb = heapInUseKb() - heapBefore;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     figures.rowWidgets = int(area->findChildren<ProjetItemWindow*>().size());
-    // The rows' own colour on the screen: the picture waited for is the list's.
-    for (int y = 0; y < last.height(); ++y)
-        for (int x = 0; x < last.width(); ++x)
-            figures.rowPixels += last.pixel(x, y) == qRgb(51, 66, 81);
+    figures.rowPixels = rowColourPixels(last);
     return figures;
 }
 
-void benchStartWindow(QTextStream& out)
+// The list with 1,000 entries in this run's (temporary) HOME.
+bool writeLongestList(QTextStream& out)
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-        out << "start window: needs an X display (QT_QPA_PLATFORM=xcb); skipped\n";
-        return;
-    }
     QJsonArray list;
     QRandomGenerator random(42);
     const QDateTime first(QDate(2020, 1, 1), QTime(0, 0));
@@ -182,11 +191,30 @@ void benchStartWindow(QTextStream& out)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(QJsonDocument(list).toJson()) <= 0) {
         out << "start window: could not write " << path << "\n";
+        return false;
+    }
+    return true;
+}
+
+// One first press of Recent in this process (as a user meets it: a fresh program).
+void startWindowRound(QTextStream& out)
+{
+    if (!writeLongestList(out))
+        return;
+    const StartFigures f = pressRecentOnce(PlatformServices::system());
+    out << "  click to rows drawn " << f.drawnMs << " ms (click handled in " << f.clickMs
+        << " ms); memory added: resident " << QString::number(f.residentKb / 1024.0, 'f', 1) << " MB, heap in use "
+        << QString::number(f.heapKb / 1024.0, 'f', 1) << " MB; " << f.rowWidgets << " row widgets; " << f.rowPixels
+        << " pixels of row colour on the screen\n";
+}
+
+// Three fresh processes each, on a quiet display and while another client reads it.
+void benchStartWindow(QTextStream& out)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        out << "start window: needs an X display (QT_QPA_PLATFORM=xcb); skipped\n";
         return;
     }
-    file.close();
-    const PlatformServices services = PlatformServices::system();
-
     const bool haveXwd = !QStandardPaths::findExecutable(QStringLiteral("xwd")).isEmpty();
     for (const bool busy : {false, true}) {
         if (busy && !haveXwd) {
@@ -200,14 +228,15 @@ void benchStartWindow(QTextStream& out)
             reader.waitForStarted();
             QTest::qWait(500);
         }
-        out << "start window, " << (busy ? "while another client reads the screen" : "quiet display") << ", "
-            << list.size() << " entries:\n";
+        out << "start window, first press of Recent, " << RecentProjects::kMaxEntries << " entries, "
+            << (busy ? "while another client reads the screen (a loop of xwd -root)" : "quiet display") << ":\n";
+        out.flush();
         for (int round = 0; round < 3; ++round) {
-            const StartFigures f = pressRecentOnce(services);
-            out << "  click to rows drawn " << f.drawnMs << " ms; memory added: resident "
-                << QString::number(f.residentKb / 1024.0, 'f', 1) << " MB, heap in use "
-                << QString::number(f.heapKb / 1024.0, 'f', 1) << " MB; " << f.rowWidgets << " row widgets; "
-                << f.rowPixels << " pixels of row colour on the screen\n";
+            QProcess child;
+            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--start-window-round")});
+            child.waitForFinished(180000);
+            out << child.readAllStandardOutput();
             out.flush();
         }
         if (busy) {
@@ -230,6 +259,10 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setStyle(QStringLiteral("windows"));
     QTextStream out(stdout);
+    if (app.arguments().contains(QStringLiteral("--start-window-round"))) {
+        startWindowRound(out);
+        return 0;
+    }
     if (app.arguments().contains(QStringLiteral("--start-window"))) {
         benchStartWindow(out);
         return 0;
