@@ -1,8 +1,9 @@
 // Prints how long the start screen's recent list takes to show for recent.json files
 // under the size limit: 150,000 entries with short names and folders, as many of the
 // shortest entries as fit, and as many again whose times a clock skips (in a zone
-// that changes its clocks, TZ=Europe/Berlin; elsewhere they are ordinary times). For each: reading and ordering alone (readOrdered), and
-// the list built and shown (SearchProjects), the best of three.
+// that changes its clocks, TZ=Europe/Berlin; elsewhere they are ordinary times). For
+// each: reading and ordering alone (readOrdered), and the list built and shown
+// (SearchProjects), the best of three.
 //
 // Then, on a real display (QT_QPA_PLATFORM=xcb, e.g. under
 // `xvfb-run -a -s '-screen 0 1920x1080x24'`, inside tools/netns-run since the start
@@ -311,7 +312,8 @@ int main(int argc, char** argv)
             rows = int(panel.projectItems().size());
         }
         out << c.name << " (" << c.count << " entries, " << QString::number(bytes.size() / 1048576.0, 'f', 2)
-            << " MB): read and ordered " << readMs << " ms; list shown (" << rows << " rows) " << shownMs << " ms\n";
+            << " MB): read and ordered " << readMs << " ms; list shown (" << rows << " row widgets) " << shownMs
+            << " ms\n";
         out.flush();
     }
     benchStartWindow(out);
