@@ -8,7 +8,11 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTest>
 
 #include <atomic>
@@ -96,6 +100,51 @@ private slots:
         QCOMPARE(m_window->recentProjects().projectItems(), rows);
         QCOMPARE(m_window->size(), QSize(OpenWindow::RecentWidth, 308));
         QVERIFY(!AutoSaveNotice::told());
+    }
+
+    // The list's longest: the press builds only the rows in view, which follow the
+    // scroll bar to the oldest entry and fill the taller area beside the new-project panel.
+    void recentWithTheLongestListMakesOnlyTheRowsInView()
+    {
+        QJsonArray list;
+        for (int i = 0; i < RecentProjects::kMaxEntries; ++i)
+            list.append(QJsonObject{{"fileName", QStringLiteral("p%1").arg(i)},
+                                    {"location", m_parent + QStringLiteral("/p%1").arg(i)},
+                                    {"lastBuildTime", QDate(2020, 1, 1).addDays(i).toString("dd.MM.yyyy") + " 12:00"}});
+        QVERIFY(QDir().mkpath(QFileInfo(RecentProjects::defaultPath()).absolutePath()));
+        QFile file(RecentProjects::defaultPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(QJsonDocument(list).toJson()) > 0);
+        file.close();
+
+        pressRecent();
+        auto* area = part<QScrollArea>(m_window.get(), "scrAreaProjects");
+        const auto rowsNow = [this] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return m_window->findChildren<ProjetItemWindow*>().size();
+        };
+        const int fit = area->height() / RecentProjectsPanel::kRowPitch + 2;
+        QVERIFY2(rowsNow() <= fit, qPrintable(QString::number(rowsNow())));
+        QCOMPARE(m_window->recentProjects().projectItems().first()->projectName(), QStringLiteral("p999"));
+
+        QScrollBar* bar = area->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        ProjetItemWindow* last = m_window->recentProjects().projectItems().last();
+        QCOMPARE(last->projectName(), QStringLiteral("p0"));
+        QCOMPARE(last->y(), 999 * RecentProjectsPanel::kRowPitch + 1 - bar->value());
+        QVERIFY(area->rect().contains(last->geometry()));
+        QVERIFY(rowsNow() <= fit);
+
+        // New opens its panel: the area grows by the panel's height and rows fill it.
+        bar->setValue(0);
+        openPanel();
+        QCOMPARE(area->height(), 311);
+        const auto rows = m_window->recentProjects().projectItems();
+        QVERIFY(rows.last()->y() + RecentProjectsPanel::kRowPitch >= area->height());
+        for (int k = 0; k < rows.size(); ++k)
+            QCOMPARE(rows[k]->projectName(), QStringLiteral("p%1").arg(999 - k));
+        QVERIFY(rowsNow() <= area->height() / RecentProjectsPanel::kRowPitch + 2);
+        QVERIFY(m_prompter->messages.isEmpty());
     }
 
     void aRowWhoseFolderIsGoneOnlySaysSo()

@@ -3,7 +3,6 @@
 #include "ui_projetitemwindow.h"
 
 #include <QLabel>
-
 #include <QPointer>
 
 ProjetItemWindow::ProjetItemWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::ProjetItemWindow)
@@ -11,6 +10,7 @@ ProjetItemWindow::ProjetItemWindow(QWidget* parent) : QMainWindow(parent), ui(ne
     if (parent)
         setWindowFlags(Qt::Widget);
     ui->setupUi(this);
+    m_ownStyle = styleSheet();
 }
 
 namespace {
@@ -45,13 +45,21 @@ QString ProjetItemWindow::projectName() const { return m_name; }
 QString ProjetItemWindow::directory() const { return m_directory; }
 QString ProjetItemWindow::date() const { return m_date; }
 
+void ProjetItemWindow::setClicked(bool clicked)
+{
+    const QString style = clicked ? QStringLiteral("background-color: rgb(35, 45, 55);") : m_ownStyle;
+    // Setting a style sheet restyles the whole row, even an unchanged one.
+    if (styleSheet() != style)
+        setStyleSheet(style);
+}
+
 void ProjetItemWindow::on_pushButton_2_clicked()
 {
     // The receiver may remove this row while it handles the click.
     QPointer<ProjetItemWindow> self(this);
     emit openSelectedProject(m_name, m_directory);
     if (self)
-        setStyleSheet(QStringLiteral("background-color: rgb(35, 45, 55);"));
+        setClicked(true);
 }
 
 void ProjetItemWindow::on_pushButton_clicked() { emit deleteProjectItem(this); }

@@ -1,7 +1,7 @@
 #pragma once
 // One row of the start screen's recent-projects list: the project's name, folder
 // and last save time; a click on the row opens the project, "X" removes it from
-// the list.
+// the list. The list gives a row another entry as it scrolls.
 
 #include <QMainWindow>
 #include <QString>
@@ -24,6 +24,8 @@ public:
     QString projectName() const;
     QString directory() const;
     QString date() const;
+    // The look of a clicked row (the window's background), or the row's own.
+    void setClicked(bool clicked);
 
 signals:
     void openSelectedProject(QString fileName, QString directory);
@@ -39,4 +41,5 @@ private:
     QString m_name;
     QString m_directory;
     QString m_date;
+    QString m_ownStyle;
 };
