@@ -294,10 +294,14 @@ private slots:
         QVERIFY(QFile::remove(dir.path() + "/p.kpatch"));
         const ProjectFolder::Opened opened = ProjectFolder::open(dir.path() + "/p.kproj");
         QVERIFY(opened.ok);
-        QCOMPARE(opened.warnings, QStringList{"Patch directory does not exist or crashed!"});
-        // No patch, so no panel that would point at one.
+        QCOMPARE(opened.warnings.size(), 1);
+        QVERIFY2(opened.warnings.first().startsWith("The patch " + dir.path() + "/p.kpatch was not loaded: The file "
+                                                    "does not exist.\nIt stays this project's patch"),
+                 qPrintable(opened.warnings.first()));
+        // No patch, so no panel that would point at one; the project keeps the reference.
         QVERIFY(!opened.snapshot.patchPanel);
         QVERIFY(!opened.snapshot.patch);
+        QCOMPARE(opened.keptPatchPanel, projectfixture::sample(m_media.path()).patchPanel);
     }
 
     void scaleRead_data()
