@@ -1,5 +1,6 @@
-// What a project can hold, besides blocks (tst_projectblockbudget): a project at the
-// reader's budgets of layers, library items, scenes and swatches opens, every command
+// What a project can hold, besides blocks and scenes (tst_projectblockbudget,
+// tst_projectscenebudget): a project at the reader's budgets of layers, library items
+// and swatches opens, every command
 // that would add one more is refused with a message naming the budget, and the
 // project saves and opens again; names and paths longer than any real path are
 // refused by the reader as the counts are.
@@ -146,34 +147,6 @@ private slots:
         const ProjectFolder::Opened opened = ProjectFolder::open(m_project->kproj);
         QVERIFY2(opened.ok, qPrintable(opened.message));
         QVERIFY2(countsOf(opened.snapshot) == kAtTheBudgets, qPrintable(describe(countsOf(opened.snapshot))));
-    }
-
-    // The scene budget, in a window of its own: one below it Add Scene adds, at it
-    // Add Scene is refused with a message, and the project saves and opens again.
-    void sceneBudget()
-    {
-        QTemporaryDir dir;
-        RecordingPrompter prompter;
-        OpenedProject project(dir, prompter, Counts{0, 1, 1, ProjectDocument::kMaxScenes - 1, 0});
-        MainWindow& window = project.window();
-        QCOMPARE(window.sceneRenderers().count(), ProjectDocument::kMaxScenes - 1);
-        QPushButton* addScene = window.pelkcore->btnAddDisplay;
-        QTest::mouseClick(addScene, Qt::LeftButton);
-        QCOMPARE(prompter.messages, QStringList());
-        QCOMPARE(window.sceneRenderers().count(), ProjectDocument::kMaxScenes);
-
-        QTest::mouseClick(testenv::part<QPushButton>(&window, "btn_SaveProject"), Qt::LeftButton);
-        const project::Snapshot before = project.ws->snapshot();
-        QTest::mouseClick(addScene, Qt::LeftButton);
-        QCOMPARE(prompter.messages, QStringList{QStringLiteral("A project can have at most 256 scenes.")});
-        QCOMPARE(window.sceneRenderers().count(), ProjectDocument::kMaxScenes);
-        QCOMPARE(window.pelkcore->lbl_Displays.size(), ProjectDocument::kMaxScenes);
-        QVERIFY(ProjectDocument::same(project.ws->snapshot(), before));
-        QVERIFY(!window.hasUnsavedChanges());
-
-        const ProjectFolder::Opened opened = ProjectFolder::open(project.kproj);
-        QVERIFY2(opened.ok, qPrintable(opened.message));
-        QCOMPARE(opened.snapshot.scenes.size(), ProjectDocument::kMaxScenes);
     }
 
     // Every name and path of the file is held to kMaxTextLength characters: one more
