@@ -26,10 +26,10 @@ using namespace projectbudget;
 namespace {
 
 // Blocks are tested apart, and so are scenes (each layer holds a choice per scene):
-// one block per layer and one scene keep the open short. The project opened is one
+// layers without blocks and one scene keep the open short. The project opened is one
 // below each of these; the first case takes it to them.
-const Counts kAtTheBudgets{ProjectDocument::kMaxLibraryItems, ProjectDocument::kMaxLayers,
-                           ProjectDocument::kMaxLayers - 1, 1, ProjectDocument::kMaxSwatches};
+const Counts kAtTheBudgets{ProjectDocument::kMaxLibraryItems, ProjectDocument::kMaxLayers, 0, 1,
+                           ProjectDocument::kMaxSwatches};
 const Counts kBelow{kAtTheBudgets.library - 1, kAtTheBudgets.layers - 1, kAtTheBudgets.blocks, 1,
                     kAtTheBudgets.swatches - 1};
 
