@@ -419,11 +419,13 @@ private slots:
                                  << "it holds more than 250000 entries";
         QTest::newRow("two million blocks in one layer")
             << projectOfCounts(1, 2000000, 0, 0, 0, 0) << "it holds more than 250000 entries";
-        // Brackets inside texts are no entries.
-        QTest::newRow("brackets in a title")
-            << QByteArray("{\"BlockVar\": [{\"windowArr\": [{\"Title\": \"" + QByteArray(D::kMaxEntries + 1, '{') +
-                          "\\\"[\"}]}]}")
-            << QString();
+        // Brackets inside texts are no entries (more of them than the entry budget, in
+        // titles of the longest length).
+        QByteArray titles;
+        for (int i = 0; i * 4000 <= D::kMaxEntries; ++i)
+            titles += QByteArray(i ? "," : "") + "{\"Title\": \"" + QByteArray(4000, '{') + "\\\"[\"}";
+        QTest::newRow("brackets in titles") << QByteArray("{\"BlockVar\": [{\"windowArr\": [" + titles + "]}]}")
+                                            << QString();
     }
     void projectCounts()
     {
