@@ -1,13 +1,42 @@
 // The project file's text. Contract: a refused text leaves the snapshot as it was;
-// an accepted one holds no more than a project may, its zoom lies in the stage's
-// range, and it is written and read back to the same project, and writing that again
-// gives the same text.
+// an accepted one holds no more than a project may, no text longer than a project's
+// names may be, its zoom lies in the stage's range, and it is written and read back
+// to the same project, and writing that again gives the same text.
 #include "engine/model/stagegeometry.h"
 #include "engine/files/projectdocument.h"
 
 #include <QByteArray>
 
 #include <cstdlib>
+#include <initializer_list>
+
+namespace {
+
+bool textsWithinBound(const project::Snapshot& s)
+{
+    const auto fits = [](std::initializer_list<const QString*> texts) {
+        for (const QString* t : texts)
+            if (t->size() > ProjectDocument::kMaxTextLength)
+                return false;
+        return true;
+    };
+    for (const project::LibraryItem& item : s.library)
+        if (!fits({&item.fileName, &item.filePath}))
+            return false;
+    for (const project::Layer& layer : s.layers)
+        for (const project::Block& block : layer.blocks)
+            if (!fits({&block.path, &block.title}))
+                return false;
+    for (const project::Scene& scene : s.scenes)
+        if (!fits({&scene.objName, &scene.lblText, &scene.lblObjName, &scene.btnObjectName}))
+            return false;
+    for (const project::StageItem& item : s.stageItems)
+        if (!fits({&item.objectName}))
+            return false;
+    return true;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -31,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (snapshot.layers.size() > ProjectDocument::kMaxLayers || blocks > ProjectDocument::kMaxBlocks ||
         snapshot.scenes.size() > ProjectDocument::kMaxScenes ||
         snapshot.library.size() > ProjectDocument::kMaxLibraryItems ||
-        snapshot.swatches.size() > ProjectDocument::kMaxSwatches)
+        snapshot.swatches.size() > ProjectDocument::kMaxSwatches || !textsWithinBound(snapshot))
         std::abort();
     const QByteArray written = ProjectDocument::toText(snapshot);
     project::Snapshot reread;

@@ -49,6 +49,7 @@
 #include "engine/files/autosavefolder.h"
 #include "MainWindow/captionfit.h"
 #include "engine/files/outputpreset.h"
+#include "engine/files/projectdocument.h"
 #include "engine/model/pelkcore.h"
 #include "ui_mainwindow.h"
 #include "Prompts/userprompter.h"
@@ -761,6 +762,12 @@ void MainWindow::on_btn_ExtractVideo_clicked()
 
 void MainWindow::on_btn_AddLayer_clicked(bool)
 {
+    const QString refusal =
+        ProjectDocument::refusalOfOneMore(ProjectDocument::Budget::Layers, pelkcore->videoEditItems.size());
+    if (!refusal.isEmpty()) {
+        UserPrompter::current().showMessage(refusal);
+        return;
+    }
     m_timelineHandlers->ADD_VIDEOEDITLAYER();
     markChanged();
 }

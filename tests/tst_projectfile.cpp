@@ -294,10 +294,14 @@ private slots:
         QVERIFY(QFile::remove(dir.path() + "/p.kpatch"));
         const ProjectFolder::Opened opened = ProjectFolder::open(dir.path() + "/p.kproj");
         QVERIFY(opened.ok);
-        QCOMPARE(opened.warnings, QStringList{"Patch directory does not exist or crashed!"});
-        // No patch, so no panel that would point at one.
+        QCOMPARE(opened.warnings.size(), 1);
+        QVERIFY2(opened.warnings.first().startsWith("The patch " + dir.path() + "/p.kpatch was not loaded: The file "
+                                                    "does not exist.\nIt stays this project's patch"),
+                 qPrintable(opened.warnings.first()));
+        // No patch, so no panel that would point at one; the project keeps the reference.
         QVERIFY(!opened.snapshot.patchPanel);
         QVERIFY(!opened.snapshot.patch);
+        QCOMPARE(opened.keptPatchPanel, projectfixture::sample(m_media.path()).patchPanel);
     }
 
     void scaleRead_data()
@@ -415,11 +419,13 @@ private slots:
                                  << "it holds more than 250000 entries";
         QTest::newRow("two million blocks in one layer")
             << projectOfCounts(1, 2000000, 0, 0, 0, 0) << "it holds more than 250000 entries";
-        // Brackets inside texts are no entries.
-        QTest::newRow("brackets in a title")
-            << QByteArray("{\"BlockVar\": [{\"windowArr\": [{\"Title\": \"" + QByteArray(D::kMaxEntries + 1, '{') +
-                          "\\\"[\"}]}]}")
-            << QString();
+        // Brackets inside texts are no entries (more of them than the entry budget, in
+        // titles of the longest length).
+        QByteArray titles;
+        for (int i = 0; i * 4000 <= D::kMaxEntries; ++i)
+            titles += QByteArray(i ? "," : "") + "{\"Title\": \"" + QByteArray(4000, '{') + "\\\"[\"}";
+        QTest::newRow("brackets in titles") << QByteArray("{\"BlockVar\": [{\"windowArr\": [" + titles + "]}]}")
+                                            << QString();
     }
     void projectCounts()
     {

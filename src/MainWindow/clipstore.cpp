@@ -81,6 +81,8 @@ int ClipStore::onCreateVideoIcon()
     if (kindKey(kind).isEmpty())
         return -1;
     const AnimationEditorLink::State editor = m_editor.current();
+    if (editor.isNewAnimation && !MediaLibraryEdits::roomForItem(*m_pelkcore))
+        return -1;
 
     // The settings as a copy that owns its colour lists; the running state as the
     // running preview left it between two of its steps.

@@ -36,7 +36,8 @@ public:
 
     // Stores the current settings as a clip (new or edited, as the editor says) and
     // shows it in the library. Returns the clip's index, or -1 when nothing was made
-    // (kind None, or an edited index that is not stored).
+    // (kind None, an edited index that is not stored, or a new clip for a library
+    // that is full, which the user is told).
     int onCreateVideoIcon();
 
     // Adds the library tile of stored clip `index` with its preview (drawn from a

@@ -90,6 +90,9 @@ void MediaLibraryHandlers::pauseStage()
 
 void MediaLibraryHandlers::on_btn_ImportVideo_clicked()
 {
+    // A full library is said before a file is chosen and read.
+    if (!MediaLibraryEdits::roomForItem(*m_pelkcore))
+        return;
     const QString path =
         UserPrompter::current().openFileName(nullptr, QStringLiteral("Open File"), QString(), importFilter());
     if (path.isEmpty()) {

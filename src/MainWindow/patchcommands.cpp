@@ -170,6 +170,9 @@ void PatchCommands::onExportPatch()
     const int width = canvas->getWidth() * 10;
     const int height = canvas->getHeight() * 10;
     const bool replaced = std::exchange(m_anotherPatch, false);
+    // Another patch on the stage is the project's patch now.
+    if (replaced)
+        m_kept.reset();
     if (addPatchToStage)
         addPatchToStage(width, height, std::move(image), replaced);
     if (afterPatchOnStage)

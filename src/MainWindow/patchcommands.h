@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QVector>
 
@@ -59,6 +60,16 @@ public:
     // read from path replaces the current one and comes onto the stage; without one
     // the patch is emptied and the editor starts afresh. False when there is no patch now.
     bool openProjectPatch(const QString& path, std::optional<patchfile::Content>&& content);
+    // A project's patch that could not be used when the project was opened: its patch
+    // file and the stage panel the project file names. It stays the project's patch
+    // (Save writes the reference back) until another patch comes onto the stage.
+    struct KeptPatch {
+        QString path;
+        QRect panel;
+    };
+    const std::optional<KeptPatch>& keptPatch() const { return m_kept; }
+    void keepPatch(std::optional<KeptPatch> kept) { m_kept = std::move(kept); }
+
     // Open Patch: the editor asks for a patch file; shown when it opened one. Playback
     // is paused as for the Patch Editor command.
     void openPatchFile();
@@ -100,4 +111,5 @@ private:
     QPointer<DataMethodWindow> m_dataMethod;
     // The editor holds another patch than the stage shows, until it goes onto the stage.
     bool m_anotherPatch = false;
+    std::optional<KeptPatch> m_kept;
 };

@@ -124,7 +124,14 @@ project::Snapshot ProjectCommands::snapshot() const
 
 bool ProjectCommands::saveInto(const QString& folder, const QString& name)
 {
-    const project::Snapshot snapshot = this->snapshot();
+    project::Snapshot snapshot = this->snapshot();
+    // A patch that could not be loaded is written back as it was read, into its own
+    // project, where its files are.
+    const std::optional<PatchCommands::KeptPatch>& kept = m_window.patchCommands().keptPatch();
+    if (!snapshot.patchPanel && kept &&
+        QFileInfo(QDir(folder).filePath(name + QStringLiteral(".kpatch"))).absoluteFilePath() ==
+            QFileInfo(kept->path).absoluteFilePath())
+        snapshot.patchPanel = kept->panel;
     const ProjectFolder::Outcome saved = ProjectFolder::save(folder, name, snapshot);
     if (!saved.ok) {
         UserPrompter::current().showMessage(saved.message);

@@ -266,8 +266,14 @@ void ProjectOpener::restoreSelections(const project::Snapshot& s)
 void ProjectOpener::addPatch(ProjectFolder::Opened& opened)
 {
     const QString path = QDir(opened.folder).filePath(opened.baseName + QStringLiteral(".kpatch"));
-    if (!m_window.patchCommands().openProjectPatch(path, std::move(opened.snapshot.patch)) || !m_pelkcore.patch ||
-        !opened.snapshot.patchPanel)
+    PatchCommands& patch = m_window.patchCommands();
+    const bool shown = patch.openProjectPatch(path, std::move(opened.snapshot.patch));
+    // A patch that could not be used stays the project's; any other is forgotten.
+    if (opened.keptPatchPanel)
+        patch.keepPatch(PatchCommands::KeptPatch{path, *opened.keptPatchPanel});
+    else
+        patch.keepPatch(std::nullopt);
+    if (!shown || !m_pelkcore.patch || !opened.snapshot.patchPanel)
         return;
     const double scale = m_pelkcore.videoScale.load() > 0 ? m_pelkcore.videoScale.load() : 1.0;
     placePanel(GraphViewPatch::of(m_pelkcore.patch), *opened.snapshot.patchPanel, scale);

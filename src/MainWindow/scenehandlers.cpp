@@ -4,7 +4,9 @@
 #include "engine/playback/scenerenderers.h"
 #include "VideoPlayer/videoplayerwindow.h"
 #include "engine/playback/videorendererthread.h"
+#include "engine/files/projectdocument.h"
 #include "engine/model/pelkcore.h"
+#include "Prompts/userprompter.h"
 #include "MainWindow/timelinehandlers.h"
 
 #include <QComboBox>
@@ -45,6 +47,11 @@ void SceneHandlers::addFirstScene()
 
 void SceneHandlers::onBtnAddDisplayClicked(bool)
 {
+    const QString refusal = ProjectDocument::refusalOfOneMore(ProjectDocument::Budget::Scenes, m_renderers->count());
+    if (!refusal.isEmpty()) {
+        UserPrompter::current().showMessage(refusal);
+        return;
+    }
     addScene(QString());
 }
 

@@ -39,6 +39,8 @@ public:
     void connectRenderer(VideoRendererThread* renderer);
 
 public slots:
+    // Add Scene: refused with a message when the project holds as many scenes as a
+    // project can have.
     void onBtnAddDisplayClicked(bool checked = false);
     void onBtnRemoveDisplayClicked(bool checked = false);
     void oncboxDisplayCurrentIndexChanged(int index);

@@ -8,7 +8,9 @@
 #include "VideoPlayer/videoiconclass.h"
 #include "engine/playback/videoplayerthread.h"
 #include "VideoPlayer/videosettingwindow.h"
+#include "engine/files/projectdocument.h"
 #include "engine/model/pelkcore.h"
+#include "Prompts/userprompter.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -110,8 +112,21 @@ void TimelineHandlers::connectBlock(VideoBlockWindow* block)
     connect(block, &VideoBlockWindow::createBlockB, this, &TimelineHandlers::onAddPreviousBlock);
 }
 
+bool TimelineHandlers::roomForBlock() const
+{
+    qsizetype blocks = 0;
+    for (const PelkCore::VideoEditItem& item : std::as_const(m_pelkcore->videoEditItems))
+        blocks += item.blockWindows.size();
+    const QString refusal = ProjectDocument::refusalOfOneMore(ProjectDocument::Budget::Blocks, blocks);
+    if (!refusal.isEmpty())
+        UserPrompter::current().showMessage(refusal);
+    return refusal.isEmpty();
+}
+
 VideoBlockWindow* TimelineHandlers::ADD_BLOCKONLAYER(int layer)
 {
+    if (!roomForBlock())
+        return nullptr;
     VideoBlockWindow* block = TimelineEdits::appendBlock(*m_pelkcore, layer, m_pelkcore->scrArea_VideoEditBase);
     if (!block)
         return nullptr;
@@ -127,7 +142,7 @@ void TimelineHandlers::insertBlock(QPoint mpos, int at)
         return;
     const QVector<VideoBlockWindow*>& blocks = m_pelkcore->videoEditItems.at(layer).blockWindows;
     // A request from a block that has gone since (queued, or a stale menu) does nothing.
-    if (mpos.y() < 0 || mpos.y() >= blocks.size())
+    if (mpos.y() < 0 || mpos.y() >= blocks.size() || !roomForBlock())
         return;
     VideoBlockWindow* anchor = blocks.at(mpos.y());
     const QPoint place = at == mpos.y() ? anchor->pos() : anchor->pos() + QPoint(TimelineEdits::BlockStep, 0);
@@ -160,6 +175,7 @@ void TimelineHandlers::insertBlock(QPoint mpos, int at)
     }
     block->show();
     updateContentWidth();
+    m_pelkcore->markProjectEdited();
 }
 
 void TimelineHandlers::onAddNextBlock(QPoint mpos)

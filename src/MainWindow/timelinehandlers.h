@@ -60,6 +60,8 @@ public:
 
 public slots:
     void ADD_VIDEOEDITLAYER();
+    // Appends an empty block to `layer`; null for no such layer, and when the project
+    // holds as many blocks as a project can have (the user is told).
     VideoBlockWindow* ADD_BLOCKONLAYER(int layer);
     void onAddNextBlock(QPoint mpos);
     void onAddPreviousBlock(QPoint mpos);
@@ -85,6 +87,8 @@ public slots:
     void showMarks(int scene);
 
 private:
+    // Whether the project can take one more block; otherwise tells the user why not.
+    bool roomForBlock() const;
     VideoBlockWindow* newBlock(QPoint mpos);
     void insertBlock(QPoint mpos, int at);
     void connectBlock(VideoBlockWindow* block);

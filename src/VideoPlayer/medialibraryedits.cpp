@@ -3,10 +3,20 @@
 #include "VideoPlayer/labelicon.h"
 #include "VideoPlayer/videoblockwindow.h"
 #include "VideoPlayer/videoiconclass.h"
+#include "engine/files/projectdocument.h"
 #include "engine/model/pelkcore.h"
 
 #include <QLabel>
 #include <QPixmap>
+
+bool MediaLibraryEdits::roomForItem(const PelkCore& pelkcore)
+{
+    const QString refusal =
+        ProjectDocument::refusalOfOneMore(ProjectDocument::Budget::LibraryItems, pelkcore.videoFiles.size());
+    if (!refusal.isEmpty())
+        PelkCore::SHOW_MESSAGEBOX_MESSAGE(refusal);
+    return refusal.isEmpty();
+}
 
 bool MediaLibraryEdits::addVideoFile(PelkCore& pelkcore, const QString& fileName, const QString& path,
                                      const QIcon& icon, double seconds)
@@ -17,6 +27,8 @@ bool MediaLibraryEdits::addVideoFile(PelkCore& pelkcore, const QString& fileName
             return false;
         }
     }
+    if (!roomForItem(pelkcore))
+        return false;
     pelkcore.ADD_VIDEOFILE(fileName, path, icon, seconds, -1, 0, 0);
     return true;
 }
@@ -54,6 +66,8 @@ void MediaLibraryEdits::setVideoThumbnail(PelkCore& pelkcore, const QString& pat
 
 int MediaLibraryEdits::addCameraClip(PelkCore& pelkcore)
 {
+    if (!roomForItem(pelkcore))
+        return -1;
     int index = 0;
     {
         // Renderers index the clip lists inside their renders.

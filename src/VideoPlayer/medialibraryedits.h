@@ -9,8 +9,13 @@ class PelkCore;
 
 class MediaLibraryEdits {
 public:
+    // Whether the library can take one more item; otherwise tells the user that a
+    // project can have no more.
+    static bool roomForItem(const PelkCore& pelkcore);
+
     // Adds a tile for the video at path, unless a tile of the same file name is
-    // listed already ("File is already appended!", nothing added). True when added.
+    // listed already ("File is already appended!", nothing added) or the library is
+    // full (roomForItem). True when added.
     static bool addVideoFile(PelkCore& pelkcore, const QString& fileName, const QString& path, const QIcon& icon,
                              double seconds);
 
@@ -21,7 +26,8 @@ public:
 
     // Adds a new camera clip (fresh settings and running state, inside a show-list
     // pause) and its tile: "Camera N", path "Camera:<clip index>TalumoxAnim", 120 s,
-    // a black thumbnail. Never replaces a stored clip. Returns the clip's index.
+    // a black thumbnail. Never replaces a stored clip. Returns the clip's index, or -1
+    // when the library is full (roomForItem; nothing added).
     static int addCameraClip(PelkCore& pelkcore);
 
     // Length of a clip's tile, in seconds.

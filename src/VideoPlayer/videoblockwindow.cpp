@@ -40,11 +40,10 @@ VideoBlockWindow::VideoBlockWindow(QWidget* parent, PelkCore* pelkcore)
 void VideoBlockWindow::reportEdits(PelkCore* pelkcore)
 {
     // The user's actions on a block are edits of the project; a click is one only
-    // when it chooses another block for the layer's scene.
+    // when it chooses another block for the layer's scene. A block added beside it is
+    // reported by the timeline, which may refuse it.
     const auto edited = [pelkcore] { pelkcore->markProjectEdited(); };
     connect(this, &VideoBlockWindow::deleteWindow, this, edited);
-    connect(this, &VideoBlockWindow::createBlockA, this, edited);
-    connect(this, &VideoBlockWindow::createBlockB, this, edited);
     connect(this, &VideoBlockWindow::droppedItem, this, [pelkcore] {
         if (pelkcore->draggedItem)
             pelkcore->markProjectEdited();

@@ -3,6 +3,8 @@
 #include "labelcolorblock.h"
 #include "labelcolorpalette.h"
 #include "ui_rgbtabwindow.h"
+#include "engine/files/projectdocument.h"
+#include "Prompts/userprompter.h"
 
 #include <QIntValidator>
 #include <QPixmap>
@@ -238,6 +240,12 @@ void RGBTabWindow::addColorBlock(QColor colour)
 
 void RGBTabWindow::on_pushButton_clicked()
 {
+    // The swatches are kept in the project, which holds a limited number.
+    const QString refusal = ProjectDocument::refusalOfOneMore(ProjectDocument::Budget::Swatches, colorBlocks.size());
+    if (!refusal.isEmpty()) {
+        UserPrompter::current().showMessage(refusal);
+        return;
+    }
     addColorBlock(selectedColor);
 }
 

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -60,10 +61,22 @@ public:
         return v.isUndefined() ? fallback : v.toDouble();
     }
     bool boolean(const QJsonObject& o, const char* key) { return take(o, key, QJsonValue::Bool).toBool(); }
+    // A text no longer than ProjectDocument::kMaxTextLength.
     QString string(const QJsonObject& o, const char* key, const QString& fallback = QString())
     {
         const QJsonValue v = take(o, key, QJsonValue::String);
-        return v.isUndefined() ? fallback : v.toString();
+        if (v.isUndefined())
+            return fallback;
+        QString text = v.toString();
+        if (text.size() > ProjectDocument::kMaxTextLength) {
+            if (ok())
+                error = QStringLiteral("its \"%1\" holds %2 characters; a name or path can have at most %3")
+                            .arg(QLatin1String(key))
+                            .arg(text.size())
+                            .arg(ProjectDocument::kMaxTextLength);
+            return fallback;
+        }
+        return text;
     }
     QJsonArray array(const QJsonObject& o, const char* key) { return take(o, key, QJsonValue::Array).toArray(); }
     QJsonObject object(const QJsonObject& o, const char* key) { return take(o, key, QJsonValue::Object).toObject(); }
@@ -158,12 +171,59 @@ int containersIn(const QByteArray& text, int limit)
     return count;
 }
 
-QString tooMany(qsizetype count, const char* what, int limit)
+QLatin1String nameOf(ProjectDocument::Budget budget)
 {
-    return QStringLiteral("it holds %1 %2; a project can have at most %3").arg(count).arg(QLatin1String(what)).arg(limit);
+    switch (budget) {
+    case ProjectDocument::Budget::LibraryItems:
+        return QLatin1String("library items");
+    case ProjectDocument::Budget::Layers:
+        return QLatin1String("layers");
+    case ProjectDocument::Budget::Blocks:
+        return QLatin1String("blocks");
+    case ProjectDocument::Budget::Scenes:
+        return QLatin1String("scenes");
+    case ProjectDocument::Budget::Swatches:
+        break;
+    }
+    return QLatin1String("swatches");
+}
+
+QString tooMany(qsizetype count, ProjectDocument::Budget budget)
+{
+    return QStringLiteral("it holds %1 %2; a project can have at most %3")
+        .arg(count)
+        .arg(nameOf(budget))
+        .arg(ProjectDocument::limitOf(budget));
 }
 
 } // namespace
+
+int ProjectDocument::limitOf(Budget budget)
+{
+    switch (budget) {
+    case Budget::LibraryItems:
+        return kMaxLibraryItems;
+    case Budget::Layers:
+        return kMaxLayers;
+    case Budget::Blocks:
+        return kMaxBlocks;
+    case Budget::Scenes:
+        return kMaxScenes;
+    case Budget::Swatches:
+        break;
+    }
+    return kMaxSwatches;
+}
+
+QString ProjectDocument::budgetMessage(Budget budget)
+{
+    return QStringLiteral("A project can have at most %1 %2.").arg(limitOf(budget)).arg(nameOf(budget));
+}
+
+QString ProjectDocument::refusalOfOneMore(Budget budget, qsizetype count)
+{
+    return count < limitOf(budget) ? QString() : budgetMessage(budget);
+}
 
 QByteArray ProjectDocument::toText(const project::Snapshot& s)
 {
@@ -275,16 +335,14 @@ bool ProjectDocument::fromText(const QByteArray& text, project::Snapshot& snapsh
     qsizetype blocks = 0;
     for (const QJsonValue& v : layerArray)
         blocks += v.toObject().value(QLatin1String("windowArr")).toArray().size();
-    if (libraryArray.size() > kMaxLibraryItems)
-        return refuse(tooMany(libraryArray.size(), "library items", kMaxLibraryItems));
-    if (layerArray.size() > kMaxLayers)
-        return refuse(tooMany(layerArray.size(), "layers", kMaxLayers));
-    if (blocks > kMaxBlocks)
-        return refuse(tooMany(blocks, "blocks", kMaxBlocks));
-    if (sceneArray.size() > kMaxScenes)
-        return refuse(tooMany(sceneArray.size(), "scenes", kMaxScenes));
-    if (swatchArray.size() > kMaxSwatches)
-        return refuse(tooMany(swatchArray.size(), "swatches", kMaxSwatches));
+    const std::pair<Budget, qsizetype> counts[] = {{Budget::LibraryItems, libraryArray.size()},
+                                                   {Budget::Layers, layerArray.size()},
+                                                   {Budget::Blocks, blocks},
+                                                   {Budget::Scenes, sceneArray.size()},
+                                                   {Budget::Swatches, swatchArray.size()}};
+    for (const auto& [budget, count] : counts)
+        if (count > limitOf(budget))
+            return refuse(tooMany(count, budget));
 
     const QJsonObject patchVar = r.object(root, "patchVar");
     if (!patchVar.isEmpty())

@@ -24,11 +24,24 @@ public:
     static constexpr int kMaxScenes = 256;
     static constexpr int kMaxLibraryItems = 1000;
     static constexpr int kMaxSwatches = 1000;
+    // The longest name, path or other text in the file, in characters: longer than
+    // any path a system takes, so only a damaged or made-up file holds more.
+    static constexpr int kMaxTextLength = 4096;
     // The stored zoom lies in the stage's range, stagegeometry::MinScale to
     // MaxRectScale; panel places and sizes within patchfile::MaxCoordinate.
     // JSON objects and lists in the text, counted before it is parsed: a parsed object
     // costs far more than its bytes.
     static constexpr int kMaxEntries = 250000;
+
+    // The counts above, for the editor's commands as for the reader: one more of
+    // something is refused with budgetMessage() when the project holds its limit.
+    enum class Budget { LibraryItems, Layers, Blocks, Scenes, Swatches };
+    static int limitOf(Budget budget);
+    // "A project can have at most 2000 blocks."
+    static QString budgetMessage(Budget budget);
+    // Empty when a project holding `count` of them can take one more, otherwise
+    // budgetMessage(budget).
+    static QString refusalOfOneMore(Budget budget, qsizetype count);
 
     // The indented document of everything in the snapshot but the clip settings
     // and the patch folder.
@@ -37,7 +50,8 @@ public:
     // Parses a document. A member that is missing reads as its default, a missing
     // or non-positive "Scale" as 1; a member of the wrong type, a zoom or panel place
     // out of the ranges above, text that is not a
-    // JSON object, is too large or holds more than the counts above is refused: false,
+    // JSON object, is too large, holds more than the counts above or a text longer than
+    // kMaxTextLength is refused: false,
     // *error says why and snapshot is untouched. Clip settings and the patch are left
     // empty (ProjectFolder reads them).
     static bool fromText(const QByteArray& text, project::Snapshot& snapshot, QString* error);

@@ -103,6 +103,13 @@ bool patchHasLeds(const patchfile::Content& content)
     return false;
 }
 
+QString keptPatchMessage(const QString& patchPath, const QString& why)
+{
+    return QStringLiteral("The patch %1 was not loaded: %2\nIt stays this project's patch: saving the project keeps "
+                          "it as it is, and a patch you open or make replaces it.")
+        .arg(patchPath, why);
+}
+
 } // namespace
 
 QString ProjectFolder::stagingFolder(const QString& folder, const QString& name)
@@ -157,6 +164,15 @@ ProjectFolder::Outcome ProjectFolder::save(const QString& folder, const QString&
     };
     if (name.isEmpty() || name.contains(QLatin1Char('/')))
         return fail(QStringLiteral("it has no valid name."));
+    // Checked by the reader itself before anything is written: what cannot be opened
+    // again is not saved.
+    const QByteArray document = ProjectDocument::toText(snapshot);
+    {
+        project::Snapshot reread;
+        QString refusal;
+        if (!ProjectDocument::fromText(document, reread, &refusal))
+            return fail(refusal + QLatin1Char('.'));
+    }
     if (!QDir().mkpath(folder))
         return fail(QStringLiteral("cannot make the folder %1.").arg(folder));
     QString why;
@@ -211,7 +227,7 @@ ProjectFolder::Outcome ProjectFolder::save(const QString& folder, const QString&
     }
 
     const QString kproj = name + QLatin1String(".kproj");
-    if (!safefile::saveAtomically(join(into, kproj), ProjectDocument::toText(snapshot), &why))
+    if (!safefile::saveAtomically(join(into, kproj), document, &why))
         return abandon(why);
     entries << kproj;
     if (!staged.writeFile(kManifest, entries.join(QLatin1Char('\n')).toUtf8(), &why))
@@ -347,20 +363,23 @@ ProjectFolder::Opened ProjectFolder::open(const QString& kprojPath)
     if (s.patchPanel) {
         const QString patchPath = join(out.folder, out.baseName + QLatin1String(".kpatch"));
         patchfile::Content content;
-        if (!QFileInfo::exists(patchPath)) {
-            out.warnings << QStringLiteral("Patch directory does not exist or crashed!");
-            s.patchPanel.reset();
+        QString why;
+        if (!QFileInfo::exists(patchPath) && !QFileInfo(patchPath).isSymLink()) {
+            why = QStringLiteral("The file does not exist.");
         } else {
             const patchfile::Outcome loaded = patchfile::load(patchPath, content);
-            if (!loaded.ok || !patchHasLeds(content)) {
-                const QString why = loaded.ok || loaded.message.isEmpty()
-                                        ? QStringLiteral("The patch %1 has no LEDs or cannot be read.").arg(patchPath)
-                                        : loaded.message;
-                out.warnings << why;
-                s.patchPanel.reset();
-            } else {
-                s.patch = content;
-            }
+            if (!loaded.ok || !patchHasLeds(content))
+                why = loaded.ok || loaded.message.isEmpty() ? QStringLiteral("It has no LEDs or cannot be read.")
+                                                            : loaded.message;
+        }
+        if (why.isEmpty()) {
+            s.patch = content;
+        } else {
+            // The project opens without it, but keeps it: nothing the user did not
+            // remove leaves the project.
+            out.warnings << keptPatchMessage(patchPath, why);
+            out.keptPatchPanel = s.patchPanel;
+            s.patchPanel.reset();
         }
     }
 

@@ -30,10 +30,17 @@ public:
         QString folder;        // the project folder, no trailing slash
         QString baseName;      // the file name without ".kproj"
         project::Snapshot snapshot;
+        // The patch panel the file names when its patch could not be used (missing,
+        // unreadable, refused, without LEDs; a warning says which): snapshot has no
+        // patch then, but the project keeps this reference, and a save into this
+        // folder writes it back as it was.
+        std::optional<QRect> keptPatchPanel;
     };
 
     // Writes the whole project as folder/<name>.kproj with its clip and patch files.
-    // On failure the previous project is left as it was.
+    // A project the reader would refuse (past a budget of ProjectDocument) is not
+    // written. On failure the previous project is left as it was. A patch panel
+    // without a patch writes the panel only: the patch files already in the folder stay.
     static Outcome save(const QString& folder, const QString& name, const project::Snapshot& snapshot);
 
     // Reads the project file at kprojPath with its clip files and patch folder into a

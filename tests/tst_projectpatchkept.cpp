@@ -1,0 +1,211 @@
+// A project's patch that cannot be used when the project opens (its KPatch a link,
+// its file damaged or gone): the project opens without it, the user is told where it
+// is, and it stays the project's patch: Save writes its reference back as it was, so
+// once the patch folder is put right the project has its patch again. A patch the
+// user opens in its place replaces it.
+
+#include "MainWindow/patchcommands.h"
+#include "MainWindow/projectcommands.h"
+#include "Patch/mainpatchwindow.h"
+#include "engine/files/autosavefolder.h"
+#include "engine/files/layercipher.h"
+#include "engine/files/patchfile.h"
+#include "engine/files/projectfolder.h"
+#include "engine/model/pelkcore.h"
+#include "engine/playback/scenerenderers.h"
+#include "foldertree.h"
+#include "mainwindow.h"
+#include "projectfixture.h"
+#include "projectopenrig.h"
+#include "recordingprompter.h"
+#include "testenv.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <unistd.h>
+
+using namespace projectopen;
+
+namespace {
+
+QJsonObject patchVarOf(const QString& kproj)
+{
+    return QJsonDocument::fromJson(readBytes(kproj)).object().value(QStringLiteral("patchVar")).toObject();
+}
+
+// The project's patch folder made unusable, and put right again.
+enum class Damage { LinkedKeyFolder, DamagedFile, MissingFile };
+
+void openThroughCommand(Workspace& ws, RecordingPrompter& prompter, const QString& kproj)
+{
+    prompter.fileAnswers.enqueue(kproj);
+    testenv::part<QAbstractButton>(ws.window.get(), "btn_OpenProject")->click();
+}
+
+void save(Workspace& ws)
+{
+    QTest::mouseClick(testenv::part<QPushButton>(ws.window.get(), "btn_SaveProject"), Qt::LeftButton);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Damage)
+
+class TestProjectPatchKept : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_media;
+
+    // Saves the sample project p (with its patch) in dir; returns its project file.
+    QString sampleProject(const QTemporaryDir& dir)
+    {
+        return saveProject(dir, QStringLiteral("p"), projectfixture::sample(m_media.path()));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_media.isValid());
+        projectfixture::makeMedia(m_media.path());
+    }
+
+    void init() { QDir(AutoSaveFolder::defaultPath()).removeRecursively(); }
+
+    void unusablePatchIsKept_data()
+    {
+        QTest::addColumn<Damage>("damage");
+        QTest::addColumn<QString>("reason"); // in the message, after the patch's path
+        QTest::newRow("KPatch a link") << Damage::LinkedKeyFolder << "/p/KPatch is a link";
+        QTest::newRow("patch file damaged") << Damage::DamagedFile << "/p/p.kpatch is damaged";
+        QTest::newRow("patch file gone") << Damage::MissingFile << "The file does not exist.";
+    }
+    void unusablePatchIsKept()
+    {
+        QFETCH(Damage, damage);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        RecordingPrompter prompter;
+        const QString kproj = sampleProject(dir);
+        const QString patchFile = dir.filePath(QStringLiteral("p/p.kpatch"));
+        const QString keyFolder = dir.filePath(QStringLiteral("p/KPatch"));
+        const QString aside = dir.filePath(QStringLiteral("aside"));
+        const QJsonObject patchVar = patchVarOf(kproj);
+        QVERIFY(!patchVar.isEmpty());
+        const QByteArray patchBytes = readBytes(patchFile);
+        switch (damage) {
+        case Damage::LinkedKeyFolder:
+            QVERIFY(QDir().rename(keyFolder, aside));
+            QCOMPARE(::symlink(QFile::encodeName(aside).constData(), QFile::encodeName(keyFolder).constData()), 0);
+            break;
+        case Damage::DamagedFile:
+            testenv::writeFile(dir, QStringLiteral("p/p.kpatch"), "{\"devices\": 7}");
+            break;
+        case Damage::MissingFile:
+            QVERIFY(QFile::rename(patchFile, aside));
+            break;
+        }
+        const auto asideTree = foldertree::tree(aside);
+
+        {
+            Workspace ws(dir.path());
+            openThroughCommand(ws, prompter, kproj);
+            QCOMPARE(ws.window->projName, QStringLiteral("p"));
+            // Told once, with the place of the patch and why it was not loaded.
+            QCOMPARE(prompter.messages.size(), 1);
+            const QString message = prompter.messages.first();
+            QVERIFY2(message.startsWith(QStringLiteral("The patch %1 was not loaded: ").arg(patchFile)),
+                     qPrintable(message));
+            QVERIFY2(message.contains(reason), qPrintable(message));
+            QVERIFY2(message.contains(QStringLiteral("It stays this project's patch")), qPrintable(message));
+            QVERIFY(ws.window->pelkcore->devices.isEmpty());
+
+            // Save writes the reference as it was, and nothing of the patch folder.
+            prompter.messages.clear();
+            save(ws);
+            QCOMPARE(prompter.messages, QStringList());
+            QVERIFY(!ws.window->hasUnsavedChanges());
+            QCOMPARE(patchVarOf(kproj), patchVar);
+            QCOMPARE(foldertree::tree(aside), asideTree);
+            if (damage == Damage::LinkedKeyFolder)
+                QVERIFY(QFileInfo(keyFolder).isSymLink());
+        }
+
+        // Put right, the saved project has its patch again.
+        switch (damage) {
+        case Damage::LinkedKeyFolder:
+            QVERIFY(QFile::remove(keyFolder));
+            QVERIFY(QDir().rename(aside, keyFolder));
+            break;
+        case Damage::DamagedFile:
+            testenv::writeFile(dir, QStringLiteral("p/p.kpatch"), patchBytes);
+            break;
+        case Damage::MissingFile:
+            QVERIFY(QFile::rename(aside, patchFile));
+            break;
+        }
+        prompter.messages.clear();
+        Workspace again(dir.path());
+        QVERIFY(again.window->OpenSelectedProject(kproj));
+        QCOMPARE(prompter.messages, QStringList());
+        QCOMPARE(again.window->pelkcore->devices.size(), 1);
+        QVERIFY(again.window->pelkcore->patch);
+        const project::Snapshot reopened = again.snapshot();
+        QCOMPARE(reopened.patchPanel, projectfixture::sample(m_media.path()).patchPanel);
+    }
+
+    // A patch the user opens and puts on the stage replaces the kept one: Save writes
+    // it, the link in the project's patch folder is replaced (its target untouched),
+    // and the project opens with the new patch.
+    void openedPatchReplacesTheKeptOne()
+    {
+        QTemporaryDir dir;
+        RecordingPrompter prompter;
+        const QString kproj = sampleProject(dir);
+        const QString keyFolder = dir.filePath(QStringLiteral("p/KPatch"));
+        const QString aside = dir.filePath(QStringLiteral("aside"));
+        QVERIFY(QDir().rename(keyFolder, aside));
+        QCOMPARE(::symlink(QFile::encodeName(aside).constData(), QFile::encodeName(keyFolder).constData()), 0);
+        const auto asideTree = foldertree::tree(aside);
+        const QString other = dir.filePath(QStringLiteral("other/other.kpatch"));
+        QVERIFY(patchfile::save(other, projectfixture::patch(6), layercipher::keyFromPassPhrase(layercipher::passPhrase()))
+                    .ok);
+
+        {
+            Workspace ws(dir.path());
+            openThroughCommand(ws, prompter, kproj);
+            QCOMPARE(prompter.messages.size(), 1);
+            prompter.messages.clear();
+            prompter.fileAnswers.enqueue(other);
+            testenv::part<QAction>(ws.window.get(), "actionOpen_Project")->trigger();
+            QVERIFY(ws.window->mainPatchWindow->isVisible());
+            QTest::mouseClick(testenv::part<QPushButton>(ws.window->mainPatchWindow, "btn_Export"), Qt::LeftButton);
+            QVERIFY(ws.window->pelkcore->patch);
+            save(ws);
+            QCOMPARE(prompter.messages, QStringList());
+        }
+        QVERIFY(!QFileInfo(keyFolder).isSymLink());
+        QCOMPARE(foldertree::tree(aside), asideTree);
+
+        Workspace again(dir.path());
+        QVERIFY(again.window->OpenSelectedProject(kproj));
+        QCOMPARE(prompter.messages, QStringList());
+        const std::optional<patchfile::Content> patch = again.snapshot().patch;
+        QVERIFY(patch);
+        int leds = 0;
+        for (const pelk::Device& d : patch->devices)
+            for (const pelk::Universe& u : d.universe)
+                for (const pelk::Fixture& f : u.fixtures)
+                    leds += int(f.LedPosInU.size());
+        QCOMPARE(leds, 6);
+    }
+};
+
+QTEST_MAIN(TestProjectPatchKept)
+#include "tst_projectpatchkept.moc"
