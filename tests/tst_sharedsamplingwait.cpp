@@ -1,7 +1,8 @@
-// The pass waiting for the sampling helper: the helper is held on its first chunk
-// until the pass has gone to sleep waiting for exactly that chunk, so the pass can
-// only go on if the helper's finishing the chunk wakes it. The frame still comes out
-// as one thread samples it. Runs under ThreadSanitizer as well.
+// The pass waiting for the sampling helper: the helper is held on its chunk (its
+// first and last of the frame) until the pass has gone to sleep waiting for exactly
+// that chunk, so the pass can only go on if the helper, leaving the frame once the
+// chunk is written, wakes it. The frame still comes out as one thread samples it.
+// Runs under ThreadSanitizer as well.
 #include "engine/output/sharedsampling.h"
 
 #include <QtTest>
