@@ -9,8 +9,10 @@
 
 #include <opencv2/core.hpp>
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 using Patch = PelkCore::PatchSnapshot;
 
@@ -94,11 +96,27 @@ void TestSharedSamplingWait::aHeldHelperWakesThePass()
         const QVector<cv::Mat> frames{picture};
         hold.reset();
         helperChunks = passWaits = 0;
-        shared.begin(patch, stage, frames, {}, &sharedPicture);
-        sharing.start(shared.ledCount());
-        hold.waitUntilTaken(); // the helper holds the last chunk
-        sharing.ensure(kLeds);
-        sharing.finish();
+        // The pass runs on a thread of its own, so that a pass never woken fails the
+        // test instead of hanging it.
+        std::mutex passMutex;
+        std::condition_variable passEnded;
+        bool ended = false;
+        std::thread pass([&] {
+            shared.begin(patch, stage, frames, {}, &sharedPicture);
+            sharing.start(shared.ledCount());
+            hold.waitUntilTaken(); // the helper holds the last chunk
+            sharing.ensure(kLeds);
+            sharing.finish();
+            std::lock_guard<std::mutex> lock(passMutex);
+            ended = true;
+            passEnded.notify_all();
+        });
+        {
+            std::unique_lock<std::mutex> lock(passMutex);
+            if (!passEnded.wait_for(lock, std::chrono::seconds(30), [&] { return ended; }))
+                qFatal("frame %d: the pass waiting for the helper's chunk was never woken", frame);
+        }
+        pass.join();
         QCOMPARE(helperChunks, 1);
         QCOMPARE(passWaits, 1);
 
