@@ -1,7 +1,9 @@
 // A screen-capture clip in playback while the GUI thread runs no event loop: the
 // screen is grabbed on the GUI thread only, yet the renderers never wait for it.
 // Frames go on with the last grab, and a show-list pause taken meanwhile is granted
-// without the GUI thread grabbing anything.
+// without the GUI thread grabbing anything. While the loop runs, the GUI thread
+// republishes a grab after renderers have read (or copied whole) the one before: under
+// ThreadSanitizer, the release of the old grab is ordered by OpenCV's reference count.
 #include "Platform/screencapture.h"
 #include "renderfixture.h"
 
@@ -103,16 +105,19 @@ void TestCapturePause::pauseWhileTheGuiThreadRunsNoEventLoop_data()
 {
     QTest::addColumn<bool>("testSource");
     QTest::addColumn<QString>("grabbed"); // what the clip shows: the captured colour with the capture's gain
+    QTest::addColumn<QSize>("clipSize");  // the grab is 40 × 30: scaled, or copied whole
     // A window of (red, green, blue) = (150, 80, 30) under the capture frame.
-    QTest::newRow("screen") << false << QStringLiteral("42,112,210");
+    QTest::newRow("screen") << false << QStringLiteral("42,112,210") << QSize(8, 6);
     // (blue, green, red) = (20, 60, 100).
-    QTest::newRow("test source") << true << QStringLiteral("28,84,140");
+    QTest::newRow("test source") << true << QStringLiteral("28,84,140") << QSize(8, 6);
+    QTest::newRow("test source, the clip the grab's size") << true << QStringLiteral("28,84,140") << QSize(40, 30);
 }
 
 void TestCapturePause::pauseWhileTheGuiThreadRunsNoEventLoop()
 {
     QFETCH(bool, testSource);
     QFETCH(QString, grabbed);
+    QFETCH(QSize, clipSize);
 
     std::atomic<int> readsOffTheGuiThread{0};
     ScreenRestorer restorer;
@@ -139,7 +144,7 @@ void TestCapturePause::pauseWhileTheGuiThreadRunsNoEventLoop()
 
     ShownFrames shown;
     RenderFixture f(1, 1);
-    const int clip = f.addClip(clipOfSize(8, 6));
+    const int clip = f.addClip(clipOfSize(clipSize.width(), clipSize.height()));
     f.fill(0, 0, clipKey(QStringLiteral("CaptureScreen"), clip), 0, 100);
     f.select(0, 0);
     f.pelkcore.publishCaptureRegion(QRect(150, 130, 40, 30));
@@ -148,8 +153,12 @@ void TestCapturePause::pauseWhileTheGuiThreadRunsNoEventLoop()
     f.pelkcore.videoPlay.PlayPause = true;
     f.player.start();
 
-    // While the GUI thread's event loop runs, it grabs: the clip shows the screen.
+    // While the GUI thread's event loop runs, it grabs: the clip shows the screen, and
+    // goes on showing it through more frames, each asking for a new grab.
     QTRY_COMPARE_WITH_TIMEOUT(shown.last(), grabbed, 20000);
+    const int shownBefore = shown.count();
+    QTRY_VERIFY_WITH_TIMEOUT(shown.count() >= shownBefore + 10, 20000);
+    QCOMPARE(shown.since(shownBefore), QStringList(shown.since(shownBefore).size(), grabbed));
 
     // From here the GUI thread runs no event loop, so it grabs nothing. Frames go on,
     // each rendered with the last grab.

@@ -1,8 +1,10 @@
 // A renderer's "layer moved on" reports reaching a GUI thread that lags behind: a
-// report is applied only under the choice it was made from, the renderer never takes
-// the GUI following its own report for a choice, and a click takes effect at once.
+// report is applied only under the choice it was made from and only to the scene it
+// was made in, even when scenes were removed meanwhile; the renderer never takes the
+// GUI following its own report for a choice, and a click takes effect at once.
 #include "MainWindow/showpublisher.h"
 #include "MainWindow/timelinehandlers.h"
+#include "composerfixture.h"
 #include "renderfixture.h"
 
 #include <QSignalSpy>
@@ -53,6 +55,47 @@ struct LoopingLayer {
     }
 
     int selection() const { return f.pelkcore.videoEditItems[0].selectedWindowIndex.value(0, -1); }
+};
+
+// The main window's composing part with two scenes that both play layer 0 looping from
+// its first block (a, b, c as above, b a little longer); the renderers' reports reach
+// the timeline through the queued connections the main window makes.
+struct TwoScenes {
+    QTemporaryDir dir;
+    ComposerFixture f;
+
+    TwoScenes()
+    {
+        f.pelkcore.FPS = 25;
+        f.player.loopEnable = true;
+        showpublisher::install(f.pelkcore);
+        const QVector<QPair<int, int>> videos{{5, kTagA}, {10, kTagB}, {30, kTagC}};
+        for (int b = 0; b < videos.size(); ++b) {
+            const QString name = QStringLiteral("%1.avi").arg(b);
+            VideoBlockWindow* block = f.block(0, b);
+            block->setVideo(name, writeTaggedVideo(dir.path(), name, videos[b].first, 25, videos[b].second), QIcon(),
+                            100);
+            block->beginTime = 0;
+            block->endTime = 100;
+            block->valuesEdited();
+        }
+        f.scenes->onBtnAddDisplayClicked(true);
+        for (int scene = 0; scene < 2; ++scene) {
+            f.chooser->setCurrentIndex(scene);
+            f.timeline->onMouseClickedVideoBlock(QPoint(0, 0));
+        }
+    }
+
+    // One frame of the scene as the player orders it, its reports queued to the GUI.
+    cv::Vec3b render(int scene)
+    {
+        RenderRequest request;
+        request.scene = scene;
+        request.generation = 1;
+        request.show = f.pelkcore.showSnapshot();
+        const cv::Mat frame = f.renderers->at(scene)->composeScene(request);
+        return frame.type() == CV_8UC3 && !frame.empty() ? frame.at<cv::Vec3b>(0, 0) : cv::Vec3b(0, 0, 0);
+    }
 };
 
 } // namespace
@@ -108,6 +151,53 @@ private slots:
         }
         QCOMPARE(reports.count(), 2);
         QCOMPARE(show.selection(), selected);
+    }
+
+    void reportsWaitWhileASceneIsRemoved_data()
+    {
+        QTest::addColumn<int>("removed"); // the scene removed while the reports wait
+        QTest::newRow("the first: the second moves down") << 0;
+        QTest::newRow("the second") << 1;
+    }
+
+    // Scene 0 moved on twice (a, b, c), scene 1 once (a, b), and neither report has
+    // reached the GUI when a scene is removed. The scene left keeps playing its block
+    // and its selection follows its own reports alone, never the removed scene's.
+    void reportsWaitWhileASceneIsRemoved()
+    {
+        QFETCH(int, removed);
+        const int left = 1 - removed;
+        const int leftPlays = left == 0 ? 2 : 1;
+        const int leftTag = left == 0 ? kTagC : kTagB;
+
+        TwoScenes show;
+        const QVector<int> movesWanted{2, 1};
+        for (int scene = 0; scene < 2; ++scene) {
+            QSignalSpy reports(show.f.renderers->at(scene), &VideoRendererThread::layerMovedOn);
+            cv::Vec3b last;
+            for (int r = 0; r < 40 && reports.count() < movesWanted[scene]; ++r)
+                last = show.render(scene);
+            QCOMPARE(reports.count(), movesWanted[scene]);
+            QCOMPARE(int(last[2]), scene == 0 ? kTagC : kTagB);
+        }
+        const cv::Vec3b before = show.render(left);
+        QCOMPARE(int(before[2]), leftTag);
+
+        show.f.chooser->setCurrentIndex(removed);
+        show.f.scenes->onBtnRemoveDisplayClicked(true);
+        QCOMPARE(show.f.renderers->count(), 1);
+        QCOMPARE(show.f.selection(0, 0), 0); // the reports still wait
+
+        // The scene left plays on without a jump back, before and after the reports arrive.
+        const cv::Vec3b waiting = show.render(0);
+        QCOMPARE(int(waiting[2]), leftTag);
+        QVERIFY2(waiting[0] > before[0], "the scene left restarted its block");
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(show.f.selection(0, 0), leftPlays);
+        QCOMPARE(show.f.pelkcore.showSnapshot()->selection(0, 0), leftPlays);
+        const cv::Vec3b arrived = show.render(0);
+        QCOMPARE(int(arrived[2]), leftTag);
+        QVERIFY2(arrived[0] > waiting[0], "the scene left restarted its block");
     }
 };
 

@@ -38,6 +38,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -123,6 +124,64 @@ private slots:
         QCOMPARE(pelkcore.cbox_Display->count(), 1);
         QCOMPARE(pelkcore.lbl_DisplayLayerItems.size(), 1);
         QCOMPARE(ws.window->windowTitle(), QStringLiteral("Talumox VUM - small[*]"));
+        QCOMPARE(prompter.messages, QStringList());
+    }
+
+    // A looping layer of the first project moves on (its report queued to the GUI),
+    // then a project of the same layout is opened before the report arrives: the
+    // report belongs to the closed project and changes nothing of the new one.
+    void aReportOfTheClosedProjectIsNotApplied()
+    {
+        QTemporaryDir dir;
+        RecordingPrompter prompter;
+        constexpr int tagA = 60, tagB = 200;
+        project::Snapshot looping;
+        looping.layers.resize(1);
+        const QVector<QPair<int, int>> videos{{5, tagA}, {30, tagB}};
+        for (int b = 0; b < videos.size(); ++b) {
+            const QString name = QStringLiteral("%1.avi").arg(b);
+            project::Block block;
+            block.path =
+                renderfixture::writeTaggedVideo(dir.path(), name, videos[b].first, 25, videos[b].second);
+            block.title = name;
+            block.duration = 100;
+            block.endTime = 100;
+            looping.layers[0].blocks << block;
+        }
+        looping.layers[0].selectedWindowIndex = {0};
+        looping.layers[0].currDisplayIndex = 0;
+        looping.scenes.resize(1);
+        looping.scenes[0].objName = QStringLiteral("Display 0");
+        looping.scenes[0].geometry = QRect(1, 2, 300, 200);
+
+        Workspace ws(dir.path());
+        PelkCore& pelkcore = *ws.window->pelkcore;
+        QVERIFY(ws.window->OpenSelectedProject(saveProject(dir, QStringLiteral("first"), looping)));
+        pelkcore.FPS = 25;
+        ws.window->videoPlayer_th->loopEnable = true;
+        const auto render = [&] {
+            RenderRequest request;
+            request.scene = 0;
+            request.generation = 1;
+            request.show = pelkcore.showSnapshot();
+            const cv::Mat frame = ws.window->sceneRenderers().at(0)->composeScene(request);
+            return frame.type() == CV_8UC3 && !frame.empty() ? int(frame.at<cv::Vec3b>(0, 0)[2]) : -1;
+        };
+        {
+            QSignalSpy moved(ws.window->sceneRenderers().at(0), &VideoRendererThread::layerMovedOn);
+            for (int r = 0; r < 20 && moved.isEmpty(); ++r)
+                render();
+            QCOMPARE(moved.count(), 1);
+        }
+        QCOMPARE(pelkcore.videoEditItems.at(0).selectedWindowIndex, QVector<int>{0}); // the report waits
+
+        const QString second = saveProject(dir, QStringLiteral("second"), looping);
+        QVERIFY(ws.window->OpenSelectedProject(second));
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(pelkcore.videoEditItems.at(0).selectedWindowIndex, QVector<int>{0});
+        QCOMPARE(pelkcore.showSnapshot()->selection(0, 0), 0);
+        QCOMPARE(ws.snapshot().layers.value(0).selectedWindowIndex, QVector<int>{0});
+        QCOMPARE(render(), tagA);
         QCOMPARE(prompter.messages, QStringList());
     }
 };

@@ -1,15 +1,18 @@
-// The pass waiting for the sampling helper: the helper is held on its first chunk
-// until the pass has gone to sleep waiting for exactly that chunk, so the pass can
-// only go on if the helper's finishing the chunk wakes it. The frame still comes out
-// as one thread samples it. Runs under ThreadSanitizer as well.
+// The pass waiting for the sampling helper: the helper is held on its chunk (its
+// first and last of the frame) until the pass has gone to sleep waiting for exactly
+// that chunk, so the pass can only go on if the helper, leaving the frame once the
+// chunk is written, wakes it. The frame still comes out as one thread samples it.
+// Runs under ThreadSanitizer as well.
 #include "engine/output/sharedsampling.h"
 
 #include <QtTest>
 
 #include <opencv2/core.hpp>
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 using Patch = PelkCore::PatchSnapshot;
 
@@ -93,11 +96,27 @@ void TestSharedSamplingWait::aHeldHelperWakesThePass()
         const QVector<cv::Mat> frames{picture};
         hold.reset();
         helperChunks = passWaits = 0;
-        shared.begin(patch, stage, frames, {}, &sharedPicture);
-        sharing.start(shared.ledCount());
-        hold.waitUntilTaken(); // the helper holds the last chunk
-        sharing.ensure(kLeds);
-        sharing.finish();
+        // The pass runs on a thread of its own, so that a pass never woken fails the
+        // test instead of hanging it.
+        std::mutex passMutex;
+        std::condition_variable passEnded;
+        bool ended = false;
+        std::thread pass([&] {
+            shared.begin(patch, stage, frames, {}, &sharedPicture);
+            sharing.start(shared.ledCount());
+            hold.waitUntilTaken(); // the helper holds the last chunk
+            sharing.ensure(kLeds);
+            sharing.finish();
+            std::lock_guard<std::mutex> lock(passMutex);
+            ended = true;
+            passEnded.notify_all();
+        });
+        {
+            std::unique_lock<std::mutex> lock(passMutex);
+            if (!passEnded.wait_for(lock, std::chrono::seconds(30), [&] { return ended; }))
+                qFatal("frame %d: the pass waiting for the helper's chunk was never woken", frame);
+        }
+        pass.join();
         QCOMPARE(helperChunks, 1);
         QCOMPARE(passWaits, 1);
 

@@ -106,6 +106,8 @@ void ProjectOpener::emptyWorkspace()
         m_window.videoDisplay->removeAllPanels();
         layers.swap(m_pelkcore.videoEditItems);
         m_pelkcore.viewBlockIndex = QPoint(-1, -1);
+        // No report of the closed project's renderers may match a choice of the new one.
+        m_pelkcore.renewChoices();
         m_pelkcore.refreshShow();
     }
     m_pelkcore.displayCount = 0;

@@ -268,15 +268,17 @@ void TimelineHandlers::onChangeVideoBlock(QPoint mpos)
     }
 }
 
-void TimelineHandlers::onLayerMovedOn(int scene, int layer, int from, int to, quint64 choice)
+void TimelineHandlers::onLayerMovedOn(int, int layer, int from, int to, quint64 choice)
 {
     if (!blockAt(QPoint(layer, to)))
         return;
+    // The scene is the one whose selection still carries the report's stamp; stamps
+    // are never given twice, so a report made under an earlier choice, in a scene
+    // removed since or in another project finds none.
+    const std::shared_ptr<const ShowSnapshot> show = m_pelkcore->showSnapshot();
+    const int scene = choice != 0 && layer < show->layers.size() ? show->layers[layer].choices.indexOf(choice) : -1;
     PelkCore::VideoEditItem& item = m_pelkcore->videoEditItems[layer];
     if (scene < 0 || scene >= item.selectedWindowIndex.size() || item.selectedWindowIndex[scene] != from)
-        return;
-    // A report made under an earlier choice is stale: the user chose since.
-    if (m_pelkcore->showSnapshot()->choice(layer, scene) != choice)
         return;
     item.selectedWindowIndex[scene] = to;
     m_pelkcore->refreshShow({layer, scene, PelkCore::SelectionEdit::FollowedReport});

@@ -70,10 +70,12 @@ public slots:
     // A renderer moved a looping layer on (queued from its thread): the mark follows
     // when the block is the one the current scene plays. Stale positions are ignored.
     void onChangeVideoBlock(QPoint mpos);
-    // A renderer reports (queued) that layer `layer` of scene `scene` moved on from
-    // block `from` to block `to` under the choice stamped `choice`: the scene's
-    // selection follows only while it is still `from` and that choice still stands
-    // (the user did not choose meanwhile), the show is published again (keeping the
+    // A renderer reports (queued) that layer `layer` of its scene (at place `scene`
+    // then) moved on from block `from` to block `to` under the choice stamped
+    // `choice`. The report belongs to the selection that still carries that stamp,
+    // wherever its scene is now (PelkCore::publishShow): none once the user chose
+    // again, the scene was removed or another project was opened. That selection
+    // follows only while it is still `from`, the show is published again (keeping the
     // stamp, so the renderer does not take it for a choice), and the mark follows
     // when the scene is the one shown. Takes no show-list pause: playback reads
     // selections only from the published show.

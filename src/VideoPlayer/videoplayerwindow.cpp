@@ -266,6 +266,8 @@ void VideoPlayerWindow::RemoveDisplay(int index)
             if (layer.lbl_SelectedItem)
                 layer.lbl_SelectedItem->hide();
         }
+        // The later scenes keep their choices: their renderers move down with them.
+        pelkcore->removeSceneChoices(index);
         pelkcore->refreshShow();
     }
     if (pelkcore->cbox_Display && index < pelkcore->cbox_Display->count())

@@ -86,21 +86,39 @@ std::shared_ptr<const StageSnapshot> PelkCore::stageSnapshot() const
 
 void PelkCore::publishShow(ShowSnapshot show, const SelectionEdit* edit)
 {
-    const std::shared_ptr<const ShowSnapshot> before = showSnapshot();
+    QVector<StampedSelections> stamped(show.layers.size());
     for (int l = 0; l < show.layers.size(); ++l) {
         ShowSnapshot::Layer& layer = show.layers[l];
+        const StampedSelections before = m_stamped.value(l);
         layer.choices.resize(layer.selected.size());
         for (int s = 0; s < layer.selected.size(); ++s) {
-            const quint64 was = before->choice(l, s);
-            bool kept = was != 0 && before->selection(l, s) == layer.selected[s];
+            const quint64 was = before.choices.value(s, 0);
+            bool kept = was != 0 && before.selected.value(s, -1) == layer.selected[s];
             if (edit && edit->layer == l && edit->scene == s)
                 kept = was != 0 && edit->kind == SelectionEdit::FollowedReport;
             layer.choices[s] = kept ? was : ++m_choiceStamps;
         }
+        stamped[l] = {layer.selected, layer.choices};
     }
+    m_stamped = std::move(stamped);
     auto published = std::make_shared<const ShowSnapshot>(std::move(show));
     std::lock_guard<std::mutex> lock(m_showMutex);
     m_show = std::move(published);
+}
+
+void PelkCore::removeSceneChoices(int scene)
+{
+    for (StampedSelections& layer : m_stamped) {
+        if (scene >= 0 && scene < layer.selected.size())
+            layer.selected.remove(scene);
+        if (scene >= 0 && scene < layer.choices.size())
+            layer.choices.remove(scene);
+    }
+}
+
+void PelkCore::renewChoices()
+{
+    m_stamped.clear();
 }
 
 std::shared_ptr<const ShowSnapshot> PelkCore::showSnapshot() const

@@ -330,8 +330,17 @@ public:
     // settings after each edit, like the patch hand-over. Stamps each selection with
     // its choice (ShowSnapshot::Layer::choices): a changed selection gets a new stamp,
     // as does the edit's selection when it is a user's choice; an unchanged one and one
-    // that followed a report keep theirs.
+    // that followed a report keep theirs. A stamp is never given twice, and stays with
+    // its layer and scene (see removeSceneChoices()), so a stamp names the one
+    // selection it was given to.
     void publishShow(ShowSnapshot show, const SelectionEdit* edit = nullptr);
+    // GUI thread, with the scene's selections removed from the layers: scene `scene`
+    // is gone, the later scenes move down one. Their selections keep their stamps at
+    // their new places; the removed scene's stamps stand nowhere any more.
+    void removeSceneChoices(int scene);
+    // GUI thread: another show replaces this one (a project opened). Every selection
+    // published from now on gets a new stamp, so no stamp given before stands.
+    void renewChoices();
     // Any thread: the show as last published (never null; empty before the first).
     std::shared_ptr<const ShowSnapshot> showSnapshot() const;
     // GUI thread: the function that builds the show from the timeline's widgets. Set
@@ -428,4 +437,11 @@ private:
     std::function<ShowSnapshot()> m_showSource; // GUI thread only
     std::thread::id m_showSourceThread;
     quint64 m_choiceStamps = 0; // GUI thread only: the last choice stamp given
+    // GUI thread only: per layer, the selections and stamps as last published, by the
+    // scenes' places now; publishShow() compares with these.
+    struct StampedSelections {
+        QVector<int> selected;
+        QVector<quint64> choices;
+    };
+    QVector<StampedSelections> m_stamped;
 };

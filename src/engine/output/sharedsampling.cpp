@@ -89,14 +89,13 @@ void SharedSampling::ensure(int end)
 
 void SharedSampling::waitForHelper(int c)
 {
+    // Chunk c is the last the helper took (it takes them downwards, and every chunk is
+    // taken), so once it is written the helper leaves the frame and notifies m_passed
+    // under m_mutex: it cannot slip in between a reading of the flag here and the sleep.
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_passWaiting.store(true); // before the flag is read (sequentially consistent)
-    if (m_hooks.passWaits && !m_done[c].load())
+    if (m_hooks.passWaits && !m_done[c].load(std::memory_order_acquire))
         m_hooks.passWaits();
-    // The helper notifies under m_mutex, so it cannot slip in between a reading of the
-    // flag here and the sleep.
-    m_passed.wait(lock, [this, c] { return m_done[c].load(); });
-    m_passWaiting.store(false, std::memory_order_relaxed);
+    m_passed.wait(lock, [this, c] { return m_done[c].load(std::memory_order_acquire); });
 }
 
 void SharedSampling::finish()
@@ -129,15 +128,10 @@ void SharedSampling::run()
             if (m_hooks.helperTook)
                 m_hooks.helperTook(c);
             sampleChunk(c, m_apart);
-            m_done[c].store(true); // before the pass's flag is read (sequentially consistent)
-            if (m_passWaiting.load()) {
-                // Taking the lock waits until the pass sleeps (or has not yet read the flag).
-                std::lock_guard<std::mutex> wake(m_mutex);
-                m_passed.notify_one();
-            }
+            m_done[c].store(true, std::memory_order_release);
         }
         lock.lock();
         m_helperBusy = false;
-        m_passed.notify_one(); // a pass in finish()
+        m_passed.notify_one(); // a pass waiting for the helper's last chunk, or in finish()
     }
 }

@@ -11,7 +11,8 @@
 // from start() until finish() returns; the caller must not begin() another frame in
 // between. Small frames are sampled by the caller alone. Where the pass has to wait
 // for the helper (its last chunk, or its leaving the frame) it sleeps on a condition
-// that the helper notifies, so a helper that is preempted costs the pass no time slice.
+// that the helper notifies as it leaves the frame (right after its last chunk), so a
+// helper that is preempted costs the pass no time slice.
 
 #include "engine/output/ledsampler.h"
 
@@ -54,7 +55,7 @@ private:
     // Samples chunk c's colours, and paints them when asked.
     void sampleChunk(int c, bool paint);
     void paintChunk(int c);
-    // The pass: sleeps until the helper has written chunk c.
+    // The pass: sleeps until the helper has written chunk c, its last of the frame.
     void waitForHelper(int c);
 
     LedSampler& m_sampler;
@@ -71,15 +72,11 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_wake;   // the helper waits for a frame or the stop
-    std::condition_variable m_passed; // the pass waits for the helper's chunk or its leaving
+    std::condition_variable m_passed; // the pass waits for the helper to leave the frame
     quint64 m_frame = 0;       // frames shared so far (m_mutex)
     quint64 m_helperFrame = 0; // the last frame the helper took or may no longer take (m_mutex)
     bool m_helperBusy = false; // the helper is in a frame (m_mutex)
     bool m_stop = false;       // (m_mutex)
-    // The pass sleeps on m_passed for a chunk, or is about to. Stored before the pass
-    // reads the chunk's flag, read after the helper wrote it (both in one total order),
-    // so one of the two sees the other and no wake-up is lost.
-    std::atomic<bool> m_passWaiting{false};
     Hooks m_hooks;
     std::thread m_thread;
 };
