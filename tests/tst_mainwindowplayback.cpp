@@ -14,8 +14,12 @@
 #include "recordingprompter.h"
 #include "renderfixture.h"
 #include "testenv.h"
+#include "MainWindow/outputcommands.h"
+#include "MainWindow/recordingcontrol.h"
 #include "MainWindow/timelinehandlers.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QNetworkProxy>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -86,6 +90,59 @@ private slots:
         QTest::mouseClick(play, Qt::LeftButton);
         window.reset();
         QVERIFY(prompter.messages.isEmpty());
+    }
+
+    // A click on a transport or recording button leaves the keyboard focus where it
+    // was: Space pressed after Stop Recording (to play, as in most players) starts no
+    // recording.
+    void spaceAfterAClickStartsNoRecording()
+    {
+        QTemporaryDir dir;
+        RecordingPrompter prompter;
+        FakePlatform platform(dir.path());
+        auto window = std::make_unique<MainWindow>(platform.services());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        PelkCore& pelkcore = *window->pelkcore;
+        pelk::Device device;
+        device.deviceType = pelk::TIVAN;
+        pelkcore.devices = {device};
+        pelkcore.currDeviceType = pelk::TIVAN;
+        RecordingControl* recording = window->outputCommands().recording();
+        auto* record = testenv::part<QPushButton>(window.get(), "btn_StartRecord");
+
+        prompter.fileAnswers << dir.filePath(QStringLiteral("live.kmx"));
+        QTest::mouseClick(record, Qt::LeftButton);
+        QVERIFY(recording->isRecording());
+        QTest::mouseClick(record, Qt::LeftButton);
+        QVERIFY(!recording->isRecording());
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(focused != record);
+        QTest::keyClick(focused ? focused : window.get(), Qt::Key_Space);
+        QCoreApplication::processEvents();
+        QVERIFY(!recording->isRecording());
+        QVERIFY(!window->videoPlayer_th->isRecord);
+        QCOMPARE(record->text(), QStringLiteral("Start Recording"));
+
+        // None of the transport buttons keeps the focus either.
+        QWidget* before = QApplication::focusWidget();
+        const QList<QAbstractButton*> buttons = {
+            testenv::part<QAbstractButton>(window.get(), "btn_recordLocation"),
+            testenv::part<QAbstractButton>(window->videoDisplay, "btn_MoveBegin"),
+            testenv::part<QAbstractButton>(window->videoDisplay, "btn_MovePreviousFrame"),
+            testenv::part<QAbstractButton>(window->videoDisplay, "btn_MoveNextFrame"),
+            testenv::part<QAbstractButton>(window->videoDisplay, "btn_MoveEnd"),
+            testenv::part<QAbstractButton>(window->videoDisplay, "btn_StartStop")};
+        for (QAbstractButton* button : buttons) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            QVERIFY2(QApplication::focusWidget() == before, qPrintable(button->objectName()));
+        }
+        // Playing now: Space does not pause it through the button either.
+        QVERIFY(window->videoPlayer_th->isRunning());
+        QCOMPARE(testenv::part<QPushButton>(window->videoDisplay, "btn_StartStop")->text(), QStringLiteral("\u0131\u0131"));
+        QTest::keyClick(before ? before : window.get(), Qt::Key_Space);
+        QCOMPARE(testenv::part<QPushButton>(window->videoDisplay, "btn_StartStop")->text(), QStringLiteral("\u0131\u0131"));
+        QVERIFY(!recording->isRecording());
     }
 };
 

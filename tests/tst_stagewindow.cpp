@@ -75,13 +75,20 @@ void TestStageWindow::scenesNamedPlacedAndPublished()
     f.window->CreateDisplay();
     f.window->CreateDisplay();
     QCOMPARE(f.pelkcore.lbl_Displays.size(), 3);
+    QVector<QRect> labels;
     for (int i = 0; i < 3; ++i) {
         GraphViewPatch* panel = f.scene(i);
         QCOMPARE(panel->objectName(), QString("Display %1").arg(i));
         QCOMPARE(panel->lbl_ObjName->text(), QString("Scene %1").arg(i + 1));
-        QCOMPARE(panel->geometry(), QRect(10 * i, 10 * i, 350, 220));
-        QCOMPARE(recordRect(f.canvas(), panel->objectName()), QRect(10 * i, 10 * i, 350, 220));
+        QCOMPARE(panel->geometry(), QRect(10 * i, panel->y(), 350, 220));
+        QCOMPARE(recordRect(f.canvas(), panel->objectName()), panel->geometry());
         QCOMPARE(f.publishedRect(panel->objectName()), panel->geometry());
+        // Each lower than the one before, and no label printed over another's.
+        QVERIFY(i == 0 ? panel->y() == 0 : panel->y() > f.scene(i - 1)->y());
+        const QRect label(panel->lbl_ObjName->mapTo(f.canvas(), QPoint(0, 0)), panel->lbl_ObjName->size());
+        for (const QRect& other : std::as_const(labels))
+            QVERIFY2(!label.intersects(other), qPrintable(panel->objectName()));
+        labels << label;
     }
     // The frame slots are the scene renderers' (SceneRenderers), not the panels'.
     QCOMPARE(f.pelkcore.curr_Frames.size(), 0);
@@ -98,10 +105,12 @@ void TestStageWindow::sceneAddedWhileZoomed()
     StageFixture f;
     f.pelkcore.videoScale = 2.0;
     f.window->CreateDisplay();
-    QCOMPARE(f.scene(1)->geometry(), QRect(10, 10, 700, 440));
-    QCOMPARE(recordRect(f.canvas(), "Display 1"), QRect(5, 5, 350, 220));
+    const int y = f.scene(1)->y();
+    QVERIFY(y > f.scene(0)->lbl_ObjName->geometry().bottom());
+    QCOMPARE(f.scene(1)->geometry(), QRect(10, y, 700, 440));
+    QCOMPARE(recordRect(f.canvas(), "Display 1"), QRect(5, y / 2, 350, 220));
     QCOMPARE(f.snap()->scale, 2.0);
-    QCOMPARE(f.publishedRect("Display 1"), QRect(10, 10, 700, 440));
+    QCOMPARE(f.publishedRect("Display 1"), QRect(10, y, 700, 440));
 }
 
 void TestStageWindow::sceneNamesAfterRemovalAndLoading()
@@ -113,6 +122,7 @@ void TestStageWindow::sceneNamesAfterRemovalAndLoading()
     f.window->CreateDisplay();
     f.window->CreateDisplay();
 
+    const QPoint third = f.scene(2)->pos();
     f.window->RemoveDisplay(1);
     QCOMPARE(f.pelkcore.lbl_Displays.size(), 2);
     QVERIFY(!f.canvas()->recordOf("Display 1"));
@@ -123,7 +133,7 @@ void TestStageWindow::sceneNamesAfterRemovalAndLoading()
     GraphViewPatch* added = GraphViewPatch::of(f.pelkcore.lbl_Displays.last());
     QCOMPARE(added->objectName(), QString("Display 3"));
     QCOMPARE(added->lbl_ObjName->text(), QString("Scene 4"));
-    QCOMPARE(added->pos(), QPoint(20, 20));
+    QCOMPARE(added->pos(), third); // the third scene's place
 
     // A saved name only decides the tag.
     f.window->CreateDisplay("Display 5");

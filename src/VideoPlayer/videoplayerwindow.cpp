@@ -213,8 +213,11 @@ void VideoPlayerWindow::CreateDisplay(QString obj_Name)
 
     const double scale = pelkcore->videoScale.load();
     const int n = pelkcore->lbl_Displays.size();
-    panel->setGeometry(10 * n, 10 * n, int(350 * scale), int(220 * scale));
-    lbl_videoPlayer->addRecord(panel, {int(10 * n / scale), int(10 * n / scale), 350, 220});
+    // Each new scene lies lower than the one before by more than its label's height:
+    // at their first places no scene's label is printed over another's.
+    const int down = n * (tag->y() + tag->height() + 4);
+    panel->setGeometry(10 * n, down, int(350 * scale), int(220 * scale));
+    lbl_videoPlayer->addRecord(panel, {int(10 * n / scale), int(down / scale), 350, 220});
     panel->btn = ui->btn_StartStop;
     panel->show();
     panel->raise();
