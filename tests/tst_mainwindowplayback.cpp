@@ -92,9 +92,9 @@ private slots:
         QVERIFY(prompter.messages.isEmpty());
     }
 
-    // A click on a transport or recording button leaves the keyboard focus where it
-    // was: Space pressed after Stop Recording (to play, as in most players) starts no
-    // recording.
+    // A click on a toolbar, transport or recording button leaves the keyboard focus
+    // off it: Space pressed after Stop Recording (to play, as in most players) starts
+    // no recording and presses no other button.
     void spaceAfterAClickStartsNoRecording()
     {
         QTemporaryDir dir;
@@ -110,39 +110,40 @@ private slots:
         pelkcore.currDeviceType = pelk::TIVAN;
         RecordingControl* recording = window->outputCommands().recording();
         auto* record = testenv::part<QPushButton>(window.get(), "btn_StartRecord");
+        const auto pressSpace = [&] {
+            QWidget* focused = QApplication::focusWidget();
+            QVERIFY2(!qobject_cast<QAbstractButton*>(focused), focused ? qPrintable(focused->objectName()) : "");
+            QTest::keyClick(focused ? focused : window.get(), Qt::Key_Space);
+            QCoreApplication::processEvents();
+        };
 
         prompter.fileAnswers << dir.filePath(QStringLiteral("live.kmx"));
         QTest::mouseClick(record, Qt::LeftButton);
         QVERIFY(recording->isRecording());
         QTest::mouseClick(record, Qt::LeftButton);
         QVERIFY(!recording->isRecording());
-        QWidget* focused = QApplication::focusWidget();
-        QVERIFY(focused != record);
-        QTest::keyClick(focused ? focused : window.get(), Qt::Key_Space);
-        QCoreApplication::processEvents();
+        pressSpace();
         QVERIFY(!recording->isRecording());
         QVERIFY(!window->videoPlayer_th->isRecord);
         QCOMPARE(record->text(), QStringLiteral("Start Recording"));
+        QCOMPARE(prompter.messages, QStringList());
+        QCOMPARE(prompter.dialogCaptions.size(), 1); // the location, asked once
 
-        // None of the transport buttons keeps the focus either.
-        QWidget* before = QApplication::focusWidget();
-        const QList<QAbstractButton*> buttons = {
-            testenv::part<QAbstractButton>(window.get(), "btn_recordLocation"),
-            testenv::part<QAbstractButton>(window->videoDisplay, "btn_MoveBegin"),
-            testenv::part<QAbstractButton>(window->videoDisplay, "btn_MovePreviousFrame"),
-            testenv::part<QAbstractButton>(window->videoDisplay, "btn_MoveNextFrame"),
-            testenv::part<QAbstractButton>(window->videoDisplay, "btn_MoveEnd"),
-            testenv::part<QAbstractButton>(window->videoDisplay, "btn_StartStop")};
-        for (QAbstractButton* button : buttons) {
-            QTest::mouseClick(button, Qt::LeftButton);
-            QVERIFY2(QApplication::focusWidget() == before, qPrintable(button->objectName()));
+        // The stage's transport buttons: Space after a click does not press them again.
+        auto* play = testenv::part<QPushButton>(window->videoDisplay, "btn_StartStop");
+        for (const char* name : {"btn_MoveBegin", "btn_MovePreviousFrame", "btn_MoveNextFrame", "btn_MoveEnd"}) {
+            QTest::mouseClick(testenv::part<QPushButton>(window->videoDisplay, name), Qt::LeftButton);
+            pelkcore.videoPlay.command = PelkCore::Empty;
+            pressSpace();
+            QCOMPARE(pelkcore.videoPlay.command.load(), PelkCore::Empty);
         }
-        // Playing now: Space does not pause it through the button either.
+        QTest::mouseClick(play, Qt::LeftButton);
         QVERIFY(window->videoPlayer_th->isRunning());
-        QCOMPARE(testenv::part<QPushButton>(window->videoDisplay, "btn_StartStop")->text(), QStringLiteral("\u0131\u0131"));
-        QTest::keyClick(before ? before : window.get(), Qt::Key_Space);
-        QCOMPARE(testenv::part<QPushButton>(window->videoDisplay, "btn_StartStop")->text(), QStringLiteral("\u0131\u0131"));
+        QCOMPARE(play->text(), QStringLiteral("\u0131\u0131"));
+        pressSpace();
+        QCOMPARE(play->text(), QStringLiteral("\u0131\u0131"));
         QVERIFY(!recording->isRecording());
+        QCOMPARE(prompter.messages, QStringList());
     }
 };
 

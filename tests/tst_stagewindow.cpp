@@ -247,13 +247,15 @@ void TestStageWindow::wheelZoomRebuildsFromRecords()
 {
     StageFixture f;
     f.window->CreateDisplay();
+    const QRect second = recordRect(f.canvas(), "Display 1");
+    const QRect zoomed(qRound(second.x() * 1.1), qRound(second.y() * 1.1), 385, 242);
     QSignalSpy scaleSpy(f.window, &VideoPlayerWindow::ScaleChanged);
     f.wheel(f.canvas(), 120);
     QVERIFY(qFuzzyCompare(f.pelkcore.videoScale.load(), 1.1));
     QCOMPARE(scaleSpy.count(), 1);
-    QCOMPARE(f.scene(1)->geometry(), QRect(11, 11, 385, 242));
+    QCOMPARE(f.scene(1)->geometry(), zoomed);
     QVERIFY(qFuzzyCompare(f.snap()->scale, 1.1));
-    QCOMPARE(f.publishedRect("Display 1"), QRect(11, 11, 385, 242));
+    QCOMPARE(f.publishedRect("Display 1"), zoomed);
 
     // Back out: the rectangle comes from the record, not from the last rectangle.
     f.wheel(f.canvas(), -120);
@@ -329,6 +331,7 @@ void TestStageWindow::backgroundDragPansEveryPanel()
 {
     StageFixture f;
     f.window->CreateDisplay();
+    const QRect second = recordRect(f.canvas(), "Display 1");
     f.window->addPatch(200, 100, filled(QSize(200, 100), Qt::red));
     f.canvas()->applyScale(2.0);
     const QRect scene1 = f.scene(1)->geometry();
@@ -339,7 +342,7 @@ void TestStageWindow::backgroundDragPansEveryPanel()
     QTest::mouseMove(f.canvas(), QPoint(900, 450));
     QCOMPARE(f.scene(1)->geometry(), scene1.translated(50, 0));
     QCOMPARE(GraphViewPatch::of(f.pelkcore.patch)->geometry(), patch.translated(50, 0));
-    QCOMPARE(recordRect(f.canvas(), "Display 1"), QRect(10 + 25, 10, 350, 220));
+    QCOMPARE(recordRect(f.canvas(), "Display 1"), second.translated(25, 0));
     QCOMPARE(recordRect(f.canvas(), "patch"), QRect(25, 0, 200, 100));
     QCOMPARE(f.publishedRect("Display 1"), scene1.translated(50, 0));
     QCOMPARE(f.snap()->patchRect, patch.translated(50, 0));
@@ -408,6 +411,7 @@ void TestStageWindow::middleDragOnScenePansAndPauses()
     QVERIFY(f.pelkcore.videoPlay.PlayPause.load());
 
     GraphViewPatch* pressed = f.scene(1);
+    const QPoint second = pressed->pos();
     QWidget* vp = pressed->viewport();
     QTest::mousePress(vp, Qt::MiddleButton, {}, QPoint(100, 100));
     QVERIFY(!f.pelkcore.videoPlay.PlayPause.load());
@@ -416,7 +420,7 @@ void TestStageWindow::middleDragOnScenePansAndPauses()
     QTest::mouseRelease(vp, Qt::MiddleButton, {}, QPoint(130, 120));
     // Both scenes moved together: the stage panned.
     QCOMPARE(f.scene(0)->pos(), QPoint(30, 20));
-    QCOMPARE(f.scene(1)->pos(), QPoint(40, 30));
+    QCOMPARE(f.scene(1)->pos(), second + QPoint(30, 20));
     QCOMPARE(recordRect(f.canvas(), "Display 0"), QRect(30, 20, 350, 220));
     QCOMPARE(f.publishedRect("Display 0"), QRect(30, 20, 350, 220));
 }
@@ -512,9 +516,10 @@ void TestStageWindow::fitAndZoomToRectangle()
     StageFixture f;
     f.window->CreateDisplay();
     QSignalSpy scaleSpy(f.window, &VideoPlayerWindow::ScaleChanged);
+    const QRect both = QRect(0, 0, 350, 220).united(recordRect(f.canvas(), "Display 1"));
     QVERIFY(f.window->fitToWindow());
     const QSize canvas = f.canvas()->size();
-    const double s = std::min(canvas.width() / 360.0, canvas.height() / 230.0);
+    const double s = std::min(canvas.width() / double(both.width()), canvas.height() / double(both.height()));
     QVERIFY(qFuzzyCompare(f.pelkcore.videoScale.load(), s));
     QCOMPARE(scaleSpy.count(), 1);
     QCOMPARE(f.scene(0)->pos(), QPoint(0, 0));

@@ -17,10 +17,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
@@ -59,6 +61,9 @@ QStringList silentButtons(QWidget* window, const QList<QWidget*>& except = {}, b
 {
     QStringList silent;
     for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        // With signs: the push and tool buttons (a radio button's words are its label's).
+        if (signs && (qobject_cast<QRadioButton*>(button) || qobject_cast<QCheckBox*>(button)))
+            continue;
         const bool wordless = signs ? saysNothing(button->text()) : button->text().trimmed().isEmpty();
         if (!button->isVisibleTo(window) || !wordless || except.contains(button))
             continue;
@@ -165,7 +170,7 @@ private slots:
         QVERIFY(editor);
         editor->show();
         QVERIFY(QTest::qWaitForWindowExposed(editor));
-        QCOMPARE(silentButtons(editor, {}, true), QStringList());
+        QCOMPARE(silentButtons(editor, {}, true).join(QStringLiteral(", ")), QString());
         for (const char* name : {"btn_Open", "btn_SaveAnimation", "pushButton", "pushButton_2"})
             QVERIFY2(editor->findChild<QAbstractButton*>(QLatin1String(name)), name);
         editor->hide();
