@@ -2,6 +2,7 @@
 // selected reaches the scene's frame, the timeline and the stage change under running
 // frames, and the window goes away while playing.
 
+#include "VideoPlayer/labelicon.h"
 #include "VideoPlayer/labelvideoplayer.h"
 #include "VideoPlayer/medialibraryedits.h"
 #include "VideoPlayer/videoblockwindow.h"
@@ -39,6 +40,16 @@ private:
         VideoBlockWindow* block = pelkcore.videoEditItems[at.x()].blockWindows[at.y()];
         emit block->droppedItem(at, nullptr);
         emit block->MouseClicked(at);
+    }
+
+    // The widget a drop at `at` (in block's coordinates) goes to, found as the toolkit
+    // finds it: the child under the point, or its nearest parent that takes drops.
+    static QWidget* dropTarget(QWidget* window, VideoBlockWindow* block, QPoint at)
+    {
+        QWidget* widget = window->childAt(block->mapTo(window, at));
+        while (widget && widget != window && !widget->acceptDrops())
+            widget = widget->parentWidget();
+        return widget && widget->acceptDrops() ? widget : nullptr;
     }
 
 private slots:
@@ -89,6 +100,47 @@ private slots:
         QVERIFY(window->videoPlayer_th->isIdleInPause());
         QTest::mouseClick(play, Qt::LeftButton);
         window.reset();
+        QVERIFY(prompter.messages.isEmpty());
+    }
+
+    // A tile dropped on the block the scene plays (under the selection mark) replaces
+    // its clip as on any other block, and the scene plays the new clip.
+    void aDropOnTheMarkedBlockReplacesItsClip()
+    {
+        QTemporaryDir dir;
+        RecordingPrompter prompter;
+        FakePlatform platform(dir.path());
+        const QString bright = renderfixture::writeTaggedVideo(dir.path(), QStringLiteral("bright.avi"), 100, 25, 240);
+        const QString dim = renderfixture::writeTaggedVideo(dir.path(), QStringLiteral("dim.avi"), 100, 25, 60);
+        QVERIFY(!bright.isEmpty() && !dim.isEmpty());
+        auto window = std::make_unique<MainWindow>(platform.services());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        PelkCore& pelkcore = *window->pelkcore;
+        QVERIFY(MediaLibraryEdits::addVideoFile(pelkcore, QStringLiteral("bright.avi"), bright, QIcon(), 4));
+        VideoIconClass* brightTile = pelkcore.videoFiles.last().fileClass;
+        QVERIFY(MediaLibraryEdits::addVideoFile(pelkcore, QStringLiteral("dim.avi"), dim, QIcon(), 4));
+        VideoIconClass* dimTile = pelkcore.videoFiles.last().fileClass;
+        QVERIFY(window->timelineHandlers().ADD_BLOCKONLAYER(0));
+        dropAndSelect(*window, brightTile, QPoint(0, 0));
+        QTest::mouseClick(testenv::part<QPushButton>(window->videoDisplay, "btn_StartStop"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(renderfixture::sceneCentre(pelkcore)[2] > 200, 15000);
+
+        // Where the user lets go over either block's picture, the block's picture takes
+        // the drop: the marked one too.
+        for (int place : {1, 0}) {
+            VideoBlockWindow* block = pelkcore.videoEditItems[0].blockWindows[place];
+            QWidget* target = dropTarget(window.get(), block, block->lblIcon->geometry().center());
+            QVERIFY2(target == block->lblIcon, qPrintable(target ? target->metaObject()->className() : "nothing"));
+            pelkcore.draggedItem = dimTile;
+            emit block->lblIcon->droppedItem(nullptr);
+            pelkcore.draggedItem = nullptr;
+            QCOMPARE(block->Path.load(), dim);
+        }
+        QCOMPARE(pelkcore.videoEditItems[0].selectedWindowIndex, QVector<int>({0}));
+        QCOMPARE(pelkcore.showSnapshot()->layers[0].blocks[0].path, dim);
+        // The scene plays the new clip.
+        QTRY_VERIFY_WITH_TIMEOUT(std::abs(renderfixture::sceneCentre(pelkcore)[2] - 60) < 20, 15000);
         QVERIFY(prompter.messages.isEmpty());
     }
 
