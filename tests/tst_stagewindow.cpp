@@ -492,6 +492,13 @@ void TestStageWindow::scrollMaximaAndScrollHandlers()
     QCOMPARE(area->verticalScrollBar()->maximum(), 680);
     QCOMPARE(area->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QCOMPARE(area->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    // Laid out again (as after a project is opened, or a resize): the ranges stay,
+    // so the bars keep a handle and a track instead of one bare handle.
+    area->resize(901, 461);
+    area->resize(900, 460);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(area->horizontalScrollBar()->maximum(), 1300);
+    QCOMPARE(area->verticalScrollBar()->maximum(), 680);
 
     // Moving a bar moves every panel and rewrites its record; the stage follows.
     area->horizontalScrollBar()->setValue(30);

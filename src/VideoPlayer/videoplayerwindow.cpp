@@ -368,10 +368,15 @@ void VideoPlayerWindow::updateScrollBarsMaximum(int barValX, int barValY)
     // Policies first: changing one re-lays the area, which resets the ranges.
     area->setHorizontalScrollBarPolicy(range.horizontalOn ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     area->setVerticalScrollBarPolicy(range.verticalOn ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    // The area sets its ranges anew from its content whenever it is laid out (a resize,
+    // the layout after a project is opened): content that fits the view would leave
+    // bars of no range, drawn as one bare handle. The content is as large as the
+    // ranges need, so they outlast that.
+    area->widget()->setFixedSize(area->viewport()->width() + range.horizontalMax,
+                                 area->viewport()->height() + range.verticalMax);
     area->horizontalScrollBar()->setMaximum(range.horizontalMax);
     area->verticalScrollBar()->setMaximum(range.verticalMax);
     if (barValX != 0 && barValY != 0) {
-        area->widget()->setFixedSize(range.horizontalMax, range.verticalMax);
         area->horizontalScrollBar()->setValue(barValX);
         area->verticalScrollBar()->setValue(barValY);
     }
