@@ -110,6 +110,9 @@ void ScrollArea_forVideoFiles::onProbed(quint64 ticket, const QString& path, con
         emit Add_VideoFile(request.fileName, path, icon, result.seconds);
     else
         emit thumbnailReady(path, icon, result.seconds);
+    // The failures kept are told once the last file asked for is in, read or not.
+    if (m_probes->pending() == 0)
+        reportFailures();
 }
 
 QString ScrollArea_forVideoFiles::failuresText(const QVector<Failure>& failures)
