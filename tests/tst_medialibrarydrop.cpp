@@ -377,12 +377,14 @@ void TestMediaLibraryDrop::getIconOfVideoNeverKeepsAnOldLength()
     QTRY_COMPARE(area.pendingProbes(), 0);
     QCOMPARE(area.durationTime, 0.0);
     QCOMPARE(ready.count(), 1);
-    // One message each, in the order asked, with the reader's reason.
-    QCOMPARE(prompter.messages.size(), 2);
-    QVERIFY2(prompter.messages[0].startsWith("Failed to open the video: text.avi\nThe file is no video"),
-             qPrintable(prompter.messages[0]));
-    QVERIFY2(prompter.messages[1].startsWith("Failed to open the video: missing.avi\n"),
-             qPrintable(prompter.messages[1]));
+    // One message for both, once both were read, in the order asked, with the
+    // reader's reasons.
+    QCOMPARE(prompter.messages.size(), 1);
+    const QStringList lines = prompter.messages[0].split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines[0], QStringLiteral("Failed to open 2 videos:"));
+    QVERIFY2(lines[1].startsWith("text.avi: The file is no video"), qPrintable(lines[1]));
+    QVERIFY2(lines[2].startsWith("missing.avi: "), qPrintable(lines[2]));
 }
 
 void TestMediaLibraryDrop::damagedVideosAreReadSafely_data()

@@ -10,6 +10,7 @@
 #include "Patch/labelpatchdisplay_optimized.h"
 #include "Patch/mainpatchwindow.h"
 #include "VideoPlayer/medialibraryedits.h"
+#include "VideoPlayer/scrollarea_forvideofiles.h"
 #include "engine/playback/scenerenderers.h"
 #include "engine/playback/videoplayerthread.h"
 #include "engine/model/stagegeometry.h"
@@ -35,9 +36,13 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QEventLoop>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
+
+#include <algorithm>
 
 #include <atomic>
 #include <memory>
@@ -56,6 +61,23 @@ void countBlackBlockLogs(QtMsgType, const QMessageLogContext&, const QString& te
     if (text.contains(QLatin1String("plays black")))
         ++blackBlockLogs;
 }
+
+// Answers as a modal box does: its own event loop runs until it is closed, so what the
+// queue delivers meanwhile runs inside it. Counts how deep boxes were opened in boxes.
+class ModalPrompter : public RecordingPrompter {
+public:
+    void showMessage(const QString& text) override
+    {
+        RecordingPrompter::showMessage(text);
+        maxDepth = std::max(maxDepth, ++depth);
+        QEventLoop loop;
+        QTimer::singleShot(30, &loop, &QEventLoop::quit);
+        loop.exec();
+        --depth;
+    }
+    int depth = 0;
+    int maxDepth = 0;
+};
 
 } // namespace
 
@@ -146,6 +168,66 @@ private slots:
         QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("other/Animations/1.kmxa"))));
         QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("p/KPatch"))));
         QVERIFY(ProjectDocument::same(ws.snapshot(), before));
+    }
+
+    // Many tiles and blocks naming files that are no videos: one message for the whole
+    // open, once every file was read, naming the first twenty and counting the rest; no
+    // box opens inside another, and the window is there at once.
+    void unreadableVideosAreToldInOneMessage()
+    {
+        QTemporaryDir dir;
+        ModalPrompter prompter;
+        const QByteArray text = QByteArray("no video here\n").repeated(20);
+        project::Snapshot s;
+        QStringList names;
+        for (int i = 0; i < 30; ++i) {
+            project::LibraryItem item;
+            item.fileName = QStringLiteral("tile%1.mp4").arg(i, 2, 10, QLatin1Char('0'));
+            item.filePath = testenv::writeFile(dir, item.fileName, text);
+            s.library << item;
+            names << item.fileName;
+        }
+        // Blocks of files outside the library (each read once, however many blocks
+        // name it) and of the library's files (read with their tiles).
+        project::Layer layer;
+        for (int i = 0; i < 40; ++i) {
+            project::Block block;
+            block.title = i < 20 ? QStringLiteral("block%1.avi").arg(i, 2, 10, QLatin1Char('0'))
+                                 : i < 30 ? QStringLiteral("block%1.avi").arg(i - 20, 2, 10, QLatin1Char('0'))
+                                          : names.at(i - 30);
+            block.path = QFileInfo::exists(dir.filePath(block.title)) ? dir.filePath(block.title)
+                                                                       : testenv::writeFile(dir, block.title, text);
+            block.duration = block.endTime = 4;
+            block.mpos = QPoint(0, i);
+            layer.blocks << block;
+            if (i < 20)
+                names << block.title;
+        }
+        layer.currDisplayIndex = 0;
+        layer.selectedWindowIndex = {-1};
+        s.layers = {layer};
+        project::Scene scene;
+        scene.objName = QStringLiteral("Display 0");
+        scene.geometry = QRect(10, 10, 350, 220);
+        s.scenes = {scene};
+        s.stageItems = {{scene.objName, 10, 10, 350, 220}};
+        const QString path = saveProject(dir, QStringLiteral("p"), s);
+
+        Workspace ws(dir.path());
+        QVERIFY(ws.window->OpenSelectedProject(path));
+        QCOMPARE(ws.window->pelkcore->videoFiles.size(), 30);
+        QCOMPARE(ws.window->pelkcore->videoEditItems[0].blockWindows.size(), 40);
+        ScrollArea_forVideoFiles* area = ws.window->pelkcore->scrArea_VideoFiles;
+        QTRY_COMPARE_WITH_TIMEOUT(area->pendingProbes(), 0, 30000);
+        QTRY_COMPARE(prompter.depth, 0);
+        QCOMPARE(prompter.maxDepth, 1);
+        QCOMPARE(prompter.messages.size(), 1);
+        const QStringList lines = prompter.messages.first().split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 22);
+        QCOMPARE(lines.first(), QStringLiteral("Failed to open 50 videos:"));
+        for (int i = 0; i < 20; ++i)
+            QVERIFY2(lines[i + 1].startsWith(names[i] + QStringLiteral(": The file is no video")), qPrintable(lines[i + 1]));
+        QCOMPARE(lines.last(), QStringLiteral("and 30 more."));
     }
 
     // A video renamed away: its tile and block stay with their path, marked missing,

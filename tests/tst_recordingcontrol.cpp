@@ -91,7 +91,8 @@ class TestRecordingControl : public QObject {
 private slots:
     void refusalsAndFilters_data();
     void refusalsAndFilters();
-    void locationIsAskedOnceAndAppendedTo();
+    void locationIsAskedOnce();
+    void aChosenFileIsReplacedOnceThenAppendedTo();
     void recordingStartsAndStopsWhilePlaying();
     void openRecordingStopsWhateverPatchCame();
     void exportWritesExactlyDurationTimesFps();
@@ -173,7 +174,7 @@ void TestRecordingControl::refusalsAndFilters()
     QVERIFY(!s.control.isExporting());
 }
 
-void TestRecordingControl::locationIsAskedOnceAndAppendedTo()
+void TestRecordingControl::locationIsAskedOnce()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("show.kmx");
@@ -200,9 +201,62 @@ void TestRecordingControl::locationIsAskedOnceAndAppendedTo()
     QVERIFY(!s.show.player.isRecord);
     QCOMPARE(prompter.dialogCaptions.size(), 3);
 
-    // The earlier content stays; playback never ran, so nothing was added.
-    QCOMPARE(readAll(path), QByteArray("earlier"));
+    // The user agreed to replace show.kmx: its earlier content is gone, though playback
+    // never ran.
+    QCOMPARE(readAll(path), QByteArray());
     QVERIFY(!QFile::exists(dir.filePath("other.kmx")));
+}
+
+void TestRecordingControl::aChosenFileIsReplacedOnceThenAppendedTo()
+{
+    QTemporaryDir dir;
+    const QByteArray earlier = QByteArray("an earlier recording ").repeated(40);
+    const QString path = testenv::writeFile(dir, "show.lkmx", earlier);
+    Station s(pelk::ORNA, 5);
+    RecordingPrompter prompter;
+    const int perFrame = bytesPerFrame(pelk::ORNA);
+    // Records until the file holds `bytes` or more.
+    const auto recordUntil = [&](qint64 bytes) {
+        s.control.on_btn_StartRecord_clicked();
+        QVERIFY(s.control.isRecording());
+        QVERIFY(testenv::waitUntil([&] { return QFileInfo(path).size() >= bytes; }));
+        s.control.on_btn_StartRecord_clicked();
+        QVERIFY(!s.control.isRecording());
+    };
+    s.show.rig.pelkcore.videoPlay.PlayPause = true;
+    s.show.player.start();
+
+    // The existing file chosen in the dialog (which asked, and the user said Yes):
+    // the first recording replaces it.
+    prompter.fileAnswers << path;
+    s.control.on_btn_recordLocation_clicked();
+    QCOMPARE(readAll(path), earlier); // choosing alone writes nothing
+    recordUntil(3 * perFrame);
+    const QByteArray first = readAll(path);
+    QVERIFY2(!first.contains("earlier"), qPrintable(testenv::hex(first.left(32))));
+    QCOMPARE(first.size() % perFrame, 0);
+
+    // Started again in the same run: added after the first one.
+    recordUntil(first.size() + 3 * perFrame);
+    const QByteArray both = readAll(path);
+    QVERIFY(both.startsWith(first));
+    QCOMPARE(both.size() % perFrame, 0);
+
+    // Chosen again: the user agreed again, so it is replaced again.
+    const QByteArray mark("marked after the second recording");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Append));
+        QCOMPARE(file.write(mark), qint64(mark.size()));
+    }
+    prompter.fileAnswers << path;
+    s.control.on_btn_recordLocation_clicked();
+    recordUntil(3 * perFrame);
+    const QByteArray again = readAll(path);
+    QVERIFY(!again.contains(mark));
+    QCOMPARE(again.size() % perFrame, 0);
+    s.show.player.stopAndWait();
+    QVERIFY(prompter.messages.isEmpty());
 }
 
 void TestRecordingControl::recordingStartsAndStopsWhilePlaying()

@@ -75,13 +75,20 @@ void TestStageWindow::scenesNamedPlacedAndPublished()
     f.window->CreateDisplay();
     f.window->CreateDisplay();
     QCOMPARE(f.pelkcore.lbl_Displays.size(), 3);
+    QVector<QRect> labels;
     for (int i = 0; i < 3; ++i) {
         GraphViewPatch* panel = f.scene(i);
         QCOMPARE(panel->objectName(), QString("Display %1").arg(i));
         QCOMPARE(panel->lbl_ObjName->text(), QString("Scene %1").arg(i + 1));
-        QCOMPARE(panel->geometry(), QRect(10 * i, 10 * i, 350, 220));
-        QCOMPARE(recordRect(f.canvas(), panel->objectName()), QRect(10 * i, 10 * i, 350, 220));
+        QCOMPARE(panel->geometry(), QRect(10 * i, panel->y(), 350, 220));
+        QCOMPARE(recordRect(f.canvas(), panel->objectName()), panel->geometry());
         QCOMPARE(f.publishedRect(panel->objectName()), panel->geometry());
+        // Each lower than the one before, and no label printed over another's.
+        QVERIFY(i == 0 ? panel->y() == 0 : panel->y() > f.scene(i - 1)->y());
+        const QRect label(panel->lbl_ObjName->mapTo(f.canvas(), QPoint(0, 0)), panel->lbl_ObjName->size());
+        for (const QRect& other : std::as_const(labels))
+            QVERIFY2(!label.intersects(other), qPrintable(panel->objectName()));
+        labels << label;
     }
     // The frame slots are the scene renderers' (SceneRenderers), not the panels'.
     QCOMPARE(f.pelkcore.curr_Frames.size(), 0);
@@ -98,10 +105,12 @@ void TestStageWindow::sceneAddedWhileZoomed()
     StageFixture f;
     f.pelkcore.videoScale = 2.0;
     f.window->CreateDisplay();
-    QCOMPARE(f.scene(1)->geometry(), QRect(10, 10, 700, 440));
-    QCOMPARE(recordRect(f.canvas(), "Display 1"), QRect(5, 5, 350, 220));
+    const int y = f.scene(1)->y();
+    QVERIFY(y > f.scene(0)->lbl_ObjName->geometry().bottom());
+    QCOMPARE(f.scene(1)->geometry(), QRect(10, y, 700, 440));
+    QCOMPARE(recordRect(f.canvas(), "Display 1"), QRect(5, y / 2, 350, 220));
     QCOMPARE(f.snap()->scale, 2.0);
-    QCOMPARE(f.publishedRect("Display 1"), QRect(10, 10, 700, 440));
+    QCOMPARE(f.publishedRect("Display 1"), QRect(10, y, 700, 440));
 }
 
 void TestStageWindow::sceneNamesAfterRemovalAndLoading()
@@ -113,6 +122,7 @@ void TestStageWindow::sceneNamesAfterRemovalAndLoading()
     f.window->CreateDisplay();
     f.window->CreateDisplay();
 
+    const QPoint third = f.scene(2)->pos();
     f.window->RemoveDisplay(1);
     QCOMPARE(f.pelkcore.lbl_Displays.size(), 2);
     QVERIFY(!f.canvas()->recordOf("Display 1"));
@@ -123,7 +133,7 @@ void TestStageWindow::sceneNamesAfterRemovalAndLoading()
     GraphViewPatch* added = GraphViewPatch::of(f.pelkcore.lbl_Displays.last());
     QCOMPARE(added->objectName(), QString("Display 3"));
     QCOMPARE(added->lbl_ObjName->text(), QString("Scene 4"));
-    QCOMPARE(added->pos(), QPoint(20, 20));
+    QCOMPARE(added->pos(), third); // the third scene's place
 
     // A saved name only decides the tag.
     f.window->CreateDisplay("Display 5");
@@ -237,13 +247,15 @@ void TestStageWindow::wheelZoomRebuildsFromRecords()
 {
     StageFixture f;
     f.window->CreateDisplay();
+    const QRect second = recordRect(f.canvas(), "Display 1");
+    const QRect zoomed(qRound(second.x() * 1.1), qRound(second.y() * 1.1), 385, 242);
     QSignalSpy scaleSpy(f.window, &VideoPlayerWindow::ScaleChanged);
     f.wheel(f.canvas(), 120);
     QVERIFY(qFuzzyCompare(f.pelkcore.videoScale.load(), 1.1));
     QCOMPARE(scaleSpy.count(), 1);
-    QCOMPARE(f.scene(1)->geometry(), QRect(11, 11, 385, 242));
+    QCOMPARE(f.scene(1)->geometry(), zoomed);
     QVERIFY(qFuzzyCompare(f.snap()->scale, 1.1));
-    QCOMPARE(f.publishedRect("Display 1"), QRect(11, 11, 385, 242));
+    QCOMPARE(f.publishedRect("Display 1"), zoomed);
 
     // Back out: the rectangle comes from the record, not from the last rectangle.
     f.wheel(f.canvas(), -120);
@@ -319,6 +331,7 @@ void TestStageWindow::backgroundDragPansEveryPanel()
 {
     StageFixture f;
     f.window->CreateDisplay();
+    const QRect second = recordRect(f.canvas(), "Display 1");
     f.window->addPatch(200, 100, filled(QSize(200, 100), Qt::red));
     f.canvas()->applyScale(2.0);
     const QRect scene1 = f.scene(1)->geometry();
@@ -329,7 +342,7 @@ void TestStageWindow::backgroundDragPansEveryPanel()
     QTest::mouseMove(f.canvas(), QPoint(900, 450));
     QCOMPARE(f.scene(1)->geometry(), scene1.translated(50, 0));
     QCOMPARE(GraphViewPatch::of(f.pelkcore.patch)->geometry(), patch.translated(50, 0));
-    QCOMPARE(recordRect(f.canvas(), "Display 1"), QRect(10 + 25, 10, 350, 220));
+    QCOMPARE(recordRect(f.canvas(), "Display 1"), second.translated(25, 0));
     QCOMPARE(recordRect(f.canvas(), "patch"), QRect(25, 0, 200, 100));
     QCOMPARE(f.publishedRect("Display 1"), scene1.translated(50, 0));
     QCOMPARE(f.snap()->patchRect, patch.translated(50, 0));
@@ -398,6 +411,7 @@ void TestStageWindow::middleDragOnScenePansAndPauses()
     QVERIFY(f.pelkcore.videoPlay.PlayPause.load());
 
     GraphViewPatch* pressed = f.scene(1);
+    const QPoint second = pressed->pos();
     QWidget* vp = pressed->viewport();
     QTest::mousePress(vp, Qt::MiddleButton, {}, QPoint(100, 100));
     QVERIFY(!f.pelkcore.videoPlay.PlayPause.load());
@@ -406,7 +420,7 @@ void TestStageWindow::middleDragOnScenePansAndPauses()
     QTest::mouseRelease(vp, Qt::MiddleButton, {}, QPoint(130, 120));
     // Both scenes moved together: the stage panned.
     QCOMPARE(f.scene(0)->pos(), QPoint(30, 20));
-    QCOMPARE(f.scene(1)->pos(), QPoint(40, 30));
+    QCOMPARE(f.scene(1)->pos(), second + QPoint(30, 20));
     QCOMPARE(recordRect(f.canvas(), "Display 0"), QRect(30, 20, 350, 220));
     QCOMPARE(f.publishedRect("Display 0"), QRect(30, 20, 350, 220));
 }
@@ -478,6 +492,13 @@ void TestStageWindow::scrollMaximaAndScrollHandlers()
     QCOMPARE(area->verticalScrollBar()->maximum(), 680);
     QCOMPARE(area->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QCOMPARE(area->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    // Laid out again (as after a project is opened, or a resize): the ranges stay,
+    // so the bars keep a handle and a track instead of one bare handle.
+    area->resize(901, 461);
+    area->resize(900, 460);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(area->horizontalScrollBar()->maximum(), 1300);
+    QCOMPARE(area->verticalScrollBar()->maximum(), 680);
 
     // Moving a bar moves every panel and rewrites its record; the stage follows.
     area->horizontalScrollBar()->setValue(30);
@@ -502,9 +523,10 @@ void TestStageWindow::fitAndZoomToRectangle()
     StageFixture f;
     f.window->CreateDisplay();
     QSignalSpy scaleSpy(f.window, &VideoPlayerWindow::ScaleChanged);
+    const QRect both = QRect(0, 0, 350, 220).united(recordRect(f.canvas(), "Display 1"));
     QVERIFY(f.window->fitToWindow());
     const QSize canvas = f.canvas()->size();
-    const double s = std::min(canvas.width() / 360.0, canvas.height() / 230.0);
+    const double s = std::min(canvas.width() / double(both.width()), canvas.height() / double(both.height()));
     QVERIFY(qFuzzyCompare(f.pelkcore.videoScale.load(), s));
     QCOMPARE(scaleSpy.count(), 1);
     QCOMPARE(f.scene(0)->pos(), QPoint(0, 0));

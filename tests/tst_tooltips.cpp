@@ -4,6 +4,7 @@
 // opaque dark box, also over forms whose own style sheets colour everything.
 
 #include "AnimationDataSave/openwindow.h"
+#include "Animations/mainanimationwindow.h"
 #include "Prompts/tooltipstyle.h"
 #include "VideoPlayer/labelscrvideobar.h"
 #include "VideoPlayer/labelvideodisplaylayer.h"
@@ -16,10 +17,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
@@ -46,12 +49,23 @@ double contrast(QColor a, QColor b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-// The buttons of a window that show no text, with the names of those without a tip.
-QStringList silentButtons(QWidget* window, const QList<QWidget*>& except = {})
+// A sign alone ("+", "-", "...") says no more than an icon.
+bool saysNothing(const QString& text)
+{
+    return std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetterOrNumber(); });
+}
+
+// The buttons of a window that show no text (or, with signs, only signs), with the
+// names of those without a tip.
+QStringList silentButtons(QWidget* window, const QList<QWidget*>& except = {}, bool signs = false)
 {
     QStringList silent;
     for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
-        if (!button->isVisibleTo(window) || !button->text().trimmed().isEmpty() || except.contains(button))
+        // With signs: the push and tool buttons (a radio button's words are its label's).
+        if (signs && (qobject_cast<QRadioButton*>(button) || qobject_cast<QCheckBox*>(button)))
+            continue;
+        const bool wordless = signs ? saysNothing(button->text()) : button->text().trimmed().isEmpty();
+        if (!button->isVisibleTo(window) || !wordless || except.contains(button))
             continue;
         if (button->toolTip().trimmed().isEmpty())
             silent << QStringLiteral("%1 (%2 in %3)")
@@ -146,6 +160,20 @@ private slots:
         QVERIFY(bar->btnShow->toolTip() != barTip && !bar->btnShow->toolTip().isEmpty());
         QTest::mouseClick(bar->btnShow, Qt::LeftButton);
         QCOMPARE(bar->btnShow->toolTip(), barTip);
+    }
+
+    // The animation editor: open, save, the random colour and the colour panel's "+"
+    // and "-" say what they do.
+    void animationEditorButtonsHaveTips()
+    {
+        MainAnimationWindow* editor = main().mainAnimWindow;
+        QVERIFY(editor);
+        editor->show();
+        QVERIFY(QTest::qWaitForWindowExposed(editor));
+        QCOMPARE(silentButtons(editor, {}, true).join(QStringLiteral(", ")), QString());
+        for (const char* name : {"btn_Open", "btn_SaveAnimation", "pushButton", "pushButton_2"})
+            QVERIFY2(editor->findChild<QAbstractButton*>(QLatin1String(name)), name);
+        editor->hide();
     }
 
     // The tip as drawn over a toolbar button, a timeline block, a layers-panel toggle

@@ -127,11 +127,15 @@ void TestTutorialDownloader::rowTextSequences_data()
         << QStringList{"5. Multiple Screens| (downloading)", "5. Multiple Screens| (failed)"};
     QTest::newRow("second attempt after a failure")
         << "5. Multiple Screens| (failed)" << "19.72" << QStringList{"s", "p1048576", "ok"}
-        << QStringList{"5. Multiple Screens| (failed)| (downloading)", "5. Multiple Screens| 001.00/19.72 MB (downloading)",
+        << QStringList{"5. Multiple Screens| (downloading)", "5. Multiple Screens| 001.00/19.72 MB (downloading)",
                        "5. Multiple Screens| 001.00/19.72 MB (downloaded)"};
     QTest::newRow("second failure before any progress")
         << "5. Multiple Screens| (failed)" << "19.72" << QStringList{"s", "x"}
-        << QStringList{"5. Multiple Screens| (failed)| (downloading)", "5. Multiple Screens| (failed)| (failed)"};
+        << QStringList{"5. Multiple Screens| (downloading)", "5. Multiple Screens| (failed)"};
+    QTest::newRow("failure after progress drops the figures")
+        << five << "19.72" << QStringList{"s", "p4456448", "x"}
+        << QStringList{"5. Multiple Screens| (downloading)", "5. Multiple Screens| 004.25/19.72 MB (downloading)",
+                       "5. Multiple Screens| (failed)"};
     QTest::newRow("size text kept as written")
         << "4. Changing Color and Duration" << "4.6" << QStringList{"s", "p3670016"}
         << QStringList{"4. Changing Color and Duration| (downloading)",
@@ -180,7 +184,9 @@ void TestTutorialDownloader::chainStopsAtTheFirstFailure()
     rig.downloader->startDownload();
     QCOMPARE(rig.row(0), QStringLiteral("1. Welcome to Talumox| (downloading)"));
     QTRY_COMPARE_WITH_TIMEOUT(rig.prompter.messages.size(), 1, 15000);
-    QCOMPARE(rig.prompter.messages, QStringList{QStringLiteral("Internet connection lost!")});
+    QCOMPARE(rig.prompter.messages,
+             QStringList{QStringLiteral("The tutorial \u201C3. Playing Video Sources\u201D could not be downloaded: the "
+                                        "Internet connection was lost.")});
 
     QCOMPARE(saved.count(), 2);
     QCOMPARE(readAll(rig.file(1)), body(1, 3670016));
@@ -189,8 +195,9 @@ void TestTutorialDownloader::chainStopsAtTheFirstFailure()
     QVERIFY(!QFile::exists(rig.file(4)));
     QCOMPARE(rig.row(0), QStringLiteral("1. Welcome to Talumox| 003.50/36.72 MB (downloaded)"));
     QCOMPARE(rig.row(1), QStringLiteral("2. Adding Video Sources| 000.00/3.34 MB (downloaded)"));
-    // The 404's own page was reported as progress before the failure.
-    QCOMPARE(rig.row(2), QStringLiteral("3. Playing Video Sources| 000.00/6.91 MB (failed)"));
+    // The 404's own page was reported as progress before the failure; the stopped row
+    // keeps none of it.
+    QCOMPARE(rig.row(2), QStringLiteral("3. Playing Video Sources| (failed)"));
     QCOMPARE(rig.row(3), QStringLiteral("4. Changing Color and Duration"));
     QCOMPARE(rig.page.totalPages(), 2);
     QVERIFY(!rig.downloader->isDownloading());
@@ -202,9 +209,11 @@ void TestTutorialDownloader::failuresStoreNothing_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("message");
-    QTest::newRow("404") << 0 << "Internet connection lost!";
-    QTest::newRow("connection dropped") << 1 << "Internet connection lost!";
-    QTest::newRow("body cut short") << 2 << "Internet connection lost!";
+    const QString lost = QStringLiteral("The tutorial \u201C1. Welcome to Talumox\u201D could not be downloaded: the "
+                                        "Internet connection was lost.");
+    QTest::newRow("404") << 0 << lost;
+    QTest::newRow("connection dropped") << 1 << lost;
+    QTest::newRow("body cut short") << 2 << lost;
     QTest::newRow("file name taken by a folder") << 3 << "";
     QTest::newRow("folder missing") << 4 << "";
 }
@@ -294,16 +303,16 @@ void TestTutorialDownloader::hostileServersStoreNothing_data()
     QTest::addColumn<int>("sendBodyBytes"); // of which it sends (-1: all)
     QTest::addColumn<QString>("message");
     using A = HttpTestServer::Action;
-    const QString lost = QStringLiteral("Internet connection lost!");
+    const QString first = QStringLiteral("The tutorial \u201C1. Welcome to Talumox\u201D could not be downloaded: ");
+    const QString lost = first + QStringLiteral("the Internet connection was lost.");
     QTest::newRow("2 GB stated") << 200 << int(A::NeverAnswer) << qint64(2147483648LL) << 1000 << 1000
-                                 << "The tutorial could not be downloaded: the server announced 2147483648 bytes, "
-                                    "more than the limit of 65536.";
+                                 << first + "the server announced 2.0 GB, more than the limit of 64.0 KB.";
+    // One byte apart: as many decimals as tell them apart.
     QTest::newRow("true length over the limit") << 200 << int(A::Answer) << qint64(-1) << int(kTestLimit + 1) << -1
-                                                << "The tutorial could not be downloaded: the server announced 65537 "
-                                                   "bytes, more than the limit of 65536.";
+                                                << first + "the server announced 64.001 KB, more than the limit of "
+                                                           "64.000 KB.";
     QTest::newRow("body without end, no length") << 200 << int(A::EndlessBody) << qint64(-1) << 0 << -1
-                                                 << "The tutorial could not be downloaded: the server sent more than "
-                                                    "65536 bytes.";
+                                                 << first + "the server sent more than 64.0 KB.";
     QTest::newRow("body without end on a 404") << 404 << int(A::EndlessBody) << qint64(-1) << 0 << -1 << lost;
     QTest::newRow("no answer") << 200 << int(A::NeverAnswer) << qint64(-1) << 0 << -1 << lost;
     QTest::newRow("stalls in the body") << 200 << int(A::NeverAnswer) << qint64(-1) << 50000 << 30000 << lost;

@@ -97,17 +97,15 @@ private slots:
         QTest::addColumn<bool>("stateLength");
         QTest::addColumn<QString>("message");
         using A = HttpTestServer::Action;
-        const QString sent =
-            QStringLiteral("The tutorial could not be downloaded: the server sent more than %1 bytes.").arg(kBound);
+        // The tutorial by its title, the sizes in KB (one byte apart: to the byte's decimal).
+        const QString first = QStringLiteral("The tutorial \u201C1. Welcome to Talumox\u201D could not be downloaded: ");
+        const QString sent = first + QStringLiteral("the server sent more than 266.2 KB.");
         QTest::newRow("no length, no end") << int(A::EndlessBody) << qint64(0) << false << sent;
         QTest::newRow("no length, ends one byte past") << int(A::Answer) << kBound + 1 << false << sent;
         QTest::newRow("no length, ends far past") << int(A::Answer) << 3 * kBound << false << sent;
         QTest::newRow("stated past")
             << int(A::Answer) << kBound + 1 << true
-            << QStringLiteral("The tutorial could not be downloaded: the server announced %1 bytes, more than the "
-                              "limit of %2.")
-                   .arg(kBound + 1)
-                   .arg(kBound);
+            << first + QStringLiteral("the server announced 266.241 KB, more than the limit of 266.240 KB.");
     }
 
     void pastTheListedSizeIsRefused()

@@ -52,15 +52,19 @@ QString Downloader::megabytesText(qint64 bytes)
     return QStringLiteral("%1").arg(static_cast<double>(bytes) / 1048576.0, 6, 'f', 2, QLatin1Char('0'));
 }
 
+QString Downloader::titleOf(const QString& row)
+{
+    return row.section(QLatin1Char('|'), 0, 0);
+}
+
 QString Downloader::startText(const QString& row)
 {
-    return row + QStringLiteral("| (downloading)");
+    return titleOf(row) + QStringLiteral("| (downloading)");
 }
 
 QString Downloader::progressText(const QString& row, qint64 bytesReceived, const QString& size)
 {
-    return row.section(QLatin1Char('|'), 0, 0) +
-           QStringLiteral("| %1/%2 MB (downloading)").arg(megabytesText(bytesReceived), size);
+    return titleOf(row) + QStringLiteral("| %1/%2 MB (downloading)").arg(megabytesText(bytesReceived), size);
 }
 
 QString Downloader::successText(const QString& row)
@@ -70,7 +74,8 @@ QString Downloader::successText(const QString& row)
 
 QString Downloader::failureText(const QString& row)
 {
-    return QString(row).remove(QStringLiteral(" (downloading)")) + QStringLiteral(" (failed)");
+    // What was received of a download that stopped is no progress any more.
+    return titleOf(row) + QStringLiteral("| (failed)");
 }
 
 QString Downloader::rowText(int row) const
@@ -218,12 +223,14 @@ void Downloader::fileDownloaded(QNetworkReply* reply)
         if (file)
             file->cancelWriting(); // the part written so far goes
         qDebug() << "Tutorial download failed:" << reply->errorString() << m_transfer.reason() << error;
+        const QString tutorial =
+            QStringLiteral("The tutorial \u201C%1\u201D").arg(titleOf(rowText(m_runningIndex)).trimmed());
         if (!error.isEmpty())
-            fail(QStringLiteral("The tutorial could not be saved: %1").arg(error));
+            fail(tutorial + QStringLiteral(" could not be saved: %1").arg(error));
         else if (m_transfer.failure() == TutorialTransfer::Failure::TooLarge)
-            fail(QStringLiteral("The tutorial could not be downloaded: %1.").arg(m_transfer.reason()));
+            fail(tutorial + QStringLiteral(" could not be downloaded: %1.").arg(m_transfer.reason()));
         else
-            fail(QStringLiteral("Internet connection lost!"));
+            fail(tutorial + QStringLiteral(" could not be downloaded: the Internet connection was lost."));
         return;
     }
     const int tutorial = m_runningIndex + 1;

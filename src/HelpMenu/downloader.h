@@ -46,7 +46,9 @@ public:
     // The remote address of tutorial k (1 to 20) under the download server's base.
     static QUrl tutorialUrl(const QUrl& downloadBase, int k);
 
-    // Row texts of a tutorial being downloaded.
+    // Row texts of a tutorial being downloaded: its title, then "| " and its state; a
+    // failure keeps no progress figures.
+    static QString titleOf(const QString& row);
     static QString startText(const QString& row);
     static QString progressText(const QString& row, qint64 bytesReceived, const QString& size);
     static QString successText(const QString& row);

@@ -104,16 +104,43 @@ QString TutorialTransfer::reason() const
     case Failure::Server:
         return QStringLiteral("the server answered with an error");
     case Failure::TooLarge:
-        return m_stated > m_maxBytes ? QStringLiteral("the server announced %1 bytes, more than the limit of %2")
-                                           .arg(m_stated)
-                                           .arg(m_maxBytes)
-                                     : QStringLiteral("the server sent more than %1 bytes").arg(limit());
+        if (m_stated > m_maxBytes) {
+            const auto [stated, most] = readableSizes(m_stated, m_maxBytes);
+            return QStringLiteral("the server announced %1, more than the limit of %2").arg(stated, most);
+        }
+        return QStringLiteral("the server sent more than %1").arg(readableSize(limit()));
     case Failure::Stalled:
         return QStringLiteral("no data came from the server");
     case Failure::Network:
         return QStringLiteral("the connection failed");
-    case Failure::Short:
-        return QStringLiteral("the server sent %1 of %2 bytes").arg(m_received).arg(m_stated);
+    case Failure::Short: {
+        const auto [received, stated] = readableSizes(m_received, m_stated);
+        return QStringLiteral("the server sent %1 of %2").arg(received, stated);
+    }
     }
     return QString();
+}
+
+QString TutorialTransfer::readableSize(qint64 bytes, int decimals)
+{
+    if (bytes < 1024)
+        return bytes == 1 ? QStringLiteral("1 byte") : QStringLiteral("%1 bytes").arg(bytes);
+    static const char* const units[] = {"KB", "MB", "GB", "TB"};
+    double value = double(bytes) / 1024.0;
+    int unit = 0;
+    while (value >= 1024.0 && unit < 3) {
+        value /= 1024.0;
+        ++unit;
+    }
+    return QStringLiteral("%1 %2").arg(value, 0, 'f', decimals).arg(QLatin1String(units[unit]));
+}
+
+std::pair<QString, QString> TutorialTransfer::readableSizes(qint64 a, qint64 b)
+{
+    for (int decimals = 1; decimals <= 3; ++decimals) {
+        const QString ta = readableSize(a, decimals), tb = readableSize(b, decimals);
+        if (ta != tb || a == b)
+            return {ta, tb};
+    }
+    return {QStringLiteral("%1 bytes").arg(a), QStringLiteral("%1 bytes").arg(b)};
 }

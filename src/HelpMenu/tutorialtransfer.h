@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 class TutorialTransfer {
 public:
@@ -47,6 +48,13 @@ public:
     qint64 limit() const { return m_stated >= 0 && m_stated < m_maxBytes ? m_stated : m_maxBytes; }
     // Why it stopped, for the user's message; empty while it has not.
     QString reason() const;
+
+    // Bytes in the unit a reader takes in: "512 bytes", "64.0 KB", "6.9 MB", "2.0 GB"
+    // (units of 1024), with the decimals given.
+    static QString readableSize(qint64 bytes, int decimals = 1);
+    // Two sizes as readableSize gives them, with as many decimals as it takes to tell
+    // them apart (whole bytes at worst).
+    static std::pair<QString, QString> readableSizes(qint64 a, qint64 b);
 
     // A Content-Length value: its digits as a number; -1 when it is anything else
     // (blank, signed, a list, too long for a number).

@@ -101,12 +101,16 @@ void RecordingControl::on_btn_StartRecord_clicked()
 
     const QString path = m_widgets.recordLocation ? m_widgets.recordLocation->text() : m_pelkcore->recordingPath;
     FileRecordSink& file = m_output->recordingFile();
-    if (!file.open(path, true)) {
+    // The user agreed to replace the file they chose: its first recording starts it
+    // anew; later starts in this run add to it.
+    const bool replace = !m_replacePath.isEmpty() && path == m_replacePath;
+    if (!file.open(path, !replace)) {
         qCritical().noquote() << "Dosya açılamadı: " + path;
         UserPrompter::current().showMessage(tr("Cannot open file.") + QStringLiteral("\n") + path + QStringLiteral("\n")
                                             + file.errorString());
         return;
     }
+    m_replacePath.clear();
     // The file is ready before the flag lets frames write to it.
     m_output->resetFrameCounter();
     m_recording = true;
@@ -155,6 +159,7 @@ void RecordingControl::on_btn_recordLocation_clicked()
     if (name.isEmpty())
         return;
     m_pelkcore->recordingPath = name;
+    m_replacePath = name;
     if (m_widgets.recordLocation) {
         if (m_widgets.recordLocation->text() == kLocationText)
             m_widgets.recordLocation->setStyleSheet(QStringLiteral("color:rgb(0,0,0); background-color:rgb(255,255,255);"));

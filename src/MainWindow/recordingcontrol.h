@@ -6,8 +6,10 @@
 // GUI thread only. The file is opened and closed under the output lock
 // (FileRecordSink); a stop first clears the record flag and waits, through a show-list
 // pause, for a frame that already took the flag, so no record of a stopped recording
-// lands in a file opened afterwards. The playback thread ends an export by itself
-// after exactly seconds x FPS frames; the file is closed only after that.
+// lands in a file opened afterwards. The first recording to a location chosen in the
+// dialog replaces the file there (the dialog asked); later ones in the run append.
+// The playback thread ends an export by itself after exactly seconds x FPS frames;
+// the file is closed only after that.
 
 #include "engine/model/patchrecords.h"
 
@@ -78,4 +80,7 @@ private:
     Widgets m_widgets;
     bool m_recording = false;
     bool m_exportFileOpen = false;
+    // The location just chosen in the dialog (which asked before replacing an existing
+    // file): the next start there truncates it. Empty once a recording opened it.
+    QString m_replacePath;
 };

@@ -65,6 +65,8 @@ QLabel* TimelineHandlers::newMark(QWidget* parent, const QString& style)
     mark->setStyleSheet(style);
     mark->setPixmap(QPixmap(kMarkPicture).scaled(ButtonSize, ButtonSize));
     mark->setGeometry(0, 0, ButtonSize, ButtonSize);
+    // It lies over the block's icon: drops and clicks reach the block under it.
+    mark->setAttribute(Qt::WA_TransparentForMouseEvents);
     mark->hide();
     return mark;
 }
@@ -299,6 +301,16 @@ void TimelineHandlers::onDroppedItem(QPoint mpos, QDropEvent*)
     block->setVideo(tile->VideoTitle, tile->VideoPath, tile->icon(), tile->DurationTime);
     if (m_timing && m_timing->boundBlock() == block)
         m_timing->SetParams(block);
+    // The marked block of the shown scene plays its new clip from the start, as after
+    // a click on it.
+    PelkCore::VideoEditItem& item = m_pelkcore->videoEditItems[mpos.x()];
+    const int scene = item.currDisplayIndex;
+    if (item.lbl_SelectedItem && item.lbl_SelectedItem->parent() == block && !item.lbl_SelectedItem->isHidden()
+        && scene >= 0 && scene < item.selectedWindowIndex.size()) {
+        ShowListGate::PauseScope pause(m_pelkcore->showGate);
+        item.selectedWindowIndex[scene] = mpos.y();
+        m_pelkcore->refreshShow({mpos.x(), scene, PelkCore::SelectionEdit::UserChoice});
+    }
 }
 
 void TimelineHandlers::onRGBSettingsClicked(QPoint mpos)

@@ -7,6 +7,7 @@
 #include "VideoPlayer/videoiconclass.h"
 #include "VideoPlayer/videoprobeworker.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -14,13 +15,19 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QTimer>
 #include <QUrl>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 const QString kNotAVideo = QStringLiteral("File is not a video: ");
 const QString kNotFound = QStringLiteral("File not found: ");
 const QString kEmpty = QStringLiteral("The file is empty: ");
 const QString kNotReadable = QStringLiteral("Failed to open the video: ");
+// The names a message lists; the rest are counted.
+constexpr int kFailuresListed = 20;
 } // namespace
 
 ScrollArea_forVideoFiles::ScrollArea_forVideoFiles(QWidget* parent)
@@ -90,7 +97,9 @@ void ScrollArea_forVideoFiles::onProbed(quint64 ticket, const QString& path, con
     durationTime = result.seconds;
     if (result.outcome != VideoProbe::Read) {
         qDebug() << "Failed to open the video." << path << result.error;
-        UserPrompter::current().showMessage(kNotReadable + request.fileName + QStringLiteral("\n") + result.error);
+        m_failures.append(Failure{request.fileName, result.error});
+        if (m_probes->pending() == 0)
+            reportFailures();
         return;
     }
     // One picture for the file: every tile and block of it shares these pixels.
@@ -101,6 +110,48 @@ void ScrollArea_forVideoFiles::onProbed(quint64 ticket, const QString& path, con
         emit Add_VideoFile(request.fileName, path, icon, result.seconds);
     else
         emit thumbnailReady(path, icon, result.seconds);
+    // The failures kept are told once the last file asked for is in, read or not.
+    if (m_probes->pending() == 0)
+        reportFailures();
+}
+
+QString ScrollArea_forVideoFiles::failuresText(const QVector<Failure>& failures)
+{
+    if (failures.isEmpty())
+        return QString();
+    if (failures.size() == 1)
+        return kNotReadable + failures.first().fileName + QStringLiteral("\n") + failures.first().error;
+    QStringList lines{QStringLiteral("Failed to open %1 videos:").arg(failures.size())};
+    const int shown = std::min<int>(int(failures.size()), kFailuresListed);
+    for (int i = 0; i < shown; ++i) {
+        const Failure& f = failures.at(i);
+        const QString why = f.error.section(QLatin1Char('\n'), 0, 0).trimmed();
+        lines << (why.isEmpty() ? f.fileName : f.fileName + QStringLiteral(": ") + why);
+    }
+    if (failures.size() > shown)
+        lines << QStringLiteral("and %1 more.").arg(failures.size() - shown);
+    return lines.join(QLatin1Char('\n'));
+}
+
+void ScrollArea_forVideoFiles::reportFailures()
+{
+    // One box at a time, never inside another box's loop: failures that come while
+    // one shows, or while any other modal window is open, are told after it closes.
+    if (m_reporting || m_failures.isEmpty())
+        return;
+    if (QApplication::activeModalWidget()) {
+        QTimer::singleShot(200, this, [this] {
+            if (m_probes->pending() == 0)
+                reportFailures();
+        });
+        return;
+    }
+    m_reporting = true;
+    while (!m_failures.isEmpty() && m_probes->pending() == 0) {
+        const QVector<Failure> failures = std::exchange(m_failures, {});
+        UserPrompter::current().showMessage(failuresText(failures));
+    }
+    m_reporting = false;
 }
 
 void ScrollArea_forVideoFiles::mousePressEvent(QMouseEvent* event)

@@ -7,7 +7,9 @@
 // thumbnail (the first frame scaled to the tile's picture, VideoIconClass::ThumbnailSize);
 // thumbnail requests for a path already being read wait for that one reading, and a
 // path read since forgetProbes() (and not changed since) is answered at once with the
-// same, shared picture.
+// same, shared picture. Files that cannot be read are told in one message once
+// nothing more is being read (a project's many files, or a drop of several), shown
+// from the event loop and never while another modal window is open.
 
 #include "VideoPlayer/videoprobe.h"
 
@@ -16,6 +18,7 @@
 #include <QIcon>
 #include <QScrollArea>
 #include <QString>
+#include <QVector>
 
 class VideoProbeWorker;
 
@@ -36,7 +39,7 @@ public:
     // last forgetProbes() and has not changed, returns that thumbnail (the same shared
     // picture) with durationTime its length. Otherwise returns a null icon (durationTime
     // 0) at once; thumbnailReady reports them once the file is read, or a message says
-    // why it cannot be read. A path asked for again while it is being read is read
+    // why it cannot be read (one message for all the files read in one go). A path asked for again while it is being read is read
     // once and reported once. Callers add the tile as one that cannot be read and fill
     // it on thumbnailReady.
     QIcon getIconOfVideo(QString path);
@@ -49,6 +52,14 @@ public:
 
     // True for the suffixes the drop takes as videos (mp4, avi, mkv, mov, any case).
     static bool hasVideoSuffix(const QString& fileName);
+
+    // The message for files that could not be read: one file's name and reason, or
+    // the count and the first names with their reasons, the rest counted.
+    struct Failure {
+        QString fileName;
+        QString error;
+    };
+    static QString failuresText(const QVector<Failure>& failures);
 
 signals:
     // One dropped video that could be read.
@@ -83,9 +94,13 @@ private:
     };
     static Stamp stampOf(const QString& path);
     void onProbed(quint64 ticket, const QString& path, const VideoProbe& result);
+    // Shows the failures collected, once nothing more is being read.
+    void reportFailures();
 
     VideoProbeWorker* m_probes;
     QHash<quint64, Request> m_requests;
     QHash<QString, quint64> m_reading; // thumbnail requests being read: path -> ticket
     QHash<QString, Probed> m_probed;   // thumbnails read since forgetProbes()
+    QVector<Failure> m_failures;       // files that could not be read, not yet told
+    bool m_reporting = false;          // a failure message is showing
 };

@@ -213,8 +213,11 @@ void VideoPlayerWindow::CreateDisplay(QString obj_Name)
 
     const double scale = pelkcore->videoScale.load();
     const int n = pelkcore->lbl_Displays.size();
-    panel->setGeometry(10 * n, 10 * n, int(350 * scale), int(220 * scale));
-    lbl_videoPlayer->addRecord(panel, {int(10 * n / scale), int(10 * n / scale), 350, 220});
+    // Each new scene lies lower than the one before by more than its label's height:
+    // at their first places no scene's label is printed over another's.
+    const int down = n * (tag->y() + tag->height() + 4);
+    panel->setGeometry(10 * n, down, int(350 * scale), int(220 * scale));
+    lbl_videoPlayer->addRecord(panel, {int(10 * n / scale), int(down / scale), 350, 220});
     panel->btn = ui->btn_StartStop;
     panel->show();
     panel->raise();
@@ -367,10 +370,15 @@ void VideoPlayerWindow::updateScrollBarsMaximum(int barValX, int barValY)
     // Policies first: changing one re-lays the area, which resets the ranges.
     area->setHorizontalScrollBarPolicy(range.horizontalOn ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     area->setVerticalScrollBarPolicy(range.verticalOn ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    // The area sets its ranges anew from its content whenever it is laid out (a resize,
+    // the layout after a project is opened): content that fits the view would leave
+    // bars of no range, drawn as one bare handle. The content is as large as the
+    // ranges need, so they outlast that.
+    area->widget()->setFixedSize(area->viewport()->width() + range.horizontalMax,
+                                 area->viewport()->height() + range.verticalMax);
     area->horizontalScrollBar()->setMaximum(range.horizontalMax);
     area->verticalScrollBar()->setMaximum(range.verticalMax);
     if (barValX != 0 && barValY != 0) {
-        area->widget()->setFixedSize(range.horizontalMax, range.verticalMax);
         area->horizontalScrollBar()->setValue(barValX);
         area->verticalScrollBar()->setValue(barValY);
     }

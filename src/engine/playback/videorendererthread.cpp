@@ -210,8 +210,9 @@ cv::Mat VideoRendererThread::composeScene(const RenderRequest& request)
         state->windowsIndex = windows;
     }
     bool rebuild = state->windowsIndex != state->old_windowsIndex || state->videoCaptures.size() != blocks.size();
+    // A block given another clip (a drop on it) is opened anew.
     for (int i = 0; !rebuild && i < blocks.size(); ++i)
-        rebuild = state->videoCaptures[i].mpos != blocks[i].mpos;
+        rebuild = state->videoCaptures[i].mpos != blocks[i].mpos || state->videoCaptures[i].values.path != blocks[i].path;
     if (rebuild)
         UpdateWindowIndexes(scene, blocks);
 
