@@ -8,8 +8,6 @@
 #include <QScreen>
 #include <QtTest>
 
-#include <thread>
-
 class TestCaptureWindow : public QObject {
     Q_OBJECT
 
@@ -19,7 +17,6 @@ private slots:
     void grabRegionScalesByThePixelRatio();
     void movingAndResizingPublishTheRegion();
     void closingOnlyHidesAndKeepsThePlace();
-    void workersShowAndHideThroughTheGuiThread();
 };
 
 void TestCaptureWindow::initTestCase()
@@ -86,18 +83,6 @@ void TestCaptureWindow::closingOnlyHidesAndKeepsThePlace()
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
     QCOMPARE(frame.geometry(), geometry);
     QCOMPARE(pelkcore.captureRegionCopy(), region);
-}
-
-void TestCaptureWindow::workersShowAndHideThroughTheGuiThread()
-{
-    CaptureWindow frame;
-    std::thread worker([&] { frame.setVisibleLater(true); });
-    worker.join();
-    QVERIFY(frame.isHidden()); // nothing happens on the worker itself
-    QTRY_VERIFY(frame.isVisible());
-    std::thread again([&] { frame.setVisibleLater(false); });
-    again.join();
-    QTRY_VERIFY(frame.isHidden());
 }
 
 int main(int argc, char** argv)

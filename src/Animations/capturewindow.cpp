@@ -32,11 +32,6 @@ QRect CaptureWindow::grabRegion() const
     return grabRegion(mapToGlobal(QPoint(0, 0)), size(), screen ? screen->devicePixelRatio() : 1.0);
 }
 
-void CaptureWindow::setVisibleLater(bool visible)
-{
-    QMetaObject::invokeMethod(this, [this, visible] { setVisible(visible); }, Qt::QueuedConnection);
-}
-
 void CaptureWindow::publish()
 {
     if (m_pelkcore)

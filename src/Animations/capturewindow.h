@@ -26,9 +26,6 @@ public:
     // The area under this frame now, with the primary screen's pixel ratio.
     QRect grabRegion() const;
 
-    // Any thread: shows or hides the frame from the GUI thread's event loop.
-    void setVisibleLater(bool visible);
-
 protected:
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
