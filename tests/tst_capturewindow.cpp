@@ -1,12 +1,15 @@
-// The screen-capture frame: hides instead of closing, keeps its place, and
-// hands the grabbed rectangle (device pixels) to the model. The screen runs at
-// a device-pixel ratio of 1.5.
+// The screen-capture frame: hides instead of closing, keeps its place, hands the
+// grabbed rectangle (device pixels) to the model, and never keeps the program
+// running. The screen runs at a device-pixel ratio of 1.5.
 #include "Animations/capturewindow.h"
 #include "engine/model/pelkcore.h"
+#include "testenv.h"
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QScreen>
 #include <QtTest>
+
 
 class TestCaptureWindow : public QObject {
     Q_OBJECT
@@ -17,6 +20,7 @@ private slots:
     void grabRegionScalesByThePixelRatio();
     void movingAndResizingPublishTheRegion();
     void closingOnlyHidesAndKeepsThePlace();
+    void aShownFrameKeepsNoProgramRunning();
 };
 
 void TestCaptureWindow::initTestCase()
@@ -83,6 +87,18 @@ void TestCaptureWindow::closingOnlyHidesAndKeepsThePlace()
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
     QCOMPARE(frame.geometry(), geometry);
     QCOMPARE(pelkcore.captureRegionCopy(), region);
+}
+
+// The frame left shown when the program's one window closes: the program's event loop
+// ends all the same.
+void TestCaptureWindow::aShownFrameKeepsNoProgramRunning()
+{
+    QMainWindow window;
+    window.show();
+    CaptureWindow frame;
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    QVERIFY(testenv::eventLoopEndsAfter([&window] { window.close(); }));
 }
 
 int main(int argc, char** argv)

@@ -13,6 +13,9 @@ CaptureWindow::CaptureWindow(QWidget* parent, PelkCore* pelkcore)
     , m_pelkcore(pelkcore)
 {
     ui->setupUi(this);
+    // A helper frame of the main window: shown or not, it never keeps the program
+    // running once the main window has closed.
+    setAttribute(Qt::WA_QuitOnClose, false);
 }
 
 CaptureWindow::~CaptureWindow()
