@@ -3,7 +3,7 @@
 // running. The screen runs at a device-pixel ratio of 1.5.
 #include "Animations/capturewindow.h"
 #include "engine/model/pelkcore.h"
-#include "testenv.h"
+#include "eventloopcheck.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -98,7 +98,7 @@ void TestCaptureWindow::aShownFrameKeepsNoProgramRunning()
     CaptureWindow frame;
     frame.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
-    QVERIFY(testenv::eventLoopEndsAfter([&window] { window.close(); }));
+    QVERIFY(eventloopcheck::endsAfter([&window] { window.close(); }));
 }
 
 int main(int argc, char** argv)

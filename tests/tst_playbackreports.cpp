@@ -21,6 +21,7 @@
 #include "recordingprompter.h"
 #include "renderfixture.h"
 #include "MainWindow/scenehandlers.h"
+#include "eventloopcheck.h"
 #include "testenv.h"
 
 #include <QApplication>
@@ -233,7 +234,7 @@ private slots:
 
         show.window->setWindowModified(false);
         QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
-        QVERIFY2(testenv::eventLoopEndsAfter([&show] { show.window->close(); }),
+        QVERIFY2(eventloopcheck::endsAfter([&show] { show.window->close(); }),
                  "the event loop went on after the main window closed");
         QCOMPARE(lastClosed.count(), 1);
         QVERIFY(!show.window->isVisible());

@@ -1,8 +1,6 @@
 #include "testenv.h"
 
-#include <QCoreApplication>
 #include <QFile>
-#include <QTimer>
 #include <QUdpSocket>
 
 #include <chrono>
@@ -68,21 +66,6 @@ QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArra
     if (f.open(QIODevice::WriteOnly))
         f.write(bytes);
     return path;
-}
-
-bool eventLoopEndsAfter(const std::function<void()>& action, int boundMs)
-{
-    bool gaveUp = false;
-    QTimer giveUp;
-    giveUp.setSingleShot(true);
-    QObject::connect(&giveUp, &QTimer::timeout, [&gaveUp] {
-        gaveUp = true;
-        QCoreApplication::quit();
-    });
-    giveUp.start(boundMs);
-    QTimer::singleShot(0, &giveUp, action);
-    QCoreApplication::exec();
-    return !gaveUp;
 }
 
 } // namespace testenv

@@ -31,11 +31,6 @@ QString makeFifo(const QTemporaryDir& dir, const QString& name);
 // so that a reader blocked on the pipe returns, and the result is false.
 bool returnsWithoutWriter(const QString& fifo, const std::function<void()>& call);
 
-// Runs the application's own event loop (QCoreApplication::exec, as the program's main
-// does), calls `action` from it, and returns whether the loop ended by itself (as
-// quitting on the last window closed ends it) within a generous bound.
-bool eventLoopEndsAfter(const std::function<void()>& action, int boundMs = 20000);
-
 // Waits for cond, polling every millisecond, up to a generous failure bound.
 template <class Cond>
 bool waitUntil(Cond cond, int boundMs = 15000)
