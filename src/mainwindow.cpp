@@ -419,12 +419,13 @@ void MainWindow::connectWorkers()
     // Scene export is wired by the recording control; the animation editor's
     // createVideoIcon: wired with that window.
     connect(videoPlayer_th, &VideoPlayerThread::simulateScene, m_patch.get(), &PatchCommands::onSimulateScene);
-    // Playback wants the capture frame while a screen-capture clip plays in any scene.
+    // Playback wants the capture frame while a screen-capture clip plays in any scene;
+    // a request still queued when the window has closed shows nothing.
     connect(
         videoPlayer_th, &VideoPlayerThread::showCaptureFrame, this,
         [this](bool shown) {
             if (pelkcore->capture)
-                pelkcore->capture->setVisible(shown);
+                pelkcore->capture->setVisible(shown && isVisible());
         },
         Qt::QueuedConnection);
     connect(camWindow, &CameraWindow::createVideoIcon, this, [] {});
@@ -449,10 +450,16 @@ MainWindow::~MainWindow()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (CloseHandler(*this).confirmClose())
-        event->accept();
-    else
+    if (!CloseHandler(*this).confirmClose()) {
         event->ignore();
+        return;
+    }
+    // Playback has stopped. The capture frame goes with the window, and the Art-Net
+    // poll stops: nothing is left to show or send while the program ends.
+    if (pelkcore->capture)
+        pelkcore->capture->hide();
+    m_output->discovery()->shutDown();
+    event->accept();
 }
 
 bool MainWindow::OpenSelectedProject(const QString& path)

@@ -1,14 +1,15 @@
-// The screen-capture frame: hides instead of closing, keeps its place, and
-// hands the grabbed rectangle (device pixels) to the model. The screen runs at
-// a device-pixel ratio of 1.5.
+// The screen-capture frame: hides instead of closing, keeps its place, hands the
+// grabbed rectangle (device pixels) to the model, and never keeps the program
+// running. The screen runs at a device-pixel ratio of 1.5.
 #include "Animations/capturewindow.h"
 #include "engine/model/pelkcore.h"
+#include "eventloopcheck.h"
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QScreen>
 #include <QtTest>
 
-#include <thread>
 
 class TestCaptureWindow : public QObject {
     Q_OBJECT
@@ -19,7 +20,7 @@ private slots:
     void grabRegionScalesByThePixelRatio();
     void movingAndResizingPublishTheRegion();
     void closingOnlyHidesAndKeepsThePlace();
-    void workersShowAndHideThroughTheGuiThread();
+    void aShownFrameKeepsNoProgramRunning();
 };
 
 void TestCaptureWindow::initTestCase()
@@ -88,16 +89,16 @@ void TestCaptureWindow::closingOnlyHidesAndKeepsThePlace()
     QCOMPARE(pelkcore.captureRegionCopy(), region);
 }
 
-void TestCaptureWindow::workersShowAndHideThroughTheGuiThread()
+// The frame left shown when the program's one window closes: the program's event loop
+// ends all the same.
+void TestCaptureWindow::aShownFrameKeepsNoProgramRunning()
 {
+    QMainWindow window;
+    window.show();
     CaptureWindow frame;
-    std::thread worker([&] { frame.setVisibleLater(true); });
-    worker.join();
-    QVERIFY(frame.isHidden()); // nothing happens on the worker itself
-    QTRY_VERIFY(frame.isVisible());
-    std::thread again([&] { frame.setVisibleLater(false); });
-    again.join();
-    QTRY_VERIFY(frame.isHidden());
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    QVERIFY(eventloopcheck::endsAfter([&window] { window.close(); }));
 }
 
 int main(int argc, char** argv)

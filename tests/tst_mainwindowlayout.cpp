@@ -1,82 +1,15 @@
 // The main window's layout: readable controls, captions that fit, greyed widget
 // trees and the areas at the designed and a larger size.
 
-#include "3DAnimation/window3dscreen.h"
-#include "AnimationDataSave/openwindow.h"
-#include "AnimationDataSave/releasenotewindow.h"
-#include "AnimationDataSave/versioncheck.h"
-#include "HelpMenu/aboutwindow.h"
-#include "appversion.h"
-#include "AnimationDataSave/vumsettings.h"
-#include "HelpMenu/text_no.h"
-#include "HelpMenu/usermanuelwindow.h"
-#include "AnimationDataSave/networkadapterexplorer.h"
-#include "MainWindow/outputcommands.h"
-#include "MainWindow/outputcontrols.h"
-#include "MainWindow/recordingcontrol.h"
-#include "MainWindow/stageviewcontrols.h"
-#include "MainWindow/windowcommands.h"
-#include "Patch/graphviewpatch.h"
-#include "VideoPlayer/blocksettingwindow.h"
-#include "VideoPlayer/camerawindow.h"
-#include "VideoPlayer/labelscannerlayer.h"
-#include "VideoPlayer/labelvideoplayer.h"
-#include "VideoPlayer/pbutton_addblock.h"
-#include "engine/playback/scenerenderers.h"
-#include "VideoPlayer/scrollarea_forvideofiles.h"
-#include "VideoPlayer/scrollarea_videoeditbase.h"
-#include "VideoPlayer/videoblockwindow.h"
-#include "engine/playback/videoplayerthread.h"
-#include "VideoPlayer/videoplayerwindow.h"
-#include "engine/playback/videorendererthread.h"
-#include "VideoPlayer/videosettingwindow.h"
-#include "MainWindow/captionfit.h"
-#include "mainwindow.h"
-#include "engine/model/pelkcore.h"
-#include "engine/files/projectfolder.h"
-#include "engine/files/recentprojects.h"
-
-#include <QAction>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDir>
-#include <QFile>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMenu>
-#include <QMenuBar>
-#include <QPushButton>
-#include <QRegularExpression>
-#include <QSlider>
-#include <QSpinBox>
-#include <QStatusBar>
-#include <QTemporaryDir>
-#include <QTest>
-#include <QTimer>
-#include <QToolButton>
-#include <QUdpSocket>
-
-
-#include <cmath>
-#include <memory>
-#include <thread>
 #include "mainwindowrig.h"
-#include "testenv.h"
 
 using testenv::part;
 using namespace mainwindowrig;
 
-class TestMainWindowLayout : public QObject {
+class TestMainWindowLayout : public MainWindowTest {
     Q_OBJECT
 
-    Rig m_rig;
-
 private slots:
-    void initTestCase() { QVERIFY(m_rig.setUp()); }
-    void cleanupTestCase() { m_rig.tearDown(); }
-    void init() { m_rig.reset(); }
-
     // Buttons that show no words say what they do, and show a picture that exists;
     // boxes and menus read light on dark.
     void aUserCanReadEveryControl()

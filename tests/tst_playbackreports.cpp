@@ -1,8 +1,9 @@
 // Playback reports, the GUI decides: a renderer moving a looping layer on keeps the
 // block in its own state and reports it queued; only the GUI writes the user's
 // selections, for the scene the report names and without pausing the show. The
-// capture frame follows the clips playback plays, and a clip's running state is
-// copied for the editor between two drawings.
+// capture frame follows the clips playback plays and goes with the main window, whose
+// close ends the program; a clip's running state is copied for the editor between two
+// drawings.
 
 #include "engine/playback/scenerenderers.h"
 #include "VideoPlayer/videoblockwindow.h"
@@ -10,6 +11,8 @@
 #include "engine/playback/videorendererthread.h"
 #include "Animations/capturewindow.h"
 #include "Animations/mainanimationwindow.h"
+#include "MainWindow/outputcommands.h"
+#include "engine/output/artnetdiscovery.h"
 #include "fakeplatform.h"
 #include "mainwindow.h"
 #include "engine/model/pelkcore.h"
@@ -18,13 +21,17 @@
 #include "recordingprompter.h"
 #include "renderfixture.h"
 #include "MainWindow/scenehandlers.h"
+#include "eventloopcheck.h"
 #include "testenv.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QNetworkDatagram>
 #include <QNetworkProxy>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUdpSocket>
 
 #include <atomic>
 #include <memory>
@@ -203,6 +210,47 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(frame->isVisible(), 20000);
         show.player().stopAndWait();
         QTRY_VERIFY_WITH_TIMEOUT(!frame->isVisible(), 20000);
+    }
+
+    // The user closes the main window (nothing unsaved) while a screen-capture clip
+    // plays: the program's event loop ends because the last window closed, no window
+    // stays shown, and the Art-Net poll stops with the window.
+    void closingTheMainWindowEndsTheProgram()
+    {
+        LoopingShow show;
+        CaptureWindow* frame = show.pelkcore().capture;
+        ArtNetDiscovery* discovery = show.window->outputCommands().discovery();
+        // Bound after the window's socket, it takes the polls sent to the port.
+        QUdpSocket node;
+        node.setProxy(QNetworkProxy::NoProxy);
+        QVERIFY(node.bind(QHostAddress::AnyIPv4, show.platform.artNet->port(),
+                          QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint));
+        const int clip = show.addClip(clipOfSize(8, 6));
+        show.put(QPoint(0, 0), renderfixture::clipKey(QStringLiteral("CaptureScreen"), clip), 100);
+        show.select(QPoint(0, 0));
+        show.play();
+        QTRY_VERIFY_WITH_TIMEOUT(frame->isVisible(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(node.hasPendingDatagrams(), 20000);
+
+        show.window->setWindowModified(false);
+        QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
+        QVERIFY2(eventloopcheck::endsAfter([&show] { show.window->close(); }),
+                 "the event loop went on after the main window closed");
+        QCOMPARE(lastClosed.count(), 1);
+        QVERIFY(!show.window->isVisible());
+        QTRY_VERIFY(!frame->isVisible());
+        for (QWidget* top : QApplication::topLevelWidgets())
+            QVERIFY2(!top->isVisible(), qPrintable(top->metaObject()->className()));
+
+        // Nothing is polled any more: the timer is stopped and the socket closed.
+        QVERIFY(!discovery->pollTimer().isActive());
+        QVERIFY(!discovery->isBound());
+        const int polls = discovery->pollsSent();
+        while (node.hasPendingDatagrams())
+            node.receiveDatagram();
+        QTest::qWait(2500); // two poll intervals and more
+        QCOMPARE(discovery->pollsSent(), polls);
+        QVERIFY(!node.hasPendingDatagrams());
     }
 
     // Opening a clip that plays copies its running state between two drawings.

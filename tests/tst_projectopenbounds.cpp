@@ -1,66 +1,14 @@
 // Empty and extreme shows come back whole from a project file in a fresh window and
 // save to the same project again; a new empty project file gives an empty workspace.
 
-#include "AnimationDataSave/networkadapterexplorer.h"
-#include "MainWindow/patchcommands.h"
-#include "MainWindow/projectcommands.h"
-#include "engine/model/canvaslayers.h"
-#include "Patch/canvasview.h"
-#include "Patch/labelpatchdisplay_optimized.h"
-#include "Patch/mainpatchwindow.h"
-#include "VideoPlayer/medialibraryedits.h"
-#include "engine/playback/scenerenderers.h"
-#include "engine/playback/videoplayerthread.h"
-#include "engine/model/stagegeometry.h"
-#include "VideoPlayer/videoblockwindow.h"
-#include "VideoPlayer/videoiconclass.h"
-#include "VideoPlayer/videoplayerwindow.h"
-#include "engine/files/autosavefolder.h"
-#include "fakeplatform.h"
-#include "mainwindow.h"
-#include "engine/files/outputpreset.h"
-#include "engine/model/pelkcore.h"
-#include "engine/files/projectdocument.h"
-#include "projectfixture.h"
-#include "engine/files/projectfolder.h"
-#include "recordingprompter.h"
-#include "renderfixture.h"
 #include "projectopenrig.h"
-#include "testenv.h"
-
-#include <QAction>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDir>
-#include <QFile>
-#include <QPushButton>
-#include <QRegularExpression>
-#include <QTemporaryDir>
-#include <QtTest>
-
-#include <atomic>
-#include <memory>
-
-#include <unistd.h>
-
-Q_DECLARE_METATYPE(project::Snapshot)
 
 using namespace projectopen;
 
-class TestProjectOpenBounds : public QObject {
+class TestProjectOpenBounds : public ProjectOpenTest {
     Q_OBJECT
 
-    QTemporaryDir m_media;
-
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_media.isValid());
-        projectfixture::makeMedia(m_media.path());
-    }
-
-    void init() { QDir(AutoSaveFolder::defaultPath()).removeRecursively(); }
-
     void roundTrip_data()
     {
         QTest::addColumn<project::Snapshot>("saved");

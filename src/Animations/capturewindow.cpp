@@ -13,6 +13,9 @@ CaptureWindow::CaptureWindow(QWidget* parent, PelkCore* pelkcore)
     , m_pelkcore(pelkcore)
 {
     ui->setupUi(this);
+    // A helper frame of the main window: shown or not, it never keeps the program
+    // running once the main window has closed.
+    setAttribute(Qt::WA_QuitOnClose, false);
 }
 
 CaptureWindow::~CaptureWindow()
@@ -30,11 +33,6 @@ QRect CaptureWindow::grabRegion() const
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return grabRegion(mapToGlobal(QPoint(0, 0)), size(), screen ? screen->devicePixelRatio() : 1.0);
-}
-
-void CaptureWindow::setVisibleLater(bool visible)
-{
-    QMetaObject::invokeMethod(this, [this, visible] { setVisible(visible); }, Qt::QueuedConnection);
 }
 
 void CaptureWindow::publish()

@@ -1,8 +1,8 @@
 #pragma once
 // The translucent frame over the part of the desktop that the screen-capture
-// animation grabs. Closing it only hides it. Whenever it moves, resizes or is
-// shown, it publishes the grabbed rectangle to the model, where the drawings
-// on worker threads read it.
+// animation grabs. Closing it only hides it, and shown or not it never keeps the
+// program running. Whenever it moves, resizes or is shown, it publishes the grabbed
+// rectangle to the model, where the drawings on worker threads read it.
 
 #include <QMainWindow>
 #include <QRect>
@@ -25,9 +25,6 @@ public:
     static QRect grabRegion(QPoint clientTopLeft, QSize size, qreal devicePixelRatio);
     // The area under this frame now, with the primary screen's pixel ratio.
     QRect grabRegion() const;
-
-    // Any thread: shows or hides the frame from the GUI thread's event loop.
-    void setVisibleLater(bool visible);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -1,22 +1,73 @@
 #pragma once
 // The main window as the start window builds it, for the tests of its commands,
 // controls and layout: a fake platform over a temporary documents folder, a
-// recording prompter, and one window shared by the tests that leave it as it was.
+// recording prompter, and one window shared by the tests that leave it as it was;
+// with the headers of the window's parts the tests reach.
 
+#include "3DAnimation/window3dscreen.h"
+#include "AnimationDataSave/networkadapterexplorer.h"
+#include "AnimationDataSave/openwindow.h"
+#include "AnimationDataSave/releasenotewindow.h"
+#include "AnimationDataSave/versioncheck.h"
+#include "AnimationDataSave/vumsettings.h"
+#include "HelpMenu/aboutwindow.h"
+#include "HelpMenu/text_no.h"
+#include "HelpMenu/usermanuelwindow.h"
+#include "MainWindow/captionfit.h"
+#include "MainWindow/outputcommands.h"
+#include "MainWindow/outputcontrols.h"
+#include "MainWindow/recordingcontrol.h"
+#include "MainWindow/stageviewcontrols.h"
+#include "MainWindow/windowcommands.h"
+#include "Patch/graphviewpatch.h"
+#include "VideoPlayer/blocksettingwindow.h"
+#include "VideoPlayer/camerawindow.h"
+#include "VideoPlayer/labelscannerlayer.h"
+#include "VideoPlayer/labelvideoplayer.h"
+#include "VideoPlayer/pbutton_addblock.h"
+#include "VideoPlayer/scrollarea_forvideofiles.h"
+#include "VideoPlayer/scrollarea_videoeditbase.h"
+#include "VideoPlayer/videoblockwindow.h"
+#include "VideoPlayer/videoplayerwindow.h"
+#include "VideoPlayer/videosettingwindow.h"
+#include "appversion.h"
+#include "engine/files/projectfolder.h"
+#include "engine/files/recentprojects.h"
+#include "engine/model/pelkcore.h"
+#include "engine/playback/scenerenderers.h"
+#include "engine/playback/videoplayerthread.h"
+#include "engine/playback/videorendererthread.h"
 #include "fakeplatform.h"
 #include "mainwindow.h"
 #include "recordingprompter.h"
+#include "testenv.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QColor>
+#include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QUdpSocket>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <thread>
 
 namespace mainwindowrig {
 
@@ -106,6 +157,19 @@ struct Rig {
             shared = makeWindow();
         return shared.get();
     }
+};
+
+// The test classes' base: the rig set up once per program and reset before each test.
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+protected:
+    Rig m_rig;
+
+private slots:
+    void initTestCase() { QVERIFY(m_rig.setUp()); }
+    void cleanupTestCase() { m_rig.tearDown(); }
+    void init() { m_rig.reset(); }
 };
 
 } // namespace mainwindowrig

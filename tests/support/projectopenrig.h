@@ -1,25 +1,52 @@
 #pragma once
 // A main window as the start screen shows it, for the tests that open projects into
 // it, and what they compare: projects saved into a folder, the show a window holds,
-// and what the window derives itself from an opened show.
+// and what the window derives itself from an opened show; with the headers of the
+// window's parts the tests reach.
 
+#include "AnimationDataSave/networkadapterexplorer.h"
+#include "MainWindow/patchcommands.h"
 #include "MainWindow/projectcommands.h"
+#include "Patch/canvasview.h"
+#include "Patch/labelpatchdisplay_optimized.h"
+#include "Patch/mainpatchwindow.h"
+#include "VideoPlayer/medialibraryedits.h"
+#include "VideoPlayer/videoblockwindow.h"
+#include "VideoPlayer/videoiconclass.h"
 #include "VideoPlayer/videoplayerwindow.h"
+#include "engine/files/autosavefolder.h"
+#include "engine/files/outputpreset.h"
 #include "engine/files/projectdocument.h"
 #include "engine/files/projectfolder.h"
+#include "engine/model/canvaslayers.h"
+#include "engine/model/pelkcore.h"
+#include "engine/model/stagegeometry.h"
+#include "engine/playback/scenerenderers.h"
+#include "engine/playback/videoplayerthread.h"
 #include "fakeplatform.h"
 #include "mainwindow.h"
+#include "projectfixture.h"
 #include "recordingprompter.h"
+#include "renderfixture.h"
 #include "testenv.h"
 
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTest>
+#include <QtTest>
 
+#include <atomic>
 #include <memory>
+
+#include <unistd.h>
+
+Q_DECLARE_METATYPE(project::Snapshot)
 
 namespace projectopen {
 
@@ -107,5 +134,23 @@ inline void checkRoundTrip(const project::Snapshot& saved)
              qPrintable(describe(reopened) + QStringLiteral("\n---\n") + describe(opened)));
     QCOMPARE(prompter.messages, QStringList());
 }
+
+// The test classes' base: the media of the sample shows made once per program, and
+// no autosave left over from an earlier test.
+class ProjectOpenTest : public QObject {
+    Q_OBJECT
+
+protected:
+    QTemporaryDir m_media;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_media.isValid());
+        projectfixture::makeMedia(m_media.path());
+    }
+
+    void init() { QDir(AutoSaveFolder::defaultPath()).removeRecursively(); }
+};
 
 } // namespace projectopen

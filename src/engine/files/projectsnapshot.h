@@ -5,8 +5,8 @@
 // touched. Nothing in it points at a widget.
 
 #include "engine/files/patchfile.h"
-#include "engine/playback/playbackhandover.h"
 #include "engine/model/animationsettings.h"
+#include "engine/model/blockvalues.h"
 
 #include <QColor>
 #include <QPoint>

@@ -33,6 +33,10 @@ ArtNetDiscovery::~ArtNetDiscovery()
 
 bool ArtNetDiscovery::bindSocket()
 {
+    if (m_shutDown) {
+        m_bindError = QStringLiteral("the program is closing");
+        return false;
+    }
     if (m_socket->state() != QAbstractSocket::UnconnectedState)
         m_socket->close();
     const bool ok = m_socket->bind(QHostAddress::AnyIPv4, m_options.port,
@@ -53,12 +57,21 @@ bool ArtNetDiscovery::isBound() const
 
 void ArtNetDiscovery::start()
 {
-    m_timer.start(m_options.firstPollMs);
+    if (!m_shutDown)
+        m_timer.start(m_options.firstPollMs);
 }
 
 void ArtNetDiscovery::restartPolling()
 {
-    m_timer.start(m_options.pollIntervalMs);
+    if (!m_shutDown)
+        m_timer.start(m_options.pollIntervalMs);
+}
+
+void ArtNetDiscovery::shutDown()
+{
+    m_shutDown = true;
+    m_timer.stop();
+    m_socket->close(); // the model's send descriptor follows the socket's state
 }
 
 void ArtNetDiscovery::setNow(Now now)
@@ -68,6 +81,8 @@ void ArtNetDiscovery::setNow(Now now)
 
 void ArtNetDiscovery::sendArtNetPoll()
 {
+    if (m_shutDown)
+        return;
     {
         std::lock_guard<std::mutex> lock(m_pelkcore->artPollMutex);
         expireReplies(m_pelkcore->ArtPollReplyVec, m_now().toMSecsSinceEpoch());

@@ -55,6 +55,10 @@ public:
     // Art-Net output switched on: the next poll one interval from now.
     void restartPolling();
     QTimer& pollTimer() { return m_timer; }
+    // The program is closing: stops the poll and closes the socket for good; a later
+    // start, restart or bind does nothing (a bind fails).
+    void shutDown();
+    bool isShutDown() const { return m_shutDown; }
 
     // The time stamp of replies (UTC) and the clock of their expiry; tests inject their own.
     void setNow(Now now);
@@ -98,4 +102,5 @@ private:
     int m_dropped = 0;
     int m_replaced = 0;
     int m_read = 0;
+    bool m_shutDown = false;
 };
