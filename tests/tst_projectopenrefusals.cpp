@@ -4,6 +4,8 @@
 
 #include "projectopenrig.h"
 
+#include "VideoPlayer/scrollarea_forvideofiles.h"
+
 #include <QEventLoop>
 #include <QTimer>
 
