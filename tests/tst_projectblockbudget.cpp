@@ -118,11 +118,10 @@ private slots:
     // Save Project writes the project at its budget, and it opens again.
     void savedAtTheBudgetOpensAgain()
     {
-        QVERIFY(QFile::remove(m_project->kproj));
-        QTest::mouseClick(testenv::part<QPushButton>(&m_project->window(), "btn_SaveProject"), Qt::LeftButton);
+        QVERIFY(QFile::exists(m_project->kproj));
+        const ProjectFolder::Opened opened = m_project->savedAndReopened();
         QCOMPARE(m_prompter->messages, QStringList());
         QVERIFY(!m_project->window().hasUnsavedChanges());
-        const ProjectFolder::Opened opened = ProjectFolder::open(m_project->kproj);
         QVERIFY2(opened.ok, qPrintable(opened.message));
         QCOMPARE(countsOf(opened.snapshot).blocks, ProjectDocument::kMaxBlocks);
     }

@@ -140,11 +140,10 @@ private slots:
     // Save Project writes the project at its budgets, and it opens again.
     void savedAtTheBudgetsOpensAgain()
     {
-        QVERIFY(QFile::remove(m_project->kproj));
-        QTest::mouseClick(testenv::part<QPushButton>(&m_project->window(), "btn_SaveProject"), Qt::LeftButton);
+        QVERIFY(QFile::exists(m_project->kproj));
+        const ProjectFolder::Opened opened = m_project->savedAndReopened();
         QCOMPARE(m_prompter->messages, QStringList());
         QVERIFY(!m_project->window().hasUnsavedChanges());
-        const ProjectFolder::Opened opened = ProjectFolder::open(m_project->kproj);
         QVERIFY2(opened.ok, qPrintable(opened.message));
         QVERIFY2(countsOf(opened.snapshot) == kAtTheBudgets, qPrintable(describe(countsOf(opened.snapshot))));
     }

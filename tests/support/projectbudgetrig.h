@@ -15,6 +15,8 @@
 #include "testenv.h"
 
 #include <QAbstractButton>
+#include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -112,6 +114,14 @@ struct OpenedProject {
     }
 
     MainWindow& window() const { return *ws->window; }
+
+    // Save Project over a removed project file, then the file read back by the reader.
+    ProjectFolder::Opened savedAndReopened() const
+    {
+        QFile::remove(kproj);
+        QTest::mouseClick(testenv::part<QPushButton>(ws->window.get(), "btn_SaveProject"), Qt::LeftButton);
+        return ProjectFolder::open(kproj);
+    }
 
     QString kproj;
     std::unique_ptr<projectopen::Workspace> ws;
