@@ -53,6 +53,7 @@
 #include "engine/model/pelkcore.h"
 #include "ui_mainwindow.h"
 #include "Prompts/userprompter.h"
+#include "Prompts/budgetprompt.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -769,12 +770,8 @@ void MainWindow::on_btn_ExtractVideo_clicked()
 
 void MainWindow::on_btn_AddLayer_clicked(bool)
 {
-    const QString refusal =
-        ProjectDocument::refusalOfOneMore(ProjectDocument::Budget::Layers, pelkcore->videoEditItems.size());
-    if (!refusal.isEmpty()) {
-        UserPrompter::current().showMessage(refusal);
+    if (!budgetprompt::roomForOneMore(ProjectDocument::Budget::Layers, pelkcore->videoEditItems.size()))
         return;
-    }
     m_timelineHandlers->ADD_VIDEOEDITLAYER();
     markChanged();
 }

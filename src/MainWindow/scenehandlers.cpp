@@ -8,6 +8,7 @@
 #include "engine/model/pelkcore.h"
 #include "Prompts/userprompter.h"
 #include "MainWindow/timelinehandlers.h"
+#include "Prompts/budgetprompt.h"
 
 #include <QComboBox>
 
@@ -47,11 +48,8 @@ void SceneHandlers::addFirstScene()
 
 void SceneHandlers::onBtnAddDisplayClicked(bool)
 {
-    const QString refusal = ProjectDocument::refusalOfOneMore(ProjectDocument::Budget::Scenes, m_renderers->count());
-    if (!refusal.isEmpty()) {
-        UserPrompter::current().showMessage(refusal);
+    if (!budgetprompt::roomForOneMore(ProjectDocument::Budget::Scenes, m_renderers->count()))
         return;
-    }
     addScene(QString());
 }
 

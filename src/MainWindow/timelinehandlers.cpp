@@ -11,6 +11,7 @@
 #include "engine/files/projectdocument.h"
 #include "engine/model/pelkcore.h"
 #include "Prompts/userprompter.h"
+#include "Prompts/budgetprompt.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -119,10 +120,7 @@ bool TimelineHandlers::roomForBlock() const
     qsizetype blocks = 0;
     for (const PelkCore::VideoEditItem& item : std::as_const(m_pelkcore->videoEditItems))
         blocks += item.blockWindows.size();
-    const QString refusal = ProjectDocument::refusalOfOneMore(ProjectDocument::Budget::Blocks, blocks);
-    if (!refusal.isEmpty())
-        UserPrompter::current().showMessage(refusal);
-    return refusal.isEmpty();
+    return budgetprompt::roomForOneMore(ProjectDocument::Budget::Blocks, blocks);
 }
 
 VideoBlockWindow* TimelineHandlers::ADD_BLOCKONLAYER(int layer)

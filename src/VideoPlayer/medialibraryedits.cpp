@@ -5,17 +5,14 @@
 #include "VideoPlayer/videoiconclass.h"
 #include "engine/files/projectdocument.h"
 #include "engine/model/pelkcore.h"
+#include "Prompts/budgetprompt.h"
 
 #include <QLabel>
 #include <QPixmap>
 
 bool MediaLibraryEdits::roomForItem(const PelkCore& pelkcore)
 {
-    const QString refusal =
-        ProjectDocument::refusalOfOneMore(ProjectDocument::Budget::LibraryItems, pelkcore.videoFiles.size());
-    if (!refusal.isEmpty())
-        PelkCore::SHOW_MESSAGEBOX_MESSAGE(refusal);
-    return refusal.isEmpty();
+    return budgetprompt::roomForOneMore(ProjectDocument::Budget::LibraryItems, pelkcore.videoFiles.size());
 }
 
 bool MediaLibraryEdits::addVideoFile(PelkCore& pelkcore, const QString& fileName, const QString& path,

@@ -5,6 +5,7 @@
 #include "ui_rgbtabwindow.h"
 #include "engine/files/projectdocument.h"
 #include "Prompts/userprompter.h"
+#include "Prompts/budgetprompt.h"
 
 #include <QIntValidator>
 #include <QPixmap>
@@ -241,11 +242,8 @@ void RGBTabWindow::addColorBlock(QColor colour)
 void RGBTabWindow::on_pushButton_clicked()
 {
     // The swatches are kept in the project, which holds a limited number.
-    const QString refusal = ProjectDocument::refusalOfOneMore(ProjectDocument::Budget::Swatches, colorBlocks.size());
-    if (!refusal.isEmpty()) {
-        UserPrompter::current().showMessage(refusal);
+    if (!budgetprompt::roomForOneMore(ProjectDocument::Budget::Swatches, colorBlocks.size()))
         return;
-    }
     addColorBlock(selectedColor);
 }
 
