@@ -158,7 +158,9 @@ void TestCapturePause::pauseWhileTheGuiThreadRunsNoEventLoop()
     QTRY_COMPARE_WITH_TIMEOUT(shown.last(), grabbed, 20000);
     const int shownBefore = shown.count();
     QTRY_VERIFY_WITH_TIMEOUT(shown.count() >= shownBefore + 10, 20000);
-    QCOMPARE(shown.since(shownBefore), QStringList(shown.since(shownBefore).size(), grabbed));
+    // One read: the player goes on adding frames meanwhile.
+    const QStringList through = shown.since(shownBefore);
+    QCOMPARE(through, QStringList(through.size(), grabbed));
 
     // From here the GUI thread runs no event loop, so it grabs nothing. Frames go on,
     // each rendered with the last grab.

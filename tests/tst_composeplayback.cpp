@@ -58,7 +58,11 @@ void TestComposePlayback::editWhilePlaying()
 
     // The first scene shows the video's frames (red channel = the tag).
     GraphViewPatch* first = GraphViewPatch::of(f.pelkcore.lbl_Displays.at(0));
-    QTRY_VERIFY_WITH_TIMEOUT(!first->image().isNull() && first->image().pixelColor(5, 5).red() == tag, 15000);
+    auto showsTag = [&] {
+        const QImage shown = first->image(); // once: the renderers replace it meanwhile
+        return !shown.isNull() && shown.pixelColor(5, 5).red() == tag;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(showsTag(), 15000);
 
     for (int round = 0; round < 6; ++round) {
         const int before = frames.load();

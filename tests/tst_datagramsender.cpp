@@ -114,6 +114,8 @@ private slots:
     void spreadFrameLeavesInBatchesWithinItsPeriod();
     void everySpreadFrameIsPaced_data();
     void everySpreadFrameIsPaced();
+    void aLateFrameSpreadsAsFarAsItsBatchesAllow_data();
+    void aLateFrameSpreadsAsFarAsItsBatchesAllow();
     void nextFrameSendsTheRestOfASpreadFrameFirst();
     void spreadFramesAreReportedByLaterFrames();
 };
@@ -351,6 +353,56 @@ void TestDatagramSender::everySpreadFrameIsPaced()
     }
     const int most = sink.mostWithin(200000);
     QVERIFY2(most <= kMost, qPrintable(QStringLiteral("%1 datagrams within 0.2 ms").arg(most)));
+}
+
+void TestDatagramSender::aLateFrameSpreadsAsFarAsItsBatchesAllow_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("batches");
+    QTest::newRow("4 datagrams") << 4 << 4;
+    QTest::newRow("10 datagrams") << 10 << 10;
+    QTest::newRow("24 datagrams") << 24 << 24;
+    QTest::newRow("25 datagrams") << 25 << 25;
+    QTest::newRow("32 datagrams") << 32 << 32;
+    QTest::newRow("1000 datagrams") << 1000 << 125;
+}
+
+void TestDatagramSender::aLateFrameSpreadsAsFarAsItsBatchesAllow()
+{
+    // A frame whose every batch is overdue when it is handed over (its pass took two
+    // periods): the first kCatchUpBatches batches leave together, each later one at the
+    // catch-up pace, so the frame spreads over catch-up share x (n - kCatchUpBatches) / n
+    // of its window, n its batches: more than half the period from 25 batches on, less
+    // below (10 datagrams: 0.40, 4: 0.14).
+    QFETCH(int, count);
+    QFETCH(int, batches);
+    constexpr qint64 kPeriod = 30000000;
+    SteppingClock sink;
+    DatagramSender sender;
+    sender.setTiming(sink.timing());
+    const QHostAddress node = QHostAddress::LocalHost;
+    sender.beginFrame(&sink, 6454, kPeriod, count);
+    sink.setAtLeast(2 * kPeriod);
+    for (int i = 0; i < count; ++i) {
+        const QByteArray d = datagram(0, i);
+        sender.push(d.constData(), d.size(), &node);
+    }
+    sender.finishFrame();
+    QTRY_COMPARE(sink.through.load(), count);
+    const int batchSize = (count + batches - 1) / batches;
+    const qint64 firstAt = sink.at.first();
+    QCOMPARE(firstAt, 2 * kPeriod);
+    const int together = int(std::count(sink.at.cbegin(), sink.at.cend(), firstAt));
+    QCOMPARE(together, std::min(count, DatagramSender::kCatchUpBatches * batchSize));
+
+    const double window = double(kPeriod) * DatagramSender::kSpreadPercent / 100;
+    const double bound = window * DatagramSender::kCatchUpPercent / 100 *
+                         std::max(0, batches - DatagramSender::kCatchUpBatches) / batches;
+    const qint64 spread = sink.at.last() - firstAt;
+    // Within a nanosecond a batch of the integer division of the step.
+    QVERIFY2(spread >= qint64(bound) - batches && spread <= qint64(bound) + 1,
+             qPrintable(QStringLiteral("%1 ns against %2 ns").arg(spread).arg(qint64(bound))));
+    QCOMPARE(spread > kPeriod / 2, batches >= 25);
 }
 
 void TestDatagramSender::nextFrameSendsTheRestOfASpreadFrameFirst()

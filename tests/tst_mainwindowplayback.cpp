@@ -79,7 +79,11 @@ private slots:
         QVERIFY(play);
         QTest::mouseClick(play, Qt::LeftButton);
         QVERIFY(window->videoPlayer_th->isRunning());
-        QTRY_VERIFY_WITH_TIMEOUT(renderfixture::sceneCentre(pelkcore)[2] > 200 && renderfixture::sceneCentre(pelkcore)[1] < 30, 15000);
+        auto showsRed = [&] {
+            const cv::Vec3i centre = renderfixture::sceneCentre(pelkcore); // once: frames go on meanwhile
+            return centre[2] > 200 && centre[1] < 30;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(showsRed(), 15000);
 
         // Edits under running frames: layers, blocks, selections and the zoom.
         for (int round = 0; round < 5; ++round) {

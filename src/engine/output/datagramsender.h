@@ -15,7 +15,9 @@
 //   that are late (a slow pass, a sender woken late, a frame begun before the one
 //   before it was out) leave at a pace of kCatchUpPercent of the frame's step per
 //   batch, ahead of it by at most kCatchUpBatches batches, so a late frame catches up
-//   without a burst and still spreads over more than half the period. finishFrame()
+//   without a burst: a frame of n batches late throughout spreads over
+//   kCatchUpPercent x (n - kCatchUpBatches) / n of the window, more than half the
+//   period from 25 batches on. finishFrame()
 //   returns at once; the next spread frame to the same sink and port queues behind
 //   what is left of this one, which keeps its pace (a frame to another sink or port,
 //   or one that needs more slots, first sends the rest at once).
