@@ -3,8 +3,9 @@
 // including a link put in a recovery folder's place between the check and the
 // removal, or in the new autosave's place while it is filled. Nothing outside is
 // read, written, renamed or removed; the refusal names the link. Also the removal
-// itself: any depth with a few descriptors, entries that vanish meanwhile, and the
-// autosave's recovery, which never gives up the last complete autosave.
+// itself: any depth with a few descriptors, paths longer than the system takes, names
+// that are not UTF-8, entries that vanish meanwhile, and the autosave's recovery, which
+// never gives up the last complete autosave.
 #include "Patch/mainpatchwindow.h"
 #include "engine/files/autosavefolder.h"
 #include "engine/files/layercipher.h"
@@ -27,9 +28,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using foldertree::tree;
@@ -105,6 +109,66 @@ AutoSaveFolder::Fill projectFill(const QString& media, int variant = 0)
         QFile preset(folder + QStringLiteral("/presetParams.json"));
         return preset.open(QIODevice::WriteOnly) && preset.write("{}") == 2;
     };
+}
+
+// The names inside dir as the system gives them.
+QList<QByteArray> namesIn(const QString& dir)
+{
+    QList<QByteArray> names;
+    DIR* d = ::opendir(QFile::encodeName(dir).constData());
+    while (const dirent* e = d ? ::readdir(d) : nullptr)
+        if (qstrcmp(e->d_name, ".") != 0 && qstrcmp(e->d_name, "..") != 0)
+            names << QByteArray(e->d_name);
+    if (d)
+        ::closedir(d);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// For each name, a file of that name and a folder of that name and ".d" holding a
+// file of it, made inside dir by their bytes.
+void putNames(const QString& dir, const QList<QByteArray>& names)
+{
+    QVERIFY(QDir().mkpath(dir));
+    const QByteArray base = QFile::encodeName(dir) + '/';
+    for (const QByteArray& name : names) {
+        QVERIFY(::mkdir((base + name + ".d").constData(), 0777) == 0);
+        for (const QByteArray& file : {base + name, base + name + ".d/" + name}) {
+            const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            QVERIFY(fd >= 0);
+            QCOMPARE(::write(fd, "x", 1), ssize_t(1));
+            ::close(fd);
+        }
+    }
+}
+
+// Whether dir holds none of the names put there.
+bool holdsNoneOf(const QString& dir, const QList<QByteArray>& names)
+{
+    const QList<QByteArray> there = namesIn(dir);
+    return std::none_of(names.begin(), names.end(), [&](const QByteArray& n) { return there.contains(n); });
+}
+
+// A chain of `depth` folders with names of `length` bytes below dir and a file at its
+// bottom, made through descriptors: its path is far longer than any path the system takes.
+bool makeLongChain(const QString& dir, int depth, int length)
+{
+    int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const QByteArray name(length, 'd');
+    for (int i = 0; i < depth && fd >= 0; ++i) {
+        const int next = ::mkdirat(fd, name.constData(), 0777) == 0
+                             ? ::openat(fd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
+                             : -1;
+        ::close(fd);
+        fd = next;
+    }
+    const int file = fd >= 0 ? ::openat(fd, "bottom.txt", O_WRONLY | O_CREAT | O_CLOEXEC, 0666) : -1;
+    if (fd >= 0)
+        ::close(fd);
+    if (file < 0)
+        return false;
+    ::close(file);
+    return true;
 }
 
 QByteArray fileBytes(const QString& path)
@@ -498,6 +562,116 @@ private slots:
         // As many descriptors 200 folders down as one folder down: never one per level.
         QVERIFY2(most <= first + 1, qPrintable(QStringLiteral("%1 then %2").arg(first).arg(most)));
         QCOMPARE(tree(outside), outsideBefore);
+    }
+
+    // The same 3,000 folders deep with names of 255 bytes, a path of 768 KB: the project
+    // opens and the autosave's recovery succeeds, and the tree is gone.
+    void longDeepLeftoversAreRemoved_data() { deepLeftoversAreRemoved_data(); }
+    void longDeepLeftoversAreRemoved()
+    {
+        QFETCH(QString, place);
+        QTemporaryDir root;
+        const QString folder = root.path() + QStringLiteral("/p");
+        AutoSaveFolder autosave(root.path() + QStringLiteral("/TalumoxDoc/AutoSave"));
+        QString leftover;
+        QString error;
+        if (place == QLatin1String("project")) {
+            QVERIFY(ProjectFolder::save(folder, QStringLiteral("p"), projectfixture::sample(m_media.path())).ok);
+            leftover = ProjectFolder::previousFolder(folder, QStringLiteral("p"));
+        } else {
+            QVERIFY2(autosave.replace(projectFill(m_media.path()), &error), qPrintable(error));
+            leftover = autosave.folder() + QStringLiteral(".old");
+        }
+        QVERIFY(QDir().mkpath(leftover));
+        QVERIFY(makeLongChain(leftover, 3000, 255));
+
+        if (place == QLatin1String("project")) {
+            const ProjectFolder::Opened opened = ProjectFolder::open(folder + QStringLiteral("/p.kproj"));
+            QVERIFY2(opened.ok, qPrintable(opened.message));
+        } else {
+            QVERIFY2(autosave.recover(&error), qPrintable(error));
+            QVERIFY(QFileInfo(autosave.projectFile()).size() > 0);
+        }
+        QVERIFY(!QFileInfo::exists(leftover) && !QFileInfo(leftover).isSymLink());
+    }
+
+    // Names that are not UTF-8 (copied from an old archive or another system), and valid
+    // ones a decoding would confuse with them, in a project's clips folder, in the
+    // leftovers of an interrupted save, in the autosave, and in a folder removed
+    // directly: each is removed as the bytes the system gives, so Save Project and the
+    // autosave succeed and the project opens again.
+    void namesAreRemovedAsTheirBytes_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("names");
+        QTest::addColumn<QString>("place");
+        const std::pair<const char*, QList<QByteArray>> sets[] = {
+            {"\\xff", {QByteArray("\xff")}},
+            {"Latin-1", {QByteArray("caf\xe9.txt")}},
+            {"a lone continuation byte", {QByteArray("a\x80" "b")}},
+            {"an encoded surrogate", {QByteArray("\xed\xa0\x80")}},
+            {"a newline", {QByteArray("two\nlines")}},
+            {"U+FFFD", {QByteArray("\xef\xbf\xbd")}},
+            {"\\xff beside U+FFFD", {QByteArray("\xff"), QByteArray("\xef\xbf\xbd")}},
+        };
+        for (const char* place : {"clips", "interrupted save", "autosave", "removal"})
+            for (const auto& [label, names] : sets)
+                QTest::addRow("%s, %s", place, label) << names << QString::fromLatin1(place);
+    }
+    void namesAreRemovedAsTheirBytes()
+    {
+        QFETCH(QList<QByteArray>, names);
+        QFETCH(QString, place);
+        QTemporaryDir root;
+        QString error;
+        if (place == QLatin1String("removal")) {
+            const QString own = root.path() + QStringLiteral("/own");
+            putNames(own, names);
+            putNames(own + QStringLiteral("/inner"), names);
+            // Listed as the system gives them, each name removes as listed.
+            const OwnFolder folder = OwnFolder::openPath(own);
+            QList<QByteArray> listed = folder.entryNames();
+            std::sort(listed.begin(), listed.end());
+            QCOMPARE(listed, namesIn(own));
+            for (const QByteArray& name : std::as_const(listed))
+                if (name != "inner")
+                    QVERIFY2(folder.removeEntry(name, &error), qPrintable(error));
+            QCOMPARE(namesIn(own), QList<QByteArray>{"inner"});
+            QVERIFY2(OwnFolder::openPath(root.path()).removeTree(QStringLiteral("own"), &error), qPrintable(error));
+            QVERIFY(!QFileInfo::exists(own));
+            return;
+        }
+        if (place == QLatin1String("autosave")) {
+            AutoSaveFolder autosave(root.path() + QStringLiteral("/TalumoxDoc/AutoSave"));
+            QVERIFY2(autosave.replace(projectFill(m_media.path()), &error), qPrintable(error));
+            putNames(autosave.folder(), names);
+            putNames(autosave.folder() + QStringLiteral("/Animations"), names);
+            QVERIFY2(autosave.replace(projectFill(m_media.path(), 1), &error), qPrintable(error));
+            QVERIFY(!QFileInfo::exists(autosave.folder() + QStringLiteral(".old")));
+            QVERIFY(holdsNoneOf(autosave.folder(), names));
+            const ProjectFolder::Opened opened = ProjectFolder::open(autosave.projectFile());
+            QVERIFY2(opened.ok, qPrintable(opened.message));
+            return;
+        }
+        const QString folder = root.path() + QStringLiteral("/p");
+        const QString project = folder + QStringLiteral("/p.kproj");
+        const QString previous = ProjectFolder::previousFolder(folder, QStringLiteral("p"));
+        QVERIFY(ProjectFolder::save(folder, QStringLiteral("p"), projectfixture::sample(m_media.path())).ok);
+        if (place == QLatin1String("clips")) {
+            putNames(folder + QStringLiteral("/Animations"), names);
+        } else {
+            // What a save cut off after moving the old clips aside leaves.
+            putNames(previous + QStringLiteral("/Animations"), names);
+            putNames(previous, names);
+        }
+        const ProjectFolder::Opened first = ProjectFolder::open(project);
+        QVERIFY2(first.ok, qPrintable(first.message));
+        const ProjectFolder::Outcome saved =
+            ProjectFolder::save(folder, QStringLiteral("p"), projectfixture::sample(m_media.path(), 1));
+        QVERIFY2(saved.ok, qPrintable(saved.message));
+        QVERIFY(!QFileInfo::exists(previous));
+        QVERIFY(holdsNoneOf(folder + QStringLiteral("/Animations"), names));
+        const ProjectFolder::Opened opened = ProjectFolder::open(project);
+        QVERIFY2(opened.ok, qPrintable(opened.message));
     }
 
     // Entries that vanish while a removal runs (another copy of the program removing

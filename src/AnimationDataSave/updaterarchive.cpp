@@ -41,7 +41,7 @@ bool insideRoot(const QString& root, const QString& folder)
 void emptyFolder(const QString& dir)
 {
     const OwnFolder folder = OwnFolder::openPath(dir);
-    for (const QString& name : folder.entries())
+    for (const QByteArray& name : folder.entryNames())
         folder.removeEntry(name, nullptr);
 }
 

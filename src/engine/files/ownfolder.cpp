@@ -31,6 +31,10 @@ void callHook(const QString& path, OwnFolder::RemovalStage stage)
 
 QByteArray encoded(const QString& name) { return QFile::encodeName(name); }
 
+// A name as the system gives it, as text for a message or the test hook: a name that is
+// not UTF-8 shows lossily. Never turned back into a name.
+QString shown(const QByteArray& name) { return QFile::decodeName(name); }
+
 QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 void setError(QString* error, const QString& text)
@@ -45,17 +49,20 @@ int openFolderAt(int dirFd, const QByteArray& name)
 }
 
 // Kind of `name` in dirFd without following a link: 0 nothing (or unreachable), else st_mode.
-mode_t kindAt(int dirFd, const QString& name)
+mode_t kindAt(int dirFd, const QByteArray& name)
 {
     struct stat st {};
-    if (::fstatat(dirFd, encoded(name).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    if (::fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return 0;
     return st.st_mode;
 }
 
-// The names inside dirFd. The listing reads a descriptor of its own (opened afresh,
-// close-on-exec), so the folder's own descriptor keeps its position and flags.
-bool namesIn(int dirFd, QStringList* names)
+mode_t kindAt(int dirFd, const QString& name) { return kindAt(dirFd, encoded(name)); }
+
+// The names inside dirFd, as the bytes the system gives. The listing reads a descriptor
+// of its own (opened afresh, close-on-exec), so the folder's own descriptor keeps its
+// position and flags.
+bool namesIn(int dirFd, QList<QByteArray>* names)
 {
     const int copy = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (copy < 0)
@@ -70,7 +77,7 @@ bool namesIn(int dirFd, QStringList* names)
     errno = 0;
     while (const dirent* e = ::readdir(dir)) {
         if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-            *names << QFile::decodeName(e->d_name);
+            *names << QByteArray(e->d_name);
     }
     const int saved = errno;
     ::closedir(dir);
@@ -78,13 +85,14 @@ bool namesIn(int dirFd, QStringList* names)
     return saved == 0;
 }
 
-// One folder on the way down: who it is, where, and what inside is still to be done.
+// One folder on the way down: who it is, its name in the folder above and what inside
+// is still to be done, as the bytes the system gave. No path: it would make memory and
+// time grow with depth times path length; one is built only for a message or the hook.
 struct Level {
     dev_t dev;
     ino_t ino;
-    QString path;
-    QByteArray name; // its name in the folder above
-    QStringList pending;
+    QByteArray name;
+    QList<QByteArray> pending;
 };
 
 // Removes everything inside the open folder topFd, relative to descriptors, without
@@ -104,6 +112,20 @@ bool emptyFolder(int topFd, const QString& topPath, QString* error)
     auto cannotRemove = [&](const QString& path, int err) {
         fail(QStringLiteral("Cannot remove %1: %2.").arg(path, systemError(err)));
     };
+    std::vector<Level> stack;
+    // The path of `name` in the folder of the first `levels` levels.
+    auto pathOf = [&](size_t levels, const QByteArray& name) {
+        QString path = topPath;
+        for (size_t i = 1; i < levels; ++i)
+            path += QLatin1Char('/') + shown(stack[i].name);
+        return path + QLatin1Char('/') + shown(name);
+    };
+    // Only the first failure is told, so later ones build no path.
+    auto cannotRemoveAt = [&](size_t levels, const QByteArray& name, int err) {
+        if (ok)
+            cannotRemove(pathOf(levels, name), err);
+        ok = false;
+    };
     int fd = ::fcntl(topFd, F_DUPFD_CLOEXEC, 0);
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0) {
@@ -112,8 +134,7 @@ bool emptyFolder(int topFd, const QString& topPath, QString* error)
             ::close(fd);
         return false;
     }
-    std::vector<Level> stack;
-    stack.push_back(Level{st.st_dev, st.st_ino, topPath, QByteArray(), QStringList()});
+    stack.push_back(Level{st.st_dev, st.st_ino, QByteArray(), {}});
     if (!namesIn(fd, &stack.back().pending)) {
         cannotRemove(topPath, errno);
         ::close(fd);
@@ -122,42 +143,41 @@ bool emptyFolder(int topFd, const QString& topPath, QString* error)
     while (true) {
         Level& here = stack.back();
         if (!here.pending.isEmpty()) {
-            const QString name = here.pending.takeLast();
-            const QByteArray n = encoded(name);
-            const QString entryPath = here.path + QLatin1Char('/') + name;
+            const QByteArray name = here.pending.takeLast();
             const mode_t kind = kindAt(fd, name);
             if (kind == 0)
                 continue; // gone already
             if (S_ISDIR(kind)) {
-                const int child = openFolderAt(fd, n);
+                const int child = openFolderAt(fd, name);
                 if (child >= 0) {
                     struct stat cst {};
-                    QStringList names;
+                    QList<QByteArray> names;
                     bool listed = ::fstat(child, &cst) == 0;
                     if (listed) {
-                        callHook(entryPath, OwnFolder::RemovalStage::Entered);
+                        if (removalHook())
+                            callHook(pathOf(stack.size(), name), OwnFolder::RemovalStage::Entered);
                         listed = namesIn(child, &names);
                     }
                     if (!listed) {
-                        cannotRemove(entryPath, errno);
+                        cannotRemoveAt(stack.size(), name, errno);
                         ::close(child);
                         continue;
                     }
                     ::close(fd);
                     fd = child;
-                    stack.push_back(Level{cst.st_dev, cst.st_ino, entryPath, n, names});
+                    stack.push_back(Level{cst.st_dev, cst.st_ino, name, std::move(names)});
                     continue;
                 }
                 if (errno == ENOENT)
                     continue;
                 if (errno != ELOOP && errno != ENOTDIR) {
-                    cannotRemove(entryPath, errno);
+                    cannotRemoveAt(stack.size(), name, errno);
                     continue;
                 }
                 // No folder any more: removed as whatever it is now.
             }
-            if (::unlinkat(fd, n.constData(), 0) != 0 && errno != ENOENT)
-                cannotRemove(entryPath, errno);
+            if (::unlinkat(fd, name.constData(), 0) != 0 && errno != ENOENT)
+                cannotRemoveAt(stack.size(), name, errno);
             continue;
         }
         if (stack.size() == 1)
@@ -167,7 +187,8 @@ bool emptyFolder(int topFd, const QString& topPath, QString* error)
         const int up = ::openat(fd, "..", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         struct stat ust {};
         if (up < 0 || ::fstat(up, &ust) != 0 || ust.st_dev != stack.back().dev || ust.st_ino != stack.back().ino) {
-            fail(QStringLiteral("Cannot remove %1: it was moved while it was being removed.").arg(done.path));
+            fail(QStringLiteral("Cannot remove %1: it was moved while it was being removed.")
+                     .arg(pathOf(stack.size(), done.name)));
             if (up >= 0)
                 ::close(up);
             ::close(fd);
@@ -176,7 +197,7 @@ bool emptyFolder(int topFd, const QString& topPath, QString* error)
         ::close(fd);
         fd = up;
         if (::unlinkat(fd, done.name.constData(), AT_REMOVEDIR) != 0 && errno != ENOENT)
-            cannotRemove(done.path, errno);
+            cannotRemoveAt(stack.size(), done.name, errno);
     }
     ::close(fd);
     return ok;
@@ -288,6 +309,14 @@ bool OwnFolder::isAt(const OwnFolder& parent, const QString& name) const
 QStringList OwnFolder::entries() const
 {
     QStringList names;
+    for (const QByteArray& name : entryNames())
+        names << shown(name);
+    return names;
+}
+
+QList<QByteArray> OwnFolder::entryNames() const
+{
+    QList<QByteArray> names;
     if (m_fd >= 0)
         namesIn(m_fd, &names);
     return names;
@@ -388,14 +417,15 @@ bool OwnFolder::makeFolder(const QString& name, QString* error) const
     return false;
 }
 
-bool OwnFolder::removeTree(const QString& name, QString* error) const
+bool OwnFolder::removeTree(const QString& name, QString* error) const { return removeTree(encoded(name), error); }
+
+bool OwnFolder::removeTree(const QByteArray& n, QString* error) const
 {
     if (m_fd < 0) {
         setError(error, m_error);
         return false;
     }
-    const QString path = filePath(name);
-    const QByteArray n = encoded(name);
+    const QString path = filePath(shown(n));
     callHook(path, RemovalStage::BeforeOpen);
     const int fd = openFolderAt(m_fd, n);
     if (fd < 0) {
@@ -420,7 +450,9 @@ bool OwnFolder::removeTree(const QString& name, QString* error) const
     return true;
 }
 
-bool OwnFolder::removeEntry(const QString& name, QString* error) const
+bool OwnFolder::removeEntry(const QString& name, QString* error) const { return removeEntry(encoded(name), error); }
+
+bool OwnFolder::removeEntry(const QByteArray& name, QString* error) const
 {
     if (m_fd < 0) {
         setError(error, m_error);
@@ -431,9 +463,9 @@ bool OwnFolder::removeEntry(const QString& name, QString* error) const
         return true;
     if (S_ISDIR(kind))
         return removeTree(name, error);
-    if (::unlinkat(m_fd, encoded(name).constData(), 0) == 0 || errno == ENOENT)
+    if (::unlinkat(m_fd, name.constData(), 0) == 0 || errno == ENOENT)
         return true;
-    setError(error, QStringLiteral("Cannot remove %1: %2.").arg(filePath(name), systemError(errno)));
+    setError(error, QStringLiteral("Cannot remove %1: %2.").arg(filePath(shown(name)), systemError(errno)));
     return false;
 }
 

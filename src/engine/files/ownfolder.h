@@ -52,6 +52,9 @@ public:
     bool isAt(const OwnFolder& parent, const QString& name) const;
     // The names of the entries inside, of any kind.
     QStringList entries() const;
+    // The same as the bytes the system gives. A name that is not UTF-8 would not survive
+    // the trip through text: whatever is listed to be removed is listed with these.
+    QList<QByteArray> entryNames() const;
 
     // Reads at most maxBytes + 1 bytes of the regular file `name` inside (a link or
     // anything else there is refused), so that a caller sees a file that is too large.
@@ -66,11 +69,14 @@ public:
     // Removes the folder `name` inside with everything in it, at any depth. The walk
     // goes down and back up by descriptor (back up through "..", checked to be the
     // folder it came from), holding a few descriptors whatever the depth; an entry
-    // that vanishes meanwhile counts as removed.
+    // that vanishes meanwhile counts as removed. Names inside are handled as the bytes
+    // the system gives; memory and time grow with the tree, not with its paths' length.
     bool removeTree(const QString& name, QString* error) const;
+    bool removeTree(const QByteArray& name, QString* error) const; // as the bytes entryNames gives
     // Removes `name` inside whatever it is: a folder whole, anything else (a link
     // included) as itself. Nothing there passes.
     bool removeEntry(const QString& name, QString* error) const;
+    bool removeEntry(const QByteArray& name, QString* error) const; // as the bytes entryNames gives
     // Renames `name` to `toName` in `to`, replacing what is there as rename does. The
     // entry moves as itself, a link as a link.
     bool moveEntry(const QString& name, const OwnFolder& to, const QString& toName, QString* error) const;
