@@ -25,7 +25,9 @@ public:
     struct Opened {
         bool ok = false;
         QString message;       // why it was refused, when !ok
-        QStringList warnings;  // what the file names but is missing, one message each
+        // What the file names but is missing, one message each; the missing media
+        // files share one message.
+        QStringList warnings;
         bool newEmpty = false; // a project file of 0 bytes: a project created and never saved
         QString folder;        // the project folder, no trailing slash
         QString baseName;      // the file name without ".kproj"
