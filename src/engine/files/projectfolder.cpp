@@ -301,6 +301,7 @@ ProjectFolder::Opened ProjectFolder::open(const QString& kprojPath)
     s.library.clear();
     s.clips.clear();
     s.patch.reset();
+    s.patchFile.clear();
 
     // The library, with clips numbered afresh in library order.
     const QString animations = join(out.folder, kAnimations);
@@ -390,7 +391,8 @@ ProjectFolder::Opened ProjectFolder::open(const QString& kprojPath)
         out.warnings.insert(missingAt, missingMediaMessage(missingMedia));
 
     if (s.patchPanel) {
-        const QString patchPath = join(out.folder, out.baseName + QLatin1String(".kpatch"));
+        const QString patchPath = stored.patchFile.isEmpty() ? join(out.folder, out.baseName + QLatin1String(".kpatch"))
+                                                             : stored.patchFile;
         patchfile::Content content;
         QString why;
         if (!QFileInfo::exists(patchPath) && !QFileInfo(patchPath).isSymLink()) {
@@ -408,6 +410,7 @@ ProjectFolder::Opened ProjectFolder::open(const QString& kprojPath)
             // remove leaves the project.
             out.warnings << keptPatchMessage(patchPath, why);
             out.keptPatchPanel = s.patchPanel;
+            out.keptPatchFile = patchPath;
             s.patchPanel.reset();
         }
     }
