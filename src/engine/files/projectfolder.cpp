@@ -391,8 +391,9 @@ ProjectFolder::Opened ProjectFolder::open(const QString& kprojPath)
         out.warnings.insert(missingAt, missingMediaMessage(missingMedia));
 
     if (s.patchPanel) {
+        // A patch file the project refers to elsewhere; a relative one from its folder.
         const QString patchPath = stored.patchFile.isEmpty() ? join(out.folder, out.baseName + QLatin1String(".kpatch"))
-                                                             : stored.patchFile;
+                                                             : QDir(out.folder).filePath(stored.patchFile);
         patchfile::Content content;
         QString why;
         if (!QFileInfo::exists(patchPath) && !QFileInfo(patchPath).isSymLink()) {
