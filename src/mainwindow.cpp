@@ -35,6 +35,7 @@
 #include "VideoPlayer/labelscrvideobar.h"
 #include "VideoPlayer/labelvideoplayer.h"
 #include "VideoPlayer/layerspanel.h"
+#include "VideoPlayer/medialibraryedits.h"
 #include "engine/output/ledoutput.h"
 #include "engine/output/playbackoutput.h"
 #include "engine/playback/scenerenderers.h"
@@ -405,6 +406,7 @@ void MainWindow::connectWorkers()
             [this](QString name, QString path, QIcon icon, double seconds) {
                 m_media->addVideoFile(name, path, icon, seconds);
             });
+    media->refusalOfDropped = [this](const QString& name) { return MediaLibraryEdits::refusalOfVideo(*pelkcore, name); };
     connect(media, &ScrollArea_forVideoFiles::MouseClicked, this,
             [this](QMouseEvent* event) { m_media->onMouseClicked(event); });
     connect(media, &ScrollArea_forVideoFiles::doubleMouseClicked, this,

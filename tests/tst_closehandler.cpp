@@ -189,19 +189,27 @@ private slots:
 
     // An autosave that fails at close, refused (AutoSave is a link) or done but with
     // the old autosave left that cannot be removed: the close reports a failure and
-    // the user sees what failed, where and what to do, in one box per run however
+    // the user sees what happened (nothing written, or this one written and the next
+    // ones failing), what failed, where and what to do, in one box per run however
     // often it fails again.
     void autosaveFailureShownOncePerRun_data()
     {
         QTest::addColumn<bool>("linked");
+        QTest::addColumn<QString>("headline");
         QTest::addColumn<QString>("shown"); // what the box says failed
-        QTest::newRow("AutoSave is a link") << true << "%1 is a link or not a folder";
+        QTest::newRow("AutoSave is a link")
+            << true << "The autosave failed: your work is not being autosaved.\n\n"
+            << "%1 is a link or not a folder";
         QTest::newRow("the old autosave cannot be removed")
-            << false << "but the previous one could not be removed. Cannot remove %1.old: Directory not empty.";
+            << false
+            << "Your work was autosaved this time, but the next autosaves will fail until what is named below can be "
+               "removed.\n\n"
+            << "but the previous one could not be removed. Cannot remove %1.old: Directory not empty.";
     }
     void autosaveFailureShownOncePerRun()
     {
         QFETCH(bool, linked);
+        QFETCH(QString, headline);
         QFETCH(QString, shown);
         QTemporaryDir dir;
         RecordingPrompter prompter;
@@ -239,8 +247,7 @@ private slots:
         QVERIFY(window.isVisible());
         QCOMPARE(prompter.messages.size(), 1);
         const QString message = prompter.messages.first();
-        QVERIFY2(message.startsWith(QStringLiteral("The autosave failed: your work is not being autosaved.")),
-                 qPrintable(message));
+        QVERIFY2(message.startsWith(headline), qPrintable(message));
         QVERIFY2(message.contains(shown.arg(autosave.folder())), qPrintable(message));
         QVERIFY2(message.contains(QStringLiteral("Move away or remove what is named above")), qPrintable(message));
         QVERIFY(AutoSaveNotice::told());

@@ -7,7 +7,9 @@
 #include "engine/playback/videodecoder.h"
 #include "VideoPlayer/videoiconclass.h"
 #include "VideoPlayer/videoprobe.h"
+#include "engine/files/projectdocument.h"
 #include "engine/model/pelkcore.h"
+#include "modalprompter.h"
 #include "recordingprompter.h"
 #include "testenv.h"
 
@@ -79,6 +81,7 @@ struct Library {
                          [this](QString name, QString path, QIcon icon, double seconds) {
                              MediaLibraryEdits::addVideoFile(pelkcore, name, path, icon, seconds);
                          });
+        area->refusalOfDropped = [this](const QString& name) { return MediaLibraryEdits::refusalOfVideo(pelkcore, name); };
         window.show();
     }
 
@@ -127,6 +130,7 @@ private slots:
     void unreadableDropsAddNothing_data();
     void unreadableDropsAddNothing();
     void sameFileTwiceIsAddedOnce();
+    void aDropIsToldInOneMessage();
     void textWithoutUrlsIsNotAccepted();
     void getIconOfVideoNeverKeepsAnOldLength();
     void damagedVideosAreReadSafely_data();
@@ -338,6 +342,39 @@ void TestMediaLibraryDrop::sameFileTwiceIsAddedOnce()
     QVERIFY(library.dropFiles({path}));
     QCOMPARE(library.tiles(), 1);
     QCOMPARE(prompter.messages.size(), 2);
+}
+
+// Whatever a drop refuses, read or not, is told in one box once every file is read,
+// the same refusal of several files counted; no box opens inside another.
+void TestMediaLibraryDrop::aDropIsToldInOneMessage()
+{
+    QTemporaryDir dir;
+    QStringList paths;
+    for (int i = 0; i < 5; ++i)
+        paths << writeVideo(dir.path(), QStringLiteral("v%1.avi").arg(i), 10, 10);
+    const QString text = testenv::writeFile(dir, "text.mp4", QByteArray("no video here\n").repeated(20));
+    const QString picture = testenv::writeFile(dir, "picture.png", QByteArray("png"));
+    Library library;
+    // Two places left in the library.
+    for (int i = 0; i < ProjectDocument::kMaxLibraryItems - 3; ++i) {
+        PelkCore::VideoFile file;
+        file.fileName = QStringLiteral("listed%1.avi").arg(i);
+        library.pelkcore.videoFiles << file;
+    }
+    QVERIFY(library.dropFiles({paths[0]}));
+    ModalPrompter boxes;
+    QVERIFY(library.dropFiles({paths[0], picture, paths[1], text, paths[2], paths[3], paths[4]}));
+    QTRY_COMPARE(boxes.depth, 0);
+    QCOMPARE(boxes.maxDepth, 1);
+    QCOMPARE(boxes.messages.size(), 1);
+    const QStringList lines = boxes.messages.first().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 5);
+    QCOMPARE(lines[0], QStringLiteral("Failed to open the video: text.mp4"));
+    QVERIFY2(lines[1].startsWith(QStringLiteral("The file is no video")), qPrintable(lines[1]));
+    QCOMPARE(lines.mid(2), (QStringList{"File is not a video: picture.png", "File is already appended!",
+                                        "2 videos were not added: a project can have at most 1000 library items."}));
+    QCOMPARE(library.tiles(), ProjectDocument::kMaxLibraryItems);
+    QCOMPARE(library.pelkcore.videoFiles.last().fileName, QStringLiteral("v2.avi"));
 }
 
 void TestMediaLibraryDrop::textWithoutUrlsIsNotAccepted()

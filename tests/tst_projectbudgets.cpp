@@ -11,10 +11,14 @@
 #include "VideoPlayer/scrollarea_forvideofiles.h"
 #include "engine/drawing/animationsettingsjson.h"
 #include "engine/files/autosavefolder.h"
+#include "modalprompter.h"
 #include "projectbudgetrig.h"
+#include "renderfixture.h"
 
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -58,7 +62,9 @@ private slots:
                                         AnimationSettingsJson::toText(pelk::AnimationSettings(), 0, pelk::SimpleColor));
         m_project = std::make_unique<OpenedProject>(m_dir, *m_prompter, kBelow);
         QCOMPARE(m_project->window().projName, QStringLiteral("show"));
-        QCOMPARE(m_prompter->messages.size(), kBelow.library); // the media files are not there
+        // The media files are not there: one message for them all.
+        QCOMPARE(m_prompter->messages.size(), 1);
+        QVERIFY(m_prompter->messages.first().startsWith(QStringLiteral("%1 video paths do not exist:\n").arg(kBelow.library)));
         QVERIFY2(countsOf(m_project->window()) == kBelow, qPrintable(describe(countsOf(m_project->window()))));
         QVERIFY(!m_project->window().hasUnsavedChanges());
     }
@@ -132,6 +138,39 @@ private slots:
             break;
         }
         QCOMPARE(m_prompter->messages, QStringList{message});
+        QVERIFY2(countsOf(window) == kAtTheBudgets, qPrintable(describe(countsOf(window))));
+        QVERIFY(ProjectDocument::same(m_project->ws->snapshot(), before));
+        QVERIFY(!window.hasUnsavedChanges());
+    }
+
+    // Videos dropped on the full library: one message for the drop, counting them, and
+    // no box inside another while their results come in.
+    void aDropPastTheBudgetIsToldOnce()
+    {
+        MainWindow& window = m_project->window();
+        const project::Snapshot before = m_project->ws->snapshot();
+        QList<QUrl> urls;
+        for (int i = 0; i < 8; ++i) {
+            const QString video = renderfixture::writeTaggedVideo(m_dir.path(), QStringLiteral("drop%1.avi").arg(i), 10, 25, i);
+            QVERIFY(!video.isEmpty());
+            urls << QUrl::fromLocalFile(video);
+        }
+        ModalPrompter boxes;
+        QMimeData mime;
+        mime.setUrls(urls);
+        ScrollArea_forVideoFiles* area = window.pelkcore->scrArea_VideoFiles;
+        const QPoint at(40, 40);
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(area->viewport(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(at), enter.dropAction(), &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(area->viewport(), &drop);
+        QTRY_COMPARE_WITH_TIMEOUT(area->pendingProbes(), 0, 20000);
+        QTRY_COMPARE(boxes.messages.size(), 1);
+        QTRY_COMPARE(boxes.depth, 0);
+        QCOMPARE(boxes.maxDepth, 1);
+        QCOMPARE(boxes.messages.first(),
+                 QStringLiteral("8 videos were not added: a project can have at most 1000 library items."));
         QVERIFY2(countsOf(window) == kAtTheBudgets, qPrintable(describe(countsOf(window))));
         QVERIFY(ProjectDocument::same(m_project->ws->snapshot(), before));
         QVERIFY(!window.hasUnsavedChanges());

@@ -266,8 +266,8 @@ private slots:
         const ProjectFolder::Opened opened = ProjectFolder::open(dir.path() + "/m.kproj");
         QVERIFY(opened.ok);
         const QString missing = media.path() + "/clip.mp4";
-        QCOMPARE(opened.warnings, (QStringList{"Video path does not exist: " + missing, "File is already appended!",
-                                               "Video path does not exist: " + missing}));
+        // The tile and the block of the missing file: one warning for the file.
+        QCOMPARE(opened.warnings, (QStringList{"Video path does not exist: " + missing, "File is already appended!"}));
         // The missing media file keeps its tile and block, path and all, so that a
         // save keeps them; the clip without its file is gone.
         QCOMPARE(opened.snapshot.library.size(), 3); // clip.mp4, the clip and still.png

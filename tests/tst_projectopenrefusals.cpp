@@ -2,14 +2,12 @@
 // folders leave the workspace as it was; missing media are reported and kept with
 // their paths, and play once back.
 
+#include "modalprompter.h"
 #include "projectopenrig.h"
 
 #include "VideoPlayer/scrollarea_forvideofiles.h"
 
-#include <QEventLoop>
-#include <QTimer>
-
-#include <algorithm>
+#include <atomic>
 
 using namespace projectopen;
 
@@ -21,23 +19,6 @@ void countBlackBlockLogs(QtMsgType, const QMessageLogContext&, const QString& te
     if (text.contains(QLatin1String("plays black")))
         ++blackBlockLogs;
 }
-
-// Answers as a modal box does: its own event loop runs until it is closed, so what the
-// queue delivers meanwhile runs inside it. Counts how deep boxes were opened in boxes.
-class ModalPrompter : public RecordingPrompter {
-public:
-    void showMessage(const QString& text) override
-    {
-        RecordingPrompter::showMessage(text);
-        maxDepth = std::max(maxDepth, ++depth);
-        QEventLoop loop;
-        QTimer::singleShot(30, &loop, &QEventLoop::quit);
-        loop.exec();
-        --depth;
-    }
-    int depth = 0;
-    int maxDepth = 0;
-};
 
 } // namespace
 
@@ -180,6 +161,61 @@ private slots:
         QCOMPARE(lines.last(), QStringLiteral("and 30 more."));
     }
 
+    // A show whose media folder was moved: one box lists the files that are not there,
+    // each once however many tiles and blocks name it, the first twenty and a count.
+    void movedMediaFolderIsToldInOneMessage()
+    {
+        QTemporaryDir dir;
+        ModalPrompter prompter;
+        const QString moved = dir.filePath(QStringLiteral("media"));
+        project::Snapshot s;
+        QStringList paths;
+        for (int i = 0; i < 30; ++i) {
+            project::LibraryItem item;
+            item.fileName = QStringLiteral("clip%1.avi").arg(i, 2, 10, QLatin1Char('0'));
+            item.filePath = moved + QLatin1Char('/') + item.fileName;
+            s.library << item;
+            paths << item.filePath;
+        }
+        // Blocks of three library files and of two files the library does not list.
+        project::Layer layer;
+        for (int i = 0; i < 5; ++i) {
+            project::Block block;
+            block.title = i < 3 ? s.library[i * 10].fileName : QStringLiteral("extra%1.avi").arg(i);
+            block.path = moved + QLatin1Char('/') + block.title;
+            block.duration = block.endTime = 4;
+            block.mpos = QPoint(0, i);
+            layer.blocks << block;
+            if (i >= 3)
+                paths << block.path;
+        }
+        layer.currDisplayIndex = 0;
+        layer.selectedWindowIndex = {-1};
+        s.layers = {layer};
+        project::Scene scene;
+        scene.objName = QStringLiteral("Display 0");
+        scene.geometry = QRect(10, 10, 350, 220);
+        s.scenes = {scene};
+        s.stageItems = {{scene.objName, 10, 10, 350, 220}};
+        const QString path = saveProject(dir, QStringLiteral("p"), s);
+
+        Workspace ws(dir.path());
+        QVERIFY(ws.window->OpenSelectedProject(path));
+        QTRY_COMPARE(prompter.depth, 0);
+        QCOMPARE(prompter.maxDepth, 1);
+        QCOMPARE(prompter.messages.size(), 1);
+        const QStringList lines = prompter.messages.first().split(QLatin1Char('\n'));
+        QCOMPARE(lines.first(), QStringLiteral("32 video paths do not exist:"));
+        QCOMPARE(lines.mid(1, 20), paths.mid(0, 20));
+        QCOMPARE(lines.last(), QStringLiteral("and 12 more."));
+        QCOMPARE(lines.size(), 22);
+        // The show is there, its tiles and blocks marked missing.
+        PelkCore& pelkcore = *ws.window->pelkcore;
+        QCOMPARE(pelkcore.videoFiles.size(), 30);
+        QVERIFY(pelkcore.videoFiles.last().fileClass->isMissing());
+        QCOMPARE(pelkcore.videoEditItems[0].blockWindows.size(), 5);
+    }
+
     // A video renamed away: its tile and block stay with their path, marked missing,
     // and play black; a save keeps the path, and once the file is back it plays again.
     void missingMediaIsKeptAndPlaysOnceBack()
@@ -205,7 +241,7 @@ private slots:
         Workspace missing(dir.path());
         QVERIFY(missing.window->OpenSelectedProject(dir.filePath(QStringLiteral("p/p.kproj"))));
         const QString notThere = QStringLiteral("Video path does not exist: %0").arg(video);
-        QCOMPARE(prompter.messages, QStringList({notThere, notThere}));
+        QCOMPARE(prompter.messages, QStringList{notThere}); // its tile and its block: one file
         PelkCore& pelkcore = *missing.window->pelkcore;
         QCOMPARE(pelkcore.videoFiles.size(), 1);
         QVERIFY(pelkcore.videoFiles[0].fileClass->isMissing());

@@ -160,6 +160,45 @@ private slots:
         QCOMPARE(reopened.patchPanel, projectfixture::sample(m_media.path()).patchPanel);
     }
 
+    // A project that refers to a patch elsewhere (as an autosave refers to the patch its
+    // project kept): missing, it is told with its own path and kept, and Save writes the
+    // reference back as it was; once the patch is there, the project opens with it.
+    void referredPatchIsKeptAndLoadedOnceThere()
+    {
+        QTemporaryDir dir;
+        RecordingPrompter prompter;
+        const QString patchFile = dir.filePath(QStringLiteral("p/p.kpatch"));
+        project::Snapshot s = projectfixture::sample(m_media.path());
+        s.patch.reset();
+        s.patchFile = patchFile;
+        const QString kproj = saveProject(dir, QStringLiteral("a"), s);
+        const QJsonObject patchVar = patchVarOf(kproj);
+        QCOMPARE(patchVar.value(QStringLiteral("patchFile")).toString(), patchFile);
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("a/a.kpatch"))));
+        {
+            Workspace ws(dir.path());
+            openThroughCommand(ws, prompter, kproj);
+            QCOMPARE(prompter.messages.size(), 1);
+            QVERIFY2(prompter.messages.first().startsWith(
+                         QStringLiteral("The patch %1 was not loaded: The file does not exist.").arg(patchFile)),
+                     qPrintable(prompter.messages.first()));
+            QVERIFY(ws.window->pelkcore->devices.isEmpty());
+            prompter.messages.clear();
+            save(ws);
+            QCOMPARE(prompter.messages, QStringList());
+            QCOMPARE(patchVarOf(kproj), patchVar);
+            QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("a/a.kpatch"))));
+        }
+
+        sampleProject(dir); // p, with its patch
+        Workspace again(dir.path());
+        QVERIFY(again.window->OpenSelectedProject(kproj));
+        QCOMPARE(prompter.messages, QStringList());
+        QCOMPARE(again.window->pelkcore->devices.size(), 1);
+        QVERIFY(again.window->pelkcore->patch);
+        QCOMPARE(again.snapshot().patchPanel, s.patchPanel);
+    }
+
     // A patch the user opens and puts on the stage replaces the kept one: Save writes
     // it, the link in the project's patch folder is replaced (its target untouched),
     // and the project opens with the new patch.

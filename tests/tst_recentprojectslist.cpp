@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
+#include <QtTest/qtestspontaneevent.h>
 
 namespace {
 
@@ -147,6 +148,52 @@ private slots:
         bar->setValue(0);
         QCOMPARE(panel->projectItems().first()->projectName(), QString("9"));
         QCOMPARE(panel->projectItems().first()->y(), 1);
+    }
+
+    // The wheel over a row, over a row's caption and over the gap between rows
+    // scrolls the list, as the window system delivers it (to the widget under the
+    // pointer, then up to its parents); at the end of the list nothing moves.
+    void theWheelScrollsOverTheRows_data()
+    {
+        QTest::addColumn<QString>("under"); // what the pointer is over
+        QTest::newRow("a row") << "row";
+        QTest::newRow("a row's caption") << "caption";
+        QTest::newRow("between rows") << "viewport";
+    }
+    void theWheelScrollsOverTheRows()
+    {
+        QFETCH(QString, under);
+        auto panel = panelFor(longList(40));
+        QScrollBar* bar = m_area->verticalScrollBar();
+        const auto wheel = [&](int notches) {
+            ProjetItemWindow* row = panel->projectItems().at(1);
+            QWidget* target = under == "row"       ? static_cast<QWidget*>(row)
+                              : under == "caption" ? static_cast<QWidget*>(row->findChildren<QLabel*>().value(0))
+                                                   : m_area->viewport();
+            QVERIFY(target);
+            const QPointF at(3, 3);
+            QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, -120 * notches), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            // As QTest delivers its mouse and key events: sendEvent would clear the mark.
+            QSpontaneKeyEvent::setSpontaneous(&event);
+            qApp->notify(target, &event);
+        };
+        QCOMPARE(bar->value(), 0);
+        wheel(1);
+        const int step = bar->value();
+        QVERIFY2(step > 0, qPrintable(QString::number(step)));
+        checkRowsInView(*panel, m_area.get(), longList(40));
+        wheel(2);
+        QCOMPARE(bar->value(), 3 * step);
+        wheel(-1);
+        QCOMPARE(bar->value(), 2 * step);
+        checkRowsInView(*panel, m_area.get(), longList(40));
+        // At the end the wheel goes nowhere else, however often it turns.
+        bar->setValue(bar->maximum());
+        wheel(3);
+        QCOMPARE(bar->value(), bar->maximum());
+        wheel(-1);
+        QCOMPARE(bar->value(), bar->maximum() - step);
     }
 
     void openingARow()

@@ -99,6 +99,8 @@ private slots:
     void exportStampsCountFromStartNotFromTheFileChoice();
     void aNameWithoutSuffixGetsTheFiltersOne_data();
     void aNameWithoutSuffixGetsTheFiltersOne();
+    void anExistingFileNamedByTheAddedSuffixIsAskedAbout_data();
+    void anExistingFileNamedByTheAddedSuffixIsAskedAbout();
     void exportStopsLiveRecordingAndCancelLeavesEmptyFile();
     void durationDialog();
     void failedWriteStopsAndTells();
@@ -420,6 +422,77 @@ void TestRecordingControl::aNameWithoutSuffixGetsTheFiltersOne()
     QVERIFY(s.control.isExporting());
     QVERIFY(QFile::exists(dir.filePath(export_)));
     s.dialog.close();
+}
+
+void TestRecordingControl::anExistingFileNamedByTheAddedSuffixIsAskedAbout_data()
+{
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::newRow("No") << QMessageBox::No;
+    QTest::newRow("Yes") << QMessageBox::Yes;
+}
+
+void TestRecordingControl::anExistingFileNamedByTheAddedSuffixIsAskedAbout()
+{
+    QFETCH(QMessageBox::StandardButton, answer);
+    QTemporaryDir dir;
+    const QByteArray earlier = QByteArray("last week's recording ").repeated(40);
+    const QString path = testenv::writeFile(dir, "show.lkmx", earlier);
+    const QString other = dir.filePath("other.lkmx");
+    Station s(pelk::ORNA, 5);
+    RecordingPrompter prompter;
+    const int perFrame = bytesPerFrame(pelk::ORNA);
+    const QString asked = QStringLiteral("Select Recording Location|show.lkmx already exists.\nDo you want to replace it?");
+    s.show.rig.pelkcore.videoPlay.PlayPause = true;
+    s.show.player.start();
+    const auto recordUntil = [&](const QString& file, qint64 bytes) {
+        QVERIFY(s.control.isRecording());
+        QVERIFY(testenv::waitUntil([&] { return QFileInfo(file).size() >= bytes; }));
+        s.control.on_btn_StartRecord_clicked();
+        QVERIFY(!s.control.isRecording());
+    };
+
+    // "show" typed in the dialog Start Recording opens: the dialog found no such file.
+    prompter.fileAnswers << dir.filePath("show");
+    prompter.answers << answer;
+    s.control.on_btn_StartRecord_clicked();
+    QCOMPARE(prompter.questions, QStringList{asked});
+    if (answer == QMessageBox::Yes) {
+        QCOMPARE(s.location.text(), path);
+        recordUntil(path, 3 * perFrame);
+        const QByteArray replaced = readAll(path);
+        QVERIFY(!replaced.contains("last week"));
+        QCOMPARE(replaced.size() % perFrame, 0);
+    } else {
+        // Nothing starts, the location is as it was.
+        QVERIFY(!s.control.isRecording());
+        QCOMPARE(s.location.text(), QStringLiteral("Record Location"));
+        QCOMPARE(s.show.rig.pelkcore.recordingPath, QStringLiteral("NaN"));
+
+        // A location chosen before stays when the user says No to "show" from "...".
+        prompter.fileAnswers << other;
+        s.control.on_btn_recordLocation_clicked();
+        prompter.fileAnswers << dir.filePath("show");
+        prompter.answers << answer;
+        s.control.on_btn_recordLocation_clicked();
+        QCOMPARE(prompter.questions, (QStringList{asked, asked}));
+        QCOMPARE(s.location.text(), other);
+        QCOMPARE(s.show.rig.pelkcore.recordingPath, other);
+        s.control.on_btn_StartRecord_clicked();
+        recordUntil(other, 3 * perFrame);
+        QCOMPARE(readAll(path), earlier);
+    }
+
+    // Export Scene's name gets its suffix the same way and is asked about the same way.
+    const QByteArray scene("an earlier export");
+    const QString scenePath = testenv::writeFile(dir, "scene.kmx", scene);
+    prompter.fileAnswers << dir.filePath("scene");
+    prompter.answers << answer;
+    s.control.on_actionSave_Animation_triggered();
+    QCOMPARE(prompter.questions.last(), QStringLiteral("Dosya Kaydet|scene.kmx already exists.\nDo you want to replace it?"));
+    QCOMPARE(s.control.isExporting(), answer == QMessageBox::Yes);
+    QCOMPARE(readAll(scenePath), answer == QMessageBox::Yes ? QByteArray() : scene);
+    s.dialog.close();
+    s.show.player.stopAndWait();
 }
 
 void TestRecordingControl::exportStopsLiveRecordingAndCancelLeavesEmptyFile()

@@ -5,6 +5,8 @@
 #include "startwindowrig.h"
 
 #include "MainWindow/autosavenotice.h"
+#include "engine/model/pelkcore.h"
+#include "engine/playback/videoplayerthread.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -368,6 +370,60 @@ private slots:
         QVERIFY(!QFileInfo::exists(autosave.folder() + QStringLiteral(".old")));
         QVERIFY(!QFileInfo::exists(autosave.folder() + QStringLiteral(".new")));
         QVERIFY(!AutoSaveNotice::told());
+    }
+
+    // A project whose patch could not be loaded, closed: its autosave refers to that
+    // patch where the project has it, so the auto start says it is missing, as the
+    // project's own open does, and the autosave of that run refers to it again; once
+    // the patch folder is put right, the auto start loads it.
+    void autoStartKeepsTheKeptPatch()
+    {
+        const QString kproj = saveProject(m_parent + QStringLiteral("/p"), QStringLiteral("p"));
+        const QString patchFile = m_parent + QStringLiteral("/p/p.kpatch");
+        const QString aside = m_root.path() + QStringLiteral("/aside.kpatch");
+        QVERIFY(QFile::rename(patchFile, aside));
+        const QString kept = QStringLiteral("The patch %1 was not loaded: The file does not exist.\nIt stays this "
+                                            "project's patch")
+                                 .arg(patchFile);
+        // Told once, among the other messages of the open (the sample's still picture is
+        // no video).
+        const auto toldKept = [&] {
+            const QStringList told = m_prompter->messages.filter(QRegularExpression(QStringLiteral("^The patch ")));
+            return told.size() == 1 && told.first().startsWith(kept);
+        };
+        m_prompter->fileAnswers.enqueue(kproj);
+        QTest::mouseClick(part<QPushButton>(m_window.get(), "pushButton_2"), Qt::LeftButton);
+        QTRY_VERIFY(m_window->mw.isVisible());
+        QVERIFY2(toldKept(), qPrintable(m_prompter->messages.join(QLatin1String(" | "))));
+        QVERIFY(m_window->mw.pelkcore->devices.isEmpty());
+        const auto closeAndAutoStart = [&] {
+            QVERIFY(m_window->mw.close());
+            QVERIFY(QFileInfo(AutoSaveFolder().projectFile()).isFile());
+            m_window.reset();
+            m_prompter->messages.clear();
+            QVERIFY(VumSettings().saveAutoStartSetting(true));
+            m_window = std::make_unique<OpenWindow>(m_platform->services());
+            m_window->show();
+            QTRY_VERIFY(m_window->mw.isVisible());
+            QCOMPARE(m_window->mw.projName, QStringLiteral("autosave"));
+        };
+
+        // Twice missing: the second autosave was written by a run that had it kept.
+        for (int run = 0; run < 2; ++run) {
+            closeAndAutoStart();
+            QVERIFY2(toldKept(), qPrintable(m_prompter->messages.join(QLatin1String(" | "))));
+            QVERIFY(m_window->mw.pelkcore->devices.isEmpty());
+            QVERIFY(!m_window->mw.pelkcore->patch);
+        }
+
+        // Put right: the auto start plays the show with its patch.
+        QVERIFY(QFile::rename(aside, patchFile));
+        closeAndAutoStart();
+        QCOMPARE(m_prompter->messages.filter(QRegularExpression(QStringLiteral("^The patch "))), QStringList());
+        QCOMPARE(m_window->mw.pelkcore->devices.size(), 1);
+        QVERIFY(m_window->mw.pelkcore->patch);
+        QVERIFY(m_window->mw.videoPlayer_th->isRunning());
+        VumSettings().saveAutoStartSetting(false);
     }
 
     // An autosave folder that cannot be put in order (AutoSave.new is a link) is shown

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -114,6 +115,17 @@ bool RecentProjectsPanel::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_area && event->type() == QEvent::Resize)
         placeRows();
+    // The rows lie on the area, not on its viewport, so a wheel over a row reaches the
+    // area itself, which leaves wheels to the viewport: the list scrolls as over the
+    // viewport. The copy sent is not passed up to the area again when the bar is at its end.
+    if (watched == m_area && event->type() == QEvent::Wheel) {
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        QWheelEvent copy(wheel->position(), wheel->globalPosition(), wheel->pixelDelta(), wheel->angleDelta(),
+                         wheel->buttons(), wheel->modifiers(), wheel->phase(), wheel->inverted(), wheel->source(),
+                         wheel->pointingDevice());
+        QCoreApplication::sendEvent(m_area->verticalScrollBar(), &copy);
+        return true;
+    }
     return QObject::eventFilter(watched, event);
 }
 

@@ -3,6 +3,7 @@
 // the start window's list area, opened with a click and removed from recent.json with
 // their "X". Only the rows in view exist: a row that scrolls out of view is given the
 // entry that scrolls in, so a list of any length costs a handful of row widgets. The
+// wheel scrolls the list over the rows as over the gaps between them. The
 // start window owns the list area and hands it over; opening itself is the main
 // window's (openProject).
 

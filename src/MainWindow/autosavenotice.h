@@ -8,10 +8,12 @@
 
 class AutoSaveNotice {
 public:
-    // Logs the failure and, the first time in this run, shows it in a box.
-    static void tell(const QString& failure);
+    // Logs the failure and, the first time in this run, shows it in a box. `written`:
+    // this autosave is in place, only the previous one could not be removed, so the
+    // next ones fail.
+    static void tell(const QString& failure, bool written = false);
     // The box's text for a failure.
-    static QString text(const QString& failure);
+    static QString text(const QString& failure, bool written = false);
     // Whether a box was shown in this run; tests start each case afresh with reset().
     static bool told();
     static void reset();

@@ -1,6 +1,7 @@
 #include "MainWindow/closehandler.h"
 
 #include "MainWindow/autosavenotice.h"
+#include "MainWindow/patchcommands.h"
 #include "MainWindow/projectcommands.h"
 #include "engine/playback/videoplayerthread.h"
 #include "engine/files/autosavefolder.h"
@@ -17,9 +18,16 @@
 #include <QDebug>
 #include <QDir>
 
-bool CloseHandler::autoSave(QString* error)
+bool CloseHandler::autoSave(QString* error, bool* written)
 {
-    const project::Snapshot snapshot = m_window.projectCommands().snapshot();
+    project::Snapshot snapshot = m_window.projectCommands().snapshot();
+    // The autosave lies in a folder of its own: a kept patch is referred to where the
+    // project has it, so the auto start loads it once it can be used, or says why not.
+    const std::optional<PatchCommands::KeptPatch>& kept = m_window.patchCommands().keptPatch();
+    if (!snapshot.patchPanel && kept) {
+        snapshot.patchPanel = kept->panel;
+        snapshot.patchFile = kept->path;
+    }
     const bool artnet = m_window.ui->cBox_Artnet->isChecked();
     const bool loop = m_window.videoPlayer_th->loopEnable.load();
     const QString adapter = m_window.ui->cbox_NetworkAdapter->count() > 0
@@ -37,19 +45,23 @@ bool CloseHandler::autoSave(QString* error)
                                        adapter, why);
         },
         error);
-    if (!ok)
+    const bool inPlace = ok || autosave.replacedButOldLeft();
+    if (written)
+        *written = inPlace;
+    if (!inPlace)
         return false;
     QString why;
     if (!RecentProjects().record(AutoSaveFolder::projectName(), autosave.folder(), QDateTime::currentDateTime(), &why))
         qWarning().noquote() << "recent.json:" << why;
-    return true;
+    return ok;
 }
 
 bool CloseHandler::confirmClose()
 {
     QString error;
-    if (!autoSave(&error))
-        AutoSaveNotice::tell(error);
+    bool written = false;
+    if (!autoSave(&error, &written))
+        AutoSaveNotice::tell(error, written);
 
     // Close Project and New Project settled unsaved changes before they set
     // closeProjectState; Cancel always keeps the window.

@@ -16,8 +16,11 @@ public:
     bool confirmClose();
 
     // Builds a new autosave whole and only then replaces the previous one. The patch
-    // editor's own file path is left as it is.
-    bool autoSave(QString* error);
+    // editor's own file path is left as it is. A patch the open project kept (it could
+    // not be loaded) stays referenced where it is. False with *error when it failed;
+    // *written then says whether the new autosave is in place all the same (only the
+    // previous one could not be removed).
+    bool autoSave(QString* error, bool* written = nullptr);
 
 private:
     MainWindow& m_window;

@@ -126,12 +126,18 @@ bool ProjectCommands::saveInto(const QString& folder, const QString& name)
 {
     project::Snapshot snapshot = this->snapshot();
     // A patch that could not be loaded is written back as it was read, into its own
-    // project, where its files are.
+    // project, where its files are, or referred to where it is (a project opened from
+    // an autosave that refers to another project's patch).
     const std::optional<PatchCommands::KeptPatch>& kept = m_window.patchCommands().keptPatch();
-    if (!snapshot.patchPanel && kept &&
-        QFileInfo(QDir(folder).filePath(name + QStringLiteral(".kpatch"))).absoluteFilePath() ==
-            QFileInfo(kept->path).absoluteFilePath())
-        snapshot.patchPanel = kept->panel;
+    if (!snapshot.patchPanel && kept) {
+        const bool beside = QFileInfo(QDir(folder).filePath(name + QStringLiteral(".kpatch"))).absoluteFilePath() ==
+                            QFileInfo(kept->path).absoluteFilePath();
+        if (beside || (folder == m_window.projDir && name == m_window.projName)) {
+            snapshot.patchPanel = kept->panel;
+            if (!beside)
+                snapshot.patchFile = kept->path;
+        }
+    }
     const ProjectFolder::Outcome saved = ProjectFolder::save(folder, name, snapshot);
     if (!saved.ok) {
         UserPrompter::current().showMessage(saved.message);

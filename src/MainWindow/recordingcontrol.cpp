@@ -17,6 +17,23 @@ namespace {
 const QString kStartText = QStringLiteral("Start Recording");
 const QString kStopText = QStringLiteral("Stop Recording");
 const QString kLocationText = QStringLiteral("Record Location");
+
+// The save dialog asked before returning an existing file; a suffix added to the name
+// typed can name another existing file, which is asked about here in the dialog's words.
+// Empty when cancelled or when the user does not want that file replaced.
+QString chooseFile(const QString& caption, const QString& filter)
+{
+    UserPrompter& prompter = UserPrompter::current();
+    const QString typed = prompter.saveFileName(nullptr, caption, QString(), filter);
+    const QString name = RecordingControl::withFilterSuffix(typed, filter);
+    if (name == typed || !QFileInfo::exists(name))
+        return name;
+    const QString text = QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(name).fileName());
+    return prompter.question(nullptr, caption, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+                   == QMessageBox::Yes
+               ? name
+               : QString();
+}
 } // namespace
 
 QString RecordingControl::withFilterSuffix(const QString& name, const QString& filter)
@@ -152,10 +169,7 @@ void RecordingControl::on_btn_recordLocation_clicked()
         UserPrompter::current().showMessage(refusalText());
         return;
     }
-    const QString filter = recordingFilter(firstDeviceKind());
-    const QString name = withFilterSuffix(
-        UserPrompter::current().saveFileName(nullptr, QStringLiteral("Select Recording Location"), QString(), filter),
-        filter);
+    const QString name = chooseFile(QStringLiteral("Select Recording Location"), recordingFilter(firstDeviceKind()));
     if (name.isEmpty())
         return;
     m_pelkcore->recordingPath = name;
@@ -192,10 +206,7 @@ void RecordingControl::on_actionSave_Animation_triggered()
         m_output->recordingFile().close();
 
     const QString filter = exportFilter(kind);
-    const QString name = filter.isEmpty() ? QString()
-                                          : withFilterSuffix(prompter.saveFileName(nullptr, QStringLiteral("Dosya Kaydet"),
-                                                                                   QString(), filter),
-                                                             filter);
+    const QString name = filter.isEmpty() ? QString() : chooseFile(QStringLiteral("Dosya Kaydet"), filter);
     if (name.isEmpty()) {
         prompter.showMessage(QStringLiteral("Dosya adı belirtilmedi."));
         return;

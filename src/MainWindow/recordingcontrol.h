@@ -7,7 +7,8 @@
 // (FileRecordSink); a stop first clears the record flag and waits, through a show-list
 // pause, for a frame that already took the flag, so no record of a stopped recording
 // lands in a file opened afterwards. The first recording to a location chosen in the
-// dialog replaces the file there (the dialog asked); later ones in the run append.
+// dialog replaces the file there (the dialog, or the question about the name with the
+// filter's suffix added, asked); later ones in the run append.
 // The playback thread ends an export by itself after exactly seconds x FPS frames;
 // the file is closed only after that.
 
@@ -46,6 +47,7 @@ public:
     static QString refusalText();
     // A file name typed without a suffix gets the first one of the dialog's filter
     // ("*.lkmx" gives ".lkmx"); a name with a suffix, or of an existing file, is kept.
+    // The dialogs ask before a name with the suffix added replaces an existing file.
     static QString withFilterSuffix(const QString& name, const QString& filter);
 
     bool isRecording() const { return m_recording; }

@@ -15,17 +15,23 @@ bool MediaLibraryEdits::roomForItem(const PelkCore& pelkcore)
     return budgetprompt::roomForOneMore(ProjectDocument::Budget::LibraryItems, pelkcore.videoFiles.size());
 }
 
+QString MediaLibraryEdits::refusalOfVideo(const PelkCore& pelkcore, const QString& fileName)
+{
+    for (const PelkCore::VideoFile& file : std::as_const(pelkcore.videoFiles)) {
+        if (file.fileName == fileName)
+            return QStringLiteral("File is already appended!");
+    }
+    return ProjectDocument::refusalOfOneMore(ProjectDocument::Budget::LibraryItems, pelkcore.videoFiles.size());
+}
+
 bool MediaLibraryEdits::addVideoFile(PelkCore& pelkcore, const QString& fileName, const QString& path,
                                      const QIcon& icon, double seconds)
 {
-    for (const PelkCore::VideoFile& file : std::as_const(pelkcore.videoFiles)) {
-        if (file.fileName == fileName) {
-            PelkCore::SHOW_MESSAGEBOX_MESSAGE(QStringLiteral("File is already appended!"));
-            return false;
-        }
-    }
-    if (!roomForItem(pelkcore))
+    const QString refusal = refusalOfVideo(pelkcore, fileName);
+    if (!refusal.isEmpty()) {
+        PelkCore::SHOW_MESSAGEBOX_MESSAGE(refusal);
         return false;
+    }
     pelkcore.ADD_VIDEOFILE(fileName, path, icon, seconds, -1, 0, 0);
     return true;
 }

@@ -13,6 +13,11 @@ public:
     // project can have no more.
     static bool roomForItem(const PelkCore& pelkcore);
 
+    // Why a video file of that name would not be added (empty: it would): a tile of the
+    // same file name is listed already ("File is already appended!"), or the library is
+    // full (its budget's message).
+    static QString refusalOfVideo(const PelkCore& pelkcore, const QString& fileName);
+
     // Adds a tile for the video at path, unless a tile of the same file name is
     // listed already ("File is already appended!", nothing added) or the library is
     // full (roomForItem). True when added.

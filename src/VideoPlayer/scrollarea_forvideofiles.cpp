@@ -106,7 +106,12 @@ void ScrollArea_forVideoFiles::onProbed(quint64 ticket, const QString& path, con
     const QIcon icon(QPixmap::fromImage(result.firstFrame));
     if (!request.dropped)
         m_probed.insert(path, Probed{icon, result.seconds, request.stamp});
-    if (request.dropped)
+    // A refusal is told with the drop's other ones, not in a box of its own: results
+    // that came in while a box showed would open theirs inside it.
+    const QString refusal = request.dropped && refusalOfDropped ? refusalOfDropped(request.fileName) : QString();
+    if (!refusal.isEmpty())
+        m_refusals << refusal;
+    else if (request.dropped)
         emit Add_VideoFile(request.fileName, path, icon, result.seconds);
     else
         emit thumbnailReady(path, icon, result.seconds);
@@ -133,11 +138,42 @@ QString ScrollArea_forVideoFiles::failuresText(const QVector<Failure>& failures)
     return lines.join(QLatin1Char('\n'));
 }
 
+QString ScrollArea_forVideoFiles::reportText(const QVector<Failure>& failures, const QStringList& refusals)
+{
+    QStringList distinct;
+    QVector<int> counts;
+    QHash<QString, qsizetype> at;
+    for (const QString& refusal : refusals) {
+        const auto found = at.constFind(refusal);
+        if (found != at.constEnd()) {
+            ++counts[*found];
+            continue;
+        }
+        at.insert(refusal, distinct.size());
+        distinct << refusal;
+        counts << 1;
+    }
+    QStringList lines;
+    if (!failures.isEmpty())
+        lines << failuresText(failures);
+    const int shown = std::min<int>(int(distinct.size()), kFailuresListed);
+    for (int i = 0; i < shown; ++i) {
+        const QString& text = distinct.at(i);
+        lines << (counts.at(i) == 1 ? text
+                                    : QStringLiteral("%1 videos were not added: %2%3")
+                                          .arg(counts.at(i))
+                                          .arg(text.left(1).toLower(), text.mid(1)));
+    }
+    if (distinct.size() > shown)
+        lines << QStringLiteral("and %1 more.").arg(distinct.size() - shown);
+    return lines.join(QLatin1Char('\n'));
+}
+
 void ScrollArea_forVideoFiles::reportFailures()
 {
     // One box at a time, never inside another box's loop: failures that come while
     // one shows, or while any other modal window is open, are told after it closes.
-    if (m_reporting || m_failures.isEmpty())
+    if (m_reporting || (m_failures.isEmpty() && m_refusals.isEmpty()))
         return;
     if (QApplication::activeModalWidget()) {
         QTimer::singleShot(200, this, [this] {
@@ -147,9 +183,10 @@ void ScrollArea_forVideoFiles::reportFailures()
         return;
     }
     m_reporting = true;
-    while (!m_failures.isEmpty() && m_probes->pending() == 0) {
+    while ((!m_failures.isEmpty() || !m_refusals.isEmpty()) && m_probes->pending() == 0) {
         const QVector<Failure> failures = std::exchange(m_failures, {});
-        UserPrompter::current().showMessage(failuresText(failures));
+        const QStringList refusals = std::exchange(m_refusals, {});
+        UserPrompter::current().showMessage(reportText(failures, refusals));
     }
     m_reporting = false;
 }
@@ -178,34 +215,33 @@ void ScrollArea_forVideoFiles::dropEvent(QDropEvent* event)
         qDebug() << "No valid URLs in mime data.";
         return;
     }
-    UserPrompter& prompter = UserPrompter::current();
-    // Taken whole first: a message box below runs an event loop.
+    // Taken whole first.
     const QList<QUrl> urls = mime->urls();
     for (const QUrl& url : urls) {
         durationTime = 0.0;
         if (!url.isLocalFile()) {
-            prompter.showMessage(kNotAVideo);
+            m_refusals << kNotAVideo;
             continue;
         }
         const QFileInfo info(url.toLocalFile());
         const QString name = info.fileName();
         if (!hasVideoSuffix(name) || info.isDir()) {
-            prompter.showMessage(kNotAVideo + name);
+            m_refusals << kNotAVideo + name;
             continue;
         }
         // The file may have gone between the drag and the drop.
         if (!info.exists()) {
-            prompter.showMessage(kNotFound + name);
+            m_refusals << kNotFound + name;
             continue;
         }
         // A named pipe or a device would block the reader.
         QString reason;
         if (!safefile::checkRegularFile(info.filePath(), &reason)) {
-            prompter.showMessage(kNotReadable + name + QStringLiteral("\n") + reason);
+            m_refusals << kNotReadable + name + QStringLiteral("\n") + reason;
             continue;
         }
         if (info.size() == 0) {
-            prompter.showMessage(kEmpty + name);
+            m_refusals << kEmpty + name;
             continue;
         }
         // Read by the worker through playback's decoder: a video playback could not
@@ -214,4 +250,7 @@ void ScrollArea_forVideoFiles::dropEvent(QDropEvent* event)
         m_requests.insert(m_probes->probe(info.filePath()), Request{true, name});
     }
     event->acceptProposedAction();
+    // Told at once when nothing is read; otherwise with the last result.
+    if (m_probes->pending() == 0)
+        reportFailures();
 }

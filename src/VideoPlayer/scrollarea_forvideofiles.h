@@ -7,9 +7,10 @@
 // thumbnail (the first frame scaled to the tile's picture, VideoIconClass::ThumbnailSize);
 // thumbnail requests for a path already being read wait for that one reading, and a
 // path read since forgetProbes() (and not changed since) is answered at once with the
-// same, shared picture. Files that cannot be read are told in one message once
-// nothing more is being read (a project's many files, or a drop of several), shown
-// from the event loop and never while another modal window is open.
+// same, shared picture. Files that cannot be read, and the dropped files refused
+// (not videos, or not taken by the library), are told in one message once nothing
+// more is being read (a project's many files, or a drop of several), shown from the
+// event loop and never while another modal window is open.
 
 #include "VideoPlayer/videoprobe.h"
 
@@ -19,6 +20,8 @@
 #include <QScrollArea>
 #include <QString>
 #include <QVector>
+
+#include <functional>
 
 class VideoProbeWorker;
 
@@ -34,6 +37,11 @@ public:
     double durationTime = 0.0;
     // Set by the main window and installed as the area's widget.
     QWidget* contentWidget = nullptr;
+    // Why the library would not take a dropped video of that name (empty: it would),
+    // asked before Add_VideoFile reports it; the refusals of one drop are told in its
+    // one message. Set by the owner of the library; unset, every readable video is
+    // reported.
+    std::function<QString(const QString& fileName)> refusalOfDropped;
 
     // The thumbnail and length of the video at path. When the file was read since the
     // last forgetProbes() and has not changed, returns that thumbnail (the same shared
@@ -60,6 +68,10 @@ public:
         QString error;
     };
     static QString failuresText(const QVector<Failure>& failures);
+    // The message of the failures and of the drop's refusals, one line per refusal; a
+    // refusal said of several files is one line that counts them ("8 videos were not
+    // added: a project can have ...").
+    static QString reportText(const QVector<Failure>& failures, const QStringList& refusals);
 
 signals:
     // One dropped video that could be read.
@@ -102,5 +114,6 @@ private:
     QHash<QString, quint64> m_reading; // thumbnail requests being read: path -> ticket
     QHash<QString, Probed> m_probed;   // thumbnails read since forgetProbes()
     QVector<Failure> m_failures;       // files that could not be read, not yet told
+    QStringList m_refusals;            // dropped files refused, not yet told
     bool m_reporting = false;          // a failure message is showing
 };

@@ -35,6 +35,9 @@ StandalonePlaybackPanels::StandalonePlaybackPanels() : m_pelkcore(std::make_uniq
                     m_block->setVideo(name, path, icon, seconds);
                 showTiming();
             });
+    m_drop->refusalOfDropped = [this](const QString& name) {
+        return MediaLibraryEdits::refusalOfVideo(*m_pelkcore, name);
+    };
 
     // The block-settings area: one panel at a time.
     // Made as windows, then laid into the host as child widgets.

@@ -101,6 +101,7 @@ bool AutoSaveFolder::recoverUnlessBusy(QString* error) { return recoverWithin(0,
 
 bool AutoSaveFolder::replace(const Fill& fill, QString* error)
 {
+    m_oldLeft = false;
     const QString parentPath = QFileInfo(m_folder).absolutePath();
     if (!QDir().mkpath(parentPath))
         return failed(error, QStringLiteral("Cannot make the folder of %1.").arg(m_folder));
@@ -163,8 +164,10 @@ bool AutoSaveFolder::replace(const Fill& fill, QString* error)
                                             "autosave %2 is kept as it was.")
                                  .arg(freshPath, m_folder));
     }
-    if (!parent.removeTree(old, &why))
+    if (!parent.removeTree(old, &why)) {
+        m_oldLeft = true;
         return failed(error, QStringLiteral("The new autosave is in %1, but the previous one could not be removed. %2")
                                  .arg(m_folder, why));
+    }
     return true;
 }

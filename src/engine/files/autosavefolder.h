@@ -43,6 +43,10 @@ public:
     // False with *error otherwise, the previous autosave untouched.
     using Fill = std::function<bool(const QString& newFolder, QString* error)>;
     bool replace(const Fill& fill, QString* error);
+    // After a replace that returned false: whether its new autosave is in place all the
+    // same, only the previous one could not be removed (the next replace fails until
+    // it can be).
+    bool replacedButOldLeft() const { return m_oldLeft; }
 
     // Under the lock: finishes or undoes a replace that was cut off. Call before
     // reading the autosave; false with *error when the lock was not granted or the
@@ -63,4 +67,5 @@ private:
     QString oldName() const;   // "AutoSave.old"
 
     QString m_folder;
+    bool m_oldLeft = false;
 };

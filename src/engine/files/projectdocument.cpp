@@ -233,6 +233,8 @@ QByteArray ProjectDocument::toText(const project::Snapshot& s)
         patchVar.insert("patchGeometryY", s.patchPanel->y());
         patchVar.insert("patchGeometryW", s.patchPanel->width());
         patchVar.insert("patchGeometryH", s.patchPanel->height());
+        if (!s.patch && !s.patchFile.isEmpty())
+            patchVar.insert("patchFile", s.patchFile);
     }
 
     QJsonArray videoVar;
@@ -345,8 +347,10 @@ bool ProjectDocument::fromText(const QByteArray& text, project::Snapshot& snapsh
             return refuse(tooMany(count, budget));
 
     const QJsonObject patchVar = r.object(root, "patchVar");
-    if (!patchVar.isEmpty())
+    if (!patchVar.isEmpty()) {
         s.patchPanel = r.panel(patchVar, "patchGeometryX", "patchGeometryY", "patchGeometryW", "patchGeometryH");
+        s.patchFile = r.string(patchVar, "patchFile");
+    }
 
     for (const QJsonValue& v : libraryArray) {
         const QJsonObject o = r.element(v, "VideoVar");

@@ -110,6 +110,20 @@ QString keptPatchMessage(const QString& patchPath, const QString& why)
         .arg(patchPath, why);
 }
 
+// One message for the media files a project names that are not there (a moved media
+// folder names them all): one file as before, more as the first ones and a count.
+QString missingMediaMessage(const QStringList& paths)
+{
+    if (paths.size() == 1)
+        return QStringLiteral("Video path does not exist: %0").arg(paths.first());
+    constexpr int listed = 20;
+    QStringList lines{QStringLiteral("%1 video paths do not exist:").arg(paths.size())};
+    lines << paths.mid(0, listed);
+    if (paths.size() > listed)
+        lines << QStringLiteral("and %1 more.").arg(paths.size() - listed);
+    return lines.join(QLatin1Char('\n'));
+}
+
 } // namespace
 
 QString ProjectFolder::stagingFolder(const QString& folder, const QString& name)
@@ -287,6 +301,7 @@ ProjectFolder::Opened ProjectFolder::open(const QString& kprojPath)
     s.library.clear();
     s.clips.clear();
     s.patch.reset();
+    s.patchFile.clear();
 
     // The library, with clips numbered afresh in library order.
     const QString animations = join(out.folder, kAnimations);
@@ -294,12 +309,25 @@ ProjectFolder::Opened ProjectFolder::open(const QString& kprojPath)
     bool toldNoAnimations = false;
     QHash<int, int> clipIndex; // stored vectorIndex -> new
     QSet<QString> mediaNames;
+    // Missing media files, each once (tiles and blocks name the same files), told in one
+    // warning at the place of the first.
+    QStringList missingMedia;
+    QSet<QString> missingSeen;
+    qsizetype missingAt = -1;
+    const auto noteMissing = [&](const QString& path) {
+        if (missingAt < 0)
+            missingAt = out.warnings.size();
+        if (!missingSeen.contains(path)) {
+            missingSeen.insert(path);
+            missingMedia << path;
+        }
+    };
     for (int n = 0; n < stored.library.size(); ++n) {
         project::LibraryItem item = stored.library[n];
         if (!item.isClip()) {
             // A missing file keeps its tile and path: it plays again once it is back.
             if (!QFileInfo(mediaPath(item)).isFile())
-                out.warnings << QStringLiteral("Video path does not exist: %0").arg(mediaPath(item));
+                noteMissing(mediaPath(item));
             if (mediaNames.contains(item.fileName)) {
                 out.warnings << QStringLiteral("File is already appended!");
                 continue;
@@ -351,7 +379,7 @@ ProjectFolder::Opened ProjectFolder::open(const QString& kprojPath)
                 // Kept with its path, as its library tile is.
                 keep = true;
                 if (!QFileInfo(block.path).isFile())
-                    out.warnings << QStringLiteral("Video path does not exist: %0").arg(block.path);
+                    noteMissing(block.path);
             }
             if (!keep) {
                 const QPoint mpos = block.mpos;
@@ -359,9 +387,13 @@ ProjectFolder::Opened ProjectFolder::open(const QString& kprojPath)
                 block.mpos = mpos;
             }
         }
+    if (!missingMedia.isEmpty())
+        out.warnings.insert(missingAt, missingMediaMessage(missingMedia));
 
     if (s.patchPanel) {
-        const QString patchPath = join(out.folder, out.baseName + QLatin1String(".kpatch"));
+        // A patch file the project refers to elsewhere; a relative one from its folder.
+        const QString patchPath = stored.patchFile.isEmpty() ? join(out.folder, out.baseName + QLatin1String(".kpatch"))
+                                                             : QDir(out.folder).filePath(stored.patchFile);
         patchfile::Content content;
         QString why;
         if (!QFileInfo::exists(patchPath) && !QFileInfo(patchPath).isSymLink()) {
@@ -379,6 +411,7 @@ ProjectFolder::Opened ProjectFolder::open(const QString& kprojPath)
             // remove leaves the project.
             out.warnings << keptPatchMessage(patchPath, why);
             out.keptPatchPanel = s.patchPanel;
+            out.keptPatchFile = patchPath;
             s.patchPanel.reset();
         }
     }

@@ -25,7 +25,9 @@ public:
     struct Opened {
         bool ok = false;
         QString message;       // why it was refused, when !ok
-        QStringList warnings;  // what the file names but is missing, one message each
+        // What the file names but is missing, one message each; the missing media
+        // files share one message.
+        QStringList warnings;
         bool newEmpty = false; // a project file of 0 bytes: a project created and never saved
         QString folder;        // the project folder, no trailing slash
         QString baseName;      // the file name without ".kproj"
@@ -35,12 +37,16 @@ public:
         // patch then, but the project keeps this reference, and a save into this
         // folder writes it back as it was.
         std::optional<QRect> keptPatchPanel;
+        // With keptPatchPanel: that patch's file (beside the project file, or the one
+        // the file refers to).
+        QString keptPatchFile;
     };
 
     // Writes the whole project as folder/<name>.kproj with its clip and patch files.
     // A project the reader would refuse (past a budget of ProjectDocument) is not
     // written. On failure the previous project is left as it was. A patch panel
-    // without a patch writes the panel only: the patch files already in the folder stay.
+    // without a patch writes the panel only (with the patch file it refers to, when
+    // that is not beside it): the patch files already in the folder stay.
     static Outcome save(const QString& folder, const QString& name, const project::Snapshot& snapshot);
 
     // Reads the project file at kprojPath with its clip files and patch folder into a

@@ -108,6 +108,10 @@ struct Snapshot {
     QVector<QColor> swatches;
     // The patch folder written beside the project file, only with patchPanel.
     std::optional<patchfile::Content> patch;
+    // With patchPanel and no patch: the patch file the panel's patch is read from when
+    // it is not the one beside the project file (an autosave of a project whose patch
+    // could not be loaded refers to that project's patch). Empty: beside it.
+    QString patchFile;
 };
 
 } // namespace project
