@@ -5,6 +5,7 @@
 // read, written, renamed or removed; the refusal names the link. Also the removal
 // itself: any depth with a few descriptors, entries that vanish meanwhile, and the
 // autosave's recovery, which never gives up the last complete autosave.
+#include "MainWindow/closehandler.h"
 #include "Patch/mainpatchwindow.h"
 #include "engine/files/autosavefolder.h"
 #include "engine/files/layercipher.h"
@@ -95,16 +96,7 @@ int openDescriptors() { return QDir(QStringLiteral("/proc/self/fd")).entryList(Q
 // The autosave's fill as the close writes it: the project, then its preset.
 AutoSaveFolder::Fill projectFill(const QString& media, int variant = 0)
 {
-    return [media, variant](const QString& folder, QString* why) {
-        const ProjectFolder::Outcome saved =
-            ProjectFolder::save(folder, AutoSaveFolder::projectName(), projectfixture::sample(media, variant));
-        if (!saved.ok) {
-            *why = saved.message;
-            return false;
-        }
-        QFile preset(folder + QStringLiteral("/presetParams.json"));
-        return preset.open(QIODevice::WriteOnly) && preset.write("{}") == 2;
-    };
+    return CloseHandler::autosaveFill(projectfixture::sample(media, variant), variant % 2, true, QStringLiteral("lo"));
 }
 
 QByteArray fileBytes(const QString& path)
@@ -142,7 +134,7 @@ private slots:
         const QString doc = root.path() + QStringLiteral("/TalumoxDoc");
         QVERIFY(QDir().mkpath(doc));
         AutoSaveFolder autosave(doc + QStringLiteral("/AutoSave"));
-        auto fill = [&](const QString& folder, QString* why) {
+        auto fill = [&](const OwnFolder& folder, QString* why) {
             const ProjectFolder::Outcome saved =
                 ProjectFolder::save(folder, AutoSaveFolder::projectName(), projectfixture::sample(m_media.path()));
             if (!saved.ok)
@@ -355,7 +347,7 @@ private slots:
         const QString moved = root.path() + QStringLiteral("/moved");
         const AutoSaveFolder::Fill fill = projectFill(m_media.path(), 1);
         const bool ok = autosave.replace(
-            [&](const QString& folder, QString* why) {
+            [&](const OwnFolder& folder, QString* why) {
                 if (beforeWriting)
                     swapInLink(fresh, outside, moved);
                 const bool filled = fill(folder, why);

@@ -15,7 +15,19 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDebug>
-#include <QDir>
+
+AutoSaveFolder::Fill CloseHandler::autosaveFill(const project::Snapshot& snapshot, bool artnet, bool loop,
+                                                const QString& adapter)
+{
+    return [snapshot, artnet, loop, adapter](const OwnFolder& folder, QString* why) {
+        const ProjectFolder::Outcome saved = ProjectFolder::save(folder, AutoSaveFolder::projectName(), snapshot);
+        if (!saved.ok) {
+            *why = saved.message;
+            return false;
+        }
+        return OutputPreset::write(folder, QStringLiteral("presetParams.json"), artnet, loop, adapter, why);
+    };
+}
 
 bool CloseHandler::autoSave(QString* error)
 {
@@ -26,17 +38,7 @@ bool CloseHandler::autoSave(QString* error)
                                 ? m_window.ui->cbox_NetworkAdapter->currentText()
                                 : QString();
     AutoSaveFolder autosave;
-    const bool ok = autosave.replace(
-        [&](const QString& folder, QString* why) {
-            const ProjectFolder::Outcome saved = ProjectFolder::save(folder, AutoSaveFolder::projectName(), snapshot);
-            if (!saved.ok) {
-                *why = saved.message;
-                return false;
-            }
-            return OutputPreset::write(QDir(folder).filePath(QStringLiteral("presetParams.json")), artnet, loop,
-                                       adapter, why);
-        },
-        error);
+    const bool ok = autosave.replace(autosaveFill(snapshot, artnet, loop, adapter), error);
     if (!ok)
         return false;
     QString why;

@@ -4,6 +4,9 @@
 // asks whether to save the project itself when it has unsaved changes. Playback keeps running until the close is
 // accepted, so a cancelled close leaves the show as it was. GUI thread only.
 
+#include "engine/files/autosavefolder.h"
+#include "engine/files/projectsnapshot.h"
+
 #include <QString>
 
 class MainWindow;
@@ -18,6 +21,10 @@ public:
     // Builds a new autosave whole and only then replaces the previous one. The patch
     // editor's own file path is left as it is.
     bool autoSave(QString* error);
+    // What the autosave writes into its new folder: the project as `snapshot` and the
+    // output preset.
+    static AutoSaveFolder::Fill autosaveFill(const project::Snapshot& snapshot, bool artnet, bool loop,
+                                             const QString& adapter);
 
 private:
     MainWindow& m_window;

@@ -15,6 +15,8 @@
 #include <QString>
 #include <QStringList>
 
+class OwnFolder;
+
 class ProjectFolder {
 public:
     struct Outcome {
@@ -42,6 +44,8 @@ public:
     // written. On failure the previous project is left as it was. A patch panel
     // without a patch writes the panel only: the patch files already in the folder stay.
     static Outcome save(const QString& folder, const QString& name, const project::Snapshot& snapshot);
+    // As save(), into the open folder (the new autosave folder).
+    static Outcome save(const OwnFolder& folder, const QString& name, const project::Snapshot& snapshot);
 
     // Reads the project file at kprojPath with its clip files and patch folder into a
     // new snapshot. Clips are numbered afresh in library order and the blocks' clip
