@@ -15,6 +15,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -57,8 +58,11 @@ private:
             // The folder is gone: a folder of the program's in the link's place is moved
             // into spare and the link made again.
             struct stat st {};
-            if (::lstat(m_link.constData(), &st) == 0 && S_ISLNK(st.st_mode))
+            if (::lstat(m_link.constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
+                // Until the folder is made again the loop gives way to the threads that make it.
+                ::sched_yield();
                 continue;
+            }
             const QByteArray aside = QFile::encodeName(m_spare + QStringLiteral("/%1").arg(spares++));
             ::rename(m_link.constData(), aside.constData());
             ::symlink(m_outside.constData(), m_link.constData());
