@@ -6,7 +6,9 @@
 // Everything below it is reached relative to that descriptor and never through a
 // link: a link found where a folder of the program's own is expected is refused and
 // left as it is, a link inside is removed or moved as itself, and a link put in a
-// folder's place after it was checked or opened cannot redirect a removal or a move.
+// folder's place after it was checked or opened cannot redirect a removal, a move or
+// a write. A save makes its folders with makeOwnFolder and writes its files with
+// writeFile relative to them, so it needs no path (and no /proc) to reach them.
 // The user's own folders (the project folder, TalumoxDoc) are opened with openPath,
 // which follows links as any path the user chose does.
 //
