@@ -5,7 +5,6 @@
 // read, written, renamed or removed; the refusal names the link. Also the removal
 // itself: any depth with a few descriptors, entries that vanish meanwhile, and the
 // autosave's recovery, which never gives up the last complete autosave.
-#include "MainWindow/closehandler.h"
 #include "Patch/mainpatchwindow.h"
 #include "engine/files/autosavefolder.h"
 #include "engine/files/layercipher.h"
@@ -96,7 +95,15 @@ int openDescriptors() { return QDir(QStringLiteral("/proc/self/fd")).entryList(Q
 // The autosave's fill as the close writes it: the project, then its preset.
 AutoSaveFolder::Fill projectFill(const QString& media, int variant = 0)
 {
-    return CloseHandler::autosaveFill(projectfixture::sample(media, variant), variant % 2, true, QStringLiteral("lo"));
+    return [media, variant](const OwnFolder& folder, QString* why) {
+        const ProjectFolder::Outcome saved =
+            ProjectFolder::save(folder, AutoSaveFolder::projectName(), projectfixture::sample(media, variant));
+        if (!saved.ok) {
+            *why = saved.message;
+            return false;
+        }
+        return folder.writeFile(QStringLiteral("presetParams.json"), "{}", why);
+    };
 }
 
 QByteArray fileBytes(const QString& path)

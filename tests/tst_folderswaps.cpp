@@ -213,6 +213,50 @@ private slots:
         if (folder.endsWith(QLatin1String("Animations")))
             QVERIFY(QFileInfo(moved + QStringLiteral("/1.kmxa")).size() > 0);
     }
+
+    // A link put in the place of a staged entry after the recovery checked the staging
+    // folder and before it moves the entry in (here while it clears the previous entry
+    // of that name): the link is taken back out, the project's own entry returns, and
+    // the open is refused naming it; nothing is read through the link.
+    void linkMovedIntoPlaceIsTakenBack()
+    {
+        QTemporaryDir root;
+        const QString outside = makeOutside(root.path());
+        const QMap<QString, QByteArray> outsideBefore = tree(outside);
+        const QString folder = root.path() + QStringLiteral("/p");
+        const QString reference = root.path() + QStringLiteral("/reference");
+        QVERIFY(ProjectFolder::save(folder, QStringLiteral("p"), sample(m_media.path(), 0)).ok);
+        QVERIFY(ProjectFolder::save(reference, QStringLiteral("p"), sample(m_media.path(), 1)).ok);
+        const QMap<QString, QByteArray> animationsBefore = tree(folder + QStringLiteral("/Animations"));
+        // A save cut off after its manifest, with a previous Animations left over.
+        const QString staging = ProjectFolder::stagingFolder(folder, QStringLiteral("p"));
+        QVERIFY(QDir().mkpath(staging));
+        QVERIFY(QDir().rename(reference + QStringLiteral("/Animations"), staging + QStringLiteral("/Animations")));
+        QVERIFY(QFile::copy(reference + QStringLiteral("/p.kproj"), staging + QStringLiteral("/p.kproj")));
+        writeFile(staging + QStringLiteral("/.complete"), "Animations\np.kproj\n");
+        const QString previous = ProjectFolder::previousFolder(folder, QStringLiteral("p"));
+        writeFile(previous + QStringLiteral("/Animations/0.kmxa"), "left over");
+
+        const QString staged = staging + QStringLiteral("/Animations");
+        bool swapped = false;
+        OwnFolder::setRemovalHook([&](const QString& path, OwnFolder::RemovalStage at) {
+            if (swapped || path != previous + QStringLiteral("/Animations") || at != OwnFolder::RemovalStage::BeforeOpen)
+                return;
+            swapped = true;
+            QVERIFY(QDir().rename(staged, root.path() + QStringLiteral("/moved")));
+            QVERIFY(::symlink(QFile::encodeName(outside).constData(), QFile::encodeName(staged).constData()) == 0);
+        });
+        const ProjectFolder::Opened opened = ProjectFolder::open(folder + QStringLiteral("/p.kproj"));
+        OwnFolder::setRemovalHook({});
+        QVERIFY(swapped);
+        QVERIFY(!opened.ok);
+        QVERIFY2(opened.message.contains(staged + QStringLiteral(" was replaced while it was moved into place")),
+                 qPrintable(opened.message));
+        QVERIFY(!QFileInfo(folder + QStringLiteral("/Animations")).isSymLink());
+        QCOMPARE(tree(folder + QStringLiteral("/Animations")), animationsBefore);
+        QVERIFY(QFileInfo(staged).isSymLink());
+        QCOMPARE(tree(outside), outsideBefore);
+    }
 };
 
 QTEST_MAIN(TestFolderSwaps)

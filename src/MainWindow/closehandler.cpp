@@ -16,19 +16,6 @@
 #include <QDateTime>
 #include <QDebug>
 
-AutoSaveFolder::Fill CloseHandler::autosaveFill(const project::Snapshot& snapshot, bool artnet, bool loop,
-                                                const QString& adapter)
-{
-    return [snapshot, artnet, loop, adapter](const OwnFolder& folder, QString* why) {
-        const ProjectFolder::Outcome saved = ProjectFolder::save(folder, AutoSaveFolder::projectName(), snapshot);
-        if (!saved.ok) {
-            *why = saved.message;
-            return false;
-        }
-        return OutputPreset::write(folder, QStringLiteral("presetParams.json"), artnet, loop, adapter, why);
-    };
-}
-
 bool CloseHandler::autoSave(QString* error)
 {
     const project::Snapshot snapshot = m_window.projectCommands().snapshot();
@@ -38,7 +25,9 @@ bool CloseHandler::autoSave(QString* error)
                                 ? m_window.ui->cbox_NetworkAdapter->currentText()
                                 : QString();
     AutoSaveFolder autosave;
-    const bool ok = autosave.replace(autosaveFill(snapshot, artnet, loop, adapter), error);
+    const bool ok = autosave.replace(
+        autosaveFill(snapshot, artnet, loop, adapter),
+        error);
     if (!ok)
         return false;
     QString why;
@@ -59,4 +48,17 @@ bool CloseHandler::confirmClose()
     if (accepted)
         m_window.videoPlayer_th->stopAndWait();
     return accepted;
+}
+
+AutoSaveFolder::Fill CloseHandler::autosaveFill(const project::Snapshot& snapshot, bool artnet, bool loop,
+                                                const QString& adapter)
+{
+    return [snapshot, artnet, loop, adapter](const OwnFolder& folder, QString* why) {
+        const ProjectFolder::Outcome saved = ProjectFolder::save(folder, AutoSaveFolder::projectName(), snapshot);
+        if (!saved.ok) {
+            *why = saved.message;
+            return false;
+        }
+        return OutputPreset::write(folder, QStringLiteral("presetParams.json"), artnet, loop, adapter, why);
+    };
 }

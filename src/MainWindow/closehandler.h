@@ -15,16 +15,17 @@ class CloseHandler {
 public:
     explicit CloseHandler(MainWindow& window) : m_window(window) {}
 
+    // What the autosave writes into its new folder: the project as `snapshot` and the
+    // output preset.
+    static AutoSaveFolder::Fill autosaveFill(const project::Snapshot& snapshot, bool artnet, bool loop,
+                                             const QString& adapter);
+
     // True when the window may close; playback is then stopped and joined.
     bool confirmClose();
 
     // Builds a new autosave whole and only then replaces the previous one. The patch
     // editor's own file path is left as it is.
     bool autoSave(QString* error);
-    // What the autosave writes into its new folder: the project as `snapshot` and the
-    // output preset.
-    static AutoSaveFolder::Fill autosaveFill(const project::Snapshot& snapshot, bool artnet, bool loop,
-                                             const QString& adapter);
 
 private:
     MainWindow& m_window;

@@ -360,20 +360,6 @@ bool OwnFolder::writeFile(const QString& name, const QByteArray& bytes, QString*
     return true;
 }
 
-bool OwnFolder::makeFolder(const QString& name, QString* error) const
-{
-    if (m_fd < 0) {
-        setError(error, m_error);
-        return false;
-    }
-    if (::mkdirat(m_fd, encoded(name).constData(), 0777) == 0 || (errno == EEXIST && hasFolder(name)))
-        return true;
-    setError(error, errno == EEXIST
-                        ? notOwnFolder(filePath(name))
-                        : QStringLiteral("Cannot make the folder %1: %2.").arg(filePath(name), systemError(errno)));
-    return false;
-}
-
 namespace {
 
 OwnFolder::MadeHook& madeHook()
@@ -454,6 +440,20 @@ OwnFolder::Identity OwnFolder::identityOf(const QString& name) const
 }
 
 void OwnFolder::setMadeHook(MadeHook hook) { madeHook() = std::move(hook); }
+
+bool OwnFolder::makeFolder(const QString& name, QString* error) const
+{
+    if (m_fd < 0) {
+        setError(error, m_error);
+        return false;
+    }
+    if (::mkdirat(m_fd, encoded(name).constData(), 0777) == 0 || (errno == EEXIST && hasFolder(name)))
+        return true;
+    setError(error, errno == EEXIST
+                        ? notOwnFolder(filePath(name))
+                        : QStringLiteral("Cannot make the folder %1: %2.").arg(filePath(name), systemError(errno)));
+    return false;
+}
 
 bool OwnFolder::removeTree(const QString& name, QString* error) const
 {
