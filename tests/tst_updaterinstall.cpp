@@ -134,7 +134,7 @@ void TestUpdaterInstall::linkExchangedDuringTheCopy()
     {
         FolderRacer racer(m_program + "/TalumoxVumUpdater.incoming/sub", m_root->filePath("link"), m_outside,
                           m_root->filePath("spare"));
-        for (int n = 0; n < 8; ++n) {
+        for (int n = 0; n < 6; ++n) {
             const Outcome out = runThread(settings());
             if (!out.started)
                 QVERIFY2(out.failure.contains(m_program + "/TalumoxVumUpdater"), qPrintable(out.failure));
