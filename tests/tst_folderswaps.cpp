@@ -3,8 +3,9 @@
 // new autosave. Another thread exchanges them in a tight loop during many saves, and
 // a seam swaps each one at the moment it has been made. The folder outside keeps
 // every byte; a save that completes wrote exactly what an undisturbed save writes,
-// with no link among its entries; a save that is refused says where. Runs under
-// ThreadSanitizer as well.
+// with no link among its entries; a save that is refused says where. A link moved
+// into place instead of a staged entry is taken back out. Runs under ThreadSanitizer
+// as well.
 #include "MainWindow/closehandler.h"
 #include "engine/files/autosavefolder.h"
 #include "engine/files/ownfolder.h"
