@@ -28,7 +28,7 @@ using foldertree::tree;
 
 namespace {
 
-constexpr int kSavesPerFolder = 20;
+constexpr int kSavesPerFolder = 12;
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {

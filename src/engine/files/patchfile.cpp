@@ -434,6 +434,8 @@ Outcome saveInto(const OwnFolder& root, const QString& fileName, const Content& 
         return failed(QStringLiteral("Failed to create Patch folder: ") + root.filePath(QLatin1String(KeyFolder)));
     if (key.size() != layercipher::KeySize)
         return failed(QStringLiteral("The patch key could not be made."));
+    // A write past the file-size limit fails instead of ending the program.
+    safefile::ignoreFileSizeSignal();
 
     // Everything is written into a staging folder first.
     QString why;

@@ -195,6 +195,8 @@ ProjectFolder::Outcome saveInto(const OwnFolder& project, const QString& name, c
     };
     if (!project.isValid())
         return fail(project.error());
+    // A write past the file-size limit fails instead of ending the program.
+    safefile::ignoreFileSizeSignal();
     QString why;
     if (!recoverIn(project, name, &why))
         return fail(why);
