@@ -27,7 +27,6 @@
 #include "engine/files/layercipher.h"
 #include "engine/files/ownfolder.h"
 #include "engine/files/patchfile.h"
-#include "engine/files/safefile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -187,9 +186,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         QString error;
         const bool failFill = ops & 0x80;
         const bool ok = autosave.replace(
-            [failFill](const QString& folder, QString* why) {
-                const bool written = QDir(folder).mkdir(QStringLiteral("Animations")) &&
-                                     safefile::saveAtomically(folder + QStringLiteral("/autosave.kproj"), "{}", why);
+            [failFill](const OwnFolder& folder, QString* why) {
+                const bool written = folder.makeFolder(QStringLiteral("Animations"), why) &&
+                                     folder.writeFile(QStringLiteral("autosave.kproj"), "{}", why);
                 if (failFill && written)
                     *why = QStringLiteral("the fill failed");
                 return written && !failFill;

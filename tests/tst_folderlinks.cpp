@@ -99,15 +99,14 @@ int openDescriptors() { return QDir(QStringLiteral("/proc/self/fd")).entryList(Q
 // The autosave's fill as the close writes it: the project, then its preset.
 AutoSaveFolder::Fill projectFill(const QString& media, int variant = 0)
 {
-    return [media, variant](const QString& folder, QString* why) {
+    return [media, variant](const OwnFolder& folder, QString* why) {
         const ProjectFolder::Outcome saved =
             ProjectFolder::save(folder, AutoSaveFolder::projectName(), projectfixture::sample(media, variant));
         if (!saved.ok) {
             *why = saved.message;
             return false;
         }
-        QFile preset(folder + QStringLiteral("/presetParams.json"));
-        return preset.open(QIODevice::WriteOnly) && preset.write("{}") == 2;
+        return folder.writeFile(QStringLiteral("presetParams.json"), "{}", why);
     };
 }
 
@@ -206,7 +205,7 @@ private slots:
         const QString doc = root.path() + QStringLiteral("/TalumoxDoc");
         QVERIFY(QDir().mkpath(doc));
         AutoSaveFolder autosave(doc + QStringLiteral("/AutoSave"));
-        auto fill = [&](const QString& folder, QString* why) {
+        auto fill = [&](const OwnFolder& folder, QString* why) {
             const ProjectFolder::Outcome saved =
                 ProjectFolder::save(folder, AutoSaveFolder::projectName(), projectfixture::sample(m_media.path()));
             if (!saved.ok)
@@ -419,7 +418,7 @@ private slots:
         const QString moved = root.path() + QStringLiteral("/moved");
         const AutoSaveFolder::Fill fill = projectFill(m_media.path(), 1);
         const bool ok = autosave.replace(
-            [&](const QString& folder, QString* why) {
+            [&](const OwnFolder& folder, QString* why) {
                 if (beforeWriting)
                     swapInLink(fresh, outside, moved);
                 const bool filled = fill(folder, why);

@@ -1,8 +1,10 @@
 // The updater's install: a valid signed archive replaces the old updater and starts
 // the new one once; a failed start puts the old one back; a link in the place of the
-// updater's folders is refused and what it names is left as it is; the download's
-// time limit and cancellation. Runs under ThreadSanitizer as well.
+// updater's folders is refused and what it names is left as it is, also when it is
+// exchanged for a folder of the copy while the copy writes; the download's time limit
+// and cancellation. Runs under ThreadSanitizer as well.
 
+#include "folderracer.h"
 #include "updaterrig.h"
 
 #include <QElapsedTimer>
@@ -19,6 +21,7 @@ private slots:
     void failedStartPutsTheOldUpdaterBack();
     void linkedUpdaterFoldersAreRefused_data();
     void linkedUpdaterFoldersAreRefused();
+    void linkExchangedDuringTheCopy();
     void downloadTimeLimitAndCancel();
 };
 
@@ -112,6 +115,32 @@ void TestUpdaterInstall::linkedUpdaterFoldersAreRefused()
     QVERIFY(launcher.calls().isEmpty());
     QCOMPARE(tree(m_outside), outsideBefore);
     QCOMPARE(tree(m_program), programBefore);
+}
+
+// A racer exchanges a folder of the copy in TalumoxVumUpdater.incoming with a link to
+// the outside folder for as long as many updates run: the outside folder gains nothing
+// and keeps every byte; an update that is refused names what it refused.
+void TestUpdaterInstall::linkExchangedDuringTheCopy()
+{
+    RecordingLauncher launcher;
+    ZipBuilder archive;
+    archive.file("TalumoxVumUpdater/updater", kNewUpdater, 0755);
+    for (int i = 0; i < 40; ++i)
+        archive.file(QStringLiteral("TalumoxVumUpdater/sub/f%1").arg(i), "new " + QByteArray::number(i));
+    serve(archive.build(), Signed);
+    write(m_outside + "/f0", "the user's f0");
+    write(m_outside + "/updater", "the user's updater", QFileDevice::ExeOwner);
+    const auto outsideBefore = tree(m_outside);
+    {
+        FolderRacer racer(m_program + "/TalumoxVumUpdater.incoming/sub", m_root->filePath("link"), m_outside,
+                          m_root->filePath("spare"));
+        for (int n = 0; n < 6; ++n) {
+            const Outcome out = runThread(settings());
+            if (!out.started)
+                QVERIFY2(out.failure.contains(m_program + "/TalumoxVumUpdater"), qPrintable(out.failure));
+        }
+    }
+    QCOMPARE(tree(m_outside), outsideBefore);
 }
 
 void TestUpdaterInstall::downloadTimeLimitAndCancel()

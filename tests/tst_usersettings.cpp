@@ -6,6 +6,7 @@
 #include "Platform/xdgautostart.h"
 #include "engine/files/autosavefolder.h"
 #include "engine/files/outputpreset.h"
+#include "engine/files/ownfolder.h"
 #include "engine/files/recentprojects.h"
 #include "testenv.h"
 
@@ -405,9 +406,8 @@ private slots:
         QTemporaryDir dir;
         AutoSaveFolder autosave(dir.path() + "/TalumoxDoc/AutoSave");
         auto writing = [](const QByteArray& text) {
-            return [text](const QString& folder, QString*) {
-                QFile f(folder + "/autosave.kproj");
-                return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
+            return [text](const OwnFolder& folder, QString* why) {
+                return folder.writeFile("autosave.kproj", text, why);
             };
         };
         QVERIFY(autosave.replace(writing("one"), nullptr));
@@ -419,8 +419,8 @@ private slots:
         // A failed autosave leaves the previous one.
         QString error;
         QVERIFY(!autosave.replace(
-            [](const QString& folder, QString* e) {
-                QFile(folder + "/autosave.kproj").open(QIODevice::WriteOnly);
+            [](const OwnFolder& folder, QString* e) {
+                folder.writeFile("autosave.kproj", QByteArray(), nullptr);
                 *e = "disk full";
                 return false;
             },

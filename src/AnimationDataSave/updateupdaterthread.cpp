@@ -8,7 +8,6 @@
 
 #include <QDebug>
 #include <QDir>
-#include <QDirIterator>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -20,26 +19,39 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace {
 
-// Copies folder source to target (which must not exist), permissions included.
-bool copyFolder(const QString& source, const QString& target, QString* error)
+// Copies what the folder `from` holds into the empty folder `to`, permissions
+// included. Every file and folder is made relative to the descriptor of the folder
+// of the copy that holds it (never through a path), each folder made with
+// makeOwnFolder, filled through its own descriptor and checked to be still at its
+// name once it is filled, so a link put in the place of one of them receives nothing.
+bool copyInto(const OwnFolder& from, const OwnFolder& to, qint64 maxFileBytes, QString* error)
 {
-    if (!QDir().mkpath(target)) {
-        *error = QStringLiteral("cannot make %1").arg(target);
-        return false;
-    }
-    QDirIterator it(source, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QFileInfo info(path);
-        const QString destination = target + QLatin1Char('/') + QDir(source).relativeFilePath(path);
-        if (info.isSymLink()) {
-            *error = QStringLiteral("unexpected link %1").arg(path);
-            return false;
-        }
-        if (info.isDir() ? !QDir().mkpath(destination) : !QFile::copy(path, destination)) {
-            *error = QStringLiteral("cannot copy %1").arg(path);
+    for (const QString& name : from.entries()) {
+        const OwnFolder::Identity kind = from.identityOf(name);
+        if (S_ISDIR(kind.mode)) {
+            const OwnFolder source = from.child(name);
+            if (!source.isValid()) {
+                *error = source.error();
+                return false;
+            }
+            const OwnFolder made = to.makeOwnFolder(name, error);
+            if (!made.isValid() || !copyInto(source, made, maxFileBytes, error))
+                return false;
+            if (!made.isAt(to, name)) {
+                *error = QStringLiteral("%1 was replaced while it was written").arg(made.path());
+                return false;
+            }
+        } else if (S_ISREG(kind.mode)) {
+            QByteArray bytes;
+            if (!from.readFile(name, maxFileBytes, &bytes, error) || !to.writeFile(name, bytes, error) ||
+                !to.setPermissions(name, kind.mode, error))
+                return false;
+        } else {
+            *error = QStringLiteral("unexpected link or special file %1").arg(from.filePath(name));
             return false;
         }
     }
@@ -181,19 +193,13 @@ bool UpdateUpdaterThread::moveOrReplaceFolder(const QString& sourceFolder, const
     // The new folder is copied beside the target first (the unpack folder may be on
     // another file system), so that putting it in place is one rename. The copy is
     // written through the descriptor of the folder made for it.
-    OwnFolder made;
-    if (program.makeFolder(incoming, &reason))
-        made = program.child(incoming);
-    const QString through = made.descriptorPath();
-    if (!made.isValid() || through.isEmpty() || !copyFolder(sourceFolder, through, &reason)) {
+    const OwnFolder made = program.makeOwnFolder(incoming, &reason);
+    const OwnFolder source = OwnFolder::openPath(sourceFolder);
+    if (made.isValid() && !source.isValid())
+        reason = source.error();
+    if (!made.isValid() || !source.isValid() || !copyInto(source, made, m_settings.limits.maxTotalBytes, &reason)) {
         if (made.isAt(program, incoming))
             program.removeTree(incoming, nullptr);
-        if (made.isValid() && through.isEmpty())
-            reason = QStringLiteral("the system gives no path to the open folder %1").arg(made.path());
-        else if (!made.isValid() && reason.isEmpty())
-            reason = made.error();
-        else if (!through.isEmpty())
-            reason.replace(through, made.path());
         *error = QStringLiteral("The updater could not be copied into the program folder: %1").arg(reason);
         return false;
     }

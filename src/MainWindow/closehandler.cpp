@@ -16,7 +16,6 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDebug>
-#include <QDir>
 
 bool CloseHandler::autoSave(QString* error, bool* written)
 {
@@ -35,15 +34,7 @@ bool CloseHandler::autoSave(QString* error, bool* written)
                                 : QString();
     AutoSaveFolder autosave;
     const bool ok = autosave.replace(
-        [&](const QString& folder, QString* why) {
-            const ProjectFolder::Outcome saved = ProjectFolder::save(folder, AutoSaveFolder::projectName(), snapshot);
-            if (!saved.ok) {
-                *why = saved.message;
-                return false;
-            }
-            return OutputPreset::write(QDir(folder).filePath(QStringLiteral("presetParams.json")), artnet, loop,
-                                       adapter, why);
-        },
+        autosaveFill(snapshot, artnet, loop, adapter),
         error);
     const bool inPlace = ok || autosave.replacedButOldLeft();
     if (written)
@@ -69,4 +60,17 @@ bool CloseHandler::confirmClose()
     if (accepted)
         m_window.videoPlayer_th->stopAndWait();
     return accepted;
+}
+
+AutoSaveFolder::Fill CloseHandler::autosaveFill(const project::Snapshot& snapshot, bool artnet, bool loop,
+                                                const QString& adapter)
+{
+    return [snapshot, artnet, loop, adapter](const OwnFolder& folder, QString* why) {
+        const ProjectFolder::Outcome saved = ProjectFolder::save(folder, AutoSaveFolder::projectName(), snapshot);
+        if (!saved.ok) {
+            *why = saved.message;
+            return false;
+        }
+        return OutputPreset::write(folder, QStringLiteral("presetParams.json"), artnet, loop, adapter, why);
+    };
 }

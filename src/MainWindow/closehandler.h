@@ -4,6 +4,9 @@
 // asks whether to save the project itself when it has unsaved changes. Playback keeps running until the close is
 // accepted, so a cancelled close leaves the show as it was. GUI thread only.
 
+#include "engine/files/autosavefolder.h"
+#include "engine/files/projectsnapshot.h"
+
 #include <QString>
 
 class MainWindow;
@@ -11,6 +14,11 @@ class MainWindow;
 class CloseHandler {
 public:
     explicit CloseHandler(MainWindow& window) : m_window(window) {}
+
+    // What the autosave writes into its new folder: the project as `snapshot` and the
+    // output preset.
+    static AutoSaveFolder::Fill autosaveFill(const project::Snapshot& snapshot, bool artnet, bool loop,
+                                             const QString& adapter);
 
     // True when the window may close; playback is then stopped and joined.
     bool confirmClose();

@@ -7,6 +7,7 @@
 //   save_loop project|autosave <folder> <media folder>
 #include "engine/files/autosavefolder.h"
 #include "engine/files/outputpreset.h"
+#include "engine/files/ownfolder.h"
 #include "projectfixture.h"
 #include "engine/files/projectfolder.h"
 
@@ -35,13 +36,13 @@ void say(const std::string& line)
         if (mode == QLatin1String("autosave")) {
             AutoSaveFolder autosave(folder);
             ok = autosave.replace(
-                [&](const QString& fresh, QString* error) {
+                [&](const OwnFolder& fresh, QString* error) {
                     const ProjectFolder::Outcome out = ProjectFolder::save(fresh, AutoSaveFolder::projectName(), s);
                     if (!out.ok) {
                         *error = out.message;
                         return false;
                     }
-                    return OutputPreset::write(fresh + QStringLiteral("/presetParams.json"), n % 2, true,
+                    return OutputPreset::write(fresh, QStringLiteral("presetParams.json"), n % 2, true,
                                                QStringLiteral("lo"), error);
                 },
                 nullptr);

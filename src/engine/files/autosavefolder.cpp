@@ -118,26 +118,17 @@ bool AutoSaveFolder::replace(const Fill& fill, QString* error)
     const QString old = oldName();
     const QString freshPath = parent.filePath(fresh);
     QString why;
-    if (!parent.makeFolder(fresh, &why))
-        return failed(error, QStringLiteral("Cannot make the folder %1.").arg(freshPath) + QLatin1Char(' ') + why);
-    // Filled through the descriptor of the folder just made: a link put in its place
-    // meanwhile receives nothing. A folder just made is empty; anything else there
-    // is not the one made.
-    const OwnFolder made = parent.child(fresh);
+    // Filled relative to the descriptor of the folder just made, and of the folders the
+    // fill makes in it: a link put in the place of any of them receives nothing.
+    const OwnFolder made = parent.makeOwnFolder(fresh, &why);
     if (!made.isValid())
-        return failed(error, QStringLiteral("Cannot write the new autosave into %1. %2").arg(freshPath, made.error()));
-    const QString through = made.descriptorPath();
-    if (!made.entries().isEmpty() || through.isEmpty())
-        return failed(error, QStringLiteral("Cannot write the new autosave into %1: %2")
-                                 .arg(freshPath, through.isEmpty() ? QStringLiteral("the system gives no path to the "
-                                                                                    "open folder (/proc).")
-                                                                   : QStringLiteral("it is not the folder just made.")));
-    auto abandon = [&](QString text) {
+        return failed(error, QStringLiteral("Cannot write the new autosave into %1. %2").arg(freshPath, why));
+    auto abandon = [&](const QString& text) {
         if (made.isAt(parent, fresh))
             parent.removeTree(fresh, nullptr);
-        return failed(error, text.replace(through, freshPath));
+        return failed(error, text);
     };
-    if (!fill(through, &why))
+    if (!fill(made, &why))
         return abandon(why);
     // Written last: from here on the new folder counts as a complete autosave.
     if (!made.writeFile(completeMark(), QByteArrayLiteral("complete\n"), &why))

@@ -2,8 +2,9 @@
 // The autosave folder TalumoxDoc/AutoSave: the autosave project ("autosave.kproj"
 // with its clip and patch files) and presetParams.json.
 //
-// A new autosave is built whole in "AutoSave.new" beside it, written through the
-// descriptor of the folder the program made there; a mark file (".autosave-complete")
+// A new autosave is built whole in "AutoSave.new" beside it, every file made relative
+// to the descriptor of the folder the program made there (or of a folder made in it),
+// never through a path; a mark file (".autosave-complete")
 // written last says it is complete. Only then are the folders swapped ("AutoSave" to
 // "AutoSave.old", "AutoSave.new" to "AutoSave", each checked to be the folder that
 // was filled) and the old one removed. recover() finishes or undoes a swap that was
@@ -38,10 +39,10 @@ public:
     static QString projectName(); // "autosave"
 
     // Builds a new autosave: fill writes everything into the folder it is given
-    // (empty and fresh, a path through the new folder's descriptor); only when it
-    // returns true is the folder marked complete and does it replace the autosave.
-    // False with *error otherwise, the previous autosave untouched.
-    using Fill = std::function<bool(const QString& newFolder, QString* error)>;
+    // (empty and fresh, the new folder held open), relative to its descriptor; only
+    // when it returns true is the folder marked complete and does it replace the
+    // autosave. False with *error otherwise, the previous autosave untouched.
+    using Fill = std::function<bool(const OwnFolder& newFolder, QString* error)>;
     bool replace(const Fill& fill, QString* error);
     // After a replace that returned false: whether its new autosave is in place all the
     // same, only the previous one could not be removed (the next replace fails until

@@ -1,5 +1,6 @@
 #include "engine/files/outputpreset.h"
 
+#include "engine/files/ownfolder.h"
 #include "engine/files/safefile.h"
 
 #include <QDir>
@@ -21,15 +22,30 @@ QByteArray OutputPreset::toText(const OutputPreset& preset)
     return QJsonDocument(o).toJson(QJsonDocument::Indented);
 }
 
-bool OutputPreset::write(const QString& path, bool artnet, bool loop, const QString& adapterName, QString* error)
+namespace {
+
+OutputPreset presetOf(bool artnet, bool loop, const QString& adapterName)
 {
     OutputPreset p;
     p.artnet = artnet;
     p.loop = loop;
     if (!adapterName.isEmpty())
         p.adapterName = adapterName;
+    return p;
+}
+
+} // namespace
+
+bool OutputPreset::write(const QString& path, bool artnet, bool loop, const QString& adapterName, QString* error)
+{
     QDir().mkpath(QFileInfo(path).absolutePath());
-    return safefile::saveAtomically(path, toText(p), error);
+    return safefile::saveAtomically(path, toText(presetOf(artnet, loop, adapterName)), error);
+}
+
+bool OutputPreset::write(const OwnFolder& folder, const QString& name, bool artnet, bool loop,
+                         const QString& adapterName, QString* error)
+{
+    return folder.writeFile(name, toText(presetOf(artnet, loop, adapterName)), error);
 }
 
 bool OutputPreset::fromText(const QByteArray& text, OutputPreset* preset, QString* error)

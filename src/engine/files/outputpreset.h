@@ -7,6 +7,8 @@
 
 #include <optional>
 
+class OwnFolder;
+
 struct OutputPreset {
     static constexpr qint64 kMaxFileSize = 1024 * 1024;
 
@@ -17,6 +19,9 @@ struct OutputPreset {
 
     // Writes artnet, loop and the adapter name (-1 for none) atomically.
     static bool write(const QString& path, bool artnet, bool loop, const QString& adapterName, QString* error);
+    // The same as the file `name` inside the open folder, written relative to its descriptor.
+    static bool write(const OwnFolder& folder, const QString& name, bool artnet, bool loop, const QString& adapterName,
+                      QString* error);
     // Reads the file; false with *error when it is missing, not a regular file, too
     // large or not a JSON object.
     static bool read(const QString& path, OutputPreset* preset, QString* error);

@@ -262,20 +262,6 @@ OwnFolder OwnFolder::child(const QString& name) const
 
 QString OwnFolder::filePath(const QString& name) const { return m_path + QLatin1Char('/') + name; }
 
-QString OwnFolder::descriptorPath() const
-{
-    if (m_fd < 0)
-        return QString();
-    const QString path = QStringLiteral("/proc/self/fd/%1").arg(m_fd);
-    // The same folder, or the system has no such paths.
-    struct stat mine {};
-    struct stat there {};
-    if (::fstat(m_fd, &mine) != 0 || ::stat(encoded(path).constData(), &there) != 0 || mine.st_dev != there.st_dev ||
-        mine.st_ino != there.st_ino)
-        return QString();
-    return path;
-}
-
 bool OwnFolder::has(const QString& name) const { return m_fd >= 0 && kindAt(m_fd, name) != 0; }
 
 bool OwnFolder::hasFolder(const QString& name) const { return m_fd >= 0 && S_ISDIR(kindAt(m_fd, name)); }
@@ -402,6 +388,87 @@ bool OwnFolder::writeFile(const QString& name, const QByteArray& bytes, QString*
     }
     return true;
 }
+
+namespace {
+
+OwnFolder::MadeHook& madeHook()
+{
+    static OwnFolder::MadeHook hook;
+    return hook;
+}
+
+OwnFolder::Identity identityFrom(const struct stat& st)
+{
+    return OwnFolder::Identity{quint64(st.st_dev), quint64(st.st_ino), quint32(st.st_mode)};
+}
+
+} // namespace
+
+OwnFolder OwnFolder::makeOwnFolder(const QString& name, QString* error) const
+{
+    const QString path = filePath(name);
+    auto refused = [&](const QString& text) {
+        setError(error, text);
+        return OwnFolder(-1, path, text);
+    };
+    if (m_fd < 0)
+        return refused(m_error);
+    const QByteArray n = encoded(name);
+    if (::mkdirat(m_fd, n.constData(), 0777) != 0)
+        return refused(errno == EEXIST ? QStringLiteral("Cannot make the folder %1: something is already there.").arg(path)
+                                       : QStringLiteral("Cannot make the folder %1: %2.").arg(path, systemError(errno)));
+    OwnFolder made = child(name);
+    if (!made.isValid())
+        return refused(made.error());
+    if (madeHook())
+        madeHook()(path);
+    // Only the folder just made is empty: a folder put in its place was not made here.
+    QStringList inside;
+    if (!namesIn(made.m_fd, &inside) || !inside.isEmpty())
+        return refused(QStringLiteral("Cannot write into %1: it is not the folder just made.").arg(path));
+    return made;
+}
+
+bool OwnFolder::setPermissions(const QString& name, quint32 mode, QString* error) const
+{
+    if (m_fd < 0) {
+        setError(error, m_error);
+        return false;
+    }
+    const QString path = filePath(name);
+    const int fd = ::openat(m_fd, encoded(name).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int saved = errno;
+        setError(error, fd < 0 && saved == ELOOP ? QStringLiteral("Cannot set the permissions of %1: it is a link.").arg(path)
+                        : fd < 0 ? QStringLiteral("Cannot set the permissions of %1: %2.").arg(path, systemError(saved))
+                                 : QStringLiteral("Cannot set the permissions of %1: it is not a regular file.").arg(path));
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    const bool ok = ::fchmod(fd, mode_t(mode & 0777)) == 0;
+    const int saved = errno;
+    ::close(fd);
+    if (!ok)
+        setError(error, QStringLiteral("Cannot set the permissions of %1: %2.").arg(path, systemError(saved)));
+    return ok;
+}
+
+OwnFolder::Identity OwnFolder::identity() const
+{
+    struct stat st {};
+    return m_fd >= 0 && ::fstat(m_fd, &st) == 0 ? identityFrom(st) : Identity();
+}
+
+OwnFolder::Identity OwnFolder::identityOf(const QString& name) const
+{
+    struct stat st {};
+    return m_fd >= 0 && ::fstatat(m_fd, encoded(name).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? identityFrom(st)
+                                                                                                : Identity();
+}
+
+void OwnFolder::setMadeHook(MadeHook hook) { madeHook() = std::move(hook); }
 
 bool OwnFolder::makeFolder(const QString& name, QString* error) const
 {

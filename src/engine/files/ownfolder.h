@@ -6,7 +6,9 @@
 // Everything below it is reached relative to that descriptor and never through a
 // link: a link found where a folder of the program's own is expected is refused and
 // left as it is, a link inside is removed or moved as itself, and a link put in a
-// folder's place after it was checked or opened cannot redirect a removal or a move.
+// folder's place after it was checked or opened cannot redirect a removal, a move or
+// a write. A save makes its folders with makeOwnFolder and writes its files with
+// writeFile relative to them, so it needs no path (and no /proc) to reach them.
 // The user's own folders (the project folder, TalumoxDoc) are opened with openPath,
 // which follows links as any path the user chose does.
 //
@@ -36,10 +38,6 @@ public:
     const QString& path() const { return m_path; }
     const QString& error() const { return m_error; } // why it is not valid
     QString filePath(const QString& name) const;
-    // A path that reaches this very folder through its descriptor, whatever is at its
-    // name now (Linux: /proc/self/fd/<n>); empty when the system offers none. Paths
-    // below it are for writers that take a path; they stay valid while this is open.
-    QString descriptorPath() const;
 
     // What is at `name` inside, without following a link there.
     bool has(const QString& name) const;
@@ -66,6 +64,37 @@ public:
 
     // Makes the folder `name` inside; a folder of that name already there passes.
     bool makeFolder(const QString& name, QString* error) const;
+
+    // A folder of the program's own to write into: makes `name` inside (nothing may be
+    // there) and opens it without following a link. What opens must be empty, as the
+    // folder just made is; anything else is refused with a message naming the path.
+    // Files and folders are then made relative to the result, never through its name,
+    // and isAt tells whether it is still at that name before anything moves it.
+    OwnFolder makeOwnFolder(const QString& name, QString* error) const;
+    // Sets the permission bits (st_mode's lowest nine) of the regular file `name`
+    // inside exactly as given; a link there is refused, never followed.
+    bool setPermissions(const QString& name, quint32 mode, QString* error) const;
+
+    // Who a folder or file is: its device, inode and kind (st_mode), all 0 when there
+    // is nothing.
+    struct Identity {
+        quint64 device = 0;
+        quint64 inode = 0;
+        quint32 mode = 0;
+        bool operator==(const Identity& other) const
+        {
+            return device == other.device && inode == other.inode && mode == other.mode;
+        }
+        bool operator!=(const Identity& other) const { return !(*this == other); }
+    };
+    Identity identity() const;                      // of this folder
+    Identity identityOf(const QString& name) const; // of `name` inside, a link as itself
+
+    // Test seam: called with the path of each folder makeOwnFolder has made and opened,
+    // before it is checked, so that a test can put something else in its place. Set
+    // only while no save runs; empty in the program.
+    using MadeHook = std::function<void(const QString& path)>;
+    static void setMadeHook(MadeHook hook);
     // Removes the folder `name` inside with everything in it, at any depth. The walk
     // goes down and back up by descriptor (back up through "..", checked to be the
     // folder it came from), holding a few descriptors whatever the depth; an entry

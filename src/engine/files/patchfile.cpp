@@ -16,8 +16,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <cmath>
 #include <limits>
@@ -352,21 +352,29 @@ QString linkedPart(const QString& path)
         .arg(path);
 }
 
-// A temporary folder of the save, removed at the end without following a link.
-class StagingFolder {
+// A folder of the save inside the patch folder, made and opened by the save itself
+// and removed at the end, as long as it is still the one made.
+class SaveFolder {
 public:
-    explicit StagingFolder(const QString& templatePath) : m_dir(templatePath) { m_dir.setAutoRemove(false); }
-    ~StagingFolder()
+    SaveFolder(const OwnFolder& root, const QString& prefix, QString* error) : m_root(root)
     {
-        if (m_dir.isValid())
-            OwnFolder::removeFolder(m_dir.path(), nullptr);
+        for (int attempt = 0; attempt < 8 && !m_folder.isValid(); ++attempt) {
+            m_name = prefix + QString::number(QRandomGenerator::global()->generate() % 2176782336u, 36);
+            if (!root.has(m_name))
+                m_folder = root.makeOwnFolder(m_name, error);
+        }
     }
-    bool isValid() const { return m_dir.isValid(); }
-    QString path() const { return m_dir.path(); }
-    QString name() const { return QFileInfo(m_dir.path()).fileName(); }
+    ~SaveFolder()
+    {
+        if (m_folder.isAt(m_root, m_name))
+            m_root.removeTree(m_name, nullptr);
+    }
+    const OwnFolder& folder() const { return m_folder; }
 
 private:
-    QTemporaryDir m_dir;
+    const OwnFolder& m_root;
+    QString m_name;
+    OwnFolder m_folder;
 };
 
 // A PNG file from its signature to its closing IEND chunk, nothing cut off or added.
@@ -410,34 +418,37 @@ QString refusalOnOpen(const Content& content)
 
 } // namespace
 
-Outcome save(const QString& patchFilePath, const Content& content, const QByteArray& key)
+namespace {
+
+// Writes the patch folder into root with every file made relative to a descriptor:
+// the new files into a folder of the save, then swapped in.
+Outcome saveInto(const OwnFolder& root, const QString& fileName, const Content& content, const QByteArray& key)
 {
-    // What could not be opened again is not written.
-    const QString refusal = refusalOnOpen(content);
-    if (!refusal.isEmpty())
-        return failed(refusal);
-    const QFileInfo target(patchFilePath);
-    const QString root = target.absolutePath();
-    const QString fileName = target.fileName();
-    if (!QDir().mkpath(root))
-        return failed(QStringLiteral("Failed to create folder: ") + root);
-    const QString keyDir = root + QLatin1Char('/') + QLatin1String(KeyFolder);
-    const QString imageDir = root + QLatin1Char('/') + QLatin1String(ImageFolder);
-    for (const QString& part : {keyDir, imageDir})
-        if (OwnFolder::isLink(part))
-            return failed(linkedPart(part));
-    if (!QDir().mkpath(imageDir))
-        return failed(QStringLiteral("Failed to create folder: ") + imageDir);
-    if (!QDir().mkpath(keyDir))
-        return failed(QStringLiteral("Failed to create Patch folder: ") + keyDir);
+    const QString rootPath = root.path();
+    for (const char* part : {KeyFolder, ImageFolder})
+        if (root.hasLink(QLatin1String(part)))
+            return failed(linkedPart(root.filePath(QLatin1String(part))));
+    if (!root.makeFolder(QLatin1String(ImageFolder), nullptr))
+        return failed(QStringLiteral("Failed to create folder: ") + root.filePath(QLatin1String(ImageFolder)));
+    if (!root.makeFolder(QLatin1String(KeyFolder), nullptr))
+        return failed(QStringLiteral("Failed to create Patch folder: ") + root.filePath(QLatin1String(KeyFolder)));
     if (key.size() != layercipher::KeySize)
         return failed(QStringLiteral("The patch key could not be made."));
+    // A write past the file-size limit fails instead of ending the program.
+    safefile::ignoreFileSizeSignal();
 
     // Everything is written into a staging folder first.
-    StagingFolder staging(root + QStringLiteral("/.kpatch-save-XXXXXX"));
-    if (!staging.isValid() || !QDir(staging.path()).mkpath(QLatin1String(KeyFolder)) ||
-        !QDir(staging.path()).mkpath(QLatin1String(ImageFolder)))
-        return failed(QStringLiteral("Failed to save the patch: cannot write into ") + root);
+    QString why;
+    const SaveFolder staging(root, QStringLiteral(".kpatch-save-"), &why);
+    const OwnFolder& stagingRoot = staging.folder();
+    OwnFolder staged[2];
+    if (stagingRoot.isValid()) {
+        staged[0] = stagingRoot.makeOwnFolder(QLatin1String(KeyFolder), &why);
+        if (staged[0].isValid())
+            staged[1] = stagingRoot.makeOwnFolder(QLatin1String(ImageFolder), &why);
+    }
+    if (!staged[0].isValid() || !staged[1].isValid())
+        return failed(QStringLiteral("Failed to save the patch: cannot write into %1 (%2)").arg(rootPath, why));
 
     QVector<QPair<QString, QByteArray>> files; // relative path, bytes
     files.append({fileName, toJson(content)});
@@ -447,7 +458,6 @@ Outcome save(const QString& patchFilePath, const Content& content, const QByteAr
         {&content.base, BaseLayerFile}, {&content.line, LineLayerFile}, {&content.background, BackgroundLayerFile}};
     for (const auto& [layer, name] : layers) {
         QByteArray stored;
-        QString why;
         if (!layercipher::encodeLayer(*layer, key, stored, &why))
             return failed(QStringLiteral("Failed to save the patch layer %1: %2").arg(QLatin1String(name), why));
         files.append({kp + QLatin1String(name), stored});
@@ -460,35 +470,32 @@ Outcome save(const QString& patchFilePath, const Content& content, const QByteAr
             return failed(QStringLiteral("Failed to save background image %1.").arg(n));
         files.append({QLatin1String(ImageFolder) + QLatin1Char('/') + imageFileName(n), png});
     }
-    for (const auto& [rel, bytes] : files) {
-        QString why;
-        if (!safefile::saveAtomically(staging.path() + QLatin1Char('/') + rel, bytes, &why))
-            return failed(QStringLiteral("Failed to save the patch: cannot write %1/%2 (%3)").arg(root, rel, why));
-    }
 
     // Swap in: the old files (ours only) move aside, the new ones move in; any
     // failed rename puts everything back. Every move goes through the descriptors of
     // the folders, opened without following a link.
-    StagingFolder aside(root + QStringLiteral("/.kpatch-old-XXXXXX"));
-    if (!aside.isValid())
-        return failed(QStringLiteral("Failed to save the patch: cannot write into ") + root);
-    const OwnFolder rootFolder = OwnFolder::openPath(root);
-    const OwnFolder parts[] = {rootFolder.child(QLatin1String(KeyFolder)), rootFolder.child(QLatin1String(ImageFolder))};
-    const OwnFolder stagingRoot = rootFolder.child(staging.name());
-    const OwnFolder staged[] = {stagingRoot.child(QLatin1String(KeyFolder)), stagingRoot.child(QLatin1String(ImageFolder))};
-    const OwnFolder asideFolder = rootFolder.child(aside.name());
-    for (const OwnFolder* f : {&rootFolder, &parts[0], &parts[1], &stagingRoot, &staged[0], &staged[1], &asideFolder})
+    const SaveFolder aside(root, QStringLiteral(".kpatch-old-"), &why);
+    const OwnFolder& asideFolder = aside.folder();
+    if (!asideFolder.isValid())
+        return failed(QStringLiteral("Failed to save the patch: cannot write into %1 (%2)").arg(rootPath, why));
+    const OwnFolder parts[] = {root.child(QLatin1String(KeyFolder)), root.child(QLatin1String(ImageFolder))};
+    for (const OwnFolder* f : {&parts[0], &parts[1]})
         if (!f->isValid())
-            return failed(OwnFolder::isLink(f->path()) ? linkedPart(f->path())
-                                                       : QStringLiteral("Failed to save the patch: ") + f->error());
+            return failed(root.hasLink(QFileInfo(f->path()).fileName()) ? linkedPart(f->path())
+                                                                      : QStringLiteral("Failed to save the patch: ") + f->error());
     // A relative path of the folder as (its folder among these, its name).
     auto place = [&](const QString& rel, bool inStaging) -> std::pair<const OwnFolder*, QString> {
         const int slash = rel.indexOf(QLatin1Char('/'));
         if (slash < 0)
-            return {inStaging ? &stagingRoot : &rootFolder, rel};
+            return {inStaging ? &stagingRoot : &root, rel};
         const int part = rel.left(slash) == QLatin1String(KeyFolder) ? 0 : 1;
         return {inStaging ? &staged[part] : &parts[part], rel.mid(slash + 1)};
     };
+    for (const auto& [rel, bytes] : files) {
+        const auto [folder, name] = place(rel, true);
+        if (!folder->writeFile(name, bytes, &why))
+            return failed(QStringLiteral("Failed to save the patch: cannot write %1/%2 (%3)").arg(rootPath, rel, why));
+    }
     QStringList old;
     for (const char* name : {KeyFile, BaseLayerFile, LineLayerFile, BackgroundLayerFile})
         if (parts[0].has(QLatin1String(name)))
@@ -497,10 +504,9 @@ Outcome save(const QString& patchFilePath, const Content& content, const QByteAr
     for (const QString& name : parts[1].entries())
         if (image.match(name).hasMatch() && !parts[1].hasFolder(name))
             old << QLatin1String(ImageFolder) + QLatin1Char('/') + name;
-    if (rootFolder.has(fileName))
+    if (root.has(fileName))
         old << fileName;
     QStringList movedAside, movedIn;
-    QString why;
     auto rollBack = [&] {
         QString ignored;
         for (const QString& rel : std::as_const(movedIn)) {
@@ -516,7 +522,7 @@ Outcome save(const QString& patchFilePath, const Content& content, const QByteAr
         const auto [folder, name] = place(rel, false);
         if (!folder->moveEntry(name, asideFolder, QString::number(movedAside.size()), &why)) {
             rollBack();
-            return failed(QStringLiteral("Failed to save the patch: cannot replace ") + root + QLatin1Char('/') + rel);
+            return failed(QStringLiteral("Failed to save the patch: cannot replace ") + rootPath + QLatin1Char('/') + rel);
         }
         movedAside << rel;
     }
@@ -526,12 +532,40 @@ Outcome save(const QString& patchFilePath, const Content& content, const QByteAr
         const auto [to, toName] = place(rel, false);
         if (!from->moveEntry(name, *to, toName, &why)) {
             rollBack();
-            return failed(QStringLiteral("Failed to save the patch: cannot replace ") + root + QLatin1Char('/') + rel);
+            return failed(QStringLiteral("Failed to save the patch: cannot replace ") + rootPath + QLatin1Char('/') + rel);
         }
         movedIn << rel;
     }
-    qDebug() << "Patch saved to:" << patchFilePath;
+    qDebug() << "Patch saved to:" << root.filePath(fileName);
     return Outcome{true, QString()};
+}
+
+} // namespace
+
+Outcome save(const QString& patchFilePath, const Content& content, const QByteArray& key)
+{
+    // What could not be opened again is not written.
+    const QString refusal = refusalOnOpen(content);
+    if (!refusal.isEmpty())
+        return failed(refusal);
+    const QFileInfo target(patchFilePath);
+    const QString root = target.absolutePath();
+    if (!QDir().mkpath(root))
+        return failed(QStringLiteral("Failed to create folder: ") + root);
+    // The folder the user chose, links on its way followed; inside it the save goes
+    // through its descriptor.
+    const OwnFolder folder = OwnFolder::openPath(root);
+    if (!folder.isValid())
+        return failed(QStringLiteral("Failed to save the patch: ") + folder.error());
+    return saveInto(folder, target.fileName(), content, key);
+}
+
+Outcome save(const OwnFolder& root, const QString& fileName, const Content& content, const QByteArray& key)
+{
+    const QString refusal = refusalOnOpen(content);
+    if (!refusal.isEmpty())
+        return failed(refusal);
+    return saveInto(root, fileName, content, key);
 }
 
 Outcome load(const QString& patchFilePath, Content& content)

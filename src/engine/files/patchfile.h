@@ -7,7 +7,7 @@
 //
 // Saving writes every file into a temporary folder inside R first and swaps the
 // files in only when all were written; a failure leaves the previous folder as
-// it was. Opening reads and checks every file before the caller changes anything.
+// it was. Inside R everything goes through descriptors (OwnFolder). Opening reads and checks every file before the caller changes anything.
 
 #include "engine/model/canvasrecords.h"
 #include "engine/model/patchrecords.h"
@@ -18,6 +18,8 @@
 #include <QString>
 #include <QVector>
 #include <opencv2/core.hpp>
+
+class OwnFolder;
 
 namespace patchfile {
 
@@ -78,6 +80,10 @@ struct Outcome {
 // that load() would refuse (layers past MaxLayerSize or of different sizes, a
 // document that does not read back) is refused before anything is written.
 Outcome save(const QString& patchFilePath, const Content& content, const QByteArray& key);
+// As save(), into the open folder R as <fileName>: every file and folder is made
+// relative to R's descriptor and the descriptors of the folders the save made, never
+// through a path, so a link put in the place of one of them receives nothing.
+Outcome save(const OwnFolder& root, const QString& fileName, const Content& content, const QByteArray& key);
 // Reads the folder of patchFilePath into content, which is only assigned on success.
 Outcome load(const QString& patchFilePath, Content& content);
 

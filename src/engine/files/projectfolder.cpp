@@ -11,6 +11,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QLatin1String kAnimations("Animations");
@@ -29,13 +31,35 @@ QStringList savedEntries(const QString& name)
 QString stagingName(const QString& name) { return QStringLiteral(".%1.kproj-saving").arg(name); }
 QString previousName(const QString& name) { return QStringLiteral(".%1.kproj-previous").arg(name); }
 
+// The entries of a save that are folders; the others are regular files.
+bool isFolderEntry(const QString& entry)
+{
+    return entry == kAnimations || entry == QLatin1String(patchfile::KeyFolder) ||
+           entry == QLatin1String(patchfile::ImageFolder);
+}
+
+// What a save made, by entry: each is checked again once it has moved into place.
+using Made = QHash<QString, OwnFolder::Identity>;
+
+// Whether what moved into place at `entry` is what was staged: the very file or
+// folder the save made when it is known (`made`), otherwise at least no link and of
+// the entry's kind.
+bool isStagedEntry(const QString& entry, const OwnFolder::Identity& moved, const Made* made)
+{
+    if (made)
+        return moved == made->value(entry);
+    return isFolderEntry(entry) ? S_ISDIR(moved.mode) : S_ISREG(moved.mode);
+}
+
 // Moves every staged entry into the folder, the old one of the same name aside
 // first. Each step can be repeated, so a swap that was cut off is finished by
 // running it again. Everything goes through the project folder's descriptor: the
 // manifest is read and the entries are checked, moved and removed relative to the
 // staging and previous folders opened without following a link, so a link put in
-// their place redirects nothing.
-bool rollForward(const OwnFolder& project, const QString& name, QString* error)
+// their place redirects nothing. An entry is checked again after its move: a link
+// (or anything but what was staged) that took its place meanwhile goes back, the
+// previous entry returns and the swap stops.
+bool rollForward(const OwnFolder& project, const QString& name, const Made* made, QString* error)
 {
     const QString staging = project.filePath(stagingName(name));
     if (!project.folderOrNothingAt(stagingName(name), error) || !project.folderOrNothingAt(previousName(name), error))
@@ -80,6 +104,15 @@ bool rollForward(const OwnFolder& project, const QString& name, QString* error)
         }
         if (!staged.moveEntry(entry, project, entry, &why)) {
             *error = QStringLiteral("Cannot move %1 into place: %2").arg(staged.filePath(entry), why);
+            return false;
+        }
+        if (!isStagedEntry(entry, project.identityOf(entry), made)) {
+            project.moveEntry(entry, staged, entry, nullptr);
+            if (aside.has(entry))
+                aside.moveEntry(entry, project, entry, nullptr);
+            *error = QStringLiteral("%1 was replaced while it was moved into place (a link or another entry took its "
+                                    "place); it is not used.")
+                         .arg(staged.filePath(entry));
             return false;
         }
     }
@@ -136,7 +169,10 @@ QString ProjectFolder::previousFolder(const QString& folder, const QString& name
     return join(folder, previousName(name));
 }
 
-bool ProjectFolder::recover(const QString& folder, const QString& name, QString* error)
+namespace {
+
+// recover() in the open project folder.
+bool recoverIn(const OwnFolder& project, const QString& name, QString* error)
 {
     QString why;
     auto failed = [&](const QString& text) {
@@ -144,20 +180,13 @@ bool ProjectFolder::recover(const QString& folder, const QString& name, QString*
             *error = text;
         return false;
     };
-    const OwnFolder project = OwnFolder::openPath(folder);
-    if (!project.isValid()) {
-        // No folder: nothing to recover.
-        if (!QFileInfo::exists(folder))
-            return true;
-        return failed(QStringLiteral("The last save of %1 cannot be checked: %2").arg(name, project.error()));
-    }
     const QString staging = project.filePath(stagingName(name));
     const QString previous = project.filePath(previousName(name));
     if (!project.folderOrNothingAt(stagingName(name), &why) || !project.folderOrNothingAt(previousName(name), &why))
         return failed(QStringLiteral("The last save of %1 cannot be checked: %2").arg(name, why));
     if (project.hasFolder(stagingName(name))) {
         if (project.child(stagingName(name)).hasFile(kManifest)) {
-            if (!rollForward(project, name, &why))
+            if (!rollForward(project, name, nullptr, &why))
                 return failed(QStringLiteral("The last save of %1 could not be finished: %2").arg(name, why));
         } else if (!project.removeTree(stagingName(name), &why)) {
             return failed(QStringLiteral("Cannot remove %1: %2").arg(staging, why));
@@ -168,10 +197,111 @@ bool ProjectFolder::recover(const QString& folder, const QString& name, QString*
     return true;
 }
 
-ProjectFolder::Outcome ProjectFolder::save(const QString& folder, const QString& name,
-                                           const project::Snapshot& snapshot)
+// Writes the project, already checked by the reader as `document`, into the open
+// project folder.
+ProjectFolder::Outcome saveInto(const OwnFolder& project, const QString& name, const project::Snapshot& snapshot,
+                                const QByteArray& document)
 {
-    Outcome out;
+    ProjectFolder::Outcome out;
+    auto fail = [&](const QString& why) {
+        out.message = QStringLiteral("The project %1 could not be saved: %2").arg(name, why);
+        return out;
+    };
+    if (!project.isValid())
+        return fail(project.error());
+    // A write past the file-size limit fails instead of ending the program.
+    safefile::ignoreFileSizeSignal();
+    QString why;
+    if (!recoverIn(project, name, &why))
+        return fail(why);
+
+    // Every file is made relative to the descriptor of a folder the save made and
+    // opened (never through a path), so a link put in the place of one of them
+    // receives nothing; each is checked to be still in its place before the swap.
+    const OwnFolder staged = project.makeOwnFolder(stagingName(name), &why);
+    if (!staged.isValid())
+        return fail(why);
+    auto abandon = [&](const QString& reason) {
+        if (staged.isAt(project, stagingName(name)))
+            project.removeTree(stagingName(name), nullptr);
+        return fail(reason);
+    };
+    const OwnFolder animations = staged.makeOwnFolder(kAnimations, &why);
+    if (!animations.isValid())
+        return abandon(why);
+    Made made{{kAnimations, animations.identity()}};
+
+    // Clip files are numbered by the item's place in the library, media files included.
+    for (int n = 0; n < snapshot.library.size(); ++n) {
+        const project::LibraryItem& item = snapshot.library[n];
+        if (!item.isClip())
+            continue;
+        if (item.vectorIndex < 0 || item.vectorIndex >= snapshot.clips.size())
+            return abandon(QStringLiteral("the clip \"%1\" has no settings.").arg(item.fileName));
+        const project::Clip& clip = snapshot.clips[item.vectorIndex];
+        if (!animations.writeFile(QString::number(n) + QLatin1String(".kmxa"),
+                                  AnimationSettingsJson::toText(clip.settings, item.listIndex, clip.kind), &why))
+            return abandon(why);
+    }
+
+    QStringList entries{kAnimations};
+    if (snapshot.patchPanel && snapshot.patch) {
+        const QString patchName = name + QLatin1String(".kpatch");
+        for (const char* part : {patchfile::KeyFolder, patchfile::ImageFolder}) {
+            const OwnFolder folder = staged.makeOwnFolder(QLatin1String(part), &why);
+            if (!folder.isValid())
+                return abandon(why);
+            made.insert(QLatin1String(part), folder.identity());
+        }
+        const patchfile::Outcome saved = patchfile::save(staged, patchName, *snapshot.patch,
+                                                         layercipher::keyFromPassPhrase(layercipher::passPhrase()));
+        if (!saved.ok)
+            return abandon(saved.message);
+        made.insert(patchName, staged.identityOf(patchName));
+        entries << patchName << QString::fromLatin1(patchfile::KeyFolder) << QString::fromLatin1(patchfile::ImageFolder);
+    }
+
+    const QString kproj = name + QLatin1String(".kproj");
+    if (!staged.writeFile(kproj, document, &why))
+        return abandon(why);
+    made.insert(kproj, staged.identityOf(kproj));
+    entries << kproj;
+    // Only what the save made, each still at its name, is marked complete.
+    for (const QString& entry : std::as_const(entries))
+        if (!isStagedEntry(entry, made.value(entry), nullptr) || staged.identityOf(entry) != made.value(entry))
+            return abandon(QStringLiteral("%1 was replaced while it was written.").arg(staged.filePath(entry)));
+    if (!staged.writeFile(kManifest, entries.join(QLatin1Char('\n')).toUtf8(), &why))
+        return abandon(why);
+
+    if (!rollForward(project, name, &made, &why))
+        return fail(why);
+    out.ok = true;
+    return out;
+}
+
+} // namespace
+
+bool ProjectFolder::recover(const QString& folder, const QString& name, QString* error)
+{
+    const OwnFolder project = OwnFolder::openPath(folder);
+    if (!project.isValid()) {
+        // No folder: nothing to recover.
+        if (!QFileInfo::exists(folder))
+            return true;
+        if (error)
+            *error = QStringLiteral("The last save of %1 cannot be checked: %2").arg(name, project.error());
+        return false;
+    }
+    return recoverIn(project, name, error);
+}
+
+namespace {
+
+// save() into the open folder, or else into the folder at path, made when missing.
+ProjectFolder::Outcome checkAndSave(const QString& path, const OwnFolder* folder, const QString& name,
+                                    const project::Snapshot& snapshot)
+{
+    ProjectFolder::Outcome out;
     auto fail = [&](const QString& why) {
         out.message = QStringLiteral("The project %1 could not be saved: %2").arg(name, why);
         return out;
@@ -187,70 +317,25 @@ ProjectFolder::Outcome ProjectFolder::save(const QString& folder, const QString&
         if (!ProjectDocument::fromText(document, reread, &refusal))
             return fail(refusal + QLatin1Char('.'));
     }
-    if (!QDir().mkpath(folder))
-        return fail(QStringLiteral("cannot make the folder %1.").arg(folder));
-    QString why;
-    if (!recover(folder, name, &why))
-        return fail(why);
+    if (folder)
+        return saveInto(*folder, name, snapshot, document);
+    if (!QDir().mkpath(path))
+        return fail(QStringLiteral("cannot make the folder %1.").arg(path));
+    return saveInto(OwnFolder::openPath(path), name, snapshot, document);
+}
 
-    // Everything is written into the staging folder through its descriptor, so a link
-    // put in its place while the save runs receives nothing.
-    const OwnFolder project = OwnFolder::openPath(folder);
-    const QString staging = stagingFolder(folder, name);
-    if (!project.makeFolder(stagingName(name), &why))
-        return fail(why);
-    const OwnFolder staged = project.child(stagingName(name));
-    auto abandon = [&](QString reason) {
-        project.removeTree(stagingName(name), nullptr);
-        if (staged.isValid() && !staged.descriptorPath().isEmpty())
-            reason.replace(staged.descriptorPath(), staging);
-        return fail(reason);
-    };
-    if (!staged.isValid())
-        return abandon(staged.error());
-    const QString into = staged.descriptorPath().isEmpty() ? staging : staged.descriptorPath();
-    if (!staged.makeFolder(kAnimations, &why))
-        return abandon(why);
+} // namespace
 
-    // Clip files are numbered by the item's place in the library, media files included.
-    for (int n = 0; n < snapshot.library.size(); ++n) {
-        const project::LibraryItem& item = snapshot.library[n];
-        if (!item.isClip())
-            continue;
-        if (item.vectorIndex < 0 || item.vectorIndex >= snapshot.clips.size())
-            return abandon(QStringLiteral("the clip \"%1\" has no settings.").arg(item.fileName));
-        const project::Clip& clip = snapshot.clips[item.vectorIndex];
-        const QString path = join(join(into, kAnimations), QString::number(n) + QLatin1String(".kmxa"));
-        if (!safefile::saveAtomically(path, AnimationSettingsJson::toText(clip.settings, item.listIndex, clip.kind),
-                                      &why))
-            return abandon(why);
-    }
+ProjectFolder::Outcome ProjectFolder::save(const QString& folder, const QString& name,
+                                           const project::Snapshot& snapshot)
+{
+    return checkAndSave(folder, nullptr, name, snapshot);
+}
 
-    QStringList entries{kAnimations};
-    if (snapshot.patchPanel && snapshot.patch) {
-        const QString patchName = name + QLatin1String(".kpatch");
-        const patchfile::Outcome saved =
-            patchfile::save(join(into, patchName), *snapshot.patch,
-                            layercipher::keyFromPassPhrase(layercipher::passPhrase()));
-        if (!saved.ok)
-            return abandon(saved.message);
-        for (const QString& entry : {patchName, QString::fromLatin1(patchfile::KeyFolder),
-                                     QString::fromLatin1(patchfile::ImageFolder)})
-            if (staged.has(entry))
-                entries << entry;
-    }
-
-    const QString kproj = name + QLatin1String(".kproj");
-    if (!safefile::saveAtomically(join(into, kproj), document, &why))
-        return abandon(why);
-    entries << kproj;
-    if (!staged.writeFile(kManifest, entries.join(QLatin1Char('\n')).toUtf8(), &why))
-        return abandon(why);
-
-    if (!rollForward(project, name, &why))
-        return fail(why);
-    out.ok = true;
-    return out;
+ProjectFolder::Outcome ProjectFolder::save(const OwnFolder& folder, const QString& name,
+                                           const project::Snapshot& snapshot)
+{
+    return checkAndSave(QString(), &folder, name, snapshot);
 }
 
 int ProjectFolder::kindFromRow(int row, int fallback)

@@ -6,7 +6,11 @@
 // A save never writes over the project in place. Everything new is written into a
 // staging folder beside it (".<name>.kproj-saving"); once complete, a manifest file
 // there says so, and the entries are swapped in one by one, the old ones moving to
-// ".<name>.kproj-previous" until the swap is done. A save cut off at any moment
+// ".<name>.kproj-previous" until the swap is done. The staging folder and the folders
+// in it are made and opened by the save, and every file is made relative to the
+// descriptor of the folder that holds it, never through a path: a link put in the place
+// of any of them receives nothing, and one moved into place instead of what was staged
+// is taken back out and the save refused. A save cut off at any moment
 // (crash, kill, power) is finished or undone by recover(), which opening runs first:
 // the folder then holds the old project or the new one, whole.
 
@@ -14,6 +18,8 @@
 
 #include <QString>
 #include <QStringList>
+
+class OwnFolder;
 
 class ProjectFolder {
 public:
@@ -48,6 +54,8 @@ public:
     // without a patch writes the panel only (with the patch file it refers to, when
     // that is not beside it): the patch files already in the folder stay.
     static Outcome save(const QString& folder, const QString& name, const project::Snapshot& snapshot);
+    // As save(), into the open folder (the new autosave folder).
+    static Outcome save(const OwnFolder& folder, const QString& name, const project::Snapshot& snapshot);
 
     // Reads the project file at kprojPath with its clip files and patch folder into a
     // new snapshot. Clips are numbered afresh in library order and the blocks' clip

@@ -1,0 +1,264 @@
+// Folders the save makes, swapped for a link to a folder outside while the save
+// writes: the staging folder, its Animations, KPatch and KImages, and the same in the
+// new autosave. Another thread exchanges them in a tight loop during many saves, and
+// a seam swaps each one at the moment it has been made. The folder outside keeps
+// every byte; a save that completes wrote exactly what an undisturbed save writes,
+// with no link among its entries; a save that is refused says where. A link moved
+// into place instead of a staged entry is taken back out. Runs under ThreadSanitizer
+// as well.
+#include "MainWindow/closehandler.h"
+#include "engine/files/autosavefolder.h"
+#include "engine/files/ownfolder.h"
+#include "engine/files/projectfolder.h"
+#include "folderracer.h"
+#include "foldertree.h"
+#include "projectfixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <unistd.h>
+
+using foldertree::tree;
+
+namespace {
+
+constexpr int kSavesPerFolder = 12;
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// A folder of the user's holding files of every name a save writes, so that a write
+// into it shows as a new or a changed file.
+QString makeOutside(const QString& root)
+{
+    const QString outside = root + QStringLiteral("/outside");
+    for (const char* name : {"0.kmxa", "1.kmxa", "2.kmxa", "3.kmxa", "p.kproj", "p.kpatch", "autosave.kproj",
+                             "autosave.kpatch", "presetParams.json", ".complete", ".autosave-complete", "ein.k",
+                             "eib.dat", "eil.dat", "eibg.dat", "backup-0"})
+        writeFile(outside + QLatin1Char('/') + name, QByteArray("the user's ") + name);
+    writeFile(outside + QStringLiteral("/Animations/1.kmxa"), "the user's clip");
+    return outside;
+}
+
+// The sample project with a background picture, so that KImages is written too.
+project::Snapshot sample(const QString& media, int variant)
+{
+    project::Snapshot s = projectfixture::sample(media, variant);
+    patchfile::Background b;
+    b.embeddedRoi = cv::Rect(0, 0, 4, 4);
+    b.panel = QRect(0, 0, 4, 4);
+    b.defWidth = 4;
+    b.defHeight = 4;
+    b.image = QImage(4, 4, QImage::Format_RGB32);
+    b.image.fill(variant % 2 ? Qt::red : Qt::blue);
+    s.patch->backgrounds.append(b);
+    return s;
+}
+
+// Saves the sample's variant into the project folder `folder`, or as the autosave
+// there with the close's own fill. False with *message when the save was refused.
+bool saveOnce(const QString& kind, const QString& folder, const QString& media, int variant, QString* message)
+{
+    if (kind == QLatin1String("project")) {
+        const ProjectFolder::Outcome out = ProjectFolder::save(folder, QStringLiteral("p"), sample(media, variant));
+        *message = out.message;
+        return out.ok;
+    }
+    AutoSaveFolder autosave(folder + QStringLiteral("/AutoSave"));
+    return autosave.replace(CloseHandler::autosaveFill(sample(media, variant), variant % 2, true, QStringLiteral("lo")),
+                            message);
+}
+
+// Where a save of `kind` in `folder` leaves what it wrote.
+QString savedFolder(const QString& kind, const QString& folder)
+{
+    return kind == QLatin1String("project") ? folder : folder + QStringLiteral("/AutoSave");
+}
+
+} // namespace
+
+class TestFolderSwaps : public QObject {
+    Q_OBJECT
+
+    // The projects name media files there; none is read, so none is made.
+    QTemporaryDir m_media;
+
+private slots:
+    // A racer exchanges one folder of the save with a link to the outside folder for
+    // as long as many saves run.
+    void linkExchangedDuringSaves_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("folder"); // the one exchanged, below the folder saved into
+        // Whether a completed save must equal an undisturbed one, with no link among
+        // its entries: not when the racer can still reach the folder once the save has
+        // put it in place (as it could change the autosave afterwards).
+        QTest::addColumn<bool>("whole");
+        for (const char* folder : {".p.kproj-saving", ".p.kproj-saving/Animations", ".p.kproj-saving/KPatch",
+                                   ".p.kproj-saving/KImages"})
+            QTest::addRow("project, %s", folder) << "project" << QString(folder) << true;
+        for (const char* folder : {"AutoSave.new/.autosave.kproj-saving", "AutoSave.new/.autosave.kproj-saving/Animations",
+                                   "AutoSave.new/.autosave.kproj-saving/KPatch",
+                                   "AutoSave.new/.autosave.kproj-saving/KImages"})
+            QTest::addRow("autosave, %s", folder) << "autosave" << QString(folder) << true;
+        QTest::addRow("autosave, AutoSave.new/Animations") << "autosave" << "AutoSave.new/Animations" << false;
+        QTest::addRow("autosave, AutoSave.new") << "autosave" << "AutoSave.new" << false;
+    }
+    void linkExchangedDuringSaves()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, folder);
+        QFETCH(bool, whole);
+        QTemporaryDir root;
+        const QString outside = makeOutside(root.path());
+        const QMap<QString, QByteArray> outsideBefore = tree(outside);
+        const QString saveIn = root.path() + QStringLiteral("/p");
+        QVERIFY(QDir().mkpath(saveIn));
+        // What an undisturbed save of each variant writes.
+        QMap<QString, QByteArray> expected[2];
+        for (int variant : {0, 1}) {
+            const QString reference = root.path() + QStringLiteral("/reference%1").arg(variant);
+            QVERIFY(QDir().mkpath(reference));
+            QString message;
+            QVERIFY2(saveOnce(kind, reference, m_media.path(), variant, &message), qPrintable(message));
+            expected[variant] = tree(savedFolder(kind, reference));
+        }
+
+        int saved = 0;
+        {
+            FolderRacer racer(saveIn + QLatin1Char('/') + folder, root.path() + QStringLiteral("/link"), outside,
+                              root.path() + QStringLiteral("/spare"));
+            for (int n = 0; n < kSavesPerFolder; ++n) {
+                QString message;
+                if (!saveOnce(kind, saveIn, m_media.path(), n % 2, &message)) {
+                    // Refused: the message names the folder in question.
+                    QVERIFY2(message.contains(saveIn + QLatin1Char('/')), qPrintable(message));
+                    continue;
+                }
+                ++saved;
+                // tree() shows a link as a link, so an entry of the save that is one differs.
+                if (whole)
+                    QCOMPARE(tree(savedFolder(kind, saveIn)), expected[n % 2]);
+            }
+        }
+        qDebug("%d of %d saves completed", saved, kSavesPerFolder);
+        QCOMPARE(tree(outside), outsideBefore);
+    }
+
+    // The same at a known moment: each folder the save makes is swapped for a link as
+    // soon as it has been made and opened. What the save writes goes into the folder
+    // it made; a save that cannot put it in place is refused naming it.
+    void linkSwappedInRightAfterTheFolderIsMade_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("folder"); // below the folder saved into, * for any name
+        QTest::addColumn<QString>("refusal"); // after the path of the folder; empty: the save completes
+        QTest::newRow("project, staging") << "project" << ".p.kproj-saving" << " is a link";
+        QTest::newRow("project, Animations") << "project" << ".p.kproj-saving/Animations"
+                                             << " was replaced while it was written";
+        QTest::newRow("project, KPatch") << "project" << ".p.kproj-saving/KPatch" << " is a link";
+        QTest::newRow("project, KImages") << "project" << ".p.kproj-saving/KImages" << " is a link";
+        // The patch writer's own staging is filled and emptied through descriptors: the
+        // save completes and the link is removed as itself.
+        QTest::newRow("project, the patch writer's KPatch") << "project" << ".p.kproj-saving/.kpatch-save-*/KPatch"
+                                                            << "";
+        QTest::newRow("autosave, Animations") << "autosave" << "AutoSave.new/.autosave.kproj-saving/Animations"
+                                              << " was replaced while it was written";
+    }
+    void linkSwappedInRightAfterTheFolderIsMade()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, folder);
+        QFETCH(QString, refusal);
+        QTemporaryDir root;
+        const QString outside = makeOutside(root.path());
+        const QMap<QString, QByteArray> outsideBefore = tree(outside);
+        const QString saveIn = root.path() + QStringLiteral("/p");
+        QVERIFY(QDir().mkpath(saveIn));
+        const QString moved = root.path() + QStringLiteral("/moved");
+        const QString wanted = saveIn + QLatin1Char('/') + folder;
+        const QRegularExpression pattern(QRegularExpression::wildcardToRegularExpression(wanted));
+        QString swapped;
+        OwnFolder::setMadeHook([&](const QString& path) {
+            const bool match = pattern.match(path).hasMatch();
+            if (!swapped.isEmpty() || !match)
+                return;
+            swapped = path;
+            QVERIFY(QDir().rename(path, moved));
+            QVERIFY(::symlink(QFile::encodeName(outside).constData(), QFile::encodeName(path).constData()) == 0);
+        });
+        QString message;
+        const bool ok = saveOnce(kind, saveIn, m_media.path(), 1, &message);
+        OwnFolder::setMadeHook({});
+        QVERIFY(!swapped.isEmpty());
+        QCOMPARE(tree(outside), outsideBefore);
+        if (refusal.isEmpty()) {
+            QVERIFY2(ok, qPrintable(message));
+            QVERIFY(!QFileInfo::exists(swapped) && !QFileInfo(swapped).isSymLink());
+            return;
+        }
+        QVERIFY(!ok);
+        QVERIFY2(message.contains(swapped + refusal), qPrintable(message));
+        // What was written before the refusal went into the folder made.
+        if (folder.endsWith(QLatin1String("Animations")))
+            QVERIFY(QFileInfo(moved + QStringLiteral("/1.kmxa")).size() > 0);
+    }
+
+    // A link put in the place of a staged entry after the recovery checked the staging
+    // folder and before it moves the entry in (here while it clears the previous entry
+    // of that name): the link is taken back out, the project's own entry returns, and
+    // the open is refused naming it; nothing is read through the link.
+    void linkMovedIntoPlaceIsTakenBack()
+    {
+        QTemporaryDir root;
+        const QString outside = makeOutside(root.path());
+        const QMap<QString, QByteArray> outsideBefore = tree(outside);
+        const QString folder = root.path() + QStringLiteral("/p");
+        const QString reference = root.path() + QStringLiteral("/reference");
+        QVERIFY(ProjectFolder::save(folder, QStringLiteral("p"), sample(m_media.path(), 0)).ok);
+        QVERIFY(ProjectFolder::save(reference, QStringLiteral("p"), sample(m_media.path(), 1)).ok);
+        const QMap<QString, QByteArray> animationsBefore = tree(folder + QStringLiteral("/Animations"));
+        // A save cut off after its manifest, with a previous Animations left over.
+        const QString staging = ProjectFolder::stagingFolder(folder, QStringLiteral("p"));
+        QVERIFY(QDir().mkpath(staging));
+        QVERIFY(QDir().rename(reference + QStringLiteral("/Animations"), staging + QStringLiteral("/Animations")));
+        QVERIFY(QFile::copy(reference + QStringLiteral("/p.kproj"), staging + QStringLiteral("/p.kproj")));
+        writeFile(staging + QStringLiteral("/.complete"), "Animations\np.kproj\n");
+        const QString previous = ProjectFolder::previousFolder(folder, QStringLiteral("p"));
+        writeFile(previous + QStringLiteral("/Animations/0.kmxa"), "left over");
+
+        const QString staged = staging + QStringLiteral("/Animations");
+        bool swapped = false;
+        OwnFolder::setRemovalHook([&](const QString& path, OwnFolder::RemovalStage at) {
+            if (swapped || path != previous + QStringLiteral("/Animations") || at != OwnFolder::RemovalStage::BeforeOpen)
+                return;
+            swapped = true;
+            QVERIFY(QDir().rename(staged, root.path() + QStringLiteral("/moved")));
+            QVERIFY(::symlink(QFile::encodeName(outside).constData(), QFile::encodeName(staged).constData()) == 0);
+        });
+        const ProjectFolder::Opened opened = ProjectFolder::open(folder + QStringLiteral("/p.kproj"));
+        OwnFolder::setRemovalHook({});
+        QVERIFY(swapped);
+        QVERIFY(!opened.ok);
+        QVERIFY2(opened.message.contains(staged + QStringLiteral(" was replaced while it was moved into place")),
+                 qPrintable(opened.message));
+        QVERIFY(!QFileInfo(folder + QStringLiteral("/Animations")).isSymLink());
+        QCOMPARE(tree(folder + QStringLiteral("/Animations")), animationsBefore);
+        QVERIFY(QFileInfo(staged).isSymLink());
+        QCOMPARE(tree(outside), outsideBefore);
+    }
+};
+
+QTEST_MAIN(TestFolderSwaps)
+#include "tst_folderswaps.moc"
