@@ -33,9 +33,7 @@ bool CloseHandler::autoSave(QString* error, bool* written)
                                 ? m_window.ui->cbox_NetworkAdapter->currentText()
                                 : QString();
     AutoSaveFolder autosave;
-    const bool ok = autosave.replace(
-        autosaveFill(snapshot, artnet, loop, adapter),
-        error);
+    const bool ok = autosave.replace(autosaveFill(snapshot, artnet, loop, adapter), error);
     const bool inPlace = ok || autosave.replacedButOldLeft();
     if (written)
         *written = inPlace;
