@@ -32,12 +32,17 @@ QString notALockFile(const QString& path)
     struct stat st {};
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || S_ISREG(st.st_mode))
         return QString(); // nothing there, or what QLockFile itself reports
-    const char* what = S_ISLNK(st.st_mode)                        ? "a link"
-                       : S_ISFIFO(st.st_mode)                     ? "a named pipe"
-                       : S_ISDIR(st.st_mode)                      ? "a folder"
-                       : S_ISSOCK(st.st_mode)                     ? "a socket"
-                       : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
-                                                                  : "something else";
+    const char* what = "something else";
+    if (S_ISLNK(st.st_mode))
+        what = "a link";
+    else if (S_ISFIFO(st.st_mode))
+        what = "a named pipe";
+    else if (S_ISDIR(st.st_mode))
+        what = "a folder";
+    else if (S_ISSOCK(st.st_mode))
+        what = "a socket";
+    else if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        what = "a device";
     return QStringLiteral("The autosave's lock file %1 is %2, not a regular file.").arg(path, QLatin1String(what));
 }
 
