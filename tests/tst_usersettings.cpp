@@ -488,13 +488,11 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("call");
         QTest::addColumn<QString>("shown"); // what the message says stands there
-        const QList<std::pair<const char*, const char*>> kinds = {{"named pipe", "a named pipe"},
-                                                                  {"folder", "a folder"},
-                                                                  {"link to a file", "a link"},
-                                                                  {"link to a named pipe", "a link"},
-                                                                  {"link to nothing", "a link"},
-                                                                  {"socket", "a socket"},
-                                                                  {"named pipe beside, for a stale lock", "a named pipe"}};
+        const QList<std::pair<const char*, const char*>> kinds = {
+            {"named pipe", "a named pipe"},  {"folder", "a folder"},
+            {"link to a file", "a link"},    {"link to a named pipe", "a link"},
+            {"link to nothing", "a link"},   {"socket", "a socket"},
+            {"named pipe beside, for a stale lock", "a named pipe"}};
         for (const auto& [kind, shown] : kinds)
             for (const char* call : {"replace", "recover", "recoverUnlessBusy"})
                 QTest::addRow("%s, %s", kind, call) << QString(kind) << QString(call) << QString(shown);
@@ -549,7 +547,7 @@ private slots:
             else
                 result = autosave.recoverUnlessBusy(&error);
         };
-        // A pipe opened for reading would block for ever: the test fails instead.
+        // A pipe opened either way would block for ever: the test fails instead.
         if (pipe.isEmpty())
             run();
         else

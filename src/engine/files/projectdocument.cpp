@@ -178,8 +178,9 @@ qsizetype containersWritten(const project::Snapshot& s)
     // The document, patchVar, VideoVar, BlockVar, sceneVar, sceneArr,
     // dispInterFaceVar, dispInterFaceParams, colorBlocksVar, colorBlocksParams.
     qsizetype count = 10 + s.library.size() + s.scenes.size() + s.stageItems.size() + s.swatches.size();
+    // Each layer: itself, windowArr and selectedWindowIndex, and their entries.
     for (const project::Layer& layer : s.layers)
-        count += 3 + layer.blocks.size() + layer.selectedWindowIndex.size(); // the layer, windowArr, selectedWindowIndex
+        count += 3 + layer.blocks.size() + layer.selectedWindowIndex.size();
     return count;
 }
 
