@@ -13,6 +13,7 @@
 #include "engine/files/autosavefolder.h"
 #include "engine/files/ownfolder.h"
 #include "fakeplatform.h"
+#include "pipewatch.h"
 #include "mainwindow.h"
 #include "engine/files/outputpreset.h"
 #include "engine/files/recentprojects.h"
@@ -29,7 +30,9 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 class TestCloseHandler : public QObject {
@@ -57,6 +60,7 @@ private:
     static void removeUserFiles()
     {
         QDir(AutoSaveFolder::defaultPath()).removeRecursively();
+        QFile::remove(AutoSaveFolder::defaultPath() + QStringLiteral(".lock")); // a test's named pipe
         QFile::remove(RecentProjects::defaultPath());
     }
 
@@ -187,6 +191,7 @@ private slots:
         QVERIFY(window.videoPlayer_th->isRunning());
     }
 
+<<<<<<< HEAD
     // An autosave that fails at close, refused (AutoSave is a link) or done but with
     // the old autosave left that cannot be removed: the close reports a failure and
     // the user sees what happened (nothing written, or this one written and the next
@@ -210,6 +215,26 @@ private slots:
     {
         QFETCH(bool, linked);
         QFETCH(QString, headline);
+=======
+    // An autosave that fails at close, refused (AutoSave is a link, its lock a named
+    // pipe, which is never opened: the close would wait for a writer for ever) or done
+    // but with the old autosave left that cannot be removed: the close reports a
+    // failure and the user sees what failed, where and what to do, in one box per run
+    // however often it fails again.
+    void autosaveFailureShownOncePerRun_data()
+    {
+        QTest::addColumn<QString>("what"); // at the autosave's place: link, pipe lock or leftover
+        QTest::addColumn<QString>("shown"); // what the box says failed
+        QTest::newRow("AutoSave is a link") << "link" << "%1 is a link or not a folder";
+        QTest::newRow("the lock is a named pipe")
+            << "pipe lock" << "The autosave's lock file %1.lock is a named pipe, not a regular file.";
+        QTest::newRow("the old autosave cannot be removed")
+            << "leftover" << "but the previous one could not be removed. Cannot remove %1.old: Directory not empty.";
+    }
+    void autosaveFailureShownOncePerRun()
+    {
+        QFETCH(QString, what);
+>>>>>>> h-autosave
         QFETCH(QString, shown);
         QTemporaryDir dir;
         RecordingPrompter prompter;
@@ -228,10 +253,15 @@ private slots:
         struct HookGuard {
             ~HookGuard() { OwnFolder::setRemovalHook({}); }
         } guard;
-        if (linked) {
+        const QString lock = autosave.folder() + QStringLiteral(".lock");
+        std::optional<PipeWatch> watch; // lets a close that opens the pipe go on, and says so
+        if (what == "link") {
             QVERIFY(QDir(autosave.folder()).removeRecursively());
             QVERIFY(::symlink(QFile::encodeName(outside).constData(), QFile::encodeName(autosave.folder()).constData()) ==
                     0);
+        } else if (what == "pipe lock") {
+            QVERIFY(::mkfifo(QFile::encodeName(lock).constData(), 0600) == 0);
+            watch.emplace(lock);
         } else {
             // Whatever removes the old autosave finds a file put there after it looked.
             const QString old = autosave.folder() + QStringLiteral(".old");
@@ -259,8 +289,12 @@ private slots:
         window.close();
         QCOMPARE(prompter.messages.size(), 1);
         QVERIFY(QDir(outside).isEmpty());
-        if (linked)
+        QVERIFY(!watch || !watch->openedForReading());
+        watch.reset();
+        if (what == "link")
             QVERIFY(QFile::remove(autosave.folder()));
+        if (what == "pipe lock")
+            QVERIFY(QFile::remove(lock));
     }
 };
 

@@ -443,6 +443,74 @@ private slots:
         QCOMPARE(readAll(path), bytes);
     }
 
+    // What the reader takes, a save writes: a file opens only when the text a save
+    // writes for it is within the entry budget too (the save adds the members and lists
+    // a file may leave out), and then it saves and opens again as it was. Otherwise it
+    // is refused at the open, never at the first save.
+    void whatOpensCanBeSaved_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("opens");
+        constexpr int limit = ProjectDocument::kMaxEntries;
+        // A layer's selections make up the count: lists of empty objects are built
+        // fast, and a selection is written as the smallest object.
+        const auto empties = [](int n) {
+            QByteArray out("[");
+            out.reserve(3 * n + 2);
+            for (int i = 0; i < n; ++i)
+                out += i ? ",{}" : "{}";
+            return out + "]";
+        };
+        // 4 + n entries; a save writes 13 + n: the document, 9 more and the layer's 3.
+        const auto selectionsOnly = [&](int n) {
+            return "{\"BlockVar\":[{\"selectedWindowIndex\":" + empties(n) + "}]}";
+        };
+        // 13 + n entries, every member and list a save writes.
+        const auto asSaved = [&](int n) {
+            return "{\"BlockVar\":[{\"currDisplayIndex\":0,\"selectedWindowIndex\":" + empties(n) +
+                   ",\"windowArr\":[]}],\"VideoVar\":[],\"colorBlocksVar\":{\"colorBlocksParams\":[]},"
+                   "\"dispInterFaceVar\":{\"dispInterFaceParams\":[]},\"patchVar\":{},"
+                   "\"sceneVar\":{\"Scale\":1,\"sceneArr\":[]}}";
+        };
+        QTest::newRow("as saved, at the limit") << asSaved(limit - 13) << true;
+        QTest::newRow("as saved, one past") << asSaved(limit - 12) << false;
+        QTest::newRow("members left out, one past once saved") << selectionsOnly(limit - 12) << false;
+        QTest::newRow("members left out, at the reader's limit") << selectionsOnly(limit - 4) << false;
+        // A layer read without its two lists is written with them.
+        QByteArray layers = "{\"BlockVar\":[{\"selectedWindowIndex\":" +
+                            empties(limit + 1 - 10 - 3 * ProjectDocument::kMaxLayers) + "}";
+        for (int l = 1; l < ProjectDocument::kMaxLayers; ++l)
+            layers += ",{}";
+        QTest::newRow("layers without their lists, one past once saved") << layers + "]}" << false;
+        // What the program does not keep is not written either.
+        QTest::newRow("a member the program does not keep, at the reader's limit")
+            << "{\"notOurs\":" + empties(limit - 2) + "}" << true;
+    }
+    void whatOpensCanBeSaved()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, opens);
+        QTemporaryDir dir;
+        const QString path = testenv::writeFile(dir, "p.kproj", bytes);
+        const ProjectFolder::Opened opened = ProjectFolder::open(path);
+        if (!opens) {
+            QVERIFY(!opened.ok);
+            QCOMPARE(opened.message,
+                     QStringLiteral("The project file %1 cannot be opened: it holds more than %2 entries.")
+                         .arg(path)
+                         .arg(ProjectDocument::kMaxEntries));
+            QCOMPARE(readAll(path), bytes);
+            return;
+        }
+        QVERIFY2(opened.ok, qPrintable(opened.message));
+        const ProjectFolder::Outcome saved = ProjectFolder::save(dir.path(), "p", opened.snapshot);
+        QVERIFY2(saved.ok, qPrintable(saved.message));
+        const ProjectFolder::Opened reopened = ProjectFolder::open(path);
+        QVERIFY2(reopened.ok, qPrintable(reopened.message));
+        // Read back as written (the save wrote the text of what was opened).
+        QVERIFY(ProjectDocument::toText(reopened.snapshot) == readAll(path));
+    }
+
     void refusedPaths()
     {
         QTemporaryDir dir;

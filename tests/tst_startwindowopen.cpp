@@ -2,6 +2,7 @@
 // the Settings menu, the log-on auto start and the restart; the autosave's recovery
 // at start and its failure shown on screen.
 
+#include "pipewatch.h"
 #include "startwindowrig.h"
 
 #include "MainWindow/autosavenotice.h"
@@ -17,49 +18,14 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include <atomic>
-#include <thread>
+#include <optional>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using testenv::part;
 
 namespace {
-// Watches a named pipe from a thread of its own: a writer's non-blocking open
-// succeeds only while someone has the pipe open for reading, and its close lets a
-// reader blocked in its open return.
-class PipeWatch {
-public:
-    explicit PipeWatch(QString fifo)
-        : m_fifo(std::move(fifo))
-        , m_thread([this] {
-            while (!m_stop) {
-                const int fd = ::open(QFile::encodeName(m_fifo).constData(), O_WRONLY | O_NONBLOCK);
-                if (fd >= 0) {
-                    m_opened = true;
-                    ::close(fd);
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-        })
-    {
-    }
-    ~PipeWatch()
-    {
-        m_stop = true;
-        m_thread.join();
-    }
-    bool openedForReading() const { return m_opened; }
-
-private:
-    const QString m_fifo;
-    std::atomic<bool> m_stop{false};
-    std::atomic<bool> m_opened{false};
-    std::thread m_thread;
-};
-
 // What the main window says while opening a project is still a placeholder.
 const QString kNotFound = QStringLiteral("Project not found! The path might have been changed, deleted, or corrupted.");
 } // namespace
@@ -426,17 +392,22 @@ private slots:
         VumSettings().saveAutoStartSetting(false);
     }
 
-    // An autosave folder that cannot be put in order (AutoSave.new is a link) is shown
-    // at start, with or without the auto start, and not again in the same run.
+    // An autosave folder that cannot be put in order (AutoSave.new is a link) or whose
+    // lock is a named pipe (never opened: the start would wait for a writer for ever)
+    // is shown at start, with or without the auto start, and not again in the same run.
     void autosaveFailureShownAtStart_data()
     {
         QTest::addColumn<bool>("autoStart");
-        QTest::newRow("started from a menu") << false;
-        QTest::newRow("auto start") << true;
+        QTest::addColumn<bool>("pipeLock"); // otherwise AutoSave.new is a link
+        QTest::newRow("started from a menu") << false << false;
+        QTest::newRow("auto start") << true << false;
+        QTest::newRow("lock a named pipe, started from a menu") << false << true;
+        QTest::newRow("lock a named pipe, auto start") << true << true;
     }
     void autosaveFailureShownAtStart()
     {
         QFETCH(bool, autoStart);
+        QFETCH(bool, pipeLock);
         m_window.reset();
         AutoSaveNotice::reset();
         AutoSaveFolder autosave;
@@ -444,16 +415,31 @@ private slots:
         const QString outside = m_root.path() + QStringLiteral("/outside");
         QVERIFY(QDir().mkpath(outside));
         const QString link = autosave.folder() + QStringLiteral(".new");
-        QVERIFY(::symlink(QFile::encodeName(outside).constData(), QFile::encodeName(link).constData()) == 0);
+        const QString lock = autosave.folder() + QStringLiteral(".lock");
+        QString shown;
+        if (pipeLock) {
+            QVERIFY(::mkfifo(QFile::encodeName(lock).constData(), 0600) == 0);
+            shown = QStringLiteral("The autosave's lock file %1 is a named pipe, not a regular file.").arg(lock);
+        } else {
+            QVERIFY(::symlink(QFile::encodeName(outside).constData(), QFile::encodeName(link).constData()) == 0);
+            shown = link + QStringLiteral(" is a link");
+        }
         QVERIFY(VumSettings().saveAutoStartSetting(autoStart));
 
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^AutoSave failed:")));
-        m_window = std::make_unique<OpenWindow>(m_platform->services());
-        m_window->show();
+        {
+            // Lets a start that opens the pipe go on, and says so.
+            std::optional<PipeWatch> watch;
+            if (pipeLock)
+                watch.emplace(lock);
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^AutoSave failed:")));
+            m_window = std::make_unique<OpenWindow>(m_platform->services());
+            m_window->show();
+            QVERIFY(!watch || !watch->openedForReading());
+        }
         QCOMPARE(m_prompter->messages.size(), 1);
         const QString message = m_prompter->messages.first();
         QVERIFY2(message.startsWith(QStringLiteral("The autosave failed")), qPrintable(message));
-        QVERIFY2(message.contains(link + QStringLiteral(" is a link")), qPrintable(message));
+        QVERIFY2(message.contains(shown), qPrintable(message));
         QVERIFY(m_window->isVisible());
         QVERIFY(!m_window->mw.isVisible());
 
@@ -463,7 +449,7 @@ private slots:
         m_window = std::make_unique<OpenWindow>(m_platform->services());
         m_window->show();
         QCOMPARE(m_prompter->messages.size(), 1);
-        QVERIFY(QFile::remove(link));
+        QVERIFY(QFile::remove(pipeLock ? lock : link));
         QVERIFY(QDir(outside).isEmpty());
         VumSettings().saveAutoStartSetting(false);
     }

@@ -16,6 +16,13 @@
 #include <QJsonObject>
 #include <QtTest>
 
+#include <cstring>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 namespace {
 
 QByteArray readAll(const QString& path)
@@ -437,6 +444,12 @@ private slots:
         QTest::addColumn<QByteArray>("kept");     // what autosave.kproj holds afterwards; empty: no folder
         QTest::newRow("swap done, leftovers")
             << QStringList{"AutoSave", "AutoSave.new", "AutoSave.old"} << true << QByteArray("AutoSave");
+        QTest::newRow("swap done, old one left") << QStringList{"AutoSave", "AutoSave.old"} << false
+                                                 << QByteArray("AutoSave");
+        QTest::newRow("new one without its mark beside the autosave")
+            << QStringList{"AutoSave", "AutoSave.new"} << false << QByteArray("AutoSave");
+        QTest::newRow("new one marked, before the first rename")
+            << QStringList{"AutoSave", "AutoSave.new"} << true << QByteArray("AutoSave.new");
         QTest::newRow("between the renames")
             << QStringList{"AutoSave.new", "AutoSave.old"} << true << QByteArray("AutoSave.new");
         QTest::newRow("new one without its mark, old moved back")
@@ -464,6 +477,100 @@ private slots:
         QCOMPARE(readAll(autosave.projectFile()), kept);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
                  kept.isEmpty() ? QStringList() : QStringList{"AutoSave"});
+    }
+
+    // Anything but a regular file at the lock's path is refused at once and never
+    // opened (QLockFile would open it to read the owner: a named pipe blocks that open
+    // for ever, a folder was waited on for the whole wait), and the message names it.
+    // The autosave stays as it was.
+    void lockThatIsNoFileIsRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("shown"); // what the message says stands there
+        const QList<std::pair<const char*, const char*>> kinds = {
+            {"named pipe", "a named pipe"},  {"folder", "a folder"},
+            {"link to a file", "a link"},    {"link to a named pipe", "a link"},
+            {"link to nothing", "a link"},   {"socket", "a socket"},
+            {"named pipe beside, for a stale lock", "a named pipe"}};
+        for (const auto& [kind, shown] : kinds)
+            for (const char* call : {"replace", "recover", "recoverUnlessBusy"})
+                QTest::addRow("%s, %s", kind, call) << QString(kind) << QString(call) << QString(shown);
+    }
+    void lockThatIsNoFileIsRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, call);
+        QFETCH(QString, shown);
+        QTemporaryDir dir;
+        AutoSaveFolder autosave(dir.path() + "/AutoSave");
+        QVERIFY(QDir(dir.path()).mkdir("AutoSave"));
+        testenv::writeFile(dir, "AutoSave/autosave.kproj", "kept");
+        const QString target = testenv::writeFile(dir, "target", "the user's");
+        QString at = autosave.folder() + ".lock";
+        QString pipe; // a named pipe that must not be opened
+        if (kind == "named pipe" || kind == "named pipe beside, for a stale lock") {
+            if (kind != "named pipe")
+                at += ".rmlock";
+            pipe = at;
+            QCOMPARE(::mkfifo(QFile::encodeName(at).constData(), 0600), 0);
+        } else if (kind == "folder") {
+            QVERIFY(QDir().mkdir(at));
+        } else if (kind.startsWith("link")) {
+            QString to = kind == "link to a file" ? target : dir.path() + "/nothing";
+            if (kind == "link to a named pipe")
+                pipe = to = testenv::makeFifo(dir, "fifo");
+            QCOMPARE(::symlink(QFile::encodeName(to).constData(), QFile::encodeName(at).constData()), 0);
+        } else {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            QVERIFY(fd >= 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            const QByteArray path = QFile::encodeName(at);
+            QVERIFY(size_t(path.size()) < sizeof address.sun_path);
+            std::memcpy(address.sun_path, path.constData(), path.size());
+            const int bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+            ::close(fd);
+            QCOMPARE(bound, 0);
+        }
+        struct stat before {};
+        QCOMPARE(::lstat(QFile::encodeName(at).constData(), &before), 0);
+
+        bool result = true;
+        bool filled = false;
+        QString error;
+        const auto run = [&] {
+            if (call == "replace")
+                result = autosave.replace([&](const QString&, QString*) { return filled = true; }, &error);
+            else if (call == "recover")
+                result = autosave.recover(&error);
+            else
+                result = autosave.recoverUnlessBusy(&error);
+        };
+        // A pipe opened either way would block for ever: the test fails instead.
+        if (pipe.isEmpty())
+            run();
+        else
+            QVERIFY2(testenv::returnsWithoutWriter(pipe, run), "the named pipe was opened");
+        QVERIFY(!result);
+        QVERIFY(!filled);
+        QCOMPARE(error, QString("The autosave's lock file %1 is %2, not a regular file.").arg(at, shown));
+        struct stat after {};
+        QCOMPARE(::lstat(QFile::encodeName(at).constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(readAll(target), QByteArray("the user's"));
+        QCOMPARE(readAll(autosave.projectFile()), QByteArray("kept"));
+        // Nothing made, moved or removed beside it.
+        QStringList expected{"AutoSave", QFileInfo(at).fileName(), "target"};
+        if (!pipe.isEmpty() && pipe != at)
+            expected << "fifo";
+        expected.sort();
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                            QDir::Name),
+                 expected);
+        QCOMPARE(QDir(autosave.folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"autosave.kproj"});
     }
 
     void xdgEntry()

@@ -140,6 +140,7 @@ private slots:
         QDir(m_parent).removeRecursively();
         QFile::remove(RecentProjects::defaultPath());
         QDir(AutoSaveFolder::defaultPath()).removeRecursively();
+        QFile::remove(AutoSaveFolder::defaultPath() + QStringLiteral(".lock")); // a test's named pipe
         VumSettings().saveAutoStartSetting(false);
     }
 };

@@ -28,12 +28,14 @@ bool returnsWithoutWriter(const QString& fifo, const std::function<void()>& call
         done.set_value();
     });
     bool returned = finished.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
-    // Only when the reader is still blocked: a writer's open succeeds then, and its
-    // close ends the reader's wait.
+    // Only when an open is still blocked: a writer's open succeeds while a reader waits,
+    // and its close ends the reader's wait; a reader's open ends a writer's wait.
     while (!returned) {
-        const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
-        if (fd >= 0)
-            ::close(fd);
+        for (const int mode : {O_WRONLY, O_RDONLY}) {
+            const int fd = ::open(QFile::encodeName(fifo).constData(), mode | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+        }
         if (finished.wait_for(std::chrono::seconds(1)) == std::future_status::ready)
             break;
     }

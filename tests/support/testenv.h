@@ -27,8 +27,9 @@ QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArra
 QString makeFifo(const QTemporaryDir& dir, const QString& name);
 
 // Runs call on a thread of its own. True when it returned within a generous bound
-// without anyone writing to the named pipe; otherwise a writer is opened and closed
-// so that a reader blocked on the pipe returns, and the result is false.
+// without anyone opening the named pipe's other end; otherwise both ends are opened
+// and closed, again and again, so that an open blocked on the pipe (a reader's
+// waiting for a writer, or a writer's for a reader) returns, and the result is false.
 bool returnsWithoutWriter(const QString& fifo, const std::function<void()>& call);
 
 // Waits for cond, polling every millisecond, up to a generous failure bound.

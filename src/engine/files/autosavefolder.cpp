@@ -3,9 +3,16 @@
 #include "engine/files/ownfolder.h"
 #include "Platform/userfolder.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QThread>
+
+#include <sys/stat.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -14,6 +21,85 @@ bool failed(QString* error, const QString& text)
     if (error)
         *error = text;
     return false;
+}
+
+// Why what stands at path cannot serve as the autosave's lock file; empty for a regular
+// file or nothing. QLockFile opens a lock file it finds to read its owner: a named pipe
+// would block that open for ever, and a folder would be waited on to the end. So path
+// is looked at without following a link, and a link is refused whatever it names.
+QString notALockFile(const QString& path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || S_ISREG(st.st_mode))
+        return QString(); // nothing there, or what QLockFile itself reports
+    const char* what = "something else";
+    if (S_ISLNK(st.st_mode))
+        what = "a link";
+    else if (S_ISFIFO(st.st_mode))
+        what = "a named pipe";
+    else if (S_ISDIR(st.st_mode))
+        what = "a folder";
+    else if (S_ISSOCK(st.st_mode))
+        what = "a socket";
+    else if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        what = "a device";
+    return QStringLiteral("The autosave's lock file %1 is %2, not a regular file.").arg(path, QLatin1String(what));
+}
+
+enum class Lock { Taken, Busy, Refused };
+
+// Takes the lock, waiting at most waitMs for another copy of the program. Before every
+// try its path, and the one QLockFile takes to remove a stale lock, are looked at, so
+// that nothing but a regular file there is ever opened.
+Lock takeLock(QLockFile& lock, int waitMs, QString* error)
+{
+    const QString path = lock.fileName();
+    const QDeadlineTimer deadline(waitMs);
+    for (;;) {
+        for (const QString& at : {path, path + QStringLiteral(".rmlock")}) {
+            const QString why = notALockFile(at);
+            if (!why.isEmpty()) {
+                failed(error, why);
+                return Lock::Refused;
+            }
+        }
+        if (lock.tryLock(0))
+            return Lock::Taken;
+        if (lock.error() != QLockFile::LockFailedError) {
+            failed(error, QStringLiteral("The autosave's lock file %1 cannot be made.").arg(path));
+            return Lock::Refused;
+        }
+        if (deadline.hasExpired())
+            return Lock::Busy;
+        QThread::msleep(ulong(std::clamp<qint64>(deadline.remainingTime(), 1, 100)));
+    }
+}
+
+// Puts the marked folder `marked`, open at `fresh`, in place of the autosave `name` as
+// a replace does: the autosave is set aside as `old` only while `marked` is still the
+// folder at `fresh`, and `old` is removed only once `marked` is the folder at `name`;
+// otherwise the renames are undone.
+bool rollForward(const OwnFolder& parent, const OwnFolder& marked, const QString& fresh, const QString& name,
+                 const QString& old, QString* why)
+{
+    const auto replaced = [&] {
+        return failed(why, QStringLiteral("The new autosave %1 was replaced while it was put in place.")
+                               .arg(parent.filePath(fresh)));
+    };
+    if (!marked.isAt(parent, fresh))
+        return replaced();
+    if (!parent.moveFolder(name, parent, old, why))
+        return false;
+    if (!parent.moveFolder(fresh, parent, name, why)) {
+        parent.moveFolder(old, parent, name, nullptr);
+        return false;
+    }
+    if (!marked.isAt(parent, name)) {
+        parent.moveEntry(name, parent, fresh, nullptr);
+        parent.moveFolder(old, parent, name, nullptr);
+        return replaced();
+    }
+    return parent.removeTree(old, why);
 }
 
 } // namespace
@@ -51,7 +137,12 @@ bool AutoSaveFolder::recoverLocked(const OwnFolder& parent, QString* error)
     // A link in place of one of the three folders is left as it is, and nothing else
     // is touched either: the program would otherwise remove, rename or fill what it names.
     bool ok = parent.isValid() && checkOwnFolders(parent, &why);
-    if (ok && parent.hasFolder(name)) {
+    const OwnFolder marked = ok && parent.hasFolder(name) && !parent.has(old) ? parent.child(fresh) : OwnFolder();
+    if (marked.isValid() && marked.hasFile(completeMark())) {
+        // Cut off after the new one was marked and before the first rename: it is the
+        // newer (a replace removes leftovers first), so it goes in as a replace puts it.
+        ok = rollForward(parent, marked, fresh, name, old, &why);
+    } else if (ok && parent.hasFolder(name)) {
         // The autosave is in place (trusted with or without a mark): only leftovers remain.
         ok = parent.removeTree(fresh, &why) && parent.removeTree(old, &why);
     } else if (ok && parent.hasFolder(old)) {
@@ -90,7 +181,10 @@ bool AutoSaveFolder::recoverWithin(int lockWaitMs, bool busyPasses, QString* err
                                             "folder %2.")
                                  .arg(m_folder, parentPath));
     QLockFile lock(m_folder + QStringLiteral(".lock"));
-    if (!lock.tryLock(lockWaitMs))
+    const Lock taken = takeLock(lock, lockWaitMs, error);
+    if (taken == Lock::Refused)
+        return false;
+    if (taken == Lock::Busy)
         return busyPasses || failed(error, QStringLiteral("The autosave is in use by another copy of the program."));
     return recoverLocked(OwnFolder::openPath(parentPath), error);
 }
@@ -106,8 +200,11 @@ bool AutoSaveFolder::replace(const Fill& fill, QString* error)
     if (!QDir().mkpath(parentPath))
         return failed(error, QStringLiteral("Cannot make the folder of %1.").arg(m_folder));
     QLockFile lock(m_folder + QStringLiteral(".lock"));
-    if (!lock.tryLock(kLockWaitMs))
+    const Lock taken = takeLock(lock, kLockWaitMs, error);
+    if (taken == Lock::Busy)
         return failed(error, QStringLiteral("The autosave is in use by another copy of the program."));
+    if (taken == Lock::Refused)
+        return false;
     // The renames and removals go through the parent's descriptor, never a path.
     const OwnFolder parent = OwnFolder::openPath(parentPath);
     if (!recoverLocked(parent, error))

@@ -8,11 +8,13 @@
 // written last says it is complete. Only then are the folders swapped ("AutoSave" to
 // "AutoSave.old", "AutoSave.new" to "AutoSave", each checked to be the folder that
 // was filled) and the old one removed. recover() finishes or undoes a swap that was
-// cut off: "AutoSave" is always trusted (folders of older versions have no mark), an
+// cut off: "AutoSave" is trusted (folders of older versions have no mark), an
 // "AutoSave.new" only with its mark, so the last complete autosave is never removed
-// for an incomplete one. A lock file beside it keeps two copies of the program (the
-// one closing and the one it restarted) from building and reading the autosave at
-// the same time.
+// for an incomplete one; a marked "AutoSave.new" beside "AutoSave" without an
+// "AutoSave.old" is the newer one (a replace cut off before its first rename) and goes
+// in. A lock file beside it keeps two copies of the program (the one closing and the
+// one it restarted) from building and reading the autosave at the same time; anything
+// but a regular file at its path (a link included) refuses both at once, unopened.
 //
 // The three folders are the program's own: when one of them is a link (or not a
 // folder) nothing is removed, renamed or written, and the refusal names it. Removals

@@ -423,7 +423,7 @@ OwnFolder OwnFolder::makeOwnFolder(const QString& name, QString* error) const
     if (madeHook())
         madeHook()(path);
     // Only the folder just made is empty: a folder put in its place was not made here.
-    QStringList inside;
+    QList<QByteArray> inside;
     if (!namesIn(made.m_fd, &inside) || !inside.isEmpty())
         return refused(QStringLiteral("Cannot write into %1: it is not the folder just made.").arg(path));
     return made;

@@ -171,6 +171,19 @@ int containersIn(const QByteArray& text, int limit)
     return count;
 }
 
+// The JSON objects and lists toText writes for s (its own members and lists included,
+// which a file may leave out), as containersIn would count them in that text.
+qsizetype containersWritten(const project::Snapshot& s)
+{
+    // The document, patchVar, VideoVar, BlockVar, sceneVar, sceneArr,
+    // dispInterFaceVar, dispInterFaceParams, colorBlocksVar, colorBlocksParams.
+    qsizetype count = 10 + s.library.size() + s.scenes.size() + s.stageItems.size() + s.swatches.size();
+    // Each layer: itself, windowArr and selectedWindowIndex, and their entries.
+    for (const project::Layer& layer : s.layers)
+        count += 3 + layer.blocks.size() + layer.selectedWindowIndex.size();
+    return count;
+}
+
 QLatin1String nameOf(ProjectDocument::Budget budget)
 {
     switch (budget) {
@@ -427,6 +440,9 @@ bool ProjectDocument::fromText(const QByteArray& text, project::Snapshot& snapsh
 
     if (!r.ok())
         return refuse(r.error);
+    // What opens can be saved: the text a save writes for it is held to the same count.
+    if (containersWritten(s) > kMaxEntries)
+        return refuse(QStringLiteral("it holds more than %1 entries").arg(kMaxEntries));
     snapshot = s;
     return true;
 }

@@ -30,7 +30,9 @@ public:
     // The stored zoom lies in the stage's range, stagegeometry::MinScale to
     // MaxRectScale; panel places and sizes within patchfile::MaxCoordinate.
     // JSON objects and lists in the text, counted before it is parsed: a parsed object
-    // costs far more than its bytes.
+    // costs far more than its bytes. The text a save would write for what was read
+    // (which adds the members and lists a file may leave out) is held to it too, so
+    // that a project that opens can be saved.
     static constexpr int kMaxEntries = 250000;
 
     // The counts above, for the editor's commands as for the reader: one more of
