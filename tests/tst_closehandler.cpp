@@ -191,50 +191,31 @@ private slots:
         QVERIFY(window.videoPlayer_th->isRunning());
     }
 
-<<<<<<< HEAD
-    // An autosave that fails at close, refused (AutoSave is a link) or done but with
-    // the old autosave left that cannot be removed: the close reports a failure and
-    // the user sees what happened (nothing written, or this one written and the next
-    // ones failing), what failed, where and what to do, in one box per run however
-    // often it fails again.
+    // An autosave that fails at close, refused (AutoSave is a link, its lock a named
+    // pipe, which is never opened: the close would wait for a writer for ever) or done
+    // but with the old autosave left that cannot be removed: the close reports a
+    // failure and the user sees what happened (nothing written, or this one written and
+    // the next ones failing), what failed, where and what to do, in one box per run
+    // however often it fails again.
     void autosaveFailureShownOncePerRun_data()
     {
-        QTest::addColumn<bool>("linked");
+        QTest::addColumn<QString>("what"); // at the autosave's place: link, pipe lock or leftover
         QTest::addColumn<QString>("headline");
         QTest::addColumn<QString>("shown"); // what the box says failed
-        QTest::newRow("AutoSave is a link")
-            << true << "The autosave failed: your work is not being autosaved.\n\n"
-            << "%1 is a link or not a folder";
+        const QString notWritten = QStringLiteral("The autosave failed: your work is not being autosaved.\n\n");
+        QTest::newRow("AutoSave is a link") << "link" << notWritten << "%1 is a link or not a folder";
+        QTest::newRow("the lock is a named pipe")
+            << "pipe lock" << notWritten << "The autosave's lock file %1.lock is a named pipe, not a regular file.";
         QTest::newRow("the old autosave cannot be removed")
-            << false
+            << "leftover"
             << "Your work was autosaved this time, but the next autosaves will fail until what is named below can be "
                "removed.\n\n"
             << "but the previous one could not be removed. Cannot remove %1.old: Directory not empty.";
     }
     void autosaveFailureShownOncePerRun()
     {
-        QFETCH(bool, linked);
-        QFETCH(QString, headline);
-=======
-    // An autosave that fails at close, refused (AutoSave is a link, its lock a named
-    // pipe, which is never opened: the close would wait for a writer for ever) or done
-    // but with the old autosave left that cannot be removed: the close reports a
-    // failure and the user sees what failed, where and what to do, in one box per run
-    // however often it fails again.
-    void autosaveFailureShownOncePerRun_data()
-    {
-        QTest::addColumn<QString>("what"); // at the autosave's place: link, pipe lock or leftover
-        QTest::addColumn<QString>("shown"); // what the box says failed
-        QTest::newRow("AutoSave is a link") << "link" << "%1 is a link or not a folder";
-        QTest::newRow("the lock is a named pipe")
-            << "pipe lock" << "The autosave's lock file %1.lock is a named pipe, not a regular file.";
-        QTest::newRow("the old autosave cannot be removed")
-            << "leftover" << "but the previous one could not be removed. Cannot remove %1.old: Directory not empty.";
-    }
-    void autosaveFailureShownOncePerRun()
-    {
         QFETCH(QString, what);
->>>>>>> h-autosave
+        QFETCH(QString, headline);
         QFETCH(QString, shown);
         QTemporaryDir dir;
         RecordingPrompter prompter;

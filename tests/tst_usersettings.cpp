@@ -541,7 +541,7 @@ private slots:
         QString error;
         const auto run = [&] {
             if (call == "replace")
-                result = autosave.replace([&](const QString&, QString*) { return filled = true; }, &error);
+                result = autosave.replace([&](const OwnFolder&, QString*) { return filled = true; }, &error);
             else if (call == "recover")
                 result = autosave.recover(&error);
             else
