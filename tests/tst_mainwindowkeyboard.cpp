@@ -253,13 +253,13 @@ private slots:
         if (QApplication::activeWindow() != window)
             QApplication::setActiveWindow(window);
         QWidget* focused = QApplication::focusWidget();
-        QVERIFY2(focused == before, qPrintable(focused ? focused->objectName() + focused->metaObject()->className() + (focused->parentWidget() ? focused->parentWidget()->metaObject()->className() : "") : QStringLiteral("no focus")));
 
         const QStringList clicked = windowState(*window, prompter);
-        QTest::keyClick(focused, Qt::Key_Space);
+        QTest::keyClick(focused ? focused : window, Qt::Key_Space);
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_Return);
         QCoreApplication::processEvents();
         QCOMPARE(windowState(*window, prompter), clicked);
+        QVERIFY2(focused == before, qPrintable(focused ? focused->objectName() : QStringLiteral("no focus")));
 
         if (name == QLatin1String("btn_StartStop"))
             control->click(); // paused again for the tests after this one
