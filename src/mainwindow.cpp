@@ -194,6 +194,7 @@ MainWindow::MainWindow(const PlatformServices& services, QWidget* parent)
     // where Space and Return press nothing.
     KeyboardOrder::keyboardOnly(this);
     m_keyboard = std::make_unique<KeyboardOrder>(*this);
+    KeyboardOrder::showFocusOf(pelkcore->scrArea_VideoFiles);
     pelkcore->scrArea_VideoFiles->setFocus(Qt::OtherFocusReason);
 
     // From here on, edits mark the project changed.

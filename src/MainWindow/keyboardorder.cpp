@@ -17,8 +17,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyleOptionFocusRect>
 
 #include <algorithm>
 
@@ -78,7 +80,38 @@ void reveal(QAbstractScrollArea* area, QWidget* widget)
     vertical->setValue(vertical->value() + shift(item.top(), item.bottom(), view.top(), view.bottom()));
 }
 
+// Draws the focus frame of a scroll area on its viewport, which covers the area's own
+// frame: the media list would show no focus otherwise.
+class ViewportFocusFrame : public QObject {
+public:
+    explicit ViewportFocusFrame(QAbstractScrollArea* area) : QObject(area), m_area(area)
+    {
+        area->viewport()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched == m_area->viewport() && m_area->hasFocus()) {
+            QPainter painter(m_area->viewport());
+            QStyleOptionFocusRect option;
+            option.initFrom(m_area->viewport());
+            option.backgroundColor = m_area->palette().color(QPalette::Window);
+            m_area->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, m_area);
+        }
+        return false;
+    }
+
+private:
+    QAbstractScrollArea* m_area;
+};
+
 } // namespace
+
+void KeyboardOrder::showFocusOf(QAbstractScrollArea* area)
+{
+    if (area)
+        new ViewportFocusFrame(area);
+}
 
 void KeyboardOrder::keyboardOnly(QWidget* root)
 {

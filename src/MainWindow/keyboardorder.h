@@ -14,6 +14,7 @@
 #include <QList>
 
 class MainWindow;
+class QAbstractScrollArea;
 class QWidget;
 
 class KeyboardOrder {
@@ -25,6 +26,10 @@ public:
     // a click does not press the clicked control again (the desktop convention for
     // toolbar controls). For controls made in code; the forms set it themselves.
     static void keyboardOnly(QWidget* root);
+
+    // Draws a focus frame on the area's viewport while the area has the focus (for the
+    // media list, whose frame lies under its viewport).
+    static void showFocusOf(QAbstractScrollArea* area);
 
     // The stops now visible and enabled, in order.
     QList<QWidget*> stops() const;
