@@ -159,6 +159,13 @@ private slots:
         QVERIFY(!qobject_cast<QAbstractButton*>(first));
 
         const QList<QWidget*> cycle = fromToolbar(walk(window.get(), true));
+        // Tabbed back to, the media list shows the focus: a frame drawn only while it has it.
+        QCOMPARE(QApplication::focusWidget(), first);
+        const QImage withFocus = first->grab().toImage();
+        first->clearFocus();
+        const QImage withoutFocus = first->grab().toImage();
+        first->setFocus(Qt::TabFocusReason);
+        QVERIFY(withFocus != withoutFocus);
         QCOMPARE(names(cycle), expectedOrder(1, {5, 5}));
         // The timeline's blocks layer by layer, each layer's add-block button after them.
         QList<QWidget*> timeline;
