@@ -117,12 +117,14 @@ void KeyboardOrder::keyboardOnly(QWidget* root)
 {
     if (!root)
         return;
-    QList<QAbstractButton*> buttons = root->findChildren<QAbstractButton*>();
-    if (auto* button = qobject_cast<QAbstractButton*>(root))
-        buttons.prepend(button);
-    for (QAbstractButton* button : std::as_const(buttons)) {
-        if (button->focusPolicy() != Qt::NoFocus)
-            button->setFocusPolicy(Qt::TabFocus);
+    auto* button = qobject_cast<QAbstractButton*>(root);
+    if (button && button->focusPolicy() != Qt::NoFocus)
+        button->setFocusPolicy(Qt::TabFocus);
+    // Not into the windows the main window owns (editors, dialogs): they keep theirs.
+    for (QObject* child : root->children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (widget && !widget->isWindow())
+            keyboardOnly(widget);
     }
 }
 
@@ -198,14 +200,6 @@ QList<QWidget*> KeyboardOrder::regionRoots(int region) const
     default:
         return {};
     }
-}
-
-QList<QWidget*> KeyboardOrder::stops() const
-{
-    QList<QWidget*> all;
-    for (const QList<QWidget*>& region : regions())
-        all << region;
-    return all;
 }
 
 bool KeyboardOrder::moveFocus(bool next)

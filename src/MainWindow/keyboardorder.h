@@ -21,24 +21,23 @@ class KeyboardOrder {
 public:
     explicit KeyboardOrder(MainWindow& window) : m_window(window) {}
 
-    // Buttons, tool buttons and check boxes in `root` (with root) take the focus from
-    // the keyboard only: a click leaves it where it was, so a Space or Return after
-    // a click does not press the clicked control again (the desktop convention for
-    // toolbar controls). For controls made in code; the forms set it themselves.
+    // Buttons, tool buttons and check boxes in `root` (with root, not in the windows it
+    // owns) take the focus from the keyboard only: a click leaves it where it was, so
+    // a Space or Return after a click does not press the clicked control again (the
+    // desktop convention for toolbar controls). For controls made in code; the forms
+    // set it themselves.
     static void keyboardOnly(QWidget* root);
 
     // Draws a focus frame on the area's viewport while the area has the focus (for the
     // media list, whose frame lies under its viewport).
     static void showFocusOf(QAbstractScrollArea* area);
 
-    // The stops now visible and enabled, in order.
-    QList<QWidget*> stops() const;
     // Focuses the next (or previous) stop after the focused widget, wrapping around,
     // and scrolls the timeline or the layers panel to show it. False with no stop.
     bool moveFocus(bool next);
 
 private:
-    // The regions in order, each with its stops.
+    // The stops now visible and enabled, by region, in order.
     QList<QList<QWidget*>> regions() const;
     QList<QWidget*> regionRoots(int region) const;
 
