@@ -114,7 +114,8 @@ QStringList windowState(MainWindow& window, const RecordingPrompter& prompter)
                  .arg(pelkcore.udpTransferOpen.load());
     state << QStringLiteral("loop %1").arg(window.videoPlayer_th->loopEnable.load());
     state << QStringLiteral("background hidden %1").arg(part<QCheckBox>(&window, "cbox_hideBackground")->isChecked());
-    for (LabelVideoDisplayLayer* row : part<QScrollArea>(&window, "scrAreaVideoDisplayLayer")->findChildren<LabelVideoDisplayLayer*>())
+    QScrollArea* layers = part<QScrollArea>(&window, "scrAreaVideoDisplayLayer");
+    for (LabelVideoDisplayLayer* row : layers->findChildren<LabelVideoDisplayLayer*>())
         state << QStringLiteral("row %1 %2 %3 %4")
                      .arg(row->objectName())
                      .arg(row->showButtonState)
@@ -181,13 +182,20 @@ private slots:
         for (QWidget* w : window->findChildren<QWidget*>()) {
             if (isControl(w) && w->isVisibleTo(window.get()) && w->isEnabled() && !w->focusProxy()
                 && w->objectName() != QLatin1String("layersBackdrop"))
-                QVERIFY2(cycle.contains(w), qPrintable(w->objectName() + QLatin1Char(' ') + w->metaObject()->className()));
+                QVERIFY2(cycle.contains(w), qPrintable(w->objectName() + QLatin1Char(' ')
+                                                       + QLatin1String(w->metaObject()->className())));
         }
         // Shift+Tab goes the same way back.
         QList<QWidget*> back = walk(window.get(), false);
         std::reverse(back.begin(), back.end());
         back.prepend(back.takeLast());
         QCOMPARE(names(fromToolbar(back)), names(cycle));
+
+        // The layers panel collapsed: its rows are out of sight, and out of reach.
+        QAbstractButton* collapse = window->lblScrVideoBar->btnShow;
+        collapse->click();
+        QCOMPARE(names(fromToolbar(walk(window.get(), true))).count(QStringLiteral("btn_ShowItem")), 0);
+        collapse->click();
 
         // A scene (its row in the layers panel), a layer, and blocks past the
         // timeline's right edge take their places; Tab brings each block into view.

@@ -157,10 +157,14 @@ QList<QList<QWidget*>> KeyboardOrder::regions() const
     QList<QWidget*>& layers = regions[3];
     if (w.lblScrVideoBar && stop(w.lblScrVideoBar->btnShow))
         layers << w.lblScrVideoBar->btnShow;
+    // A collapsed panel hides its rows (they lie outside it).
+    const bool open = !w.lblScrVideoBar || w.lblScrVideoBar->buttonDir == LabelScrVideoBar::Right;
     QList<QWidget*> rows;
     for (LabelVideoDisplayLayer* row :
-         ui.scrAreaVideoDisplayLayer->findChildren<LabelVideoDisplayLayer*>(Qt::FindDirectChildrenOnly))
-        rows << row;
+         ui.scrAreaVideoDisplayLayer->findChildren<LabelVideoDisplayLayer*>(Qt::FindDirectChildrenOnly)) {
+        if (open)
+            rows << row;
+    }
     byPosition(rows, &w, true);
     for (QWidget* row : std::as_const(rows))
         collect(row, &w, layers);

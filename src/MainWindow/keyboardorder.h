@@ -2,14 +2,14 @@
 // The main window's keyboard stops and their order. Tab and Shift+Tab go through the
 // controls in reading order: the toolbar left to right, the media column (its three
 // buttons, the media list, the block's settings), the stage's check box and
-// transport, the layers panel (its collapse button, then row by row: show, lock,
-// frame, select), and the timeline (scene, its four buttons, then layer by layer
-// each block's three buttons and the layer's add-block button). The order is worked
-// out at each press, so rows, layers and blocks made later take their places.
-// Scroll areas and stage panels are no stops (they have nothing to press and show no
-// focus); the media list is the one exception, the window's first focus, where Space
-// and Return do nothing and Delete removes the selected tile. The media tiles are no
-// stops either: their name field edits nothing.
+// transport, the layers panel (its collapse button, then, while it is open, row by
+// row: show, lock, frame, select), and the timeline (scene, its four buttons, then
+// layer by layer each block's three buttons and the layer's add-block button). The
+// order is worked out at each press, so rows, layers and blocks made later take their
+// places. Scroll areas and stage panels are no stops (they have nothing to press and
+// show no focus); the media list is the one exception, the window's first focus,
+// where Space and Return do nothing and Delete removes the selected tile. The media
+// tiles are no stops either: their name field edits nothing.
 
 #include <QList>
 

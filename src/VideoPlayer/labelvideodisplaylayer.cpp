@@ -29,12 +29,12 @@ const char* const IndicatorTips[] = {"Frame this item in red", "Remove the red f
 LabelVideoDisplayLayer::LabelVideoDisplayLayer(GraphViewPatch* LayerItem, QWidget* parent)
     : QLabel(parent), layerItem(LayerItem)
 {
-    btnShow = toggle(this, "btn_ShowItem", QStringLiteral(":/icons/showLayerItem.png"), QString::fromLatin1(ShowTips[0]),
-                     QRect(0, 0, 20, 20));
-    btnLock = toggle(this, "btn_LockItem", QStringLiteral(":/icons/lockLayerItem.png"), QString::fromLatin1(LockTips[0]),
-                     QRect(0, 20, 20, 20));
-    btnIndicator = toggle(this, "btn_FrameItem", QStringLiteral(":/icons/indicator_open.png"), QString::fromLatin1(IndicatorTips[0]),
-                          QRect(0, 40, 20, 20));
+    btnShow = toggle(this, "btn_ShowItem", QStringLiteral(":/icons/showLayerItem.png"),
+                     QString::fromLatin1(ShowTips[0]), QRect(0, 0, 20, 20));
+    btnLock = toggle(this, "btn_LockItem", QStringLiteral(":/icons/lockLayerItem.png"),
+                     QString::fromLatin1(LockTips[0]), QRect(0, 20, 20, 20));
+    btnIndicator = toggle(this, "btn_FrameItem", QStringLiteral(":/icons/indicator_open.png"),
+                          QString::fromLatin1(IndicatorTips[0]), QRect(0, 40, 20, 20));
 
     lbl_Preview = new GraphViewPatch(QSize(40, 40), this);
     lbl_Preview->setGeometry(22, 10, 40, 40);
