@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 
 #include "MainWindow/clipstore.h"
+#include "MainWindow/keyboardorder.h"
 #include "MainWindow/mainwindowlayout.h"
 #include "MainWindow/medialibraryhandlers.h"
 #include "MainWindow/scenehandlers.h"
@@ -147,6 +148,7 @@ MainWindow::MainWindow(const PlatformServices& services, QWidget* parent)
 
     // Media library: the drop area over the form's frame.
     auto* media = new ScrollArea_forVideoFiles(this);
+    media->setObjectName(QStringLiteral("scrArea_VideoFiles"));
     media->setAcceptDrops(true);
     media->setGeometry(10, 85, 291, 331);
     media->setWidgetResizable(true);
@@ -188,6 +190,13 @@ MainWindow::MainWindow(const PlatformServices& services, QWidget* parent)
     CaptionFit::shrinkToFit(ui->centralwidget);
     CaptionFit::shrinkToFit(pelkcore->scrArea_VideoEditBase);
     CaptionFit::shrinkToFit(videoDisplay);
+
+    // Clicks leave the keyboard focus where it was; it starts on the media list,
+    // where Space and Return press nothing.
+    KeyboardOrder::keyboardOnly(this);
+    m_keyboard = std::make_unique<KeyboardOrder>(*this);
+    KeyboardOrder::showFocusOf(pelkcore->scrArea_VideoFiles);
+    pelkcore->scrArea_VideoFiles->setFocus(Qt::OtherFocusReason);
 
     // From here on, edits mark the project changed.
     setWindowTitle(QStringLiteral("Talumox VUM[*]"));
@@ -320,6 +329,11 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
     QMainWindow::keyPressEvent(event);
 }
 
+bool MainWindow::focusNextPrevChild(bool next)
+{
+    return (m_keyboard && m_keyboard->moveFocus(next)) || QMainWindow::focusNextPrevChild(next);
+}
+
 void MainWindow::buildTimeline()
 {
     auto* strip = new ScrollArea_VideoEditBase(this);
@@ -330,9 +344,11 @@ void MainWindow::buildTimeline()
     scenes->setGeometry(2, 3, 91, 24);
     scenes->setStyleSheet(HeaderStyle);
     scenes->addItem(QStringLiteral("Scene 1"));
+    scenes->setObjectName(QStringLiteral("cbox_Scene"));
     pelkcore->cbox_Display = scenes;
     auto makeButton = [&](const QString& text, int y) {
         auto* button = new QPushButton(text, strip);
+        button->setObjectName(QStringLiteral("btn_") + QString(text).remove(QLatin1Char(' ')));
         button->setGeometry(2, y, 91, 24);
         button->setStyleSheet(HeaderStyle);
         return button;

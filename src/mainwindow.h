@@ -16,6 +16,7 @@
 
 class AboutWindow;
 class ClipStore;
+class KeyboardOrder;
 class MainWindowLayout;
 class MediaLibraryHandlers;
 class SceneHandlers;
@@ -212,6 +213,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Tab and Shift+Tab follow the window's reading order (KeyboardOrder).
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void buildStage();
@@ -242,4 +245,5 @@ private:
     std::unique_ptr<MediaLibraryHandlers> m_mediaHandlers;
     std::unique_ptr<WindowCommandHandlers> m_windowHandlers;
     std::unique_ptr<MainWindowLayout> m_layout;
+    std::unique_ptr<KeyboardOrder> m_keyboard;
 };

@@ -10,6 +10,7 @@ LabelScrVideoBar::LabelScrVideoBar(QWidget* parent) : QLabel(parent)
     lblBar2 = new QLabel(this);
     lblBar2->setStyleSheet(QStringLiteral("background-color: rgb(45, 55, 65);"));
     btnShow = new QPushButton(this);
+    btnShow->setObjectName(QStringLiteral("btn_LayersPanel"));
     btnShow->setStyleSheet(QStringLiteral("background-color:rgba(0,0,0,0);"));
     btnShow->setIcon(QIcon(QStringLiteral(":/icons/RightOpenButton.png")));
     btnShow->setToolTip(collapseTip());

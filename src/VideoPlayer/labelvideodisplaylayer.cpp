@@ -1,5 +1,6 @@
 #include "labelvideodisplaylayer.h"
 
+#include "MainWindow/keyboardorder.h"
 #include "Patch/graphviewpatch.h"
 #include "buttoncontent.h"
 
@@ -8,9 +9,10 @@
 
 namespace {
 
-QPushButton* toggle(QWidget* parent, const QString& icon, const QString& tip, QRect geometry)
+QPushButton* toggle(QWidget* parent, const char* name, const QString& icon, const QString& tip, QRect geometry)
 {
     auto* button = new QPushButton(parent);
+    button->setObjectName(QLatin1String(name));
     button->setIcon(QIcon(icon));
     button->setToolTip(tip);
     button->setGeometry(geometry);
@@ -27,12 +29,12 @@ const char* const IndicatorTips[] = {"Frame this item in red", "Remove the red f
 LabelVideoDisplayLayer::LabelVideoDisplayLayer(GraphViewPatch* LayerItem, QWidget* parent)
     : QLabel(parent), layerItem(LayerItem)
 {
-    btnShow = toggle(this, QStringLiteral(":/icons/showLayerItem.png"), QString::fromLatin1(ShowTips[0]),
-                     QRect(0, 0, 20, 20));
-    btnLock = toggle(this, QStringLiteral(":/icons/lockLayerItem.png"), QString::fromLatin1(LockTips[0]),
-                     QRect(0, 20, 20, 20));
-    btnIndicator = toggle(this, QStringLiteral(":/icons/indicator_open.png"), QString::fromLatin1(IndicatorTips[0]),
-                          QRect(0, 40, 20, 20));
+    btnShow = toggle(this, "btn_ShowItem", QStringLiteral(":/icons/showLayerItem.png"),
+                     QString::fromLatin1(ShowTips[0]), QRect(0, 0, 20, 20));
+    btnLock = toggle(this, "btn_LockItem", QStringLiteral(":/icons/lockLayerItem.png"),
+                     QString::fromLatin1(LockTips[0]), QRect(0, 20, 20, 20));
+    btnIndicator = toggle(this, "btn_FrameItem", QStringLiteral(":/icons/indicator_open.png"),
+                          QString::fromLatin1(IndicatorTips[0]), QRect(0, 40, 20, 20));
 
     lbl_Preview = new GraphViewPatch(QSize(40, 40), this);
     lbl_Preview->setGeometry(22, 10, 40, 40);
@@ -50,6 +52,7 @@ LabelVideoDisplayLayer::LabelVideoDisplayLayer(GraphViewPatch* LayerItem, QWidge
     lbl_Tag->setGeometry(64, 10, std::max(0, width() - 64), 40);
 
     btnContent = new ButtonContent(this);
+    btnContent->setObjectName(QStringLiteral("btn_SelectItem"));
     btnContent->setStyleSheet(QStringLiteral("border: none; background-color:rgba(0,0,0,0);"));
     btnContent->setToolTip(QStringLiteral("Click to select; drag up or down to change the stacking"));
     btnContent->setGeometry(20, 0, std::max(0, width() - 20), height());
@@ -63,6 +66,7 @@ LabelVideoDisplayLayer::LabelVideoDisplayLayer(GraphViewPatch* LayerItem, QWidge
     connect(btnContent, &ButtonContent::itemReleased, this, &LabelVideoDisplayLayer::onItemReleased);
     if (layerItem)
         setObjectName(layerItem->objectName());
+    KeyboardOrder::keyboardOnly(this);
 }
 
 void LabelVideoDisplayLayer::setPreview(QImage& image)

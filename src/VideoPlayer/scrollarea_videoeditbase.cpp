@@ -3,6 +3,8 @@
 ScrollArea_VideoEditBase::ScrollArea_VideoEditBase(QWidget* parent) : QScrollArea(parent)
 {
     setAcceptDrops(true);
+    // A holder, not a control: a click on one of its items leaves the focus where it was.
+    setFocusPolicy(Qt::NoFocus);
     setGeometry(10, 570, 1231, 151);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
