@@ -45,13 +45,7 @@ bool makeLink(const QString& target, const QString& link)
     return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) == 0;
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
+void writeFile(const QString& path, const QByteArray& bytes) { QVERIFY(testenv::writeFileAt(path, bytes)); }
 
 // A folder of the user's beside the program's, with files the program must never touch.
 QString makeOutside(const QString& root)

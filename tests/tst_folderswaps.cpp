@@ -13,6 +13,7 @@
 #include "folderracer.h"
 #include "foldertree.h"
 #include "projectfixture.h"
+#include "testenv.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,13 +31,7 @@ namespace {
 
 constexpr int kSavesPerFolder = 12;
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
+void writeFile(const QString& path, const QByteArray& bytes) { QVERIFY(testenv::writeFileAt(path, bytes)); }
 
 // A folder of the user's holding files of every name a save writes, so that a write
 // into it shows as a new or a changed file.

@@ -22,6 +22,8 @@ QString hex(const QByteArray& bytes);
 
 // Writes bytes to a file in dir and returns its path.
 QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes);
+// Writes bytes as the whole file at path, making its folder first; false when it could not.
+bool writeFileAt(const QString& path, const QByteArray& bytes);
 
 // Makes a named pipe in dir and returns its path (empty on failure).
 QString makeFifo(const QTemporaryDir& dir, const QString& name);
