@@ -178,6 +178,24 @@ class TestFolderLinks : public QObject {
     // The projects name media files there; none is read, so none is made.
     QTemporaryDir m_media;
 
+    // Saves the sample as the project in `folder` or as the autosave, and gives the
+    // path of the leftover folder a cut-off save of that place would leave; empty
+    // when the save failed.
+    QString savedWithLeftoverPlace(const QString& place, const QString& folder, AutoSaveFolder& autosave)
+    {
+        QString error;
+        if (place == QLatin1String("project")) {
+            if (!ProjectFolder::save(folder, QStringLiteral("p"), projectfixture::sample(m_media.path())).ok)
+                return QString();
+            return ProjectFolder::previousFolder(folder, QStringLiteral("p"));
+        }
+        if (!autosave.replace(projectFill(m_media.path()), &error)) {
+            qWarning().noquote() << error;
+            return QString();
+        }
+        return autosave.folder() + QStringLiteral(".old");
+    }
+
 private slots:
 
     // A link in place of AutoSave, AutoSave.new or AutoSave.old: the start's recovery and
@@ -512,15 +530,9 @@ private slots:
         const QMap<QString, QByteArray> outsideBefore = tree(outside);
         const QString folder = root.path() + QStringLiteral("/p");
         AutoSaveFolder autosave(root.path() + QStringLiteral("/TalumoxDoc/AutoSave"));
-        QString leftover;
         QString error;
-        if (place == QLatin1String("project")) {
-            QVERIFY(ProjectFolder::save(folder, QStringLiteral("p"), projectfixture::sample(m_media.path())).ok);
-            leftover = ProjectFolder::previousFolder(folder, QStringLiteral("p"));
-        } else {
-            QVERIFY2(autosave.replace(projectFill(m_media.path()), &error), qPrintable(error));
-            leftover = autosave.folder() + QStringLiteral(".old");
-        }
+        const QString leftover = savedWithLeftoverPlace(place, folder, autosave);
+        QVERIFY(!leftover.isEmpty());
         const QString bottom = deepTree(leftover, 200, outside);
         QVERIFY(QFileInfo::exists(bottom + QStringLiteral("/bottom.txt")));
 
@@ -566,15 +578,9 @@ private slots:
         QTemporaryDir root;
         const QString folder = root.path() + QStringLiteral("/p");
         AutoSaveFolder autosave(root.path() + QStringLiteral("/TalumoxDoc/AutoSave"));
-        QString leftover;
         QString error;
-        if (place == QLatin1String("project")) {
-            QVERIFY(ProjectFolder::save(folder, QStringLiteral("p"), projectfixture::sample(m_media.path())).ok);
-            leftover = ProjectFolder::previousFolder(folder, QStringLiteral("p"));
-        } else {
-            QVERIFY2(autosave.replace(projectFill(m_media.path()), &error), qPrintable(error));
-            leftover = autosave.folder() + QStringLiteral(".old");
-        }
+        const QString leftover = savedWithLeftoverPlace(place, folder, autosave);
+        QVERIFY(!leftover.isEmpty());
         QVERIFY(QDir().mkpath(leftover));
         QVERIFY(makeLongChain(leftover, 3000, 255));
 

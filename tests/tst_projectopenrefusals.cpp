@@ -20,6 +20,19 @@ void countBlackBlockLogs(QtMsgType, const QMessageLogContext&, const QString& te
         ++blackBlockLogs;
 }
 
+// The snapshot's one layer on the one scene of its stage.
+void withOneScene(project::Snapshot& s, project::Layer layer)
+{
+    layer.currDisplayIndex = 0;
+    layer.selectedWindowIndex = {-1};
+    s.layers = {layer};
+    project::Scene scene;
+    scene.objName = QStringLiteral("Display 0");
+    scene.geometry = QRect(10, 10, 350, 220);
+    s.scenes = {scene};
+    s.stageItems = {{scene.objName, 10, 10, 350, 220}};
+}
+
 } // namespace
 
 class TestProjectOpenRefusals : public ProjectOpenTest {
@@ -134,14 +147,7 @@ private slots:
             if (i < 20)
                 names << block.title;
         }
-        layer.currDisplayIndex = 0;
-        layer.selectedWindowIndex = {-1};
-        s.layers = {layer};
-        project::Scene scene;
-        scene.objName = QStringLiteral("Display 0");
-        scene.geometry = QRect(10, 10, 350, 220);
-        s.scenes = {scene};
-        s.stageItems = {{scene.objName, 10, 10, 350, 220}};
+        withOneScene(s, layer);
         const QString path = saveProject(dir, QStringLiteral("p"), s);
 
         Workspace ws(dir.path());
@@ -189,14 +195,7 @@ private slots:
             if (i >= 3)
                 paths << block.path;
         }
-        layer.currDisplayIndex = 0;
-        layer.selectedWindowIndex = {-1};
-        s.layers = {layer};
-        project::Scene scene;
-        scene.objName = QStringLiteral("Display 0");
-        scene.geometry = QRect(10, 10, 350, 220);
-        s.scenes = {scene};
-        s.stageItems = {{scene.objName, 10, 10, 350, 220}};
+        withOneScene(s, layer);
         const QString path = saveProject(dir, QStringLiteral("p"), s);
 
         Workspace ws(dir.path());
