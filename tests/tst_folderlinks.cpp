@@ -36,6 +36,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using foldertree::makeLongChain;
 using foldertree::tree;
 
 namespace {
@@ -140,28 +141,6 @@ bool holdsNoneOf(const QString& dir, const QList<QByteArray>& names)
 {
     const QList<QByteArray> there = namesIn(dir);
     return std::none_of(names.begin(), names.end(), [&](const QByteArray& n) { return there.contains(n); });
-}
-
-// A chain of `depth` folders with names of `length` bytes below dir and a file at its
-// bottom, made through descriptors: its path is far longer than any path the system takes.
-bool makeLongChain(const QString& dir, int depth, int length)
-{
-    int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const QByteArray name(length, 'd');
-    for (int i = 0; i < depth && fd >= 0; ++i) {
-        const int next = ::mkdirat(fd, name.constData(), 0777) == 0
-                             ? ::openat(fd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
-                             : -1;
-        ::close(fd);
-        fd = next;
-    }
-    const int file = fd >= 0 ? ::openat(fd, "bottom.txt", O_WRONLY | O_CREAT | O_CLOEXEC, 0666) : -1;
-    if (fd >= 0)
-        ::close(fd);
-    if (file < 0)
-        return false;
-    ::close(file);
-    return true;
 }
 
 QByteArray fileBytes(const QString& path)

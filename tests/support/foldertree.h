@@ -1,6 +1,6 @@
 #pragma once
 // What a folder holds, for tests and fuzz targets that check nothing outside the
-// program's folders changed.
+// program's folders changed, and trees deeper than any path the system takes.
 
 #include <QByteArray>
 #include <QDir>
@@ -9,6 +9,10 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QString>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace foldertree {
 
@@ -34,6 +38,28 @@ inline QMap<QString, QByteArray> tree(const QString& dir)
         out.insert(QDir(dir).relativeFilePath(path), what);
     }
     return out;
+}
+
+// A chain of `depth` folders with names of `length` bytes below dir and a file at its
+// bottom, made through descriptors: its path is far longer than any path the system takes.
+inline bool makeLongChain(const QString& dir, int depth, int length)
+{
+    int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const QByteArray name(length, 'd');
+    for (int i = 0; i < depth && fd >= 0; ++i) {
+        const int next = ::mkdirat(fd, name.constData(), 0777) == 0
+                             ? ::openat(fd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
+                             : -1;
+        ::close(fd);
+        fd = next;
+    }
+    const int file = fd >= 0 ? ::openat(fd, "bottom.txt", O_WRONLY | O_CREAT | O_CLOEXEC, 0666) : -1;
+    if (fd >= 0)
+        ::close(fd);
+    if (file < 0)
+        return false;
+    ::close(file);
+    return true;
 }
 
 } // namespace foldertree
