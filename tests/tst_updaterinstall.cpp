@@ -1,9 +1,11 @@
 // The updater's install: a valid signed archive replaces the old updater and starts
 // the new one once; a failed start puts the old one back; a link in the place of the
 // updater's folders is refused and what it names is left as it is, also when it is
-// exchanged for a folder of the copy while the copy writes; the download's time limit
+// exchanged for a folder of the copy while the copy writes; a file that grew past the
+// limit after the unpack is refused, never copied short; the download's time limit
 // and cancellation. Runs under ThreadSanitizer as well.
 
+#include "engine/files/ownfolder.h"
 #include "folderracer.h"
 #include "updaterrig.h"
 
@@ -22,6 +24,7 @@ private slots:
     void linkedUpdaterFoldersAreRefused_data();
     void linkedUpdaterFoldersAreRefused();
     void linkExchangedDuringTheCopy();
+    void aFileThatGrewPastTheLimitIsNotCopiedShort();
     void downloadTimeLimitAndCancel();
 };
 
@@ -141,6 +144,42 @@ void TestUpdaterInstall::linkExchangedDuringTheCopy()
         }
     }
     QCOMPARE(tree(m_outside), outsideBefore);
+}
+
+// The unpacked file grows past the limit before the copy (when the copy's folder is
+// made): the install names it and the limit, and the old updater stays whole. Before,
+// the copy took the first limit + 1 bytes and the install succeeded.
+void TestUpdaterInstall::aFileThatGrewPastTheLimitIsNotCopiedShort()
+{
+    RecordingLauncher launcher;
+    serve(ZipBuilder()
+              .file("TalumoxVumUpdater/updater", kNewUpdater, 0755)
+              .file("TalumoxVumUpdater/lib/data.bin", QByteArray(1000, 'q'))
+              .build(),
+          Signed);
+    UpdateUpdaterThread::Settings s = settings();
+    s.limits.maxTotalBytes = 200000;
+    const auto programBefore = tree(m_program);
+    QString grown;
+    OwnFolder::setMadeHook([&](const QString& path) {
+        if (!path.endsWith(QLatin1String("TalumoxVumUpdater.incoming")) || !grown.isEmpty())
+            return;
+        const QStringList unpacked = QDir(m_doc).entryList({QStringLiteral("updater-unpack-*")}, QDir::Dirs);
+        if (unpacked.size() != 1)
+            return;
+        grown = m_doc + "/" + unpacked.first() + "/TalumoxVumUpdater/lib/data.bin";
+        QFile file(grown);
+        if (file.open(QIODevice::Append))
+            file.write(QByteArray(300000, 'r'));
+    });
+    const Outcome out = runThread(s);
+    OwnFolder::setMadeHook({});
+    QVERIFY(!grown.isEmpty());
+    QVERIFY(!out.started);
+    QVERIFY(launcher.calls().isEmpty());
+    QVERIFY2(out.failure.contains(grown) && out.failure.contains(QLatin1String("limit of 200000 bytes")),
+             qPrintable(out.failure));
+    QCOMPARE(tree(m_program), programBefore);
 }
 
 void TestUpdaterInstall::downloadTimeLimitAndCancel()

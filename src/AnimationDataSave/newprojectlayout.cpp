@@ -1,5 +1,7 @@
 #include "AnimationDataSave/newprojectlayout.h"
 
+#include "engine/files/projectfolder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -39,6 +41,8 @@ NewProjectLayout::Outcome NewProjectLayout::checkName(const QString& name)
     for (QChar c : name)
         if (forbiddenCharacter(c))
             return Outcome::InvalidName;
+    if (!ProjectFolder::nameTooLong(name).isEmpty())
+        return Outcome::NameTooLong;
     return Outcome::Created;
 }
 

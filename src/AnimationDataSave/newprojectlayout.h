@@ -11,6 +11,7 @@ public:
         Created,
         EmptyName,         // "Empty Project Name!"
         InvalidName,       // "Invalid Project Name!"
+        NameTooLong,       // more bytes than a project's files can be named with
         EmptyDirectory,    // "Empty Directory!"
         DirectoryNotFound, // "Directory is not found!"
         ProjectExists,     // D/N/N.kproj is there already

@@ -11,6 +11,7 @@
 #include "AnimationDataSave/vumsettings.h"
 #include "Platform/autostartbackend.h"
 #include "engine/files/autosavefolder.h"
+#include "engine/files/projectfolder.h"
 #include "MainWindow/autosavenotice.h"
 #include "MainWindow/captionfit.h"
 #include "ui_openwindow.h"
@@ -282,6 +283,10 @@ void OpenWindow::on_btn_Create_clicked()
         return;
     case NewProjectLayout::Outcome::InvalidName:
         showError(ui->txt_ProjectName, QStringLiteral("Invalid Project Name!"));
+        return;
+    case NewProjectLayout::Outcome::NameTooLong:
+        showError(ui->txt_ProjectName,
+                  QStringLiteral("Project Name is too long: at most %1 bytes!").arg(ProjectFolder::kMaxNameBytes));
         return;
     case NewProjectLayout::Outcome::EmptyDirectory:
         showError(ui->txt_Directory, QStringLiteral("Empty Directory!"));

@@ -46,9 +46,7 @@ bool copyInto(const OwnFolder& from, const OwnFolder& to, qint64 maxFileBytes, Q
                 return false;
             }
         } else if (S_ISREG(kind.mode)) {
-            QByteArray bytes;
-            if (!from.readFile(name, maxFileBytes, &bytes, error) || !to.writeFile(name, bytes, error) ||
-                !to.setPermissions(name, kind.mode, error))
+            if (!to.copyFile(from, name, maxFileBytes, error) || !to.setPermissions(name, kind.mode, error))
                 return false;
         } else {
             *error = QStringLiteral("unexpected link or special file %1").arg(from.filePath(name));

@@ -3,13 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -308,6 +308,56 @@ QList<QByteArray> OwnFolder::entryNames() const
     return names;
 }
 
+namespace {
+
+// Opens the regular file `name` in dirFd to read it, never following a link there and
+// never waiting on a named pipe put there. -1 with *error naming path otherwise.
+int openRegular(int dirFd, const QString& name, const QString& path, QString* error)
+{
+    const int fd = ::openat(dirFd, encoded(name).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        setError(error, errno == ELOOP ? QStringLiteral("Cannot read %1: it is a link.").arg(path)
+                                       : QStringLiteral("Cannot read %1: %2.").arg(path, systemError(errno)));
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        setError(error, QStringLiteral("Cannot read %1: it is not a regular file.").arg(path));
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Reads at most size bytes; 0 at the end, -1 with errno on failure.
+ssize_t readSome(int fd, char* buffer, size_t size)
+{
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, size);
+        if (got >= 0 || errno != EINTR)
+            return got;
+    }
+}
+
+// Writes all of bytes; 0, or the errno of the failure.
+int writeAll(int fd, const char* bytes, qint64 size)
+{
+    qint64 written = 0;
+    while (written < size) {
+        const ssize_t put = ::write(fd, bytes + written, size_t(size - written));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return put < 0 ? errno : EIO;
+        written += put;
+    }
+    return 0;
+}
+
+constexpr size_t kPiece = 65536;
+
+} // namespace
+
 bool OwnFolder::readFile(const QString& name, qint64 maxBytes, QByteArray* bytes, QString* error) const
 {
     if (m_fd < 0) {
@@ -315,25 +365,13 @@ bool OwnFolder::readFile(const QString& name, qint64 maxBytes, QByteArray* bytes
         return false;
     }
     const QString path = filePath(name);
-    // Non-blocking: a named pipe put there must not hold the open.
-    const int fd = ::openat(m_fd, encoded(name).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        setError(error, errno == ELOOP ? QStringLiteral("Cannot read %1: it is a link.").arg(path)
-                                       : QStringLiteral("Cannot read %1: %2.").arg(path, systemError(errno)));
+    const int fd = openRegular(m_fd, name, path, error);
+    if (fd < 0)
         return false;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        setError(error, QStringLiteral("Cannot read %1: it is not a regular file.").arg(path));
-        ::close(fd);
-        return false;
-    }
     QByteArray out;
-    char buffer[65536];
+    char buffer[kPiece];
     while (out.size() <= maxBytes) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
+        const ssize_t got = readSome(fd, buffer, sizeof buffer);
         if (got < 0) {
             setError(error, QStringLiteral("Cannot read %1: %2.").arg(path, systemError(errno)));
             ::close(fd);
@@ -348,45 +386,96 @@ bool OwnFolder::readFile(const QString& name, qint64 maxBytes, QByteArray* bytes
     return true;
 }
 
-bool OwnFolder::writeFile(const QString& name, const QByteArray& bytes, QString* error) const
+bool OwnFolder::writeWith(const QString& name, const Producer& produce, QString* error) const
 {
     if (m_fd < 0) {
         setError(error, m_error);
         return false;
     }
-    static std::atomic<unsigned> serial{0};
     const QString path = filePath(name);
-    const QByteArray temp =
-        encoded(QStringLiteral(".%1.%2-%3.part").arg(name).arg(::getpid()).arg(serial.fetch_add(1)));
-    const int fd = ::openat(m_fd, temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    // The temporary name has one length whatever the file's name and the process: any
+    // name the folder takes can be written. It is new (O_EXCL); another writer's name
+    // that happens to be the same is answered by a fresh one.
+    QByteArray temp;
+    int fd = -1;
+    for (int tries = 0; fd < 0 && tries < 16; ++tries) {
+        temp = QByteArrayLiteral(".") + QByteArray::number(QRandomGenerator::global()->generate64(), 16)
+                                            .rightJustified(16, '0') + QByteArrayLiteral(".part");
+        fd = ::openat(m_fd, temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
     if (fd < 0) {
         setError(error, QStringLiteral("Cannot write %1: %2.").arg(path, systemError(errno)));
         return false;
     }
-    qint64 written = 0;
+    QString why;
     int failure = 0;
-    while (written < bytes.size()) {
-        const ssize_t put = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0) {
-            failure = put < 0 ? errno : EIO;
-            break;
-        }
-        written += put;
-    }
-    if (failure == 0 && ::fsync(fd) != 0)
+    const bool produced = produce(fd, &failure, &why);
+    if (produced && ::fsync(fd) != 0)
         failure = errno;
-    if (::close(fd) != 0 && failure == 0)
+    if (::close(fd) != 0 && produced && failure == 0)
         failure = errno;
-    if (failure == 0 && ::renameat(m_fd, temp.constData(), m_fd, encoded(name).constData()) != 0)
+    if (produced && failure == 0 && ::renameat(m_fd, temp.constData(), m_fd, encoded(name).constData()) != 0)
         failure = errno;
-    if (failure != 0) {
+    if (!produced || failure != 0) {
         ::unlinkat(m_fd, temp.constData(), 0);
-        setError(error, QStringLiteral("Cannot write %1: %2.").arg(path, systemError(failure)));
+        setError(error, why.isEmpty() ? QStringLiteral("Cannot write %1: %2.").arg(path, systemError(failure ? failure : EIO))
+                                      : why);
         return false;
     }
     return true;
+}
+
+bool OwnFolder::writeFile(const QString& name, const QByteArray& bytes, QString* error) const
+{
+    return writeWith(
+        name,
+        [&](int fd, int* failure, QString*) {
+            *failure = writeAll(fd, bytes.constData(), bytes.size());
+            return *failure == 0;
+        },
+        error);
+}
+
+bool OwnFolder::copyFile(const OwnFolder& from, const QString& name, qint64 maxBytes, QString* error) const
+{
+    if (from.m_fd < 0) {
+        setError(error, from.m_error);
+        return false;
+    }
+    const QString source = from.filePath(name);
+    const int in = openRegular(from.m_fd, name, source, error);
+    if (in < 0)
+        return false;
+    const bool ok = writeWith(
+        name,
+        [&](int out, int* failure, QString* why) {
+            std::vector<char> buffer(kPiece);
+            qint64 copied = 0;
+            for (;;) {
+                const ssize_t got = readSome(in, buffer.data(), buffer.size());
+                if (got < 0) {
+                    *why = QStringLiteral("Cannot read %1: %2.").arg(source, systemError(errno));
+                    return false;
+                }
+                if (got == 0)
+                    return true;
+                copied += got;
+                if (copied > maxBytes) {
+                    *why = QStringLiteral("Cannot copy %1: it is larger than the limit of %2 bytes.")
+                               .arg(source)
+                               .arg(maxBytes);
+                    return false;
+                }
+                *failure = writeAll(out, buffer.data(), got);
+                if (*failure != 0)
+                    return false;
+            }
+        },
+        error);
+    ::close(in);
+    return ok;
 }
 
 namespace {

@@ -61,6 +61,10 @@ public:
     // beside it is written and synced, then renamed over `name` (a link there is
     // replaced, never followed). On failure `name` is as it was.
     bool writeFile(const QString& name, const QByteArray& bytes, QString* error) const;
+    // Copies the regular file `name` of `from` (a link or anything else there is
+    // refused) to `name` here, as writeFile writes, in pieces of bounded size. A file
+    // of more than maxBytes bytes is an error that names it, and nothing is written.
+    bool copyFile(const OwnFolder& from, const QString& name, qint64 maxBytes, QString* error) const;
 
     // Makes the folder `name` inside; a folder of that name already there passes.
     bool makeFolder(const QString& name, QString* error) const;
@@ -133,6 +137,11 @@ public:
 
 private:
     OwnFolder(int fd, QString path, QString error);
+    // Writes `name` atomically from what produce puts into the descriptor of a new file
+    // beside it: on false (with *failure an errno, or *why a whole message) nothing
+    // changes at `name`.
+    using Producer = std::function<bool(int fd, int* failure, QString* why)>;
+    bool writeWith(const QString& name, const Producer& produce, QString* error) const;
 
     int m_fd = -1;
     QString m_path;

@@ -7,6 +7,7 @@
 #include "engine/files/safefile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -308,6 +309,8 @@ ProjectFolder::Outcome checkAndSave(const QString& path, const OwnFolder* folder
     };
     if (name.isEmpty() || name.contains(QLatin1Char('/')))
         return fail(QStringLiteral("it has no valid name."));
+    if (const QString tooLong = ProjectFolder::nameTooLong(name); !tooLong.isEmpty())
+        return fail(tooLong);
     // Checked by the reader itself before anything is written: what cannot be opened
     // again is not saved.
     const QByteArray document = ProjectDocument::toText(snapshot);
@@ -325,6 +328,17 @@ ProjectFolder::Outcome checkAndSave(const QString& path, const OwnFolder* folder
 }
 
 } // namespace
+
+QString ProjectFolder::nameTooLong(const QString& name)
+{
+    const qsizetype bytes = QFile::encodeName(name).size();
+    if (bytes <= kMaxNameBytes)
+        return QString();
+    return QStringLiteral("a project name can have at most %1 bytes (a letter outside A to Z takes two or more), "
+                          "and this one has %2.")
+        .arg(kMaxNameBytes)
+        .arg(bytes);
+}
 
 ProjectFolder::Outcome ProjectFolder::save(const QString& folder, const QString& name,
                                            const project::Snapshot& snapshot)

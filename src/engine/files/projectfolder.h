@@ -48,9 +48,16 @@ public:
         QString keptPatchFile;
     };
 
+    // The most bytes a project's name can have: the longest name a save makes from it,
+    // ".<name>.kproj-previous", must fit a folder entry's 255 bytes.
+    static constexpr int kMaxNameBytes = 255 - 17;
+    // Empty when name fits; otherwise the message that names the limit.
+    static QString nameTooLong(const QString& name);
+
     // Writes the whole project as folder/<name>.kproj with its clip and patch files.
     // A project the reader would refuse (past a budget of ProjectDocument) is not
-    // written. On failure the previous project is left as it was. A patch panel
+    // written, nor one whose name is longer than kMaxNameBytes. On failure the
+    // previous project is left as it was. A patch panel
     // without a patch writes the panel only (with the patch file it refers to, when
     // that is not beside it): the patch files already in the folder stay.
     static Outcome save(const QString& folder, const QString& name, const project::Snapshot& snapshot);
