@@ -110,11 +110,13 @@ private slots:
         QFETCH(QString, name);
         const QString limit = QStringLiteral("at most 238 bytes");
 
-        // Create says so in the name field and makes nothing.
+        // Create says so in the name field, whole, and makes nothing.
         openPanel();
         createPasted(name);
         QVERIFY(!m_window->mw.isVisible());
-        QVERIFY(part<QLineEdit>(m_window.get(), "txt_ProjectName")->text().contains(limit));
+        auto* field = part<QLineEdit>(m_window.get(), "txt_ProjectName");
+        QCOMPARE(field->text(), QStringLiteral("Name is over 238 bytes!"));
+        QVERIFY(field->fontMetrics().horizontalAdvance(field->text()) + 8 <= field->width());
         QVERIFY(entries(m_parent).isEmpty());
 
         // A project folder of that name made by other means opens, and Save says why it

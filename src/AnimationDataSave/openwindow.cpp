@@ -286,7 +286,7 @@ void OpenWindow::on_btn_Create_clicked()
         return;
     case NewProjectLayout::Outcome::NameTooLong:
         showError(ui->txt_ProjectName,
-                  QStringLiteral("Project Name is too long: at most %1 bytes!").arg(ProjectFolder::kMaxNameBytes));
+                  QStringLiteral("Name is over %1 bytes!").arg(ProjectFolder::kMaxNameBytes));
         return;
     case NewProjectLayout::Outcome::EmptyDirectory:
         showError(ui->txt_Directory, QStringLiteral("Empty Directory!"));
