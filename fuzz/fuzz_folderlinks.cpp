@@ -19,9 +19,10 @@
 // no entry, no crash; a refusal has a message; an autosave folder slot that is a link
 // refuses recovery and replacement and leaves TalumoxDoc as it was. A recovery that
 // succeeds with folders (or nothing) in the three slots leaves AutoSave holding the
-// last complete autosave: AutoSave itself when it was there, else AutoSave.new when it
-// was marked, else AutoSave.old; and no AutoSave.new or AutoSave.old. A fill that
-// fails is a failure and leaves no AutoSave.new.
+// last complete autosave and no AutoSave.new or AutoSave.old: AutoSave itself when it
+// was there beside AutoSave.old; else AutoSave.new when it was marked (rolled forward
+// over AutoSave when there was no AutoSave.old); else AutoSave when it was there, else
+// AutoSave.old. A fill that fails is a failure and leaves no AutoSave.new.
 #include "fuzzinput.h"
 #include "engine/files/autosavefolder.h"
 #include "engine/files/layercipher.h"
@@ -174,7 +175,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (autosaveLinked && (ok || tree(doc) != docBefore))
             std::abort();
         if (ok && plainSlots) {
-            const int kept = kinds[0] == 1 ? 0 : freshMarked ? 1 : kinds[2] == 1 ? 2 : -1;
+            const bool bothOld = kinds[0] == 1 && kinds[2] == 1;
+            const int kept = bothOld ? 0 : freshMarked ? 1 : kinds[0] == 1 ? 0 : kinds[2] == 1 ? 2 : -1;
             if (!gone(places[1]) || !gone(places[2]))
                 std::abort();
             if (kept < 0 ? !gone(places[0])

@@ -1,8 +1,9 @@
 // The project file's text. Contract: a refused text leaves the snapshot as it was;
 // an accepted one holds no more than a project may, no text longer than a project's
-// names may be, its zoom lies in the stage's range, and it is written and read back
-// to the same project (what opens can be saved: the text written passes the reader,
-// as Save checks it), and writing that again gives the same text.
+// names may be (the kept patch's file reference included), its zoom lies in the
+// stage's range, and it is written and read back to the same project (what opens can
+// be saved: the text written passes the reader, as Save checks it), and writing that
+// again gives the same text.
 #include "engine/model/stagegeometry.h"
 #include "engine/files/projectdocument.h"
 
@@ -34,7 +35,7 @@ bool textsWithinBound(const project::Snapshot& s)
     for (const project::StageItem& item : s.stageItems)
         if (!fits({&item.objectName}))
             return false;
-    return true;
+    return fits({&s.patchFile});
 }
 
 } // namespace

@@ -16,6 +16,8 @@
 // Contract: nothing outside the project folder changes (the outside folder's files,
 // links and bytes, the sandbox's entries); a refusal has a message; an opened project
 // holds no more than a project may and its zoom and panels lie in the stage's ranges;
+// a patch it could not load (the file beside it, or the one patchVar.patchFile names)
+// is told in a warning and kept: its panel, within those ranges, and its file;
 // a staging or previous entry that is a link or a file refuses the open and leaves
 // the project folder as it was.
 #include "fuzzinput.h"
@@ -53,20 +55,26 @@ void make(int kind, const QString& path, const QString& target)
         write(path, "not a folder");
 }
 
-bool withinBudgets(const project::Snapshot& s)
+bool onStage(const QRect& r)
 {
+    const int m = patchfile::MaxCoordinate;
+    return r.x() >= -m && r.x() <= m && r.y() >= -m && r.y() <= m && r.width() >= 0 && r.width() <= m &&
+           r.height() >= 0 && r.height() <= m;
+}
+
+bool withinBudgets(const ProjectFolder::Opened& opened)
+{
+    const project::Snapshot& s = opened.snapshot;
     qsizetype blocks = 0;
     for (const project::Layer& l : s.layers)
         blocks += l.blocks.size();
-    auto onStage = [](const QRect& r) {
-        const int m = patchfile::MaxCoordinate;
-        return r.x() >= -m && r.x() <= m && r.y() >= -m && r.y() <= m && r.width() >= 0 && r.width() <= m &&
-               r.height() >= 0 && r.height() <= m;
-    };
     for (const project::Scene& sc : s.scenes)
         if (!onStage(sc.geometry))
             return false;
     if (s.patchPanel && !onStage(*s.patchPanel))
+        return false;
+    if (opened.keptPatchPanel && (s.patchPanel || !onStage(*opened.keptPatchPanel) ||
+                                  opened.keptPatchFile.isEmpty() || opened.warnings.isEmpty()))
         return false;
     return s.layers.size() <= ProjectDocument::kMaxLayers && blocks <= ProjectDocument::kMaxBlocks &&
            s.scenes.size() <= ProjectDocument::kMaxScenes && s.library.size() <= ProjectDocument::kMaxLibraryItems &&
@@ -142,7 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QStringList sandboxEntries = QDir(sandbox.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 
     const ProjectFolder::Opened opened = ProjectFolder::open(folder + QStringLiteral("/p.kproj"));
-    if (opened.ok ? !withinBudgets(opened.snapshot) : opened.message.isEmpty())
+    if (opened.ok ? !withinBudgets(opened) : opened.message.isEmpty())
         std::abort();
     // A staging or previous entry that is no folder of its own: refused, nothing moved.
     if ((stagingKind >= 2 || previousKind >= 2) && (opened.ok || tree(folder) != project))
