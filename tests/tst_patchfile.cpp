@@ -6,6 +6,7 @@
 #include "engine/model/canvaslayers.h"
 #include "Patch/graphviewpatch.h"
 #include "engine/files/layercipher.h"
+#include "engine/files/ownfolder.h"
 #include "engine/files/patchfile.h"
 #include "editorfixture.h"
 #include "projectfixture.h"
@@ -766,6 +767,184 @@ private slots:
         QCOMPARE(prompter.messages.size(), 1);
         QVERIFY2(prompter.messages[0].contains("ein.k"), qPrintable(prompter.messages[0]));
         QVERIFY(PatchState::of(e) == before);
+    }
+
+    // A patch file past the budget is refused by its size, before a byte of it is read:
+    // the box names it, its size and the limit. One at the limit is read (and here
+    // refused as damaged: its tail is zeros).
+    void patchFileOverTheBudgetIsRefusedUnread_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("tooLarge");
+        QTest::newRow("one byte over") << patchfile::MaxFileSize + 1 << true;
+        QTest::newRow("at the limit") << patchfile::MaxFileSize << false;
+    }
+    void patchFileOverTheBudgetIsRefusedUnread()
+    {
+        QFETCH(qint64, size);
+        QFETCH(bool, tooLarge);
+        QTemporaryDir dir;
+        const QString path = copySaved(dir);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.resize(size)); // sparse: no disk space taken
+        file.close();
+        RecordingPrompter prompter;
+        Editor& e = *m_victim;
+        const PatchState before = PatchState::of(e);
+        prompter.answers.enqueue(QMessageBox::Yes);
+        QVERIFY(!e.window->OpenPatchFile(path));
+        QCOMPARE(prompter.messages.size(), 1);
+        const QString message = prompter.messages[0];
+        if (tooLarge) {
+            QCOMPARE(message, QStringLiteral("The patch file %1 is too large to open: it is %2 bytes (128.0 MB), and a "
+                                             "patch file can be at most %3 bytes (128 MB). It was not read.")
+                                  .arg(path)
+                                  .arg(size)
+                                  .arg(patchfile::MaxFileSize));
+        } else {
+            QVERIFY2(message.startsWith(QStringLiteral("The patch file %1 is damaged").arg(path)), qPrintable(message));
+        }
+        QVERIFY(PatchState::of(e) == before);
+    }
+
+    // The budget holds the largest patch the canvas lets one make with an LED on each
+    // of its cells, in the layout that writes the most: ArtNet at six channels an LED
+    // (85 LEDs a universe, so the most universes), every LED a fixture of its own, every
+    // number at its widest, names of 64 characters, and 1,000 background pictures. The
+    // document grows by the same bytes with each such universe (and picture), so it is
+    // measured for one, two and three and reckoned for all of them.
+    void largestPatchFitsTheBudget()
+    {
+        constexpr int ledsPerUniverse = 512 / 6;
+        const int cells = (canvaslayers::MaxBaseWidth / 10) * (canvaslayers::MaxBaseHeight / 10);
+        QCOMPARE(cells, 120000);
+        pelk::Universe universe;
+        universe.subItemVariables.UniverseName = QString(64, QLatin1Char('W'));
+        universe.subItemVariables.Universe = 15;
+        universe.subItemVariables.Subnet = 15;
+        universe.subItemVariables.Net = 127;
+        universe.subItemVariables.cboxIndex = 9999;
+        universe.subItemVariables.FPS = 40;
+        universe.subItemVariables.startAddress = 2;
+        universe.ipCode = {255, 255, 255, 255};
+        for (int i = 0; i < ledsPerUniverse; ++i) {
+            pelk::Fixture f;
+            f.ch_Size = 6;
+            f.rgb_ColorSpace = {pelk::Ww, pelk::Ww, pelk::Ww, pelk::Ww, pelk::Ww, pelk::Ww};
+            f.LedPosInU = {QPoint(399, 299)};
+            universe.fixtures.append(f);
+        }
+        universe.TotalChannel_Size = 6 * ledsPerUniverse;
+        const auto documentSize = [&](int universes, int pictures) {
+            patchfile::Content c;
+            pelk::Device d;
+            d.deviceType = pelk::ArtNet;
+            d.deviceSize = 9999;
+            d.DeviceNo = std::numeric_limits<int>::max();
+            for (int i = 0; i < universes; ++i)
+                d.universe.append(universe);
+            c.devices.append(d);
+            patchfile::Background b;
+            b.embeddedRoi = cv::Rect(3999, 2999, 1, 1);
+            b.panel = QRect(-999999, -999999, 999999, 999999);
+            b.posInTableX = b.posInTableY = -999999;
+            b.brightness = -255;
+            b.defWidth = b.defHeight = bgpictures::MaxPictureSide;
+            for (int n = 0; n < pictures; ++n)
+                c.backgrounds.append(b);
+            const QByteArray json = patchfile::toJson(c);
+            // What the reader takes: the widest values are still in range.
+            QVector<pelk::Device> devices;
+            QVector<patchfile::Background> backgrounds;
+            QString why;
+            if (!patchfile::fromJson(json, patchfile::MaxLayerSize, devices, backgrounds, &why)) {
+                qWarning() << why;
+                return qsizetype(-1);
+            }
+            return json.size();
+        };
+        const qint64 one = documentSize(1, 0);
+        QVERIFY(one > 0);
+        const qint64 perUniverse = documentSize(2, 0) - one;
+        QCOMPARE(documentSize(3, 0), one + 2 * perUniverse);
+        const qint64 onePicture = documentSize(1, 1);
+        const qint64 perPicture = documentSize(1, 2) - onePicture;
+        QCOMPARE(documentSize(1, 3), onePicture + 2 * perPicture);
+        const int universes = (cells + ledsPerUniverse - 1) / ledsPerUniverse;
+        // Up to three more digits in a picture's "imgIndex".
+        const qint64 largest = onePicture + (universes - 1) * perUniverse + 999 * (perPicture + 3);
+        QVERIFY2(largest <= patchfile::MaxFileSize,
+                 qPrintable(QStringLiteral("%1 bytes past %2").arg(largest).arg(patchfile::MaxFileSize)));
+        qInfo() << "largest patch file" << largest << "bytes of" << patchfile::MaxFileSize;
+    }
+
+    // What is left of a patch folder, carried as bytes into another folder at the same
+    // place: the file when it is there and the patch's own files of KPatch and KImages;
+    // links are left out (their targets untouched), and nothing in the target is replaced.
+    void copyLeftCarriesThePatchsOwnFiles_data()
+    {
+        QTest::addColumn<QString>("place");   // of the patch file inside the source
+        QTest::addColumn<QString>("damage");  // done to the source first
+        QTest::addColumn<QString>("refusal"); // in the message; empty: carried
+        QTest::newRow("whole") << "p.kpatch" << "" << "";
+        QTest::newRow("file missing") << "p.kpatch" << "remove p.kpatch" << "";
+        QTest::newRow("in a folder, file missing") << "sub/p.kpatch" << "remove p.kpatch" << "";
+        QTest::newRow("KPatch a link") << "p.kpatch" << "link KPatch" << "";
+        QTest::newRow("layer a link") << "p.kpatch" << "link KPatch/eib.dat" << "";
+        QTest::newRow("already in the target") << "p.kpatch" << "target has KImages/backup-0" << "is already there.";
+        QTest::newRow("outside the source") << "../p.kpatch" << "" << "it is not a path inside";
+    }
+    void copyLeftCarriesThePatchsOwnFiles()
+    {
+        QFETCH(QString, place);
+        QFETCH(QString, damage);
+        QFETCH(QString, refusal);
+        QTemporaryDir dir;
+        const QString source = dir.filePath("source");
+        const QString target = dir.filePath("target");
+        const QString holder = QFileInfo(source + "/" + place).absolutePath();
+        QVERIFY(QDir().mkpath(holder) && QDir().mkpath(target));
+        for (auto it = m_saved.cbegin(); it != m_saved.cend(); ++it) {
+            QVERIFY(QDir().mkpath(QFileInfo(holder + "/" + it.key()).path()));
+            writeAll(holder + "/" + it.key(), it.value());
+        }
+        writeAll(holder + "/KPatch/notes.txt", "not the patch's");
+        QMap<QString, QByteArray> expected = m_saved;
+        const QString outside = dir.filePath("outside");
+        QVERIFY(QDir().mkpath(outside));
+        if (damage == "remove p.kpatch") {
+            QVERIFY(QFile::remove(holder + "/p.kpatch"));
+            expected.remove("p.kpatch");
+        } else if (damage.startsWith("link ")) {
+            const QString part = damage.mid(5);
+            QVERIFY(QFile::rename(holder + "/" + part, outside + "/part"));
+            QVERIFY(QFile::link(outside + "/part", holder + "/" + part));
+            for (const QString& key : expected.keys())
+                if (key.startsWith(part))
+                    expected.remove(key);
+        } else if (damage == "target has KImages/backup-0") {
+            QVERIFY(QDir().mkpath(target + "/KImages"));
+            writeAll(target + "/KImages/backup-0", "the target's");
+        }
+        const QMap<QString, QByteArray> outsideBefore = folderBytes(outside);
+        const patchfile::Outcome out =
+            patchfile::copyLeft(OwnFolder::openPath(source), place, OwnFolder::openPath(target));
+        QCOMPARE(folderBytes(outside), outsideBefore);
+        if (!refusal.isEmpty()) {
+            QVERIFY(!out.ok);
+            const QString start =
+                QStringLiteral("The patch %1/%2 that this project kept could not be carried along: ").arg(source, place);
+            QVERIFY2(out.message.startsWith(start), qPrintable(out.message));
+            QVERIFY2(out.message.contains(refusal), qPrintable(out.message));
+            if (damage == "target has KImages/backup-0")
+                QCOMPARE(readAll(target + "/KImages/backup-0"), QByteArray("the target's"));
+            return;
+        }
+        QVERIFY2(out.ok, qPrintable(out.message));
+        const QString carried = QFileInfo(target + "/" + place).absolutePath();
+        QCOMPARE(folderBytes(carried), expected);
+        QVERIFY(QFileInfo(carried + "/KImages").isDir());
     }
 
     // Anything but a regular file in the folder is refused with a message, unopened.

@@ -1,9 +1,10 @@
 // A project's patch that cannot be used when the project opens (its KPatch a link,
-// its file damaged or gone): the project opens without it, the user is told where it
-// is, and it stays the project's patch: Save writes its reference back as it was, so
-// once the patch folder is put right the project has its patch again. A patch the
-// user opens in its place replaces it.
+// its file damaged, gone or too large to read): the project opens without it, the
+// user is told where it is, and it stays the project's patch: Save writes its
+// reference back as it was, so once the patch folder is put right the project has
+// its patch again. A patch the user opens in its place replaces it.
 
+#include "MainWindow/closehandler.h"
 #include "MainWindow/patchcommands.h"
 #include "MainWindow/projectcommands.h"
 #include "Patch/mainpatchwindow.h"
@@ -22,6 +23,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -41,7 +43,37 @@ QJsonObject patchVarOf(const QString& kproj)
 }
 
 // The project's patch folder made unusable, and put right again.
-enum class Damage { LinkedKeyFolder, DamagedFile, MissingFile };
+enum class Damage { LinkedKeyFolder, DamagedFile, MissingFile, TooLargeFile };
+
+// Makes the file at path `size` bytes long, sparse: no disk space taken.
+bool resizeTo(const QString& path, qint64 size)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) && file.resize(size);
+}
+
+// The reason told for a patch file one byte past the budget.
+QString tooLargeReason()
+{
+    return QStringLiteral("is too large to open: it is %1 bytes (128.0 MB), and a patch file can be at most %2 bytes "
+                          "(128 MB). It was not read.")
+        .arg(patchfile::MaxFileSize + 1)
+        .arg(patchfile::MaxFileSize);
+}
+
+// Copies the folder from, with everything in it, to the folder to.
+bool copyTree(const QString& from, const QString& to)
+{
+    QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(path));
+        if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(path, target))
+            return false;
+    }
+    return true;
+}
 
 void openThroughCommand(Workspace& ws, RecordingPrompter& prompter, const QString& kproj)
 {
@@ -85,6 +117,7 @@ private slots:
         QTest::newRow("KPatch a link") << Damage::LinkedKeyFolder << "/p/KPatch is a link";
         QTest::newRow("patch file damaged") << Damage::DamagedFile << "/p/p.kpatch is damaged";
         QTest::newRow("patch file gone") << Damage::MissingFile << "The file does not exist.";
+        QTest::newRow("patch file too large") << Damage::TooLargeFile << tooLargeReason();
     }
     void unusablePatchIsKept()
     {
@@ -109,6 +142,9 @@ private slots:
             break;
         case Damage::MissingFile:
             QVERIFY(QFile::rename(patchFile, aside));
+            break;
+        case Damage::TooLargeFile:
+            QVERIFY(resizeTo(patchFile, patchfile::MaxFileSize + 1));
             break;
         }
         const auto asideTree = foldertree::tree(aside);
@@ -144,6 +180,7 @@ private slots:
             QVERIFY(QDir().rename(aside, keyFolder));
             break;
         case Damage::DamagedFile:
+        case Damage::TooLargeFile:
             testenv::writeFile(dir, QStringLiteral("p/p.kpatch"), patchBytes);
             break;
         case Damage::MissingFile:
@@ -197,6 +234,106 @@ private slots:
         QCOMPARE(again.window->pelkcore->devices.size(), 1);
         QVERIFY(again.window->pelkcore->patch);
         QCOMPARE(again.snapshot().patchPanel, s.patchPanel);
+    }
+
+    // A project that refers to its patch by a relative path, which could not be loaded
+    // (missing, or too large to open): Save writes the reference back exactly as it was
+    // read, so the project copied together with the folder it names finds the patch in
+    // the copy. The autosave, in a folder of its own, refers to the same file by its
+    // absolute path.
+    void relativeReferenceIsWrittenBackAsRead_data()
+    {
+        QTest::addColumn<bool>("tooLarge");
+        QTest::newRow("patch file missing") << false;
+        QTest::newRow("patch file too large") << true;
+    }
+    void relativeReferenceIsWrittenBackAsRead()
+    {
+        QFETCH(bool, tooLarge);
+        const QString reference = QStringLiteral("../other/o.kpatch");
+        QTemporaryDir dir;
+        RecordingPrompter prompter;
+        project::Snapshot s = projectfixture::sample(m_media.path());
+        const std::optional<patchfile::Content> patch = s.patch;
+        QVERIFY(patch);
+        s.patch.reset();
+        s.patchFile = reference;
+        const QString kproj = saveProject(dir, QStringLiteral("a"), s);
+        QCOMPARE(patchVarOf(kproj).value(QStringLiteral("patchFile")).toString(), reference);
+        const QString resolved = dir.filePath(QStringLiteral("a/") + reference);
+        if (tooLarge)
+            QVERIFY(resizeTo(resolved, patchfile::MaxFileSize + 1));
+        {
+            Workspace ws(dir.path());
+            openThroughCommand(ws, prompter, kproj);
+            QCOMPARE(prompter.messages.size(), 1);
+            const QString message = prompter.messages.first();
+            QVERIFY2(message.startsWith(QStringLiteral("The patch %1 was not loaded: ").arg(resolved)),
+                     qPrintable(message));
+            QVERIFY2(message.contains(tooLarge ? tooLargeReason() : QStringLiteral("The file does not exist.")),
+                     qPrintable(message));
+            QVERIFY(ws.window->pelkcore->devices.isEmpty());
+            prompter.messages.clear();
+            save(ws);
+            QCOMPARE(prompter.messages, QStringList());
+            QCOMPARE(patchVarOf(kproj).value(QStringLiteral("patchFile")).toString(), reference);
+
+            QString error;
+            QVERIFY2(CloseHandler(*ws.window).autoSave(&error), qPrintable(error));
+            const QJsonObject autosaved = patchVarOf(AutoSaveFolder().projectFile());
+            QCOMPARE(autosaved.value(QStringLiteral("patchFile")).toString(), resolved);
+        }
+
+        QTemporaryDir elsewhere;
+        QVERIFY(copyTree(dir.filePath(QStringLiteral("a")), elsewhere.filePath(QStringLiteral("a"))));
+        QVERIFY(patchfile::save(elsewhere.filePath(QStringLiteral("other/o.kpatch")), *patch,
+                                layercipher::keyFromPassPhrase(layercipher::passPhrase()))
+                    .ok);
+        Workspace again(elsewhere.path());
+        QVERIFY(again.window->OpenSelectedProject(elsewhere.filePath(QStringLiteral("a/a.kproj"))));
+        QCOMPARE(prompter.messages, QStringList());
+        QCOMPARE(again.window->pelkcore->devices.size(), 1);
+        QVERIFY(again.window->pelkcore->patch);
+    }
+
+    // A kept patch the project refers to inside its Animations folder, which every save
+    // replaces: what is left of it (its folders, the file being missing) comes along
+    // into the new Animations, so putting the file back gives the project its patch.
+    void keptPatchInsideAnimationsSurvivesTheSave()
+    {
+        const QString reference = QStringLiteral("Animations/kept/k.kpatch");
+        QTemporaryDir dir;
+        RecordingPrompter prompter;
+        project::Snapshot s = projectfixture::sample(m_media.path());
+        const std::optional<patchfile::Content> patch = s.patch;
+        QVERIFY(patch);
+        s.patch.reset();
+        s.patchFile = reference;
+        const QString kproj = saveProject(dir, QStringLiteral("a"), s);
+        const QString patchFile = dir.filePath(QStringLiteral("a/") + reference);
+        QVERIFY(patchfile::save(patchFile, *patch, layercipher::keyFromPassPhrase(layercipher::passPhrase())).ok);
+        const QByteArray patchBytes = readBytes(patchFile);
+        QVERIFY(QFile::remove(patchFile));
+        const QString kept = dir.filePath(QStringLiteral("a/Animations/kept"));
+        const auto keptTree = foldertree::tree(kept);
+        QVERIFY(keptTree.contains(QStringLiteral("KPatch/ein.k")));
+        {
+            Workspace ws(dir.path());
+            openThroughCommand(ws, prompter, kproj);
+            QCOMPARE(prompter.messages.size(), 1);
+            prompter.messages.clear();
+            save(ws);
+            QCOMPARE(prompter.messages, QStringList());
+            QCOMPARE(patchVarOf(kproj).value(QStringLiteral("patchFile")).toString(), reference);
+            QCOMPARE(foldertree::tree(kept), keptTree);
+        }
+
+        QVERIFY(testenv::writeFileAt(patchFile, patchBytes));
+        Workspace again(dir.path());
+        QVERIFY(again.window->OpenSelectedProject(kproj));
+        QCOMPARE(prompter.messages, QStringList());
+        QCOMPARE(again.window->pelkcore->devices.size(), 1);
+        QVERIFY(again.window->pelkcore->patch);
     }
 
     // A patch the user opens and puts on the stage replaces the kept one: Save writes

@@ -4,6 +4,7 @@
 
 #include "pipewatch.h"
 #include "startwindowrig.h"
+#include "foldertree.h"
 
 #include "MainWindow/autosavenotice.h"
 #include "engine/model/pelkcore.h"
@@ -385,6 +386,81 @@ private slots:
         // Put right: the auto start plays the show with its patch.
         QVERIFY(QFile::rename(aside, patchFile));
         closeAndAutoStart();
+        QCOMPARE(m_prompter->messages.filter(QRegularExpression(QStringLiteral("^The patch "))), QStringList());
+        QCOMPARE(m_window->mw.pelkcore->devices.size(), 1);
+        QVERIFY(m_window->mw.pelkcore->patch);
+        QVERIFY(m_window->mw.videoPlayer_th->isRunning());
+        VumSettings().saveAutoStartSetting(false);
+    }
+
+    // The patch of an autosave that could not be loaded at the auto start (its file is
+    // gone, its KPatch and KImages are still there) lies in the autosave that the next
+    // close replaces: that autosave carries them along, refers to the patch at the same
+    // place, and once the file is put back there the auto start loads the patch.
+    void autosaveCarriesItsOwnKeptPatch()
+    {
+        const QString kproj = saveProject(m_parent + QStringLiteral("/p"), QStringLiteral("p"));
+        m_prompter->fileAnswers.enqueue(kproj);
+        QTest::mouseClick(part<QPushButton>(m_window.get(), "pushButton_2"), Qt::LeftButton);
+        QTRY_VERIFY(m_window->mw.isVisible());
+        QCOMPARE(m_window->mw.pelkcore->devices.size(), 1);
+        const AutoSaveFolder autosave;
+        const QString patchFile = autosave.folder() + QStringLiteral("/autosave.kpatch");
+        const auto close = [&] {
+            QVERIFY(m_window->mw.close());
+            m_window.reset();
+            QVERIFY(QFileInfo(autosave.projectFile()).isFile());
+        };
+        const auto autoStart = [&] {
+            m_prompter->messages.clear();
+            QVERIFY(VumSettings().saveAutoStartSetting(true));
+            m_window = std::make_unique<OpenWindow>(m_platform->services());
+            m_window->show();
+            QTRY_VERIFY(m_window->mw.isVisible());
+            QCOMPARE(m_window->mw.projName, QStringLiteral("autosave"));
+        };
+        // The patch folder's parts in the autosave, with their bytes.
+        const auto patchParts = [&] {
+            auto parts = foldertree::tree(autosave.folder());
+            for (auto it = parts.begin(); it != parts.end();)
+                it = it.key().startsWith(QLatin1String("KPatch")) || it.key().startsWith(QLatin1String("KImages"))
+                         ? std::next(it)
+                         : parts.erase(it);
+            return parts;
+        };
+        const auto patchVar = [&] {
+            QFile file(autosave.projectFile());
+            return file.open(QIODevice::ReadOnly)
+                       ? QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("patchVar")).toObject()
+                       : QJsonObject();
+        };
+        close();
+        const auto parts = patchParts();
+        QVERIFY(parts.contains(QStringLiteral("KPatch/eib.dat")));
+        QVERIFY(parts.contains(QStringLiteral("KImages")));
+        const QString aside = m_root.path() + QStringLiteral("/aside.kpatch");
+        QVERIFY(QFile::rename(patchFile, aside));
+
+        // Twice missing: the second autosave carries along what the first one carried.
+        for (int run = 0; run < 2; ++run) {
+            autoStart();
+            const QStringList told = m_prompter->messages.filter(QRegularExpression(QStringLiteral("^The patch ")));
+            QCOMPARE(told.size(), 1);
+            QVERIFY2(told.first().startsWith(
+                         QStringLiteral("The patch %1 was not loaded: The file does not exist.").arg(patchFile)),
+                     qPrintable(told.first()));
+            QVERIFY(m_window->mw.pelkcore->devices.isEmpty());
+            close();
+            QVERIFY(!AutoSaveNotice::told());
+            QCOMPARE(patchParts(), parts);
+            QVERIFY(!QFileInfo::exists(patchFile));
+            QVERIFY(patchVar().contains(QStringLiteral("patchGeometryW")));
+            QVERIFY(!patchVar().contains(QStringLiteral("patchFile"))); // the one beside it
+        }
+
+        // Put back where it was: the auto start plays the show with its patch.
+        QVERIFY(QFile::rename(aside, patchFile));
+        autoStart();
         QCOMPARE(m_prompter->messages.filter(QRegularExpression(QStringLiteral("^The patch "))), QStringList());
         QCOMPARE(m_window->mw.pelkcore->devices.size(), 1);
         QVERIFY(m_window->mw.pelkcore->patch);

@@ -64,8 +64,12 @@ public:
     // file and the stage panel the project file names. It stays the project's patch
     // (Save writes the reference back) until another patch comes onto the stage.
     struct KeptPatch {
-        QString path;
+        QString path; // absolute
         QRect panel;
+        // The reference as the project file holds it, written back as it is into the
+        // project's own folder: empty for the patch beside the project file, else the
+        // text read ("patchFile"), relative from the project's folder or absolute.
+        QString reference;
     };
     const std::optional<KeptPatch>& keptPatch() const { return m_kept; }
     void keepPatch(std::optional<KeptPatch> kept) { m_kept = std::move(kept); }

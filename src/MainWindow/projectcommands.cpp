@@ -125,17 +125,19 @@ project::Snapshot ProjectCommands::snapshot() const
 bool ProjectCommands::saveInto(const QString& folder, const QString& name)
 {
     project::Snapshot snapshot = this->snapshot();
-    // A patch that could not be loaded is written back as it was read, into its own
-    // project, where its files are, or referred to where it is (a project opened from
-    // an autosave that refers to another project's patch).
+    // A patch that could not be loaded is written back into its own project exactly as
+    // the project file held it: beside it, where its files are, or referred to where
+    // it is (a relative reference stays relative, so a project copied together with
+    // the folder it names finds it there). The only other folder it goes into is the
+    // one whose patch file it is.
     const std::optional<PatchCommands::KeptPatch>& kept = m_window.patchCommands().keptPatch();
     if (!snapshot.patchPanel && kept) {
+        const bool own = folder == m_window.projDir && name == m_window.projName;
         const bool beside = QFileInfo(QDir(folder).filePath(name + QStringLiteral(".kpatch"))).absoluteFilePath() ==
                             QFileInfo(kept->path).absoluteFilePath();
-        if (beside || (folder == m_window.projDir && name == m_window.projName)) {
+        if (own || beside) {
             snapshot.patchPanel = kept->panel;
-            if (!beside)
-                snapshot.patchFile = kept->path;
+            snapshot.patchFile = own ? kept->reference : QString();
         }
     }
     const ProjectFolder::Outcome saved = ProjectFolder::save(folder, name, snapshot);

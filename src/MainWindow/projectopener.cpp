@@ -272,7 +272,8 @@ void ProjectOpener::addPatch(ProjectFolder::Opened& opened)
     const bool shown = patch.openProjectPatch(path, std::move(opened.snapshot.patch));
     // A patch that could not be used stays the project's; any other is forgotten.
     if (opened.keptPatchPanel)
-        patch.keepPatch(PatchCommands::KeptPatch{opened.keptPatchFile, *opened.keptPatchPanel});
+        patch.keepPatch(
+            PatchCommands::KeptPatch{opened.keptPatchFile, *opened.keptPatchPanel, opened.keptPatchReference});
     else
         patch.keepPatch(std::nullopt);
     if (!shown || !m_pelkcore.patch || !opened.snapshot.patchPanel)

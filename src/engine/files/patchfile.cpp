@@ -39,6 +39,38 @@ QString imageFileName(int n)
 }
 
 namespace {
+QString sizeText(qint64 bytes)
+{
+    return QStringLiteral("%1 bytes (%2 MB)").arg(bytes).arg(double(bytes) / (1024 * 1024), 0, 'f', 1);
+}
+} // namespace
+
+QString tooLargeMessage(const QString& path, qint64 size)
+{
+    return QStringLiteral("The patch file %1 is too large to open: it is %2, and a patch file can be at most %3. It "
+                          "was not read.")
+        .arg(path, sizeText(size),
+             QStringLiteral("%1 bytes (%2 MB)").arg(MaxFileSize).arg(MaxFileSize / (1024 * 1024)));
+}
+
+qint64 maxFolderBytes()
+{
+    // A PNG of 8-bit pixels holds its raw rows (each with a filter byte) plus the
+    // deflate and chunk framing, far less than 1/64 of them; the layers are
+    // three-channel, the pictures at most four; the file name caps the pictures at
+    // 100,000, each with its own headers.
+    const auto png = [](qint64 width, qint64 height, int channels) {
+        const qint64 raw = height * (width * channels + 1);
+        return raw + raw / 64 + 4096;
+    };
+    const qint64 layer = png(MaxLayerSize.width, MaxLayerSize.height, 3) + layercipher::BlockSize;
+    const qint64 pictures =
+        png(bgpictures::MaxPictureSide, bgpictures::PicturePixelBudget / bgpictures::MaxPictureSide, 4) +
+        qint64(100000) * 4096;
+    return MaxFileSize + layercipher::KeySize + 3 * layer + pictures;
+}
+
+namespace {
 
 // Every key of the document, spelled once.
 namespace key {
@@ -408,10 +440,16 @@ QString refusalOnOpen(const Content& content)
             .arg(MaxLayerSize.height);
     if (content.line.size() != size || content.background.size() != size)
         return QStringLiteral("The patch cannot be saved: its layers differ in size.");
+    const QByteArray json = toJson(content);
+    if (json.size() > MaxFileSize)
+        return QStringLiteral("The patch is too large to save: its file would be %1, and a patch file can be at most "
+                              "%2 MB.")
+            .arg(sizeText(json.size()))
+            .arg(MaxFileSize / (1024 * 1024));
     QVector<pelk::Device> devices;
     QVector<Background> backgrounds;
     QString why;
-    if (!fromJson(toJson(content), size, devices, backgrounds, &why))
+    if (!fromJson(json, size, devices, backgrounds, &why))
         return QStringLiteral("The patch cannot be saved: %1.").arg(why);
     return QString();
 }
@@ -574,6 +612,9 @@ Outcome load(const QString& patchFilePath, Content& content)
     const QString root = info.absolutePath();
     if (!QDir(root).exists())
         return Outcome{false, QStringLiteral("%0 path does not exist!").replace(QLatin1String("%0"), root)};
+    // Refused by its size, before anything of the folder is read.
+    if (info.isFile() && info.size() > MaxFileSize)
+        return Outcome{false, tooLargeMessage(info.absoluteFilePath(), info.size())};
     const QString keyDir = root + QLatin1Char('/') + QLatin1String(KeyFolder);
     const QString imageDir = root + QLatin1Char('/') + QLatin1String(ImageFolder);
     // Nothing is read through a link: a part that is one refuses the whole folder.
@@ -602,9 +643,11 @@ Outcome load(const QString& patchFilePath, Content& content)
     }
     if (key.size() != layercipher::KeySize)
         return Outcome{false, QStringLiteral("The patch key file is damaged: ") + keyPath};
-    const QByteArray json = readWhole(info.absoluteFilePath(), &opened, &unreadable);
+    const QByteArray json = readWhole(info.absoluteFilePath(), &opened, &unreadable, MaxFileSize);
     if (!opened)
         return Outcome{false, QFileInfo::exists(info.absoluteFilePath()) ? unreadable : QStringLiteral("Cannot open file.")};
+    if (json.size() > MaxFileSize) // it grew since its size was looked at
+        return Outcome{false, tooLargeMessage(info.absoluteFilePath(), QFileInfo(info.absoluteFilePath()).size())};
 
     Content read;
     const std::pair<cv::Mat*, const char*> layers[] = {
@@ -658,6 +701,92 @@ Outcome load(const QString& patchFilePath, Content& content)
         read.backgrounds[n].image = image;
     }
     content = read;
+    return Outcome{true, QString()};
+}
+
+Outcome copyLeft(const OwnFolder& from, const QString& filePath, const OwnFolder& to)
+{
+    QStringList folders = filePath.split(QLatin1Char('/'));
+    const QString fileName = folders.takeLast();
+    const QString shown = from.filePath(filePath);
+    auto refused = [&](const QString& why) {
+        return failed(
+            QStringLiteral("The patch %1 that this project kept could not be carried along: %2").arg(shown, why));
+    };
+    if (fileName.isEmpty() || folders.contains(QString()) || folders.contains(QStringLiteral("..")) ||
+        folders.contains(QStringLiteral(".")))
+        return refused(QStringLiteral("it is not a path inside %1.").arg(from.path()));
+    // Down to the folders that hold the patch, on both sides.
+    OwnFolder source;
+    OwnFolder target;
+    const OwnFolder* fromAt = &from;
+    const OwnFolder* toAt = &to;
+    QString why;
+    for (const QString& folder : std::as_const(folders)) {
+        if (!fromAt->hasFolder(folder))
+            return Outcome{true, QString()}; // nothing is left of it
+        OwnFolder down = fromAt->child(folder);
+        if (!down.isValid())
+            return refused(down.error());
+        if (!toAt->makeFolder(folder, &why))
+            return refused(why);
+        OwnFolder made = toAt->child(folder);
+        if (!made.isValid())
+            return refused(made.error());
+        source = std::move(down);
+        target = std::move(made);
+        fromAt = &source;
+        toAt = &target;
+    }
+
+    qint64 budget = maxFolderBytes();
+    // One file at a time, so that no more than the largest is held.
+    auto copy = [&](const OwnFolder& in, const OwnFolder& out, const QString& name) {
+        if (!in.hasFile(name))
+            return true;
+        QByteArray bytes;
+        if (!in.readFile(name, budget, &bytes, &why))
+            return false;
+        if (bytes.size() > budget) {
+            why = QStringLiteral("its files are larger than the %1 MB a patch folder can hold.")
+                      .arg(maxFolderBytes() / (1024 * 1024));
+            return false;
+        }
+        budget -= bytes.size();
+        if (out.has(name)) {
+            why = QStringLiteral("%1 is already there.").arg(out.filePath(name));
+            return false;
+        }
+        return out.writeFile(name, bytes, &why);
+    };
+    if (!copy(*fromAt, *toAt, fileName))
+        return refused(why);
+    static const QRegularExpression image(QStringLiteral("^backup-\\d+$"));
+    for (const char* part : {KeyFolder, ImageFolder}) {
+        const QString partName = QLatin1String(part);
+        if (!fromAt->hasFolder(partName))
+            continue;
+        const OwnFolder in = fromAt->child(partName);
+        if (!in.isValid())
+            return refused(in.error());
+        if (!toAt->makeFolder(partName, &why))
+            return refused(why);
+        const OwnFolder out = toAt->child(partName);
+        if (!out.isValid())
+            return refused(out.error());
+        QStringList names;
+        if (partName == QLatin1String(KeyFolder)) {
+            for (const char* name : {KeyFile, BaseLayerFile, LineLayerFile, BackgroundLayerFile})
+                names << QLatin1String(name);
+        } else {
+            for (const QString& name : in.entries())
+                if (image.match(name).hasMatch())
+                    names << name;
+        }
+        for (const QString& name : std::as_const(names))
+            if (!copy(in, out, name))
+                return refused(why);
+    }
     return Outcome{true, QString()};
 }
 

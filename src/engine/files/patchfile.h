@@ -51,6 +51,19 @@ constexpr int MaxCoordinate = 1000000;
 // growth ceiling (canvaslayers::MaxBaseWidth x MaxBaseHeight).
 extern const cv::Size MaxLayerSize;
 
+// The largest patch file (its JSON document). A file past it is refused by its size,
+// before a byte of it is read, and a patch whose document would be past it is not
+// saved, so the program never writes a patch it would refuse. It holds a patch at the
+// canvas's ceiling with an LED on every one of its 120,000 cells in the layout that
+// writes the most, each LED a fixture of its own: about 75 MB (tst_patchfile reckons it).
+constexpr qint64 MaxFileSize = 128LL * 1024 * 1024;
+// The refusal of the patch file at path, of `size` bytes, past MaxFileSize.
+QString tooLargeMessage(const QString& path, qint64 size);
+// The most bytes of the files of one patch folder the program writes: the patch
+// file, the key, three layers of MaxLayerSize and the background pictures within
+// bgpictures::PicturePixelBudget.
+qint64 maxFolderBytes();
+
 // The layout of the folder.
 extern const char* const KeyFolder;   // "KPatch"
 extern const char* const ImageFolder; // "KImages"
@@ -86,5 +99,16 @@ Outcome save(const QString& patchFilePath, const Content& content, const QByteAr
 Outcome save(const OwnFolder& root, const QString& fileName, const Content& content, const QByteArray& key);
 // Reads the folder of patchFilePath into content, which is only assigned on success.
 Outcome load(const QString& patchFilePath, Content& content);
+
+// Copies what is left of a patch folder, as bytes, from `from` into `to` at the same
+// place: the patch file at the relative path `filePath` (folders, then the file's
+// name) when it is there, and the patch's own files of the KPatch and KImages folders
+// beside it (the key, the layers, the pictures "backup-n"); whatever is missing is
+// left out, and so is a link or anything but a regular file or folder in its place
+// (the open never reads through one). Everything is read and written relative to the
+// folders' descriptors, and nothing in `to` is replaced. Refused, with a message
+// naming the patch, past maxFolderBytes() in all; what was copied before a refusal
+// stays in `to`, which the caller throws away.
+Outcome copyLeft(const OwnFolder& from, const QString& filePath, const OwnFolder& to);
 
 } // namespace patchfile

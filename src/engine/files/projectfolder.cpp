@@ -160,6 +160,24 @@ QString missingMediaMessage(const QStringList& paths)
 
 } // namespace
 
+QString ProjectFolder::placeInside(const QString& folder, const QString& path)
+{
+    const auto inside = [](const QString& in, const QString& at) {
+        const QString prefix = QDir::cleanPath(in) + QLatin1Char('/');
+        const QString cleaned = QDir::cleanPath(at);
+        return cleaned.startsWith(prefix) ? cleaned.mid(prefix.size()) : QString();
+    };
+    QString place = inside(folder, path);
+    if (place.isEmpty()) {
+        const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+        const QFileInfo file(path);
+        const QString canonicalParent = QFileInfo(file.absolutePath()).canonicalFilePath();
+        if (!canonicalFolder.isEmpty() && !canonicalParent.isEmpty())
+            place = inside(canonicalFolder, canonicalParent + QLatin1Char('/') + file.fileName());
+    }
+    return place;
+}
+
 QString ProjectFolder::stagingFolder(const QString& folder, const QString& name)
 {
     return join(folder, stagingName(name));
@@ -243,6 +261,18 @@ ProjectFolder::Outcome saveInto(const OwnFolder& project, const QString& name, c
         if (!animations.writeFile(QString::number(n) + QLatin1String(".kmxa"),
                                   AnimationSettingsJson::toText(clip.settings, item.listIndex, clip.kind), &why))
             return abandon(why);
+    }
+
+    // A kept patch (its panel and reference, no patch) is left where it is, unless it
+    // lies in Animations, which this save replaces: what is left of it comes along.
+    if (snapshot.patchPanel && !snapshot.patch && !snapshot.patchFile.isEmpty() && project.hasFolder(kAnimations)) {
+        const QString place = ProjectFolder::placeInside(project.filePath(kAnimations),
+                                                         QDir(project.path()).filePath(snapshot.patchFile));
+        if (!place.isEmpty()) {
+            const patchfile::Outcome carried = patchfile::copyLeft(project.child(kAnimations), place, animations);
+            if (!carried.ok)
+                return abandon(carried.message);
+        }
     }
 
     QStringList entries{kAnimations};
@@ -511,6 +541,7 @@ ProjectFolder::Opened ProjectFolder::open(const QString& kprojPath)
             out.warnings << keptPatchMessage(patchPath, why);
             out.keptPatchPanel = s.patchPanel;
             out.keptPatchFile = patchPath;
+            out.keptPatchReference = stored.patchFile;
             s.patchPanel.reset();
         }
     }

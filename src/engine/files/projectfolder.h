@@ -44,8 +44,10 @@ public:
         // folder writes it back as it was.
         std::optional<QRect> keptPatchPanel;
         // With keptPatchPanel: that patch's file (beside the project file, or the one
-        // the file refers to).
+        // the file refers to), absolute, and the reference as the file holds it (empty
+        // for the one beside it).
         QString keptPatchFile;
+        QString keptPatchReference;
     };
 
     // The most bytes a project's name can have: the longest name a save makes from it,
@@ -59,7 +61,9 @@ public:
     // written, nor one whose name is longer than kMaxNameBytes. On failure the
     // previous project is left as it was. A patch panel
     // without a patch writes the panel only (with the patch file it refers to, when
-    // that is not beside it): the patch files already in the folder stay.
+    // that is not beside it): the patch files already in the folder stay, and what is
+    // left of a patch it refers to inside Animations (which the save replaces) is
+    // carried into the new Animations.
     static Outcome save(const QString& folder, const QString& name, const project::Snapshot& snapshot);
     // As save(), into the open folder (the new autosave folder).
     static Outcome save(const OwnFolder& folder, const QString& name, const project::Snapshot& snapshot);
@@ -78,6 +82,11 @@ public:
     // The kind of a clip from the editor row stored in its clip file; fallback when
     // the row is none of the main list's.
     static int kindFromRow(int row, int fallback);
+
+    // The relative path of `path` inside `folder` ("a/b.kpatch"), or empty when it does
+    // not lie inside it: compared as written, and else as the folders are found on disk
+    // (links on the way resolved).
+    static QString placeInside(const QString& folder, const QString& path);
 
     static QString stagingFolder(const QString& folder, const QString& name);
     static QString previousFolder(const QString& folder, const QString& name);
