@@ -438,7 +438,8 @@ bool OwnFolder::writeFile(const QString& name, const QByteArray& bytes, QString*
         error);
 }
 
-bool OwnFolder::copyFile(const OwnFolder& from, const QString& name, qint64 maxBytes, QString* error) const
+bool OwnFolder::copyFile(const OwnFolder& from, const QString& name, qint64 maxBytes, QString* error,
+                         qint64* copiedBytes) const
 {
     if (from.m_fd < 0) {
         setError(error, from.m_error);
@@ -459,8 +460,11 @@ bool OwnFolder::copyFile(const OwnFolder& from, const QString& name, qint64 maxB
                     *why = QStringLiteral("Cannot read %1: %2.").arg(source, systemError(errno));
                     return false;
                 }
-                if (got == 0)
+                if (got == 0) {
+                    if (copiedBytes)
+                        *copiedBytes = copied;
                     return true;
+                }
                 copied += got;
                 if (copied > maxBytes) {
                     *why = QStringLiteral("Cannot copy %1: it is larger than the limit of %2 bytes.")

@@ -64,7 +64,9 @@ public:
     // Copies the regular file `name` of `from` (a link or anything else there is
     // refused) to `name` here, as writeFile writes, in pieces of bounded size. A file
     // of more than maxBytes bytes is an error that names it, and nothing is written.
-    bool copyFile(const OwnFolder& from, const QString& name, qint64 maxBytes, QString* error) const;
+    // *copied, when given, is set to the bytes copied on success.
+    bool copyFile(const OwnFolder& from, const QString& name, qint64 maxBytes, QString* error,
+                  qint64* copied = nullptr) const;
 
     // Makes the folder `name` inside; a folder of that name already there passes.
     bool makeFolder(const QString& name, QString* error) const;

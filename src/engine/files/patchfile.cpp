@@ -740,24 +740,20 @@ Outcome copyLeft(const OwnFolder& from, const QString& filePath, const OwnFolder
     }
 
     qint64 budget = maxFolderBytes();
-    // One file at a time, so that no more than the largest is held.
+    // File by file, each in pieces: nothing is held whole.
     auto copy = [&](const OwnFolder& in, const OwnFolder& out, const QString& name) {
         if (!in.hasFile(name))
             return true;
-        QByteArray bytes;
-        if (!in.readFile(name, budget, &bytes, &why))
-            return false;
-        if (bytes.size() > budget) {
-            why = QStringLiteral("its files are larger than the %1 MB a patch folder can hold.")
-                      .arg(maxFolderBytes() / (1024 * 1024));
-            return false;
-        }
-        budget -= bytes.size();
         if (out.has(name)) {
             why = QStringLiteral("%1 is already there.").arg(out.filePath(name));
             return false;
         }
-        return out.writeFile(name, bytes, &why);
+        // The limit is what is left of the folder's budget.
+        qint64 copied = 0;
+        if (!out.copyFile(in, name, budget, &why, &copied))
+            return false;
+        budget -= copied;
+        return true;
     };
     if (!copy(*fromAt, *toAt, fileName))
         return refused(why);
