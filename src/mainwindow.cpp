@@ -249,12 +249,13 @@ void MainWindow::buildComposingHandlers()
                                                       m_timelineHandlers.get(), blockSettingWindow);
     m_sceneHandlers->layersTitle = lblScrAreaDisplayTag;
     m_timelineHandlers->addScene = [this] { m_sceneHandlers->onBtnAddDisplayClicked(true); };
-    // The first scene's renderer reports like every later one's.
-    m_sceneHandlers->connectRenderer(m_renderers->at(0));
     const AnimationEditorLink editor = animationEditorLink();
     m_clipStore = std::make_unique<ClipStore>(pelkcore, videoDisplay, editor);
     m_mediaHandlers = std::make_unique<MediaLibraryHandlers>(pelkcore, this, videoDisplay, m_timelineHandlers.get(),
                                                              m_clipStore.get(), editor);
+    m_sceneHandlers->mediaLibrary = m_mediaHandlers.get();
+    // The first scene's renderer reports like every later one's.
+    m_sceneHandlers->connectRenderer(m_renderers->at(0));
     m_windowHandlers =
         std::make_unique<WindowCommandHandlers>(pelkcore, videoDisplay, videoPlayer_th, camWindow, editor);
     m_windowHandlers->openAnimation = [this](const QString& path) { OpenAnimation(path); };

@@ -1,7 +1,11 @@
 // The main window's layout: readable controls, captions that fit, greyed widget
-// trees and the areas at the designed and a larger size.
+// trees, the areas at the designed and a larger size, and the layers panel opened
+// again where it was.
 
 #include "mainwindowrig.h"
+
+#include "VideoPlayer/labelscrvideobar.h"
+#include "VideoPlayer/labelvideodisplaylayer.h"
 
 using testenv::part;
 using namespace mainwindowrig;
@@ -127,6 +131,67 @@ private slots:
         for (QWidget* area : {static_cast<QWidget*>(pelkcore.scrArea_VideoEditBase), static_cast<QWidget*>(part<QScrollArea>(window.get(), "scrAreaVideoDisplayLayer")),
                               static_cast<QWidget*>(window->scrAreaVideoPlayer)})
             QVERIFY(window->rect().contains(area->geometry()));
+    }
+
+    // Collapsed to its bar and opened again, the layers panel, its bar and its rows are
+    // where they were, however often; collapsed across a resize of the window, it
+    // opens where an open panel sits at the new size.
+    void theLayersPanelOpensWhereItWas_data()
+    {
+        QTest::addColumn<QSize>("resizedTo");
+        QTest::newRow("designed size") << QSize();
+        QTest::newRow("resized while collapsed") << QSize(1700, 1000);
+    }
+    void theLayersPanelOpensWhereItWas()
+    {
+        QFETCH(QSize, resizedTo);
+        auto window = m_rig.makeWindow();
+        QCOMPARE(window->size(), QSize(1252, 742));
+        PelkCore& pelkcore = *window->pelkcore;
+        QTest::mouseClick(pelkcore.btnAddDisplay, Qt::LeftButton);
+        QCOMPARE(pelkcore.lbl_DisplayLayerItems.size(), 2);
+        auto* panel = part<QScrollArea>(window.get(), "scrAreaVideoDisplayLayer");
+        QAbstractButton* toggle = window->lblScrVideoBar->btnShow;
+        // What the user sees of the panel, in the window's coordinates.
+        const auto seen = [&] {
+            QWidget* bar = window->lblScrVideoBar;
+            QList<QRect> rects{panel->geometry(), QRect(bar->mapTo(window.get(), QPoint(0, 0)), bar->size()),
+                               window->scrAreaVideoPlayer->geometry()};
+            for (LabelVideoDisplayLayer* row : std::as_const(pelkcore.lbl_DisplayLayerItems))
+                rects << QRect(row->mapTo(window.get(), QPoint(0, 0)), row->size());
+            return rects;
+        };
+        const QList<QRect> open = seen();
+        // The rows end inside the panel, short of the window's edge.
+        for (int i = 3; i < open.size(); ++i)
+            QVERIFY2(open[i].right() <= panel->geometry().right() && open[i].right() < window->width() - 12,
+                     qPrintable(QStringLiteral("row %1 ends at %2").arg(i - 3).arg(open[i].right())));
+
+        for (int round = 0; round < 3; ++round) {
+            QTest::mouseClick(toggle, Qt::LeftButton);
+            QCOMPARE(window->lblScrVideoBar->buttonDir, LabelScrVideoBar::Left);
+            QCOMPARE(panel->geometry(), QRect(window->width() - 36, 48, 24, window->height() - 251));
+            QTest::mouseClick(toggle, Qt::LeftButton);
+            QCOMPARE(window->lblScrVideoBar->buttonDir, LabelScrVideoBar::Right);
+            QCOMPARE(seen(), open);
+        }
+        if (!resizedTo.isValid())
+            return;
+
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        window->resize(resizedTo);
+        QTRY_COMPARE(window->size(), resizedTo);
+        QCOMPARE(panel->geometry(), QRect(resizedTo.width() - 36, 48, 24, resizedTo.height() - 251));
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        const QRect reopened(resizedTo.width() - 212, 48, 200, resizedTo.height() - 251);
+        QCOMPARE(panel->geometry(), reopened);
+        QCOMPARE(window->scrAreaVideoPlayer->geometry(), QRect(320, 70, reopened.x() - 320, reopened.height()));
+        // The rows keep their places in the panel.
+        const QPoint moved = reopened.topLeft() - open.first().topLeft();
+        for (int i = 0; i < pelkcore.lbl_DisplayLayerItems.size(); ++i) {
+            LabelVideoDisplayLayer* row = pelkcore.lbl_DisplayLayerItems[i];
+            QCOMPARE(QRect(row->mapTo(window.get(), QPoint(0, 0)), row->size()), open[3 + i].translated(moved));
+        }
     }
 };
 

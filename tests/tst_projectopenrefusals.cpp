@@ -5,8 +5,10 @@
 #include "modalprompter.h"
 #include "projectopenrig.h"
 
+#include "VideoPlayer/labelicon.h"
 #include "VideoPlayer/scrollarea_forvideofiles.h"
 
+#include <QLabel>
 #include <atomic>
 
 using namespace projectopen;
@@ -18,6 +20,13 @@ void countBlackBlockLogs(QtMsgType, const QMessageLogContext&, const QString& te
 {
     if (text.contains(QLatin1String("plays black")))
         ++blackBlockLogs;
+}
+
+// What a media tile shows under its title: its length, or that its file is missing.
+QString length(VideoIconClass* tile)
+{
+    auto* label = tile->findChild<QLabel*>(QStringLiteral("lbl_subText"));
+    return label ? label->text() : QStringLiteral("(no label)");
 }
 
 // The snapshot's one layer on the one scene of its stage.
@@ -276,6 +285,120 @@ private slots:
         QVERIFY(!back.window->pelkcore->videoFiles[0].fileClass->isMissing());
         QTest::mouseClick(back.playButton(), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(renderfixture::sceneCentre(*back.window->pelkcore)[2] > 200, 15000);
+    }
+
+    // A show opened with its media folder moved away: once the folder is back and a
+    // block plays its video, every tile and block of that file loses its mark, and the
+    // tile gets its thumbnail and length; the file still missing keeps its marks.
+    // Played after the folder came back, or chosen again while it plays black.
+    void missingMarkGoesOnceTheFileIsRead_data()
+    {
+        QTest::addColumn<bool>("playingBefore");
+        QTest::newRow("played once back") << false;
+        QTest::newRow("chosen again while playing") << true;
+    }
+    void missingMarkGoesOnceTheFileIsRead()
+    {
+        QFETCH(bool, playingBefore);
+        QTemporaryDir dir;
+        RecordingPrompter prompter;
+        const QString media = dir.filePath(QStringLiteral("media"));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("media")));
+        const QString red = renderfixture::writeTaggedVideo(media, QStringLiteral("red.avi"), 100, 25, 240);
+        QVERIFY(!red.isEmpty());
+        const QString gone = dir.filePath(QStringLiteral("elsewhere/gone.avi"));
+
+        // Tiles of both files; layer 0 plays red on the one scene, layer 1 holds a
+        // block of each and two empty ones, and no scene plays it.
+        project::Snapshot s;
+        for (const QString& path : {red, gone}) {
+            project::LibraryItem item;
+            item.fileName = QFileInfo(path).fileName();
+            item.filePath = path;
+            s.library << item;
+        }
+        const auto block = [](const QString& path, QPoint mpos) {
+            project::Block b;
+            b.title = QFileInfo(path).fileName();
+            b.path = path;
+            b.duration = b.endTime = 4;
+            b.mpos = mpos;
+            return b;
+        };
+        project::Layer first;
+        first.blocks = {block(red, {0, 0})};
+        withOneScene(s, first);
+        s.layers[0].selectedWindowIndex = {0};
+        project::Layer second;
+        second.blocks = {block(gone, {1, 0}), project::Block(), block(red, {1, 2}), project::Block()};
+        second.blocks[1].mpos = QPoint(1, 1);
+        second.blocks[3].mpos = QPoint(1, 3);
+        second.currDisplayIndex = 0;
+        second.selectedWindowIndex = {-1};
+        s.layers << second;
+        const QString path = saveProject(dir, QStringLiteral("p"), s);
+        QVERIFY(QDir(dir.path()).rename(QStringLiteral("media"), QStringLiteral("media.moved")));
+
+        Workspace ws(dir.path());
+        QVERIFY(ws.window->OpenSelectedProject(path));
+        PelkCore& pelkcore = *ws.window->pelkcore;
+        QCOMPARE(pelkcore.videoFiles.size(), 2);
+        VideoIconClass* redTile = pelkcore.videoFiles[0].fileClass;
+        VideoIconClass* goneTile = pelkcore.videoFiles[1].fileClass;
+        const QVector<VideoBlockWindow*>& layer1 = pelkcore.videoEditItems[1].blockWindows;
+        const QVector<VideoBlockWindow*> redBlocks{pelkcore.videoEditItems[0].blockWindows[0], layer1[2]};
+        // The missing tile dropped on an empty block: the block shows the mark too.
+        pelkcore.draggedItem = goneTile;
+        emit layer1[1]->droppedItem(QPoint(1, 1), nullptr);
+        QCOMPARE(layer1[1]->Path.load(), gone);
+        // Every tile and block that shows the mark (a block shows it in place of its icon).
+        const auto marked = [&] {
+            QStringList where;
+            for (const PelkCore::VideoFile& file : std::as_const(pelkcore.videoFiles))
+                if (file.fileClass->isMissing())
+                    where << file.fileName;
+            for (const PelkCore::VideoEditItem& layer : std::as_const(pelkcore.videoEditItems))
+                for (VideoBlockWindow* b : layer.blockWindows)
+                    if (b->lblIcon->text() == QLatin1String("Missing"))
+                        where << QStringLiteral("%1,%2").arg(b->mpos.x()).arg(b->mpos.y());
+            return where.join(QStringLiteral(" "));
+        };
+        QCOMPARE(marked(), QStringLiteral("red.avi gone.avi 0,0 1,0 1,1 1,2"));
+        QCOMPARE(length(redTile), QStringLiteral("Missing"));
+
+        if (playingBefore) {
+            // It plays black while the folder is away.
+            blackBlockLogs = 0;
+            const QtMessageHandler previous = qInstallMessageHandler(countBlackBlockLogs);
+            QTest::mouseClick(ws.playButton(), Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(blackBlockLogs.load() > 0, 15000);
+            qInstallMessageHandler(previous);
+            QCOMPARE(renderfixture::sceneCentre(pelkcore), cv::Vec3i(0, 0, 0));
+            QVERIFY(QDir(dir.path()).rename(QStringLiteral("media.moved"), QStringLiteral("media")));
+            QVERIFY(redTile->isMissing());
+            QTest::mouseClick(redBlocks[0], Qt::LeftButton, {}, QPoint(30, 30));
+        } else {
+            QVERIFY(QDir(dir.path()).rename(QStringLiteral("media.moved"), QStringLiteral("media")));
+            QTest::mouseClick(ws.playButton(), Qt::LeftButton);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(renderfixture::sceneCentre(pelkcore)[2] > 200, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(marked(), QStringLiteral("gone.avi 1,0 1,1"), 15000);
+        QCOMPARE(length(redTile), VideoIconClass::formatTime(redTile->DurationTime));
+        QCOMPARE(redTile->toolTip(), QString());
+        for (VideoBlockWindow* b : redBlocks) {
+            QCOMPARE(b->lblIcon->text(), QString());
+            QCOMPARE(b->toolTip(), QString());
+        }
+        QCOMPARE(length(goneTile), QStringLiteral("Missing"));
+        QCOMPARE(layer1[0]->toolTip(), QStringLiteral("Video path does not exist: %0").arg(gone));
+        // The tile that was listed unread gets its thumbnail and length, and so do the
+        // blocks of the file.
+        QTRY_COMPARE_WITH_TIMEOUT(redTile->DurationTime, 4.0, 15000);
+        QCOMPARE(length(redTile), QStringLiteral("00:04"));
+        QVERIFY(!redTile->icon().isNull());
+        for (VideoBlockWindow* b : redBlocks)
+            QVERIFY(!b->icon.isNull());
+        QCOMPARE(prompter.messages, QStringList{QStringLiteral("2 video paths do not exist:\n%1\n%2").arg(red, gone)});
     }
 };
 

@@ -213,9 +213,9 @@ void TestSceneHandlers::layersPanelCollapsesAndExpands()
 
     QTest::mouseClick(bar->btnShow, Qt::LeftButton);
     QCOMPARE(bar->buttonDir, LabelScrVideoBar::Right);
-    QCOMPARE(f.layersArea->size(), QSize(200, 491));
-    QCOMPARE(f.layersArea->x(), 1252 - 200);
-    QCOMPARE(holder->width(), 1252 - 200 - 311);
+    // Where it was: its right edge stays where the bar's was.
+    QCOMPARE(f.layersArea->geometry(), QRect(1040, 85, 200, 491));
+    QCOMPARE(holder->width(), 1040 - 311);
     QCOMPARE(f.layersArea->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
 }
 

@@ -66,8 +66,10 @@ void MainWindowLayout::onBtnLblScrVideoClicked(bool)
     } else {
         layersBar->btnShow->setIcon(QIcon(QStringLiteral(":/icons/RightOpenButton.png")));
         layersBar->btnShow->setToolTip(LabelScrVideoBar::collapseTip());
+        // It opens leftwards from its right edge, which the bar kept where the open
+        // panel's was.
         const int stored = layersBar->scrAreaOpenedSize.width();
-        layersPanel->setGeometry(g.x() - stored + 36, g.y(), stored, g.height());
+        layersPanel->setGeometry(g.x() + g.width() - stored, g.y(), stored, g.height());
         fitStageToPanel(stageHolder ? stageHolder->height() : g.height());
         // deselect() also hides the stage's overlay.
         if (layers)

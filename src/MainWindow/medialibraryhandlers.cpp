@@ -141,6 +141,19 @@ void MediaLibraryHandlers::onThumbnailReady(const QString& filePath, const QIcon
     MediaLibraryEdits::setVideoThumbnail(*m_pelkcore, filePath, icon, seconds);
 }
 
+void MediaLibraryHandlers::onVideoFileRead(const QString& filePath)
+{
+    if (!MediaLibraryEdits::markFound(*m_pelkcore, filePath))
+        return;
+    // A missing file's tile was listed without reading it.
+    ScrollArea_forVideoFiles* area = m_pelkcore->scrArea_VideoFiles;
+    if (!area)
+        return;
+    const QIcon icon = area->getIconOfVideo(filePath);
+    if (!icon.isNull())
+        MediaLibraryEdits::setVideoThumbnail(*m_pelkcore, filePath, icon, area->durationTime);
+}
+
 void MediaLibraryHandlers::startDrag(const QPixmap& picture, QPoint hotSpot)
 {
     if (dragRunner)

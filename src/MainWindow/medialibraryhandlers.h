@@ -58,6 +58,9 @@ public slots:
     // The drop area read a video asked for by the import or the project reader: its
     // tiles and blocks take the thumbnail (MediaLibraryEdits::setVideoThumbnail).
     void onThumbnailReady(const QString& filePath, const QIcon& icon, double seconds);
+    // A scene renderer read the video at filePath: its tiles and blocks marked missing
+    // lose the mark, and a tile listed without its thumbnail and length gets them read.
+    void onVideoFileRead(const QString& filePath);
     void onMouseClickonVideoFile(QMouseEvent* event);
     void onMouseDoubleClickedonVideoFile(QMouseEvent* event);
     void onClickedIcon(int animationVectorIndex, int animationListIndex, int animType);

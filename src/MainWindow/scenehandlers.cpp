@@ -7,6 +7,7 @@
 #include "engine/files/projectdocument.h"
 #include "engine/model/pelkcore.h"
 #include "Prompts/userprompter.h"
+#include "MainWindow/medialibraryhandlers.h"
 #include "MainWindow/timelinehandlers.h"
 #include "Prompts/budgetprompt.h"
 
@@ -20,13 +21,16 @@ SceneHandlers::SceneHandlers(PelkCore* pelkcore, VideoPlayerWindow* stage, Scene
 
 void SceneHandlers::connectRenderer(VideoRendererThread* renderer)
 {
-    // Both come from the render thread and arrive queued; the receivers check that
-    // the block they name still exists.
+    // They come from the render thread and arrive queued; the receivers check that
+    // the block or file they name still exists.
     if (m_timing)
         connect(renderer, &VideoRendererThread::setCurrTime, m_timing, &BlockSettingWindow::setCurrTime,
                 Qt::QueuedConnection);
     if (m_timeline)
         connect(renderer, &VideoRendererThread::layerMovedOn, m_timeline, &TimelineHandlers::onLayerMovedOn,
+                Qt::QueuedConnection);
+    if (mediaLibrary)
+        connect(renderer, &VideoRendererThread::videoFileRead, mediaLibrary, &MediaLibraryHandlers::onVideoFileRead,
                 Qt::QueuedConnection);
 }
 

@@ -12,6 +12,7 @@
 #include <QObject>
 
 class BlockSettingWindow;
+class MediaLibraryHandlers;
 class PelkCore;
 class QWidget;
 class SceneRenderers;
@@ -27,6 +28,8 @@ public:
 
     // The layers panel's "Layers" title, raised above each new row.
     QWidget* layersTitle = nullptr;
+    // Told of each video file a renderer read (its missing marks go).
+    MediaLibraryHandlers* mediaLibrary = nullptr;
 
     // Makes the first scene of a run (the constructor's): stage panel, record and
     // renderer, without a chooser item of its own ("Scene 1" is the form's).
@@ -34,8 +37,8 @@ public:
     // Add Scene with a stored panel name (its label is numbered from it), as opening a
     // project adds its scenes.
     void addScene(const QString& objName);
-    // Connects a scene renderer's reports (block time, a layer moved on) to the
-    // timing panel and the timeline, queued.
+    // Connects a scene renderer's reports (block time, a layer moved on, a video file
+    // read) to the timing panel, the timeline and the media library, queued.
     void connectRenderer(VideoRendererThread* renderer);
 
 public slots:

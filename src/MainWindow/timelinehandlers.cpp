@@ -297,6 +297,8 @@ void TimelineHandlers::onDroppedItem(QPoint mpos, QDropEvent*)
     if (!block || !tile || !listed)
         return;
     block->setVideo(tile->VideoTitle, tile->VideoPath, tile->icon(), tile->DurationTime);
+    if (tile->isMissing())
+        block->markMissing();
     if (m_timing && m_timing->boundBlock() == block)
         m_timing->SetParams(block);
     // The marked block of the shown scene plays its new clip from the start, as after

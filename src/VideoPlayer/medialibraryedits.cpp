@@ -36,8 +36,30 @@ bool MediaLibraryEdits::addVideoFile(PelkCore& pelkcore, const QString& fileName
     return true;
 }
 
+bool MediaLibraryEdits::markFound(PelkCore& pelkcore, const QString& path)
+{
+    bool marked = false;
+    for (const PelkCore::VideoFile& file : std::as_const(pelkcore.videoFiles)) {
+        VideoIconClass* tile = file.fileClass;
+        if (tile && tile->isMissing() && tile->VideoPath == path) {
+            tile->clearMissing();
+            marked = true;
+        }
+    }
+    for (const PelkCore::VideoEditItem& layer : std::as_const(pelkcore.videoEditItems)) {
+        for (VideoBlockWindow* block : layer.blockWindows) {
+            if (block && block->isMissing() && block->Path.load() == path) {
+                block->clearMissing();
+                marked = true;
+            }
+        }
+    }
+    return marked;
+}
+
 void MediaLibraryEdits::setVideoThumbnail(PelkCore& pelkcore, const QString& path, const QIcon& icon, double seconds)
 {
+    markFound(pelkcore, path);
     for (const PelkCore::VideoFile& file : std::as_const(pelkcore.videoFiles)) {
         VideoIconClass* tile = file.fileClass;
         if (!tile || tile->isAnimation || tile->VideoPath != path)

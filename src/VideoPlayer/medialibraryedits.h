@@ -24,9 +24,13 @@ public:
     static bool addVideoFile(PelkCore& pelkcore, const QString& fileName, const QString& path, const QIcon& icon,
                              double seconds);
 
+    // The video at path was read: every tile and block of that path marked missing
+    // loses the mark. True when one was marked.
+    static bool markFound(PelkCore& pelkcore, const QString& path);
+
     // A video's thumbnail and length, read after its tiles were added: every video tile
     // of that path takes both, and every timeline block showing the path without a
-    // thumbnail takes the thumbnail.
+    // thumbnail takes the thumbnail; none of them is marked missing any more.
     static void setVideoThumbnail(PelkCore& pelkcore, const QString& path, const QIcon& icon, double seconds);
 
     // Adds a new camera clip (fresh settings and running state, inside a show-list

@@ -70,6 +70,7 @@ VideoBlockWindow::~VideoBlockWindow()
 
 void VideoBlockWindow::setVideo(QString title, QString path, QIcon newIcon, double duration)
 {
+    clearMissing();
     lblIcon->setPixmap(newIcon.pixmap(lblIcon->size(), QIcon::Normal, QIcon::Off));
     Title = title;
     Path.store(path);
@@ -83,10 +84,26 @@ void VideoBlockWindow::setVideo(QString title, QString path, QIcon newIcon, doub
 
 void VideoBlockWindow::markMissing()
 {
+    if (!m_missing) {
+        m_iconStyle = lblIcon->styleSheet();
+        m_iconAlignment = lblIcon->alignment();
+    }
+    m_missing = true;
     lblIcon->setStyleSheet(QStringLiteral("color: rgb(255, 90, 90);"));
     lblIcon->setAlignment(Qt::AlignCenter);
     lblIcon->setText(QStringLiteral("Missing"));
     setToolTip(QStringLiteral("Video path does not exist: %0").arg(Path.load()));
+}
+
+void VideoBlockWindow::clearMissing()
+{
+    if (!m_missing)
+        return;
+    m_missing = false;
+    lblIcon->setStyleSheet(m_iconStyle);
+    lblIcon->setAlignment(m_iconAlignment);
+    lblIcon->setPixmap(icon.pixmap(lblIcon->size(), QIcon::Normal, QIcon::Off));
+    setToolTip(QString());
 }
 
 void VideoBlockWindow::valuesEdited()

@@ -59,6 +59,9 @@ public:
     void setVideo(QString title, QString path, QIcon icon, double duration);
     // Marks a block whose media file is not there: it keeps its path (and plays black).
     void markMissing();
+    // The file was read again (or the block was given another item): its icon shows.
+    void clearMissing();
+    bool isMissing() const { return m_missing; }
     // Any thread: the playback values, copied whole.
     BlockValues values() const;
     // GUI thread, after a change of the values above: playback gets them with the
@@ -88,5 +91,8 @@ protected:
 
 private:
     PelkCore* m_pelkcore;
+    bool m_missing = false;
+    QString m_iconStyle; // the icon's style sheet and alignment before the mark
+    Qt::Alignment m_iconAlignment;
     void reportEdits(PelkCore* pelkcore);
 };

@@ -43,10 +43,22 @@ void VideoIconClass::UpdateIcon()
 
 void VideoIconClass::markMissing()
 {
+    if (!m_missing)
+        m_lengthStyle = ui->lbl_subText->styleSheet();
     m_missing = true;
     ui->lbl_subText->setText(QStringLiteral("Missing"));
     ui->lbl_subText->setStyleSheet(QStringLiteral("color: rgb(255, 90, 90);"));
     setToolTip(QStringLiteral("Video path does not exist: %0").arg(VideoPath));
+}
+
+void VideoIconClass::clearMissing()
+{
+    if (!m_missing)
+        return;
+    m_missing = false;
+    ui->lbl_subText->setText(formatTime(DurationTime));
+    ui->lbl_subText->setStyleSheet(m_lengthStyle);
+    setToolTip(QString());
 }
 
 void VideoIconClass::setPendingIcon(std::function<QIcon()> make)

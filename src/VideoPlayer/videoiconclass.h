@@ -41,6 +41,8 @@ public:
     void UpdateIcon();
     // Marks a tile whose file is not there; it keeps its path for the next save.
     void markMissing();
+    // The file was read again: the tile shows its length as before the mark.
+    void clearMissing();
     bool isMissing() const { return m_missing; }
     // A thumbnail made when it is needed: on the tile's first paint (a tile scrolled out
     // of sight costs nothing), or when icon() is asked first. A later VideoIcon set
@@ -58,6 +60,7 @@ protected:
 
 private:
     bool m_missing = false;
+    QString m_lengthStyle; // the length's style sheet before the mark
 
 private slots:
     // The title is editable in the tile only; the entry keeps its name.

@@ -54,6 +54,7 @@ public:
         std::string path;
         int curr_frameNumb = 0;
         bool failureLogged = false; // a failing block is logged once
+        bool readReported = false; // its file's first frame read was reported (videoFileRead)
     };
 
     // The hand-over with one scene. The list is a show list: the GUI appends and removes

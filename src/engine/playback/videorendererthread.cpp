@@ -172,8 +172,10 @@ cv::Mat VideoRendererThread::composeScene(const RenderRequest& request)
     // The GUI following this renderer's report is no choice: the stamp stays.
     m_show = request.show;
     QVector<BlockValues> blocks;
+    QVector<bool> chosenNow; // per layer: the user chose its block since the last render
     if (m_show) {
         const int layers = m_show->layers.size();
+        chosenNow.fill(false, layers);
         QVector<int> seen(layers, -1);
         QVector<quint64> seenChoice(layers, 0);
         QVector<int> playing(layers, -1);
@@ -185,6 +187,7 @@ cv::Mat VideoRendererThread::composeScene(const RenderRequest& request)
                 || (choice != 0 ? state->seenChoice[l] != choice : state->seenSelection[l] != selected);
             seen[l] = selected;
             seenChoice[l] = choice;
+            chosenNow[l] = chosenAgain;
             playing[l] = chosenAgain ? selected : state->windowsIndex.value(l, -1);
             const QVector<BlockValues>& layerBlocks = m_show->layers[l].blocks;
             if (playing[l] < 0 || playing[l] >= layerBlocks.size()) {
@@ -213,8 +216,19 @@ cv::Mat VideoRendererThread::composeScene(const RenderRequest& request)
     // A block given another clip (a drop on it) is opened anew.
     for (int i = 0; !rebuild && i < blocks.size(); ++i)
         rebuild = state->videoCaptures[i].mpos != blocks[i].mpos || state->videoCaptures[i].values.path != blocks[i].path;
-    if (rebuild)
+    if (rebuild) {
         UpdateWindowIndexes(scene, blocks);
+    } else {
+        // A video that could not be opened (its file missing) is tried again when the
+        // user chooses its block again; the other layers play on.
+        for (int i = 0; i < blocks.size(); ++i) {
+            captures& record = state->videoCaptures[i];
+            const int layer = blocks[i].mpos.x();
+            if (layer >= 0 && layer < chosenNow.size() && chosenNow[layer] && record.capture
+                && !record.capture->isOpened())
+                record = buildRecord(blocks[i]);
+        }
+    }
 
     const bool exporting = videoPlayerTh->videoExtractionMode;
     QList<cv::Mat> frames;
@@ -363,6 +377,7 @@ cv::Mat VideoRendererThread::GetFrame(captures* capture, const BlockValues& bloc
         if (!ended) {
             cv::Mat read;
             if (video.read(read) && !read.empty()) {
+                noteRead(*capture);
                 result = asBgr8(read);
                 if (colourOps)
                     applyBlockOperations(result, block);
@@ -405,6 +420,7 @@ cv::Mat VideoRendererThread::restartVideo(captures* capture, const BlockValues& 
     VideoDecoder& video = *capture->capture;
     cv::Mat read;
     if (video.seekToFrame(frameIndexAt(video.fps(), block.beginTime)) && video.read(read) && !read.empty()) {
+        noteRead(*capture);
         result = asBgr8(read);
         // The first frame of each pass is corrected like the rest.
         if (colourOps)
@@ -447,6 +463,7 @@ void VideoRendererThread::moveLayerOn(captures* capture, int scene, bool colourO
     if (capture->capture && capture->capture->isOpened()) {
         cv::Mat read;
         if (capture->capture->read(read) && !read.empty()) {
+            noteRead(*capture);
             result = asBgr8(read);
             if (colourOps)
                 applyBlockOperations(result, values);
@@ -454,6 +471,14 @@ void VideoRendererThread::moveLayerOn(captures* capture, int scene, bool colourO
     }
     if (!videoPlayerTh->videoExtractionMode)
         emit layerMovedOn(scene, layerIndex, current, next, state->seenChoice.value(layerIndex, 0));
+}
+
+void VideoRendererThread::noteRead(captures& record)
+{
+    if (record.readReported)
+        return;
+    record.readReported = true;
+    emit videoFileRead(record.values.path);
 }
 
 // ---- colour and composition ----

@@ -94,6 +94,10 @@ signals:
     // renderer plays `to` from now on; the user's selection is the GUI's to follow,
     // only while that choice stands. For the GUI thread, queued.
     void layerMovedOn(int scene, int layer, int from, int to, quint64 choice);
+    // A video file gave a frame: the first read after each opening of it (a block
+    // (re)built or moved on to). For the GUI thread, queued: a file that was missing
+    // is there again.
+    void videoFileRead(const QString& path);
 
 protected:
     void run() override;
@@ -106,6 +110,8 @@ private:
     // into result.
     void moveLayerOn(captures* capture, int scene, bool colourOps, cv::Mat& result);
     cv::Mat cameraFrame();
+    // Reports the record's file once per opening (videoFileRead).
+    void noteRead(captures& record);
     VideoPlayerThread::DisplayParams_S* sceneState(int scene);
     void releaseVideoFiles();
     // The pause a drawing takes on this thread; ends at once on finish().
