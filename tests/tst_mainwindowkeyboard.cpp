@@ -1,7 +1,8 @@
 // The main window from the keyboard: Tab reaches every control in reading order (and
 // Shift+Tab in the reverse order), rows, layers and blocks added later take their
 // places, and a click leaves the keyboard focus where it was, so a Space or Return
-// after a click presses nothing again.
+// after a click presses nothing again. A timeline block is reached too: it shows its
+// focus, and Space on it chooses it for the scene as a click does.
 
 #include "mainwindowrig.h"
 
@@ -12,6 +13,7 @@
 
 #include <QAbstractSpinBox>
 #include <QScrollBar>
+#include <QSignalSpy>
 
 using testenv::part;
 using namespace mainwindowrig;
@@ -31,7 +33,8 @@ const QStringList Stage = {"cbox_hideBackground", "btn_MoveBegin", "btn_MovePrev
                            "btn_MoveNextFrame", "btn_MoveEnd"};
 const QStringList LayerRow = {"btn_ShowItem", "btn_LockItem", "btn_FrameItem", "btn_SelectItem"};
 const QStringList TimelineHeader = {"cbox_Scene", "btn_AddScene", "btn_RemoveScene", "btn_EnableLoop", "btn_AddLayer"};
-const QStringList Block = {"btn_Delay", "btn_Remove", "btn_More"};
+// A block itself, then its buttons.
+const QStringList Block = {"VideoBlockWindow", "btn_Delay", "btn_Remove", "btn_More"};
 
 bool isControl(const QWidget* w)
 {
@@ -130,6 +133,35 @@ QStringList windowState(MainWindow& window, const RecordingPrompter& prompter)
                  .arg(int(pelkcore.videoPlay.command.load()));
     state << QStringLiteral("recording %1").arg(window.outputCommands().recording()->isRecording());
     state << QStringLiteral("colour settings %1").arg(window.videoSettingWindow->isVisible());
+    // The timeline's choices: what each scene plays, as the layers hold it and as
+    // playback gets it, the marks, the block whose times the panel shows.
+    const std::shared_ptr<const ShowSnapshot> show = pelkcore.showSnapshot();
+    for (int layer = 0; layer < pelkcore.videoEditItems.size(); ++layer) {
+        const PelkCore::VideoEditItem& item = pelkcore.videoEditItems.at(layer);
+        QStringList selected, played;
+        for (int scene = 0; scene < pelkcore.cbox_Display->count(); ++scene) {
+            selected << QString::number(item.selectedWindowIndex.value(scene, -2));
+            played << QStringLiteral("%1/%2").arg(show->selection(layer, scene)).arg(show->choice(layer, scene));
+        }
+        QLabel* mark = item.lbl_SelectedItem;
+        const int markedBlock = mark ? int(item.blockWindows.indexOf(mark->parentWidget())) : -2;
+        state << QStringLiteral("layer %1 scene %2 selected %3 played %4 mark on %5 shown %6")
+                     .arg(layer)
+                     .arg(item.currDisplayIndex)
+                     .arg(selected.join(QLatin1Char(' ')), played.join(QLatin1Char(' ')))
+                     .arg(markedBlock)
+                     .arg(mark && mark->isVisible());
+    }
+    const QPoint viewed = pelkcore.viewBlockIndex.load();
+    VideoBlockWindow* timed = window.blockSettingWindow->boundBlock();
+    const QString timedAt =
+        timed ? QStringLiteral("%1 %2").arg(timed->mpos.x()).arg(timed->mpos.y()) : QStringLiteral("none");
+    state << QStringLiteral("viewed block %1 %2, times of %3 shown %4")
+                 .arg(viewed.x())
+                 .arg(viewed.y())
+                 .arg(timedAt)
+                 .arg(window.blockSettingWindow->isVisible());
+    state << QStringLiteral("unsaved %1").arg(window.hasUnsavedChanges());
     state << QStringLiteral("messages %1 questions %2 dialogs %3")
                  .arg(prompter.messages.size())
                  .arg(prompter.questions.size())
@@ -139,6 +171,59 @@ QStringList windowState(MainWindow& window, const RecordingPrompter& prompter)
         windows += top != &window && top->isVisible();
     state << QStringLiteral("other windows %1").arg(windows);
     return state;
+}
+
+// A flat picture for a block, neither as light as the focus frame nor as dark as
+// the panels.
+QIcon picture()
+{
+    QPixmap pixmap(64, 64);
+    pixmap.fill(QColor(200, 70, 60));
+    return QIcon(pixmap);
+}
+
+// Presses Tab on the focused widget until `target` has the focus.
+bool tabTo(QWidget* window, QWidget* target)
+{
+    for (int press = 0; press < 400 && QApplication::focusWidget() != target; ++press) {
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused ? focused : window, Qt::Key_Tab);
+    }
+    return QApplication::focusWidget() == target;
+}
+
+// Space held down on the focused widget (the desktop repeats it) and let go, then Return.
+void holdSpaceThenReturn()
+{
+    QWidget* focused = QApplication::focusWidget();
+    QTest::keyPress(focused, Qt::Key_Space);
+    for (int repeat = 0; repeat < 3; ++repeat) {
+        for (QEvent::Type type : {QEvent::KeyRelease, QEvent::KeyPress}) {
+            QKeyEvent event(type, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+            QApplication::sendEvent(focused, &event);
+        }
+    }
+    QTest::keyRelease(focused, Qt::Key_Space);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
+
+// Whether every pixel of the images' outer ring differs, and every pixel `inset`
+// or more inside it is the same.
+bool onlyTheEdgeDiffers(const QImage& a, const QImage& b, int inset)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const bool edge = x == 0 || y == 0 || x == a.width() - 1 || y == a.height() - 1;
+            const bool inside = x >= inset && y >= inset && x < a.width() - inset && y < a.height() - inset;
+            const bool same = a.pixel(x, y) == b.pixel(x, y);
+            if ((edge && same) || (inside && !same))
+                return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -172,7 +257,7 @@ private slots:
         QList<QWidget*> timeline;
         for (const PelkCore::VideoEditItem& item : std::as_const(pelkcore.videoEditItems)) {
             for (VideoBlockWindow* block : item.blockWindows)
-                timeline << part<QWidget>(block, "btn_Delay") << part<QWidget>(block, "btn_Remove")
+                timeline << block << part<QWidget>(block, "btn_Delay") << part<QWidget>(block, "btn_Remove")
                          << part<QWidget>(block, "btn_More");
             timeline << item.blockButton;
         }
@@ -218,6 +303,103 @@ private slots:
         QCOMPARE(outOfView.join(QLatin1Char(' ')), QString());
     }
 
+    // Each row's window has blocks 1, 2 and 4 of layer 0 and 1 and 4 of layer 1 filled,
+    // and what the user did first: "click" a block, "colours" (a block's colour
+    // button) or "scene 2" (a second scene added and shown).
+    void spaceOnABlockChoosesItAsAClickDoes_data()
+    {
+        QTest::addColumn<QPoint>("target");   // (layer, place)
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QPoint>("beforeAt"); // the block of "click" and "colours"
+        QTest::newRow("a filled block") << QPoint(0, 2) << "" << QPoint();
+        QTest::newRow("an empty block after a filled one") << QPoint(1, 3) << "click" << QPoint(1, 1);
+        QTest::newRow("the chosen block again") << QPoint(0, 2) << "click" << QPoint(0, 2);
+        QTest::newRow("with the colour panel open") << QPoint(0, 1) << "colours" << QPoint(0, 4);
+        QTest::newRow("for the second scene") << QPoint(1, 4) << "scene 2" << QPoint();
+    }
+
+    // Tab to a block and Space: the same choice, with the same marks, panels and
+    // published show, as a click on it; once, however long Space is held, and
+    // Return adds nothing (as on the buttons).
+    void spaceOnABlockChoosesItAsAClickDoes()
+    {
+        QFETCH(QPoint, target);
+        QFETCH(QString, before);
+        QFETCH(QPoint, beforeAt);
+        RecordingPrompter& prompter = *m_rig.prompter;
+        const auto blockAt = [](MainWindow& window, QPoint at) {
+            return window.pelkcore->videoEditItems.at(at.x()).blockWindows.at(at.y());
+        };
+        const auto prepared = [&] {
+            auto window = m_rig.makeWindow();
+            if (!QTest::qWaitForWindowActive(window.get()))
+                qWarning("main window not active");
+            for (QPoint at : {QPoint(0, 1), QPoint(0, 2), QPoint(0, 4), QPoint(1, 1), QPoint(1, 4)})
+                blockAt(*window, at)->setVideo(QStringLiteral("clip %1 %2").arg(at.x()).arg(at.y()),
+                                               QStringLiteral("/clip%1%2.mp4").arg(at.x()).arg(at.y()), picture(), 10);
+            if (before == QLatin1String("click"))
+                QTest::mouseClick(blockAt(*window, beforeAt), Qt::LeftButton, {}, QPoint(32, 32));
+            if (before == QLatin1String("colours"))
+                QTest::mouseClick(part<QPushButton>(blockAt(*window, beforeAt), "btn_Delay"), Qt::LeftButton);
+            if (before == QLatin1String("scene 2")) {
+                window->pelkcore->btnAddDisplay->click();
+                window->pelkcore->cbox_Display->setCurrentIndex(1);
+            }
+            return window;
+        };
+
+        auto clicked = prepared();
+        QTest::mouseClick(blockAt(*clicked, target), Qt::LeftButton, {}, QPoint(32, 32));
+        QCoreApplication::processEvents();
+        const QStringList byMouse = windowState(*clicked, prompter);
+        clicked.reset();
+
+        auto keyed = prepared();
+        VideoBlockWindow* block = blockAt(*keyed, target);
+        QSignalSpy chosen(block, &VideoBlockWindow::MouseClicked);
+        const QStringList untouched = windowState(*keyed, prompter);
+        QVERIFY(tabTo(keyed.get(), block));
+        QCOMPARE(windowState(*keyed, prompter), untouched); // reaching it chooses nothing
+        QVERIFY(untouched != byMouse);
+        holdSpaceThenReturn();
+        QCOMPARE(chosen.count(), 1);
+        QCOMPARE(QApplication::focusWidget(), block);
+        QCOMPARE(windowState(*keyed, prompter), byMouse);
+        // The scene plays the block (none for an empty one).
+        const bool filled = block->Path.load() != QLatin1String("-1");
+        const int scene = keyed->pelkcore->cbox_Display->currentIndex();
+        QCOMPARE(keyed->pelkcore->showSnapshot()->selection(target.x(), scene), filled ? target.y() : -1);
+    }
+
+    // A block with the focus is framed all round its edge, over its selection mark
+    // too, and nothing inside the frame changes; the frame goes with the focus.
+    void aFocusedBlockShowsItsFrame()
+    {
+        auto window = m_rig.makeWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QWidget* list = QApplication::focusWidget();
+        VideoBlockWindow* block = window->pelkcore->videoEditItems.at(0).blockWindows.at(2);
+        block->setVideo(QStringLiteral("clip"), QStringLiteral("/clip.mp4"), picture(), 10);
+        const QImage plain = block->grab().toImage();
+
+        QVERIFY(tabTo(window.get(), block));
+        const QImage framed = block->grab().toImage();
+        QVERIFY(onlyTheEdgeDiffers(plain, framed, 3));
+
+        QTest::keyClick(block, Qt::Key_Space); // chosen: the mark is put on it
+        const QImage framedChosen = block->grab().toImage();
+        list->setFocus(Qt::TabFocusReason);
+        const QImage chosen = block->grab().toImage();
+        QVERIFY(chosen != plain);
+        QVERIFY(onlyTheEdgeDiffers(chosen, framedChosen, 3));
+
+        QVERIFY(tabTo(window.get(), block));
+        QCOMPARE(block->grab().toImage(), framedChosen);
+        QTest::keyClick(block, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("btn_Delay"));
+        QCOMPARE(block->grab().toImage().copy(0, 0, 64, 64), chosen.copy(0, 0, 64, 64));
+    }
+
     void aClickLeavesTheFocusAndKeysPressNothing_data()
     {
         QTest::addColumn<QString>("name");
@@ -228,8 +410,8 @@ private slots:
               "btn_StartRecord", "btn_recordLocation", "btn_ImportVideo", "btn_CamRecord", "btn_ExtractVideo",
               "cbox_hideBackground", "btn_MoveBegin", "btn_MovePreviousFrame", "btn_MoveNextFrame", "btn_MoveEnd",
               "btn_ShowItem", "btn_LockItem", "btn_FrameItem", "btn_SelectItem", "btn_LayersPanel", "btn_AddScene",
-              "btn_RemoveScene", "btn_EnableLoop", "btn_AddLayer", "btn_AddBlock", "btn_Delay", "btn_Remove",
-              "btn_StartStop"})
+              "btn_RemoveScene", "btn_EnableLoop", "btn_AddLayer", "btn_AddBlock", "VideoBlockWindow", "btn_Delay",
+              "btn_Remove", "btn_StartStop"})
             QTest::newRow(name) << QString::fromLatin1(name) << (qstrcmp(name, "btn_RemoveScene") == 0);
     }
 
@@ -247,7 +429,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(window));
         if (twoScenes && window->pelkcore->cbox_Display->count() < 2)
             window->pelkcore->btnAddDisplay->click();
-        auto* control = window->findChild<QAbstractButton*>(name);
+        auto* control = window->findChild<QWidget*>(name);
         QVERIFY(control && control->isVisible() && control->isEnabled());
 
         QWidget* before = QApplication::focusWidget();
@@ -277,7 +459,7 @@ private slots:
         QVERIFY2(focused == before, qPrintable(focused ? focused->objectName() : QStringLiteral("no focus")));
 
         if (name == QLatin1String("btn_StartStop"))
-            control->click(); // paused again for the tests after this one
+            static_cast<QAbstractButton*>(control)->click(); // paused again for the tests after this one
     }
 };
 

@@ -1,12 +1,17 @@
 // The start window: the new-project panel, Create's checks and the project it lays
-// out on disk. The recent list, the Open button, the auto start and the restart are
-// in tst_startwindowopen.
+// out on disk, and Tab's way through the window to Settings. The recent list, the
+// Open button, the auto start and the restart are in tst_startwindowopen.
 
 #include "startwindowrig.h"
 
 #include <QDirIterator>
 #include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
 
 #include <atomic>
 #include <thread>
@@ -33,6 +38,33 @@ QStringList tree(const QString& root)
 class TestStartWindow : public StartWindowRig {
     Q_OBJECT
 
+    // Tab (or Shift+Tab) on the focused widget until the focus comes back: the names
+    // of the widgets it went through, from the first.
+    QStringList walk(bool forward)
+    {
+        QStringList names;
+        QWidget* first = QApplication::focusWidget();
+        if (!first)
+            return names;
+        const auto name = [](QWidget* w) {
+            if (!w)
+                return QStringLiteral("(none)");
+            bool row = false;
+            for (QWidget* up = w->parentWidget(); up && !row; up = up->parentWidget())
+                row = qobject_cast<ProjetItemWindow*>(up);
+            return row ? QStringLiteral("row ") + w->objectName() : w->objectName();
+        };
+        names << name(first);
+        for (int press = 0; press < 100; ++press) {
+            QTest::keyClick(QApplication::focusWidget(), forward ? Qt::Key_Tab : Qt::Key_Backtab);
+            QWidget* focused = QApplication::focusWidget();
+            if (focused == first)
+                return names;
+            names << name(focused);
+        }
+        return {}; // it never came back
+    }
+
 private slots:
     void opensSmallWithThePanelHiddenAndTheSettingsOfAFirstRun()
     {
@@ -56,6 +88,60 @@ private slots:
         // The lower row moved down by one panel height, not two.
         QCOMPARE(part<QPushButton>(m_window.get(), "pushButton")->pos(), QPoint(173, 210));
         QCOMPARE(part<QLabel>(m_window.get(), "lbl_Logo")->pos(), QPoint(10, 320));
+    }
+
+    // Settings (the auto start) is reached by Tab and Shift+Tab like the buttons, shows
+    // that it has the focus, and Space opens its menu once, choosing nothing.
+    void tabReachesSettingsAndSpaceOpensIt()
+    {
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QCOMPARE(QApplication::focusWidget(), part<QPushButton>(m_window.get(), "pushButton"));
+        record(QStringLiteral("Show1"), m_parent + QStringLiteral("/Show1"), QDateTime::currentDateTime());
+        openPanel();
+        pressRecent();
+        // As the window reads: Settings, the form, the recent list and its row.
+        const QStringList expected{"menuBar", "pushButton", "pushButton_2", "pushButton_3", "txt_ProjectName",
+                                   "txt_Directory", "toolButton", "btn_Create", "scrAreaProjects",
+                                   "row pushButton_2", "row pushButton"};
+        const auto fromSettings = [](QStringList cycle) {
+            const qsizetype at = cycle.indexOf(QStringLiteral("menuBar"));
+            return at < 0 ? cycle : cycle.mid(at) + cycle.mid(0, at);
+        };
+        QCOMPARE(fromSettings(walk(true)), expected);
+        QStringList back = walk(false);
+        std::reverse(back.begin() + 1, back.end());
+        QCOMPARE(fromSettings(back), expected);
+
+        auto* bar = part<QMenuBar>(m_window.get(), "menuBar");
+        const QImage unfocused = bar->grab().toImage();
+        for (int press = 0; press < expected.size() && QApplication::focusWidget() != bar; ++press)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), bar);
+        QVERIFY(bar->grab().toImage() != unfocused);
+
+        auto* menu = part<QMenu>(m_window.get(), "menuSettings");
+        QSignalSpy enabled(part<QAction>(m_window.get(), "actionEnable_Auto_Start"), &QAction::triggered);
+        QSignalSpy disabled(part<QAction>(m_window.get(), "actionDisable_Auto_Start"), &QAction::triggered);
+        // Held down, the desktop repeats the key; the menu opens when it comes up.
+        QTest::keyPress(bar, Qt::Key_Space);
+        for (int repeat = 0; repeat < 3; ++repeat) {
+            for (QEvent::Type type : {QEvent::KeyRelease, QEvent::KeyPress}) {
+                QKeyEvent event(type, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+                QApplication::sendEvent(bar, &event);
+            }
+        }
+        QVERIFY(!menu->isVisible());
+        QTest::keyRelease(bar, Qt::Key_Space);
+        QTRY_VERIFY(menu->isVisible());
+        QCOMPARE(QApplication::activePopupWidget(), menu);
+        QCOMPARE(menu->activeAction(), nullptr);
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QTRY_VERIFY(!menu->isVisible());
+        QCOMPARE(enabled.count() + disabled.count(), 0);
+        QVERIFY(!OpenWindow::isAutoStartEnabled());
+        // Tab goes on from it.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("pushButton"));
     }
 
     void everyCaptionFitsItsWidget()

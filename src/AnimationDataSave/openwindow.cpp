@@ -62,6 +62,10 @@ OpenWindow::OpenWindow(const PlatformServices& services, QWidget* parent)
     ui->scrAreaProjects->hide();
     m_recent = new RecentProjectsPanel(ui->scrAreaProjects, RecentProjects(), this);
     connect(m_recent, &RecentProjectsPanel::openProject, this, &OpenWindow::openProject);
+
+    // Tab goes as the window reads: Settings (made first by the form), the form, the
+    // recent list and its rows (made later). The first focus stays on New.
+    ui->pushButton->setFocus();
 }
 
 OpenWindow::~OpenWindow()

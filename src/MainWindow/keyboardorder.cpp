@@ -15,6 +15,7 @@
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QChildEvent>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPainter>
@@ -105,7 +106,79 @@ private:
     QAbstractScrollArea* m_area;
 };
 
+// Lies over its owner and the owner's children while the owner has the focus. Kept on
+// top of children added later: the timeline puts its selection mark on a block after
+// the block was made, and again on each choice.
+class FocusFrameOverlay : public QWidget {
+public:
+    explicit FocusFrameOverlay(QWidget* owner) : QWidget(owner), m_owner(owner)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        // Not the owner's style-sheet background, which a plain widget would paint.
+        setStyleSheet(QStringLiteral("background: transparent;"));
+        setFocusPolicy(Qt::NoFocus);
+        setGeometry(owner->rect());
+        hide();
+        owner->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_owner)
+            return false;
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            raise();
+            show();
+            break;
+        case QEvent::FocusOut:
+            hide();
+            break;
+        case QEvent::Resize:
+            setGeometry(m_owner->rect());
+            break;
+        case QEvent::ChildAdded:
+        case QEvent::ChildPolished:
+            if (static_cast<QChildEvent*>(event)->child() != this)
+                raise();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        KeyboardOrder::paintFocusFrame(painter, rect());
+    }
+
+private:
+    QWidget* m_owner;
+};
+
 } // namespace
+
+void KeyboardOrder::showFocusOver(QWidget* widget)
+{
+    if (widget)
+        new FocusFrameOverlay(widget);
+}
+
+void KeyboardOrder::paintFocusFrame(QPainter& painter, const QRect& rect)
+{
+    const auto frame = [&painter](const QRect& r, int width, const QColor& colour) {
+        painter.fillRect(r.left(), r.top(), r.width(), width, colour);
+        painter.fillRect(r.left(), r.bottom() - width + 1, r.width(), width, colour);
+        painter.fillRect(r.left(), r.top(), width, r.height(), colour);
+        painter.fillRect(r.right() - width + 1, r.top(), width, r.height(), colour);
+    };
+    frame(rect, 2, QColor(255, 255, 255));
+    frame(rect.adjusted(2, 2, -2, -2), 1, QColor(20, 24, 28));
+}
 
 void KeyboardOrder::showFocusOf(QAbstractScrollArea* area)
 {
@@ -177,8 +250,11 @@ QList<QList<QWidget*>> KeyboardOrder::regions() const
             timeline << control;
     }
     for (const PelkCore::VideoEditItem& item : std::as_const(pelkcore.videoEditItems)) {
-        for (VideoBlockWindow* block : item.blockWindows)
+        for (VideoBlockWindow* block : item.blockWindows) {
+            if (stop(block))
+                timeline << block;
             collect(block, &w, timeline);
+        }
         if (stop(item.blockButton))
             timeline << item.blockButton;
     }

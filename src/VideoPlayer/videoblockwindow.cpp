@@ -1,11 +1,13 @@
 #include "VideoPlayer/videoblockwindow.h"
 
+#include "MainWindow/keyboardorder.h"
 #include "VideoPlayer/labelicon.h"
 #include "engine/model/pelkcore.h"
 #include "MainWindow/showpublisher.h"
 #include "ui_videoblockwindow.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 
@@ -35,6 +37,9 @@ VideoBlockWindow::VideoBlockWindow(QWidget* parent, PelkCore* pelkcore)
 
     if (pelkcore)
         reportEdits(pelkcore);
+
+    setFocusPolicy(Qt::TabFocus);
+    KeyboardOrder::showFocusOver(this);
 }
 
 void VideoBlockWindow::reportEdits(PelkCore* pelkcore)
@@ -133,6 +138,25 @@ void VideoBlockWindow::mousePressEvent(QMouseEvent* event)
 {
     emit MouseClicked(mpos);
     event->accept();
+}
+
+void VideoBlockWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Space || event->modifiers() != Qt::NoModifier) {
+        QMainWindow::keyPressEvent(event);
+        return;
+    }
+    if (!event->isAutoRepeat())
+        emit MouseClicked(mpos);
+    event->accept();
+}
+
+void VideoBlockWindow::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier)
+        event->accept();
+    else
+        QMainWindow::keyReleaseEvent(event);
 }
 
 void VideoBlockWindow::execContextMenu(const QPoint& globalPos)

@@ -86,6 +86,10 @@ private slots:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    // Tab reaches the block (a click leaves the focus where it was); Space on it does
+    // what a click does, once per press: held down, it repeats nothing.
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     // Runs contextMenu modally; tests replace it to inspect the menu.
     virtual void execContextMenu(const QPoint& globalPos);
 
