@@ -11,13 +11,15 @@
 // link to outside, bit 7 the project's Animations is one. Flag byte 1: bits 0-4 which
 // of Animations, p.kpatch, KPatch, KImages, p.kproj the staging folder holds, bits 5-6
 // which of Animations, p.kproj the previous folder holds, bit 7 save an empty project
-// after the open.
+// (with the patch the open kept, if any) after the open.
 //
 // Contract: nothing outside the project folder changes (the outside folder's files,
 // links and bytes, the sandbox's entries); a refusal has a message; an opened project
 // holds no more than a project may and its zoom and panels lie in the stage's ranges;
 // a patch it could not load (the file beside it, or the one patchVar.patchFile names)
-// is told in a warning and kept: its panel, within those ranges, and its file;
+// is told in a warning and kept: its panel, within those ranges, its file, and the
+// reference as the file holds it, which names that file and which a save that keeps
+// the patch writes back unchanged;
 // a staging or previous entry that is a link or a file refuses the open and leaves
 // the project folder as it was.
 #include "fuzzinput.h"
@@ -30,6 +32,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMap>
 #include <QTemporaryDir>
 
@@ -76,10 +80,30 @@ bool withinBudgets(const ProjectFolder::Opened& opened)
     if (opened.keptPatchPanel && (s.patchPanel || !onStage(*opened.keptPatchPanel) ||
                                   opened.keptPatchFile.isEmpty() || opened.warnings.isEmpty()))
         return false;
+    // The kept reference is the text the file holds, and it names the kept file.
+    const QString named = opened.keptPatchReference.isEmpty()
+                              ? QDir(opened.folder).filePath(opened.baseName + QStringLiteral(".kpatch"))
+                              : QDir(opened.folder).filePath(opened.keptPatchReference);
+    if (opened.keptPatchPanel && named != opened.keptPatchFile)
+        return false;
     return s.layers.size() <= ProjectDocument::kMaxLayers && blocks <= ProjectDocument::kMaxBlocks &&
            s.scenes.size() <= ProjectDocument::kMaxScenes && s.library.size() <= ProjectDocument::kMaxLibraryItems &&
            s.swatches.size() <= ProjectDocument::kMaxSwatches && s.scale >= stagegeometry::MinScale &&
            s.scale <= stagegeometry::MaxRectScale;
+}
+
+// The patch reference the project file at path holds, as text.
+QString patchFileOf(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        std::abort();
+    return QJsonDocument::fromJson(file.readAll())
+        .object()
+        .value(QStringLiteral("patchVar"))
+        .toObject()
+        .value(QStringLiteral("patchFile"))
+        .toString();
 }
 
 } // namespace
@@ -155,9 +179,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // A staging or previous entry that is no folder of its own: refused, nothing moved.
     if ((stagingKind >= 2 || previousKind >= 2) && (opened.ok || tree(folder) != project))
         std::abort();
+    if (opened.ok && opened.keptPatchPanel && patchFileOf(folder + QStringLiteral("/p.kproj")) != opened.keptPatchReference)
+        std::abort();
     if (entries & 0x80) {
-        const ProjectFolder::Outcome saved = ProjectFolder::save(folder, QStringLiteral("p"), project::Snapshot());
+        // An empty project, keeping a kept patch as Save into its own folder does.
+        project::Snapshot snapshot;
+        if (opened.ok && opened.keptPatchPanel) {
+            snapshot.patchPanel = opened.keptPatchPanel;
+            snapshot.patchFile = opened.keptPatchReference;
+        }
+        const ProjectFolder::Outcome saved = ProjectFolder::save(folder, QStringLiteral("p"), snapshot);
         if (!saved.ok && saved.message.isEmpty())
+            std::abort();
+        if (saved.ok && snapshot.patchPanel && patchFileOf(folder + QStringLiteral("/p.kproj")) != snapshot.patchFile)
             std::abort();
     }
 
