@@ -5,6 +5,7 @@
 
 #include "startwindowrig.h"
 
+#include "Patch/mainpatchwindow.h"
 #include "mainwindow.h"
 
 #include <QTest>
@@ -81,6 +82,10 @@ private slots:
         QVERIFY2(m_prompter->messages.isEmpty(), qPrintable(m_prompter->messages.join(QLatin1Char('\n'))));
         QCOMPARE(m_window->mw.projDir, folder);
         QTest::mouseClick(part<QPushButton>(&m_window->mw, "btn_SaveProject"), Qt::LeftButton);
+        QVERIFY2(m_prompter->messages.isEmpty(), qPrintable(m_prompter->messages.join(QLatin1Char('\n'))));
+        // The patch editor's own save writes the project's patch file as well.
+        QCOMPARE(m_window->mw.mainPatchWindow->filePath, folder + QLatin1Char('/') + name + QStringLiteral(".kpatch"));
+        QVERIFY(m_window->mw.mainPatchWindow->SavePatchFile());
         QVERIFY2(m_prompter->messages.isEmpty(), qPrintable(m_prompter->messages.join(QLatin1Char('\n'))));
 
         // What was saved opens again, patch and all, and nothing was left beside it.
