@@ -161,6 +161,20 @@ class TestPatchFile : public QObject {
         return dir.path() + "/p/p.kpatch";
     }
 
+    // Opens path in the shared editor, which must refuse it with one box and stay as it
+    // was; *message is the box's text.
+    void refusedByTheEditor(const QString& path, QString* message)
+    {
+        RecordingPrompter prompter;
+        Editor& e = *m_victim;
+        const PatchState before = PatchState::of(e);
+        prompter.answers.enqueue(QMessageBox::Yes);
+        QVERIFY(!e.window->OpenPatchFile(path));
+        QCOMPARE(prompter.messages.size(), 1);
+        *message = prompter.messages[0];
+        QVERIFY(PatchState::of(e) == before);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -661,14 +675,11 @@ private slots:
         writeAll(victim, bytes);
 
         // One editor takes every damaged folder: a refusal must leave it as it was.
-        RecordingPrompter prompter;
-        Editor& e = *m_victim;
-        const PatchState before = PatchState::of(e);
-        prompter.answers.enqueue(QMessageBox::Yes);
-        QVERIFY(!e.window->OpenPatchFile(path));
-        QCOMPARE(prompter.messages.size(), 1);
-        QVERIFY2(prompter.messages[0].contains("damaged"), qPrintable(prompter.messages[0]));
-        QVERIFY(PatchState::of(e) == before);
+        QString message;
+        refusedByTheEditor(path, &message);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(message.contains("damaged"), qPrintable(message));
     }
 
     // Pictures the canvas could not take, or only at a ruinous cost in memory, refuse
@@ -711,14 +722,11 @@ private slots:
         doc["bgImages"] = entries;
         writeAll(path, QJsonDocument(doc).toJson());
 
-        RecordingPrompter prompter;
-        Editor& e = *m_victim;
-        const PatchState before = PatchState::of(e);
-        prompter.answers.enqueue(QMessageBox::Yes);
-        QVERIFY(!e.window->OpenPatchFile(path));
-        QCOMPARE(prompter.messages.size(), 1);
-        QVERIFY2(prompter.messages[0].contains(message), qPrintable(prompter.messages[0]));
-        QVERIFY(PatchState::of(e) == before);
+        QString told;
+        refusedByTheEditor(path, &told);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(told.contains(message), qPrintable(told));
     }
 
     // The side limit the program states is the one it applies: beyond the decoder's
@@ -755,18 +763,12 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = copySaved(dir);
-        QFile keyFile(dir.path() + "/p/KPatch/ein.k");
-        QVERIFY(keyFile.open(QIODevice::ReadWrite));
-        QVERIFY(keyFile.resize(200LL * 1024 * 1024)); // sparse: no disk space taken
-        keyFile.close();
-        RecordingPrompter prompter;
-        Editor& e = *m_victim;
-        const PatchState before = PatchState::of(e);
-        prompter.answers.enqueue(QMessageBox::Yes);
-        QVERIFY(!e.window->OpenPatchFile(path));
-        QCOMPARE(prompter.messages.size(), 1);
-        QVERIFY2(prompter.messages[0].contains("ein.k"), qPrintable(prompter.messages[0]));
-        QVERIFY(PatchState::of(e) == before);
+        QVERIFY(testenv::resizeSparse(dir.path() + "/p/KPatch/ein.k", 200LL * 1024 * 1024));
+        QString message;
+        refusedByTheEditor(path, &message);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(message.contains("ein.k"), qPrintable(message));
     }
 
     // A patch file past the budget is refused by its size, before a byte of it is read:
@@ -785,17 +787,11 @@ private slots:
         QFETCH(bool, tooLarge);
         QTemporaryDir dir;
         const QString path = copySaved(dir);
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadWrite));
-        QVERIFY(file.resize(size)); // sparse: no disk space taken
-        file.close();
-        RecordingPrompter prompter;
-        Editor& e = *m_victim;
-        const PatchState before = PatchState::of(e);
-        prompter.answers.enqueue(QMessageBox::Yes);
-        QVERIFY(!e.window->OpenPatchFile(path));
-        QCOMPARE(prompter.messages.size(), 1);
-        const QString message = prompter.messages[0];
+        QVERIFY(testenv::resizeSparse(path, size));
+        QString message;
+        refusedByTheEditor(path, &message);
+        if (QTest::currentTestFailed())
+            return;
         if (tooLarge) {
             QCOMPARE(message, QStringLiteral("The patch file %1 is too large to open: it is %2 bytes (128.0 MB), and a "
                                              "patch file can be at most %3 bytes (128 MB). It was not read.")
@@ -805,7 +801,6 @@ private slots:
         } else {
             QVERIFY2(message.startsWith(QStringLiteral("The patch file %1 is damaged").arg(path)), qPrintable(message));
         }
-        QVERIFY(PatchState::of(e) == before);
     }
 
     // The budget holds the largest patch the canvas lets one make with an LED on each

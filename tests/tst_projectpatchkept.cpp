@@ -45,14 +45,6 @@ QJsonObject patchVarOf(const QString& kproj)
 // The project's patch folder made unusable, and put right again.
 enum class Damage { LinkedKeyFolder, DamagedFile, MissingFile, TooLargeFile };
 
-// Makes the file at path `size` bytes long, sparse: no disk space taken.
-bool resizeTo(const QString& path, qint64 size)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::ReadWrite) && file.resize(size);
-}
-
 // The reason told for a patch file one byte past the budget.
 QString tooLargeReason()
 {
@@ -100,6 +92,17 @@ class TestProjectPatchKept : public QObject {
     {
         return saveProject(dir, QStringLiteral("p"), projectfixture::sample(m_media.path()));
     }
+    // The sample project without its patch, referring to a patch file at `reference`;
+    // *patch is the sample's patch.
+    project::Snapshot referringTo(const QString& reference, patchfile::Content* patch)
+    {
+        project::Snapshot s = projectfixture::sample(m_media.path());
+        if (s.patch)
+            *patch = *s.patch;
+        s.patch.reset();
+        s.patchFile = reference;
+        return s;
+    }
 
 private slots:
     void initTestCase()
@@ -144,7 +147,7 @@ private slots:
             QVERIFY(QFile::rename(patchFile, aside));
             break;
         case Damage::TooLargeFile:
-            QVERIFY(resizeTo(patchFile, patchfile::MaxFileSize + 1));
+            QVERIFY(testenv::resizeSparse(patchFile, patchfile::MaxFileSize + 1));
             break;
         }
         const auto asideTree = foldertree::tree(aside);
@@ -253,16 +256,13 @@ private slots:
         const QString reference = QStringLiteral("../other/o.kpatch");
         QTemporaryDir dir;
         RecordingPrompter prompter;
-        project::Snapshot s = projectfixture::sample(m_media.path());
-        const std::optional<patchfile::Content> patch = s.patch;
-        QVERIFY(patch);
-        s.patch.reset();
-        s.patchFile = reference;
-        const QString kproj = saveProject(dir, QStringLiteral("a"), s);
+        patchfile::Content patch;
+        const QString kproj = saveProject(dir, QStringLiteral("a"), referringTo(reference, &patch));
+        QVERIFY(!patch.devices.isEmpty());
         QCOMPARE(patchVarOf(kproj).value(QStringLiteral("patchFile")).toString(), reference);
         const QString resolved = dir.filePath(QStringLiteral("a/") + reference);
         if (tooLarge)
-            QVERIFY(resizeTo(resolved, patchfile::MaxFileSize + 1));
+            QVERIFY(testenv::resizeSparse(resolved, patchfile::MaxFileSize + 1));
         {
             Workspace ws(dir.path());
             openThroughCommand(ws, prompter, kproj);
@@ -286,7 +286,7 @@ private slots:
 
         QTemporaryDir elsewhere;
         QVERIFY(copyTree(dir.filePath(QStringLiteral("a")), elsewhere.filePath(QStringLiteral("a"))));
-        QVERIFY(patchfile::save(elsewhere.filePath(QStringLiteral("other/o.kpatch")), *patch,
+        QVERIFY(patchfile::save(elsewhere.filePath(QStringLiteral("other/o.kpatch")), patch,
                                 layercipher::keyFromPassPhrase(layercipher::passPhrase()))
                     .ok);
         Workspace again(elsewhere.path());
@@ -304,14 +304,11 @@ private slots:
         const QString reference = QStringLiteral("Animations/kept/k.kpatch");
         QTemporaryDir dir;
         RecordingPrompter prompter;
-        project::Snapshot s = projectfixture::sample(m_media.path());
-        const std::optional<patchfile::Content> patch = s.patch;
-        QVERIFY(patch);
-        s.patch.reset();
-        s.patchFile = reference;
-        const QString kproj = saveProject(dir, QStringLiteral("a"), s);
+        patchfile::Content patch;
+        const QString kproj = saveProject(dir, QStringLiteral("a"), referringTo(reference, &patch));
+        QVERIFY(!patch.devices.isEmpty());
         const QString patchFile = dir.filePath(QStringLiteral("a/") + reference);
-        QVERIFY(patchfile::save(patchFile, *patch, layercipher::keyFromPassPhrase(layercipher::passPhrase())).ok);
+        QVERIFY(patchfile::save(patchFile, patch, layercipher::keyFromPassPhrase(layercipher::passPhrase())).ok);
         const QByteArray patchBytes = readBytes(patchFile);
         QVERIFY(QFile::remove(patchFile));
         const QString kept = dir.filePath(QStringLiteral("a/Animations/kept"));

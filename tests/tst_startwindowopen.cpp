@@ -34,6 +34,32 @@ const QString kNotFound = QStringLiteral("Project not found! The path might have
 class TestStartWindowOpen : public StartWindowRig {
     Q_OBJECT
 
+    // Closes the main window, which writes the autosave.
+    void closeProject()
+    {
+        QVERIFY(m_window->mw.close());
+        QVERIFY(QFileInfo(AutoSaveFolder().projectFile()).isFile());
+        m_window.reset();
+    }
+    // Starts anew with auto start on: the autosave opens in the main window.
+    void autoStart()
+    {
+        m_prompter->messages.clear();
+        QVERIFY(VumSettings().saveAutoStartSetting(true));
+        m_window = std::make_unique<OpenWindow>(m_platform->services());
+        m_window->show();
+        QTRY_VERIFY(m_window->mw.isVisible());
+        QCOMPARE(m_window->mw.projName, QStringLiteral("autosave"));
+    }
+    // The auto start loaded the show's patch, told nothing of it, and plays.
+    void playsWithItsPatch()
+    {
+        QCOMPARE(m_prompter->messages.filter(QRegularExpression(QStringLiteral("^The patch "))), QStringList());
+        QCOMPARE(m_window->mw.pelkcore->devices.size(), 1);
+        QVERIFY(m_window->mw.pelkcore->patch);
+        QVERIFY(m_window->mw.videoPlayer_th->isRunning());
+    }
+
 private slots:
     void recentWidensTheWindowAndListsTheProjectsOnce()
     {
@@ -363,21 +389,12 @@ private slots:
         QTRY_VERIFY(m_window->mw.isVisible());
         QVERIFY2(toldKept(), qPrintable(m_prompter->messages.join(QLatin1String(" | "))));
         QVERIFY(m_window->mw.pelkcore->devices.isEmpty());
-        const auto closeAndAutoStart = [&] {
-            QVERIFY(m_window->mw.close());
-            QVERIFY(QFileInfo(AutoSaveFolder().projectFile()).isFile());
-            m_window.reset();
-            m_prompter->messages.clear();
-            QVERIFY(VumSettings().saveAutoStartSetting(true));
-            m_window = std::make_unique<OpenWindow>(m_platform->services());
-            m_window->show();
-            QTRY_VERIFY(m_window->mw.isVisible());
-            QCOMPARE(m_window->mw.projName, QStringLiteral("autosave"));
-        };
-
         // Twice missing: the second autosave was written by a run that had it kept.
         for (int run = 0; run < 2; ++run) {
-            closeAndAutoStart();
+            closeProject();
+            autoStart();
+            if (QTest::currentTestFailed())
+                return;
             QVERIFY2(toldKept(), qPrintable(m_prompter->messages.join(QLatin1String(" | "))));
             QVERIFY(m_window->mw.pelkcore->devices.isEmpty());
             QVERIFY(!m_window->mw.pelkcore->patch);
@@ -385,11 +402,11 @@ private slots:
 
         // Put right: the auto start plays the show with its patch.
         QVERIFY(QFile::rename(aside, patchFile));
-        closeAndAutoStart();
-        QCOMPARE(m_prompter->messages.filter(QRegularExpression(QStringLiteral("^The patch "))), QStringList());
-        QCOMPARE(m_window->mw.pelkcore->devices.size(), 1);
-        QVERIFY(m_window->mw.pelkcore->patch);
-        QVERIFY(m_window->mw.videoPlayer_th->isRunning());
+        closeProject();
+        autoStart();
+        if (QTest::currentTestFailed())
+            return;
+        playsWithItsPatch();
         VumSettings().saveAutoStartSetting(false);
     }
 
@@ -406,19 +423,6 @@ private slots:
         QCOMPARE(m_window->mw.pelkcore->devices.size(), 1);
         const AutoSaveFolder autosave;
         const QString patchFile = autosave.folder() + QStringLiteral("/autosave.kpatch");
-        const auto close = [&] {
-            QVERIFY(m_window->mw.close());
-            m_window.reset();
-            QVERIFY(QFileInfo(autosave.projectFile()).isFile());
-        };
-        const auto autoStart = [&] {
-            m_prompter->messages.clear();
-            QVERIFY(VumSettings().saveAutoStartSetting(true));
-            m_window = std::make_unique<OpenWindow>(m_platform->services());
-            m_window->show();
-            QTRY_VERIFY(m_window->mw.isVisible());
-            QCOMPARE(m_window->mw.projName, QStringLiteral("autosave"));
-        };
         // The patch folder's parts in the autosave, with their bytes.
         const auto patchParts = [&] {
             auto parts = foldertree::tree(autosave.folder());
@@ -434,7 +438,7 @@ private slots:
                        ? QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("patchVar")).toObject()
                        : QJsonObject();
         };
-        close();
+        closeProject();
         const auto parts = patchParts();
         QVERIFY(parts.contains(QStringLiteral("KPatch/eib.dat")));
         QVERIFY(parts.contains(QStringLiteral("KImages")));
@@ -444,13 +448,15 @@ private slots:
         // Twice missing: the second autosave carries along what the first one carried.
         for (int run = 0; run < 2; ++run) {
             autoStart();
+            if (QTest::currentTestFailed())
+                return;
             const QStringList told = m_prompter->messages.filter(QRegularExpression(QStringLiteral("^The patch ")));
             QCOMPARE(told.size(), 1);
             QVERIFY2(told.first().startsWith(
                          QStringLiteral("The patch %1 was not loaded: The file does not exist.").arg(patchFile)),
                      qPrintable(told.first()));
             QVERIFY(m_window->mw.pelkcore->devices.isEmpty());
-            close();
+            closeProject();
             QVERIFY(!AutoSaveNotice::told());
             QCOMPARE(patchParts(), parts);
             QVERIFY(!QFileInfo::exists(patchFile));
@@ -461,10 +467,9 @@ private slots:
         // Put back where it was: the auto start plays the show with its patch.
         QVERIFY(QFile::rename(aside, patchFile));
         autoStart();
-        QCOMPARE(m_prompter->messages.filter(QRegularExpression(QStringLiteral("^The patch "))), QStringList());
-        QCOMPARE(m_window->mw.pelkcore->devices.size(), 1);
-        QVERIFY(m_window->mw.pelkcore->patch);
-        QVERIFY(m_window->mw.videoPlayer_th->isRunning());
+        if (QTest::currentTestFailed())
+            return;
+        playsWithItsPatch();
         VumSettings().saveAutoStartSetting(false);
     }
 

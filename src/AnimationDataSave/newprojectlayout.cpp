@@ -41,7 +41,7 @@ NewProjectLayout::Outcome NewProjectLayout::checkName(const QString& name)
     for (QChar c : name)
         if (forbiddenCharacter(c))
             return Outcome::InvalidName;
-    if (!ProjectFolder::nameTooLong(name).isEmpty())
+    if (!ProjectFolder::nameFits(name))
         return Outcome::NameTooLong;
     return Outcome::Created;
 }

@@ -24,6 +24,9 @@ QString hex(const QByteArray& bytes);
 QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes);
 // Writes bytes as the whole file at path, making its folder first; false when it could not.
 bool writeFileAt(const QString& path, const QByteArray& bytes);
+// Makes the file at path `size` bytes long (made with its folder when missing), sparse:
+// no disk space taken; false when it could not.
+bool resizeSparse(const QString& path, qint64 size);
 
 // Makes a named pipe in dir and returns its path (empty on failure).
 QString makeFifo(const QTemporaryDir& dir, const QString& name);

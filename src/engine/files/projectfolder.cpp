@@ -359,15 +359,16 @@ ProjectFolder::Outcome checkAndSave(const QString& path, const OwnFolder* folder
 
 } // namespace
 
+bool ProjectFolder::nameFits(const QString& name) { return QFile::encodeName(name).size() <= kMaxNameBytes; }
+
 QString ProjectFolder::nameTooLong(const QString& name)
 {
-    const qsizetype bytes = QFile::encodeName(name).size();
-    if (bytes <= kMaxNameBytes)
+    if (nameFits(name))
         return QString();
     return QStringLiteral("a project name can have at most %1 bytes (a letter outside A to Z takes two or more), "
                           "and this one has %2.")
         .arg(kMaxNameBytes)
-        .arg(bytes);
+        .arg(QFile::encodeName(name).size());
 }
 
 ProjectFolder::Outcome ProjectFolder::save(const QString& folder, const QString& name,

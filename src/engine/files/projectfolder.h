@@ -53,6 +53,7 @@ public:
     // The most bytes a project's name can have: the longest name a save makes from it,
     // ".<name>.kproj-previous", must fit a folder entry's 255 bytes.
     static constexpr int kMaxNameBytes = 255 - 17;
+    static bool nameFits(const QString& name);
     // Empty when name fits; otherwise the message that names the limit.
     static QString nameTooLong(const QString& name);
 
