@@ -9,6 +9,7 @@
 // leaves out the 1.9 GB file. Nothing is asserted.
 #include "engine/files/layercipher.h"
 #include "engine/files/patchfile.h"
+#include "projectfixture.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -22,31 +23,6 @@
 
 namespace {
 
-// The widest universe: 85 one-LED fixtures of six white channels, every field at the
-// largest value the reader takes.
-pelk::Universe widestUniverse()
-{
-    constexpr int fixtures = 512 / 6;
-    pelk::Universe u;
-    u.subItemVariables.UniverseName = QString(64, QLatin1Char('W'));
-    u.subItemVariables.Universe = 15;
-    u.subItemVariables.Subnet = 15;
-    u.subItemVariables.Net = 127;
-    u.subItemVariables.cboxIndex = 9999;
-    u.subItemVariables.FPS = 40;
-    u.subItemVariables.startAddress = 2;
-    u.ipCode = {255, 255, 255, 255};
-    for (int i = 0; i < fixtures; ++i) {
-        pelk::Fixture f;
-        f.ch_Size = 6;
-        f.rgb_ColorSpace = {pelk::Ww, pelk::Ww, pelk::Ww, pelk::Ww, pelk::Ww, pelk::Ww};
-        f.LedPosInU = {QPoint(399, 299)};
-        u.fixtures.append(f);
-    }
-    u.TotalChannel_Size = 6 * fixtures;
-    return u;
-}
-
 patchfile::Content widePatch(int universes)
 {
     patchfile::Content c;
@@ -54,7 +30,7 @@ patchfile::Content widePatch(int universes)
     d.deviceType = pelk::ArtNet;
     d.deviceSize = 9999;
     d.DeviceNo = std::numeric_limits<int>::max();
-    const pelk::Universe u = widestUniverse();
+    const pelk::Universe u = projectfixture::widestUniverse();
     for (int i = 0; i < universes; ++i)
         d.universe.append(u);
     c.devices.append(d);

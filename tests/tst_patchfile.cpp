@@ -814,23 +814,8 @@ private slots:
         constexpr int ledsPerUniverse = 512 / 6;
         const int cells = (canvaslayers::MaxBaseWidth / 10) * (canvaslayers::MaxBaseHeight / 10);
         QCOMPARE(cells, 120000);
-        pelk::Universe universe;
-        universe.subItemVariables.UniverseName = QString(64, QLatin1Char('W'));
-        universe.subItemVariables.Universe = 15;
-        universe.subItemVariables.Subnet = 15;
-        universe.subItemVariables.Net = 127;
-        universe.subItemVariables.cboxIndex = 9999;
-        universe.subItemVariables.FPS = 40;
-        universe.subItemVariables.startAddress = 2;
-        universe.ipCode = {255, 255, 255, 255};
-        for (int i = 0; i < ledsPerUniverse; ++i) {
-            pelk::Fixture f;
-            f.ch_Size = 6;
-            f.rgb_ColorSpace = {pelk::Ww, pelk::Ww, pelk::Ww, pelk::Ww, pelk::Ww, pelk::Ww};
-            f.LedPosInU = {QPoint(399, 299)};
-            universe.fixtures.append(f);
-        }
-        universe.TotalChannel_Size = 6 * ledsPerUniverse;
+        const pelk::Universe universe = projectfixture::widestUniverse();
+        QCOMPARE(universe.fixtures.size(), ledsPerUniverse);
         const auto documentSize = [&](int universes, int pictures) {
             patchfile::Content c;
             pelk::Device d;

@@ -19,6 +19,29 @@ void makeMedia(const QString& mediaDir)
         qWarning("projectfixture: the media files could not be written");
 }
 
+pelk::Universe widestUniverse()
+{
+    constexpr int fixtures = 512 / 6;
+    pelk::Universe u;
+    u.subItemVariables.UniverseName = QString(64, QLatin1Char('W'));
+    u.subItemVariables.Universe = 15;
+    u.subItemVariables.Subnet = 15;
+    u.subItemVariables.Net = 127;
+    u.subItemVariables.cboxIndex = 9999;
+    u.subItemVariables.FPS = 40;
+    u.subItemVariables.startAddress = 2;
+    u.ipCode = {255, 255, 255, 255};
+    for (int i = 0; i < fixtures; ++i) {
+        pelk::Fixture f;
+        f.ch_Size = 6;
+        f.rgb_ColorSpace = {pelk::Ww, pelk::Ww, pelk::Ww, pelk::Ww, pelk::Ww, pelk::Ww};
+        f.LedPosInU = {QPoint(399, 299)};
+        u.fixtures.append(f);
+    }
+    u.TotalChannel_Size = 6 * fixtures;
+    return u;
+}
+
 patchfile::Content patch(int ledCount)
 {
     patchfile::Content c;

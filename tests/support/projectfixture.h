@@ -15,6 +15,11 @@ void makeMedia(const QString& mediaDir);
 // A small patch: one Art-Net device, one universe, a row of ledCount LEDs.
 patchfile::Content patch(int ledCount = 4);
 
+// The universe that writes the most into a patch file: 85 one-LED fixtures of six
+// white channels at the canvas's last cell, every field at the widest value the reader
+// takes.
+pelk::Universe widestUniverse();
+
 // Library of media file, clip, media file, clip (clips at vectorIndex 0 and 1), two
 // layers (a media block, a clip block and empty blocks between), two scenes, the
 // patch panel and its patch, three swatches. variant changes values throughout, so
