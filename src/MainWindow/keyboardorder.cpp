@@ -160,12 +160,34 @@ private:
     QWidget* m_owner;
 };
 
+// Makes the owner's FocusFrameOverlay when the owner first takes the focus: a show has
+// up to thousands of blocks, most never reached by Tab, and each overlay is a widget.
+class LazyFocusFrame : public QObject {
+public:
+    explicit LazyFocusFrame(QWidget* owner) : QObject(owner), m_owner(owner) { owner->installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_owner && event->type() == QEvent::FocusIn) {
+            auto* overlay = new FocusFrameOverlay(m_owner);
+            overlay->raise();
+            overlay->show();
+            m_owner->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_owner;
+};
+
 } // namespace
 
 void KeyboardOrder::showFocusOver(QWidget* widget)
 {
     if (widget)
-        new FocusFrameOverlay(widget);
+        new LazyFocusFrame(widget);
 }
 
 void KeyboardOrder::paintFocusFrame(QPainter& painter, const QRect& rect)
