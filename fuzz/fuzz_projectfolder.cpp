@@ -16,10 +16,13 @@
 // Contract: nothing outside the project folder changes (the outside folder's files,
 // links and bytes, the sandbox's entries); a refusal has a message; an opened project
 // holds no more than a project may and its zoom and panels lie in the stage's ranges;
-// a patch it could not load (the file beside it, or the one patchVar.patchFile names)
-// is told in a warning and kept: its panel, within those ranges, its file, and the
-// reference as the file holds it, which names that file and which a save that keeps
-// the patch writes back unchanged;
+// a patch it could not load (the file beside it, or the one patchVar.patchFile names
+// when that is followed) is told in a warning and kept: its panel, within those ranges,
+// its file, and the reference as the file holds it, which names that file (cleaned)
+// and which a save that keeps the patch writes back unchanged; the kept file is a
+// .kpatch file inside the project folder, links resolved (a reference naming anything
+// else is not followed: it is told, the file beside is used and the reference is not
+// kept);
 // a staging or previous entry that is a link or a file refuses the open and leaves
 // the project folder as it was.
 #include "fuzzinput.h"
@@ -66,6 +69,19 @@ bool onStage(const QRect& r)
            r.height() >= 0 && r.height() <= m;
 }
 
+// Whether path, with the links on its way resolved as far as it exists, lies inside folder.
+bool resolvesInside(const QString& folder, QString path)
+{
+    QString rest;
+    while (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink() && path.contains(QLatin1Char('/'))) {
+        rest.prepend(path.mid(path.lastIndexOf(QLatin1Char('/'))));
+        path.truncate(path.lastIndexOf(QLatin1Char('/')));
+    }
+    const QString home = QFileInfo(folder).canonicalFilePath();
+    const QString resolved = QFileInfo(path).canonicalFilePath();
+    return !home.isEmpty() && !resolved.isEmpty() && (resolved + rest).startsWith(home + QLatin1Char('/'));
+}
+
 bool withinBudgets(const ProjectFolder::Opened& opened)
 {
     const project::Snapshot& s = opened.snapshot;
@@ -80,11 +96,15 @@ bool withinBudgets(const ProjectFolder::Opened& opened)
     if (opened.keptPatchPanel && (s.patchPanel || !onStage(*opened.keptPatchPanel) ||
                                   opened.keptPatchFile.isEmpty() || opened.warnings.isEmpty()))
         return false;
-    // The kept reference is the text the file holds, and it names the kept file.
-    const QString named = opened.keptPatchReference.isEmpty()
-                              ? QDir(opened.folder).filePath(opened.baseName + QStringLiteral(".kpatch"))
-                              : QDir(opened.folder).filePath(opened.keptPatchReference);
-    if (opened.keptPatchPanel && named != opened.keptPatchFile)
+    // The kept reference names the kept file, a patch file inside the project folder.
+    const QString named =
+        opened.keptPatchReference.isEmpty()
+            ? QDir(opened.folder).filePath(opened.baseName + QStringLiteral(".kpatch"))
+            : QDir::cleanPath(QDir(opened.folder).absoluteFilePath(opened.keptPatchReference));
+    if (opened.keptPatchPanel &&
+        (named != opened.keptPatchFile || !opened.keptPatchFile.endsWith(QStringLiteral(".kpatch")) ||
+         ProjectFolder::placeInside(opened.folder, opened.keptPatchFile).isEmpty() ||
+         !resolvesInside(opened.folder, opened.keptPatchFile)))
         return false;
     return s.layers.size() <= ProjectDocument::kMaxLayers && blocks <= ProjectDocument::kMaxBlocks &&
            s.scenes.size() <= ProjectDocument::kMaxScenes && s.library.size() <= ProjectDocument::kMaxLibraryItems &&
@@ -179,8 +199,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // A staging or previous entry that is no folder of its own: refused, nothing moved.
     if ((stagingKind >= 2 || previousKind >= 2) && (opened.ok || tree(folder) != project))
         std::abort();
-    if (opened.ok && opened.keptPatchPanel && patchFileOf(folder + QStringLiteral("/p.kproj")) != opened.keptPatchReference)
-        std::abort();
+    // The kept reference is the text the file holds, or none when that was not followed
+    // (and told).
+    if (opened.ok && opened.keptPatchPanel) {
+        const QString held = patchFileOf(folder + QStringLiteral("/p.kproj"));
+        if (opened.keptPatchReference.isEmpty()
+                ? !held.isEmpty() && !opened.warnings.join(QLatin1Char('\n')).contains(QStringLiteral("was not opened"))
+                : held != opened.keptPatchReference)
+            std::abort();
+    }
     if (entries & 0x80) {
         // An empty project, keeping a kept patch as Save into its own folder does.
         project::Snapshot snapshot;

@@ -859,10 +859,12 @@ private slots:
         qInfo() << "largest patch file" << largest << "bytes of" << patchfile::MaxFileSize;
     }
 
-    // What is left of a patch folder, carried as bytes into another folder at the same
-    // place: the file when it is there and the patch's own files of KPatch and KImages;
+    // What is left of a patch folder, carried into another folder at the same place:
+    // the file when it is there and the patch's own files of KPatch and KImages, each
+    // the very file of the source under a second name (so no byte is read: a sparse
+    // gigabyte or a picture nobody may read comes along as well, and takes no disk);
     // links are left out (their targets untouched), and nothing in the target is replaced.
-    void copyLeftCarriesThePatchsOwnFiles_data()
+    void carryLeftCarriesThePatchsOwnFiles_data()
     {
         QTest::addColumn<QString>("place");   // of the patch file inside the source
         QTest::addColumn<QString>("damage");  // done to the source first
@@ -872,10 +874,12 @@ private slots:
         QTest::newRow("in a folder, file missing") << "sub/p.kpatch" << "remove p.kpatch" << "";
         QTest::newRow("KPatch a link") << "p.kpatch" << "link KPatch" << "";
         QTest::newRow("layer a link") << "p.kpatch" << "link KPatch/eib.dat" << "";
+        QTest::newRow("a sparse picture of 1 GiB") << "p.kpatch" << "sparse KImages/backup-0" << "";
+        QTest::newRow("a picture no one may read") << "p.kpatch" << "unreadable KImages/backup-0" << "";
         QTest::newRow("already in the target") << "p.kpatch" << "target has KImages/backup-0" << "is already there.";
         QTest::newRow("outside the source") << "../p.kpatch" << "" << "it is not a path inside";
     }
-    void copyLeftCarriesThePatchsOwnFiles()
+    void carryLeftCarriesThePatchsOwnFiles()
     {
         QFETCH(QString, place);
         QFETCH(QString, damage);
@@ -893,6 +897,7 @@ private slots:
         QMap<QString, QByteArray> expected = m_saved;
         const QString outside = dir.filePath("outside");
         QVERIFY(QDir().mkpath(outside));
+        const QString picture = holder + "/KImages/backup-0";
         if (damage == "remove p.kpatch") {
             QVERIFY(QFile::remove(holder + "/p.kpatch"));
             expected.remove("p.kpatch");
@@ -903,13 +908,18 @@ private slots:
             for (const QString& key : expected.keys())
                 if (key.startsWith(part))
                     expected.remove(key);
+        } else if (damage == "sparse KImages/backup-0") {
+            QVERIFY(testenv::resizeSparse(picture, 1LL << 30));
+            expected.remove("KImages/backup-0"); // compared by identity below, not read
+        } else if (damage == "unreadable KImages/backup-0") {
+            QCOMPARE(::chmod(QFile::encodeName(picture).constData(), 0), 0);
         } else if (damage == "target has KImages/backup-0") {
             QVERIFY(QDir().mkpath(target + "/KImages"));
             writeAll(target + "/KImages/backup-0", "the target's");
         }
         const QMap<QString, QByteArray> outsideBefore = folderBytes(outside);
         const patchfile::Outcome out =
-            patchfile::copyLeft(OwnFolder::openPath(source), place, OwnFolder::openPath(target));
+            patchfile::carryLeft(OwnFolder::openPath(source), place, OwnFolder::openPath(target));
         QCOMPARE(folderBytes(outside), outsideBefore);
         if (!refusal.isEmpty()) {
             QVERIFY(!out.ok);
@@ -923,8 +933,29 @@ private slots:
         }
         QVERIFY2(out.ok, qPrintable(out.message));
         const QString carried = QFileInfo(target + "/" + place).absolutePath();
-        QCOMPARE(folderBytes(carried), expected);
         QVERIFY(QFileInfo(carried + "/KImages").isDir());
+        if (damage == "unreadable KImages/backup-0")
+            QCOMPARE(::chmod(QFile::encodeName(picture).constData(), 0644), 0);
+        if (damage != "sparse KImages/backup-0")
+            QCOMPARE(folderBytes(carried), expected);
+        // Every file carried is the source's own file, not a copy.
+        QStringList files;
+        QDirIterator it(carried, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << QDir(carried).relativeFilePath(it.next());
+        files.sort();
+        QStringList kept = expected.keys();
+        if (damage == "sparse KImages/backup-0")
+            kept << "KImages/backup-0";
+        kept.sort();
+        QCOMPARE(files, kept);
+        for (const QString& file : std::as_const(files)) {
+            struct stat from {};
+            struct stat to {};
+            QCOMPARE(::lstat(QFile::encodeName(holder + "/" + file).constData(), &from), 0);
+            QCOMPARE(::lstat(QFile::encodeName(carried + "/" + file).constData(), &to), 0);
+            QVERIFY2(from.st_ino == to.st_ino && from.st_dev == to.st_dev, qPrintable(file));
+        }
     }
 
     // Anything but a regular file in the folder is refused with a message, unopened.

@@ -48,15 +48,21 @@ private slots:
     void namesUpToTheLimitAreMadeSavedAndOpened_data()
     {
         QTest::addColumn<QString>("name");
-        QCOMPARE(ProjectFolder::kMaxNameBytes, 238);
+        // ".<name>.kproj-previous", the longest name a save makes, is the name and 16 bytes.
+        QCOMPARE(ProjectFolder::kMaxNameBytes, 239);
         QTest::newRow("200 letters") << repeated(QStringLiteral("a"), 200);
         QTest::newRow("234 letters") << repeated(QStringLiteral("b"), 234);
         QTest::newRow("236 letters") << repeated(QStringLiteral("c"), 236);
         QTest::newRow("237 letters") << repeated(QStringLiteral("d"), 237);
-        QTest::newRow("238 letters, the limit") << repeated(QStringLiteral("e"), 238);
+        QTest::newRow("238 letters") << repeated(QStringLiteral("e"), 238);
+        QTest::newRow("239 letters, the limit") << repeated(QStringLiteral("i"), 239);
         QTest::newRow("119 two-byte letters, 238 bytes") << repeated(QStringLiteral("é"), 119);
+        QTest::newRow("119 two-byte letters and one, 239 bytes")
+            << repeated(QStringLiteral("é"), 119) + QStringLiteral("j");
         QTest::newRow("79 three-byte letters and one, 238 bytes")
             << repeated(QStringLiteral("€"), 79) + QStringLiteral("f");
+        QTest::newRow("79 three-byte letters and two, 239 bytes")
+            << repeated(QStringLiteral("€"), 79) + QStringLiteral("kk");
     }
     void namesUpToTheLimitAreMadeSavedAndOpened()
     {
@@ -106,21 +112,21 @@ private slots:
     void oneByteMoreIsRefusedWithTheLimit_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::newRow("239 letters") << repeated(QStringLiteral("g"), 239);
+        QTest::newRow("240 letters") << repeated(QStringLiteral("g"), 240);
         QTest::newRow("120 two-byte letters, 240 bytes") << repeated(QStringLiteral("é"), 120);
-        QTest::newRow("119 two-byte letters and one, 239 bytes") << repeated(QStringLiteral("é"), 119) + QStringLiteral("h");
+        QTest::newRow("119 two-byte letters and two, 240 bytes") << repeated(QStringLiteral("é"), 119) + QStringLiteral("hh");
     }
     void oneByteMoreIsRefusedWithTheLimit()
     {
         QFETCH(QString, name);
-        const QString limit = QStringLiteral("at most 238 bytes");
+        const QString limit = QStringLiteral("at most 239 bytes");
 
         // Create says so in the name field, whole, and makes nothing.
         openPanel();
         createPasted(name);
         QVERIFY(!m_window->mw.isVisible());
         auto* field = part<QLineEdit>(m_window.get(), "txt_ProjectName");
-        QCOMPARE(field->text(), QStringLiteral("Name is over 238 bytes!"));
+        QCOMPARE(field->text(), QStringLiteral("Name is over 239 bytes!"));
         QVERIFY(field->fontMetrics().horizontalAdvance(field->text()) + 8 <= field->width());
         QVERIFY(entries(m_parent).isEmpty());
 

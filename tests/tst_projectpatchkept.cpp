@@ -200,21 +200,27 @@ private slots:
         QCOMPARE(reopened.patchPanel, projectfixture::sample(m_media.path()).patchPanel);
     }
 
-    // A project that refers to a patch elsewhere (as an autosave refers to the patch its
-    // project kept): missing, it is told with its own path and kept, and Save writes the
-    // reference back as it was; once the patch is there, the project opens with it.
-    void referredPatchIsKeptAndLoadedOnceThere()
+    // The autosave's project file, which the program writes, refers to the patch its
+    // project kept where that project has it, outside the autosave: missing, it is told
+    // with its own path and kept, and Save writes the reference back as it was; once the
+    // patch is there, the autosave opens with it. A reference an older autosave wrote
+    // uncleaned ("<project>/../p/p.kpatch") is followed as the file it names, and the
+    // next autosave writes it cleaned.
+    void autosaveReferenceIsKeptAndLoadedOnceThere()
     {
         QTemporaryDir dir;
         RecordingPrompter prompter;
         const QString patchFile = dir.filePath(QStringLiteral("p/p.kpatch"));
+        const QString written = dir.filePath(QStringLiteral("a/../p/p.kpatch"));
         project::Snapshot s = projectfixture::sample(m_media.path());
         s.patch.reset();
-        s.patchFile = patchFile;
-        const QString kproj = saveProject(dir, QStringLiteral("a"), s);
+        s.patchFile = written;
+        const AutoSaveFolder autosave;
+        const QString kproj = autosave.projectFile();
+        QVERIFY(ProjectFolder::save(autosave.folder(), AutoSaveFolder::projectName(), s).ok);
         const QJsonObject patchVar = patchVarOf(kproj);
-        QCOMPARE(patchVar.value(QStringLiteral("patchFile")).toString(), patchFile);
-        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("a/a.kpatch"))));
+        QCOMPARE(patchVar.value(QStringLiteral("patchFile")).toString(), written);
+        QVERIFY(!QFileInfo::exists(autosave.folder() + QStringLiteral("/autosave.kpatch")));
         {
             Workspace ws(dir.path());
             openThroughCommand(ws, prompter, kproj);
@@ -227,7 +233,11 @@ private slots:
             save(ws);
             QCOMPARE(prompter.messages, QStringList());
             QCOMPARE(patchVarOf(kproj), patchVar);
-            QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("a/a.kpatch"))));
+            QVERIFY(!QFileInfo::exists(autosave.folder() + QStringLiteral("/autosave.kpatch")));
+
+            QString error;
+            QVERIFY2(CloseHandler(*ws.window).autoSave(&error), qPrintable(error));
+            QCOMPARE(patchVarOf(kproj).value(QStringLiteral("patchFile")).toString(), patchFile);
         }
 
         sampleProject(dir); // p, with its patch
@@ -239,11 +249,11 @@ private slots:
         QCOMPARE(again.snapshot().patchPanel, s.patchPanel);
     }
 
-    // A project that refers to its patch by a relative path, which could not be loaded
-    // (missing, or too large to open): Save writes the reference back exactly as it was
-    // read, so the project copied together with the folder it names finds the patch in
+    // A project that refers to its patch inside its folder by a relative path, which
+    // could not be loaded (missing, or too large to open): Save writes the reference
+    // back exactly as it was read, so the project copied elsewhere finds the patch in
     // the copy. The autosave, in a folder of its own, refers to the same file by its
-    // absolute path.
+    // absolute path, cleaned.
     void relativeReferenceIsWrittenBackAsRead_data()
     {
         QTest::addColumn<bool>("tooLarge");
@@ -253,16 +263,18 @@ private slots:
     void relativeReferenceIsWrittenBackAsRead()
     {
         QFETCH(bool, tooLarge);
-        const QString reference = QStringLiteral("../other/o.kpatch");
+        const QString reference = QStringLiteral("other/../other/o.kpatch");
         QTemporaryDir dir;
         RecordingPrompter prompter;
         patchfile::Content patch;
         const QString kproj = saveProject(dir, QStringLiteral("a"), referringTo(reference, &patch));
         QVERIFY(!patch.devices.isEmpty());
         QCOMPARE(patchVarOf(kproj).value(QStringLiteral("patchFile")).toString(), reference);
-        const QString resolved = dir.filePath(QStringLiteral("a/") + reference);
-        if (tooLarge)
+        const QString resolved = dir.filePath(QStringLiteral("a/other/o.kpatch"));
+        if (tooLarge) {
+            QVERIFY(QDir().mkpath(QFileInfo(resolved).path()));
             QVERIFY(testenv::resizeSparse(resolved, patchfile::MaxFileSize + 1));
+        }
         {
             Workspace ws(dir.path());
             openThroughCommand(ws, prompter, kproj);
@@ -286,7 +298,7 @@ private slots:
 
         QTemporaryDir elsewhere;
         QVERIFY(copyTree(dir.filePath(QStringLiteral("a")), elsewhere.filePath(QStringLiteral("a"))));
-        QVERIFY(patchfile::save(elsewhere.filePath(QStringLiteral("other/o.kpatch")), patch,
+        QVERIFY(patchfile::save(elsewhere.filePath(QStringLiteral("a/other/o.kpatch")), patch,
                                 layercipher::keyFromPassPhrase(layercipher::passPhrase()))
                     .ok);
         Workspace again(elsewhere.path());

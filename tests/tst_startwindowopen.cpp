@@ -412,8 +412,9 @@ private slots:
 
     // The patch of an autosave that could not be loaded at the auto start (its file is
     // gone, its KPatch and KImages are still there) lies in the autosave that the next
-    // close replaces: that autosave carries them along, refers to the patch at the same
-    // place, and once the file is put back there the auto start loads the patch.
+    // close replaces: that autosave carries them along (the very files, not copies),
+    // refers to the patch at the same place, and once the file is put back there the
+    // auto start loads the patch.
     void autosaveCarriesItsOwnKeptPatch()
     {
         const QString kproj = saveProject(m_parent + QStringLiteral("/p"), QStringLiteral("p"));
@@ -438,8 +439,24 @@ private slots:
                        ? QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("patchVar")).toObject()
                        : QJsonObject();
         };
+        // Which file each part is (its inode): a carried part stays the same file.
+        const auto partFiles = [&] {
+            QMap<QString, quint64> files;
+            QDirIterator it(autosave.folder(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString path = it.next();
+                const QString key = QDir(autosave.folder()).relativeFilePath(path);
+                struct stat st {};
+                if ((key.startsWith(QLatin1String("KPatch/")) || key.startsWith(QLatin1String("KImages/"))) &&
+                    ::lstat(QFile::encodeName(path).constData(), &st) == 0)
+                    files.insert(key, quint64(st.st_ino));
+            }
+            return files;
+        };
         closeProject();
         const auto parts = patchParts();
+        const auto files = partFiles();
+        QVERIFY(files.contains(QStringLiteral("KPatch/eib.dat")));
         QVERIFY(parts.contains(QStringLiteral("KPatch/eib.dat")));
         QVERIFY(parts.contains(QStringLiteral("KImages")));
         const QString aside = m_root.path() + QStringLiteral("/aside.kpatch");
@@ -459,6 +476,7 @@ private slots:
             closeProject();
             QVERIFY(!AutoSaveNotice::told());
             QCOMPARE(patchParts(), parts);
+            QCOMPARE(partFiles(), files);
             QVERIFY(!QFileInfo::exists(patchFile));
             QVERIFY(patchVar().contains(QStringLiteral("patchGeometryW")));
             QVERIFY(!patchVar().contains(QStringLiteral("patchFile"))); // the one beside it

@@ -46,7 +46,7 @@ bool copyInto(const OwnFolder& from, const OwnFolder& to, qint64 maxFileBytes, Q
                 return false;
             }
         } else if (S_ISREG(kind.mode)) {
-            if (!to.copyFile(from, name, maxFileBytes, error) || !to.setPermissions(name, kind.mode, error))
+            if (!to.copyFile(from, name, maxFileBytes, kind.mode, error))
                 return false;
         } else {
             *error = QStringLiteral("unexpected link or special file %1").arg(from.filePath(name));

@@ -87,13 +87,14 @@ AutoSaveFolder::Fill CloseHandler::autosaveFill(const project::Snapshot& snapsho
             return false;
         if (carriedPatch.isEmpty())
             return true;
-        // Read from the autosave being replaced (a folder of the program's own, checked
-        // under the lock this fill runs in); without one there is nothing left to carry.
+        // Linked from the autosave being replaced (a folder of the program's own, checked
+        // under the lock this fill runs in), which stays whole until the new one is
+        // marked; without one there is nothing left to carry.
         const QFileInfo at(autosaveFolder);
         const OwnFolder parent = OwnFolder::openPath(at.absolutePath());
         if (!parent.hasFolder(at.fileName()))
             return true;
-        const patchfile::Outcome carried = patchfile::copyLeft(parent.child(at.fileName()), carriedPatch, folder);
+        const patchfile::Outcome carried = patchfile::carryLeft(parent.child(at.fileName()), carriedPatch, folder);
         if (!carried.ok)
             *why = carried.message;
         return carried.ok;

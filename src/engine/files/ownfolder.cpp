@@ -438,8 +438,8 @@ bool OwnFolder::writeFile(const QString& name, const QByteArray& bytes, QString*
         error);
 }
 
-bool OwnFolder::copyFile(const OwnFolder& from, const QString& name, qint64 maxBytes, QString* error,
-                         qint64* copiedBytes) const
+bool OwnFolder::copyFile(const OwnFolder& from, const QString& name, qint64 maxBytes, quint32 mode,
+                         QString* error) const
 {
     if (from.m_fd < 0) {
         setError(error, from.m_error);
@@ -460,11 +460,8 @@ bool OwnFolder::copyFile(const OwnFolder& from, const QString& name, qint64 maxB
                     *why = QStringLiteral("Cannot read %1: %2.").arg(source, systemError(errno));
                     return false;
                 }
-                if (got == 0) {
-                    if (copiedBytes)
-                        *copiedBytes = copied;
-                    return true;
-                }
+                if (got == 0)
+                    break;
                 copied += got;
                 if (copied > maxBytes) {
                     *why = QStringLiteral("Cannot copy %1: it is larger than the limit of %2 bytes.")
@@ -476,10 +473,42 @@ bool OwnFolder::copyFile(const OwnFolder& from, const QString& name, qint64 maxB
                 if (*failure != 0)
                     return false;
             }
+            // On the open copy, before its rename: what lands at the name has its mode.
+            if (::fchmod(out, mode_t(mode & 0777)) != 0) {
+                *why = QStringLiteral("Cannot set the permissions of %1: %2.").arg(filePath(name), systemError(errno));
+                return false;
+            }
+            return true;
         },
         error);
     ::close(in);
     return ok;
+}
+
+bool OwnFolder::linkFile(const OwnFolder& from, const QString& name, QString* error) const
+{
+    if (from.m_fd < 0 || m_fd < 0) {
+        setError(error, from.m_fd < 0 ? from.m_error : m_error);
+        return false;
+    }
+    const QString source = from.filePath(name);
+    const Identity before = from.identityOf(name);
+    if (!S_ISREG(before.mode)) {
+        setError(error, QStringLiteral("Cannot carry %1: it is not a regular file.").arg(source));
+        return false;
+    }
+    // Without AT_SYMLINK_FOLLOW a link put there meanwhile would be linked as itself,
+    // which the check below finds.
+    if (::linkat(from.m_fd, encoded(name).constData(), m_fd, encoded(name).constData(), 0) != 0) {
+        setError(error, QStringLiteral("Cannot carry %1 to %2: %3.").arg(source, filePath(name), systemError(errno)));
+        return false;
+    }
+    if (identityOf(name) != before) {
+        ::unlinkat(m_fd, encoded(name).constData(), 0);
+        setError(error, QStringLiteral("Cannot carry %1: it was replaced while it was carried.").arg(source));
+        return false;
+    }
+    return true;
 }
 
 namespace {
@@ -520,32 +549,6 @@ OwnFolder OwnFolder::makeOwnFolder(const QString& name, QString* error) const
     if (!namesIn(made.m_fd, &inside) || !inside.isEmpty())
         return refused(QStringLiteral("Cannot write into %1: it is not the folder just made.").arg(path));
     return made;
-}
-
-bool OwnFolder::setPermissions(const QString& name, quint32 mode, QString* error) const
-{
-    if (m_fd < 0) {
-        setError(error, m_error);
-        return false;
-    }
-    const QString path = filePath(name);
-    const int fd = ::openat(m_fd, encoded(name).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int saved = errno;
-        setError(error, fd < 0 && saved == ELOOP ? QStringLiteral("Cannot set the permissions of %1: it is a link.").arg(path)
-                        : fd < 0 ? QStringLiteral("Cannot set the permissions of %1: %2.").arg(path, systemError(saved))
-                                 : QStringLiteral("Cannot set the permissions of %1: it is not a regular file.").arg(path));
-        if (fd >= 0)
-            ::close(fd);
-        return false;
-    }
-    const bool ok = ::fchmod(fd, mode_t(mode & 0777)) == 0;
-    const int saved = errno;
-    ::close(fd);
-    if (!ok)
-        setError(error, QStringLiteral("Cannot set the permissions of %1: %2.").arg(path, systemError(saved)));
-    return ok;
 }
 
 OwnFolder::Identity OwnFolder::identity() const

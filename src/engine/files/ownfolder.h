@@ -62,11 +62,15 @@ public:
     // replaced, never followed). On failure `name` is as it was.
     bool writeFile(const QString& name, const QByteArray& bytes, QString* error) const;
     // Copies the regular file `name` of `from` (a link or anything else there is
-    // refused) to `name` here, as writeFile writes, in pieces of bounded size. A file
-    // of more than maxBytes bytes is an error that names it, and nothing is written.
-    // *copied, when given, is set to the bytes copied on success.
-    bool copyFile(const OwnFolder& from, const QString& name, qint64 maxBytes, QString* error,
-                  qint64* copied = nullptr) const;
+    // refused) to `name` here, as writeFile writes, in pieces of bounded size, with
+    // the permission bits `mode` (st_mode's lowest nine) set on the open copy before it
+    // is renamed into place. A file of more than maxBytes bytes is an error that names
+    // it, and nothing is written.
+    bool copyFile(const OwnFolder& from, const QString& name, qint64 maxBytes, quint32 mode, QString* error) const;
+    // Makes `name` here a second name of the regular file `name` of `from` (a hard
+    // link: no byte is read or written; both folders on one file system). A link or
+    // anything else there is refused, and so is a name already taken here.
+    bool linkFile(const OwnFolder& from, const QString& name, QString* error) const;
 
     // Makes the folder `name` inside; a folder of that name already there passes.
     bool makeFolder(const QString& name, QString* error) const;
@@ -77,9 +81,6 @@ public:
     // Files and folders are then made relative to the result, never through its name,
     // and isAt tells whether it is still at that name before anything moves it.
     OwnFolder makeOwnFolder(const QString& name, QString* error) const;
-    // Sets the permission bits (st_mode's lowest nine) of the regular file `name`
-    // inside exactly as given; a link there is refused, never followed.
-    bool setPermissions(const QString& name, quint32 mode, QString* error) const;
 
     // Who a folder or file is: its device, inode and kind (st_mode), all 0 when there
     // is nothing.

@@ -53,23 +53,6 @@ QString tooLargeMessage(const QString& path, qint64 size)
              QStringLiteral("%1 bytes (%2 MB)").arg(MaxFileSize).arg(MaxFileSize / (1024 * 1024)));
 }
 
-qint64 maxFolderBytes()
-{
-    // A PNG of 8-bit pixels holds its raw rows (each with a filter byte) plus the
-    // deflate and chunk framing, far less than 1/64 of them; the layers are
-    // three-channel, the pictures at most four; the file name caps the pictures at
-    // 100,000, each with its own headers.
-    const auto png = [](qint64 width, qint64 height, int channels) {
-        const qint64 raw = height * (width * channels + 1);
-        return raw + raw / 64 + 4096;
-    };
-    const qint64 layer = png(MaxLayerSize.width, MaxLayerSize.height, 3) + layercipher::BlockSize;
-    const qint64 pictures =
-        png(bgpictures::MaxPictureSide, bgpictures::PicturePixelBudget / bgpictures::MaxPictureSide, 4) +
-        qint64(100000) * 4096;
-    return MaxFileSize + layercipher::KeySize + 3 * layer + pictures;
-}
-
 namespace {
 
 // Every key of the document, spelled once.
@@ -704,7 +687,7 @@ Outcome load(const QString& patchFilePath, Content& content)
     return Outcome{true, QString()};
 }
 
-Outcome copyLeft(const OwnFolder& from, const QString& filePath, const OwnFolder& to)
+Outcome carryLeft(const OwnFolder& from, const QString& filePath, const OwnFolder& to)
 {
     QStringList folders = filePath.split(QLatin1Char('/'));
     const QString fileName = folders.takeLast();
@@ -739,8 +722,6 @@ Outcome copyLeft(const OwnFolder& from, const QString& filePath, const OwnFolder
         toAt = &target;
     }
 
-    qint64 budget = maxFolderBytes();
-    // File by file, each in pieces: nothing is held whole.
     auto copy = [&](const OwnFolder& in, const OwnFolder& out, const QString& name) {
         if (!in.hasFile(name))
             return true;
@@ -748,12 +729,7 @@ Outcome copyLeft(const OwnFolder& from, const QString& filePath, const OwnFolder
             why = QStringLiteral("%1 is already there.").arg(out.filePath(name));
             return false;
         }
-        // The limit is what is left of the folder's budget.
-        qint64 copied = 0;
-        if (!out.copyFile(in, name, budget, &why, &copied))
-            return false;
-        budget -= copied;
-        return true;
+        return out.linkFile(in, name, &why);
     };
     if (!copy(*fromAt, *toAt, fileName))
         return refused(why);

@@ -59,10 +59,6 @@ extern const cv::Size MaxLayerSize;
 constexpr qint64 MaxFileSize = 128LL * 1024 * 1024;
 // The refusal of the patch file at path, of `size` bytes, past MaxFileSize.
 QString tooLargeMessage(const QString& path, qint64 size);
-// The most bytes of the files of one patch folder the program writes: the patch
-// file, the key, three layers of MaxLayerSize and the background pictures within
-// bgpictures::PicturePixelBudget.
-qint64 maxFolderBytes();
 
 // The layout of the folder.
 extern const char* const KeyFolder;   // "KPatch"
@@ -100,15 +96,17 @@ Outcome save(const OwnFolder& root, const QString& fileName, const Content& cont
 // Reads the folder of patchFilePath into content, which is only assigned on success.
 Outcome load(const QString& patchFilePath, Content& content);
 
-// Copies what is left of a patch folder, as bytes, from `from` into `to` at the same
-// place: the patch file at the relative path `filePath` (folders, then the file's
-// name) when it is there, and the patch's own files of the KPatch and KImages folders
-// beside it (the key, the layers, the pictures "backup-n"); whatever is missing is
-// left out, and so is a link or anything but a regular file or folder in its place
-// (the open never reads through one). Everything is read and written relative to the
-// folders' descriptors, and nothing in `to` is replaced. Refused, with a message
-// naming the patch, past maxFolderBytes() in all; what was copied before a refusal
-// stays in `to`, which the caller throws away.
-Outcome copyLeft(const OwnFolder& from, const QString& filePath, const OwnFolder& to);
+// Carries what is left of a patch folder from `from` into `to` at the same place:
+// the patch file at the relative path `filePath` (folders, then the file's name) when
+// it is there, and the patch's own files of the KPatch and KImages folders beside it
+// (the key, the layers, the pictures "backup-n"); whatever is missing is left out, and
+// so is a link or anything but a regular file or folder in its place (the open never
+// reads through one). Each file is carried as a second name of the same file (a hard
+// link, both folders on one file system): no byte is read or written, so the cost
+// grows with the number of files, not their size, and `from` stays whole. Everything
+// goes through the folders' descriptors, and nothing in `to` is replaced. On a
+// refusal (a message naming the patch) what was carried before stays in `to`, which
+// the caller throws away.
+Outcome carryLeft(const OwnFolder& from, const QString& filePath, const OwnFolder& to);
 
 } // namespace patchfile

@@ -1,5 +1,6 @@
 #include "engine/files/projectfolder.h"
 
+#include "engine/files/autosavefolder.h"
 #include "engine/files/layercipher.h"
 #include "engine/files/ownfolder.h"
 #include "engine/drawing/animationsettingsjson.h"
@@ -144,6 +145,59 @@ QString keptPatchMessage(const QString& patchPath, const QString& why)
         .arg(patchPath, why);
 }
 
+// The file a project's patch reference names: from the project's folder when it is
+// relative, cleaned. *why is set, and the file is not to be read, unless it is a patch
+// file (.kpatch) inside the project's folder that a save does not replace: no ".." out,
+// no absolute path elsewhere, no link on its way that leads out, not in the staging or
+// previous folder. Only the autosave's project file, which the program writes, may
+// name one elsewhere (mayLeave).
+QString referencedPatch(const QString& folder, const QString& name, const QString& reference, bool mayLeave,
+                        QString* why)
+{
+    const QString path = QDir::cleanPath(QDir(folder).absoluteFilePath(reference));
+    if (!path.endsWith(QLatin1String(".kpatch"))) {
+        *why = QStringLiteral("it is not a patch file (.kpatch).");
+        return path;
+    }
+    if (mayLeave)
+        return path;
+    // Links resolved as far as the path exists; the rest cannot hold a link.
+    const QString home = QFileInfo(folder).canonicalFilePath();
+    QString existing = path;
+    QString rest;
+    while (!existing.isEmpty() && !QFileInfo::exists(existing) && !QFileInfo(existing).isSymLink()) {
+        const int slash = existing.lastIndexOf(QLatin1Char('/'));
+        rest = existing.mid(slash) + rest;
+        existing = existing.left(slash);
+    }
+    const QString resolved = QFileInfo(existing.isEmpty() ? QStringLiteral("/") : existing).canonicalFilePath();
+    const QString place = ProjectFolder::placeInside(folder, path);
+    const QString resolvedPlace =
+        home.isEmpty() || resolved.isEmpty() || !(resolved + rest).startsWith(home + QLatin1Char('/'))
+            ? QString()
+            : (resolved + rest).mid(home.size() + 1);
+    if (place.isEmpty() || resolvedPlace.isEmpty()) {
+        *why = place.isEmpty() ? QStringLiteral("it lies outside the project's folder.")
+                               : QStringLiteral("a link on its way leads out of the project's folder.");
+        return path;
+    }
+    for (const QString& at : {place, resolvedPlace}) {
+        const QString first = at.section(QLatin1Char('/'), 0, 0);
+        if (first == stagingName(name) || first == previousName(name)) {
+            *why = QStringLiteral("it lies in a folder that saving the project replaces.");
+            return path;
+        }
+    }
+    return path;
+}
+
+bool isAutosaveProject(const QString& folder, const QString& name)
+{
+    const QString autosave = QFileInfo(AutoSaveFolder().folder()).canonicalFilePath();
+    return name == AutoSaveFolder::projectName() && !autosave.isEmpty() &&
+           QFileInfo(folder).canonicalFilePath() == autosave;
+}
+
 // One message for the media files a project names that are not there (a moved media
 // folder names them all): one file as before, more as the first ones and a count.
 QString missingMediaMessage(const QStringList& paths)
@@ -269,7 +323,7 @@ ProjectFolder::Outcome saveInto(const OwnFolder& project, const QString& name, c
         const QString place = ProjectFolder::placeInside(project.filePath(kAnimations),
                                                          QDir(project.path()).filePath(snapshot.patchFile));
         if (!place.isEmpty()) {
-            const patchfile::Outcome carried = patchfile::copyLeft(project.child(kAnimations), place, animations);
+            const patchfile::Outcome carried = patchfile::carryLeft(project.child(kAnimations), place, animations);
             if (!carried.ok)
                 return abandon(carried.message);
         }
@@ -521,9 +575,26 @@ ProjectFolder::Opened ProjectFolder::open(const QString& kprojPath)
         out.warnings.insert(missingAt, missingMediaMessage(missingMedia));
 
     if (s.patchPanel) {
-        // A patch file the project refers to elsewhere; a relative one from its folder.
-        const QString patchPath = stored.patchFile.isEmpty() ? join(out.folder, out.baseName + QLatin1String(".kpatch"))
-                                                             : QDir(out.folder).filePath(stored.patchFile);
+        // The patch beside the project file, or the one its reference names when that
+        // may be followed; a relative one from its folder.
+        const QString beside = join(out.folder, out.baseName + QLatin1String(".kpatch"));
+        QString patchPath = beside;
+        QString reference = stored.patchFile;
+        QString notFollowed;
+        if (!reference.isEmpty()) {
+            QString refused;
+            const QString named = referencedPatch(out.folder, out.baseName, reference,
+                                                  isAutosaveProject(out.folder, out.baseName), &refused);
+            if (refused.isEmpty()) {
+                patchPath = named;
+            } else {
+                notFollowed = QStringLiteral("The patch file \"%1\" that this project names was not opened: %2 Only a "
+                                             "patch file inside the project's folder is opened, and saving the "
+                                             "project no longer names it.")
+                                  .arg(reference, refused);
+                reference.clear();
+            }
+        }
         patchfile::Content content;
         QString why;
         if (!QFileInfo::exists(patchPath) && !QFileInfo(patchPath).isSymLink()) {
@@ -536,13 +607,16 @@ ProjectFolder::Opened ProjectFolder::open(const QString& kprojPath)
         }
         if (why.isEmpty()) {
             s.patch = content;
+            if (!notFollowed.isEmpty())
+                out.warnings << notFollowed + QStringLiteral("\nThe project's own patch %1 was opened.").arg(patchPath);
         } else {
             // The project opens without it, but keeps it: nothing the user did not
             // remove leaves the project.
-            out.warnings << keptPatchMessage(patchPath, why);
+            const QString kept = keptPatchMessage(patchPath, why);
+            out.warnings << (notFollowed.isEmpty() ? kept : notFollowed + QLatin1Char('\n') + kept);
             out.keptPatchPanel = s.patchPanel;
             out.keptPatchFile = patchPath;
-            out.keptPatchReference = stored.patchFile;
+            out.keptPatchReference = reference;
             s.patchPanel.reset();
         }
     }

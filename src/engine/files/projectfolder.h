@@ -44,15 +44,15 @@ public:
         // folder writes it back as it was.
         std::optional<QRect> keptPatchPanel;
         // With keptPatchPanel: that patch's file (beside the project file, or the one
-        // the file refers to), absolute, and the reference as the file holds it (empty
-        // for the one beside it).
+        // the file refers to), absolute and cleaned, and the reference as the file holds
+        // it (empty for the one beside it, and for a reference that was not followed).
         QString keptPatchFile;
         QString keptPatchReference;
     };
 
     // The most bytes a project's name can have: the longest name a save makes from it,
-    // ".<name>.kproj-previous", must fit a folder entry's 255 bytes.
-    static constexpr int kMaxNameBytes = 255 - 17;
+    // ".<name>.kproj-previous" (the name and 16 bytes), must fit a folder entry's 255.
+    static constexpr int kMaxNameBytes = 255 - int(sizeof(".") - 1 + sizeof(".kproj-previous") - 1);
     static bool nameFits(const QString& name);
     // Empty when name fits; otherwise the message that names the limit.
     static QString nameTooLong(const QString& name);
@@ -71,8 +71,14 @@ public:
 
     // Reads the project file at kprojPath with its clip files and patch folder into a
     // new snapshot. Clips are numbered afresh in library order and the blocks' clip
-    // paths follow them. Refused files (missing, not a regular file, too large, not a
-    // project) give ok false and a message; nothing else is changed.
+    // paths follow them. The patch is the one beside the project file; a reference to
+    // another ("patchFile") is followed only when it names a .kpatch file inside the
+    // project's folder (no ".." out, no absolute path elsewhere, no link leading out,
+    // not in the staging or previous folder), except in the autosave's project file,
+    // which the program writes and which may name one anywhere. A reference not
+    // followed is told in a warning, and nothing it names is read. Refused files
+    // (missing, not a regular file, too large, not a project) give ok false and a
+    // message; nothing else is changed.
     static Opened open(const QString& kprojPath);
 
     // Finishes or undoes a save of folder/<name>.kproj that was cut off. False with
