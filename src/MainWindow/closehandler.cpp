@@ -26,8 +26,8 @@ bool CloseHandler::autoSave(QString* error, bool* written)
     AutoSaveFolder autosave;
     // The autosave lies in a folder of its own: a kept patch is referred to where the
     // project has it, so the auto start loads it once it can be used, or says why not.
-    // The reference is absolute (a relative one is resolved from the project's folder),
-    // as it names the same file from the autosave. A kept patch inside the autosave this
+    // The reference is absolute and cleaned (a relative one is resolved from the
+    // project's folder), as it names the same file from the autosave. A kept patch inside the autosave this
     // save replaces (the patch of an auto-started autosave) would go with it: what is
     // left of it is carried into the new autosave at the same place and referred to
     // there, so putting its missing file back where it was brings the patch back.

@@ -67,8 +67,9 @@ public:
         QString path; // absolute
         QRect panel;
         // The reference as the project file holds it, written back as it is into the
-        // project's own folder: empty for the patch beside the project file, else the
-        // text read ("patchFile"), relative from the project's folder or absolute.
+        // project's own folder: empty for the patch beside the project file (and for a
+        // reference the open did not follow), else the text read ("patchFile"),
+        // relative from the project's folder or absolute.
         QString reference;
     };
     const std::optional<KeptPatch>& keptPatch() const { return m_kept; }

@@ -127,8 +127,8 @@ bool ProjectCommands::saveInto(const QString& folder, const QString& name)
     project::Snapshot snapshot = this->snapshot();
     // A patch that could not be loaded is written back into its own project exactly as
     // the project file held it: beside it, where its files are, or referred to where
-    // it is (a relative reference stays relative, so a project copied together with
-    // the folder it names finds it there). The only other folder it goes into is the
+    // it is inside the project's folder (a relative reference stays relative, so a copy
+    // of the project finds it in the copy). The only other folder it goes into is the
     // one whose patch file it is.
     const std::optional<PatchCommands::KeptPatch>& kept = m_window.patchCommands().keptPatch();
     if (!snapshot.patchPanel && kept) {
