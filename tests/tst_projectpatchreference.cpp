@@ -11,6 +11,7 @@
 #include "engine/files/patchfile.h"
 #include "engine/files/projectfolder.h"
 #include "engine/model/pelkcore.h"
+#include "canvasfixture.h"
 #include "foldertree.h"
 #include "mainwindow.h"
 #include "projectfixture.h"
@@ -35,16 +36,6 @@ QJsonObject patchVarOf(const QString& kproj)
     return QJsonDocument::fromJson(readBytes(kproj)).object().value(QStringLiteral("patchVar")).toObject();
 }
 
-int ledCount(const QVector<pelk::Device>& devices)
-{
-    int leds = 0;
-    for (const pelk::Device& d : devices)
-        for (const pelk::Universe& u : d.universe)
-            for (const pelk::Fixture& f : u.fixtures)
-                leds += int(f.LedPosInU.size());
-    return leds;
-}
-
 QByteArray key() { return layercipher::keyFromPassPhrase(layercipher::passPhrase()); }
 
 // What the reference names is made in the test's folder: "@dir" stands for it, and
@@ -56,20 +47,10 @@ QString expand(QString text, const QString& dir)
 
 } // namespace
 
-class TestProjectPatchReference : public QObject {
+class TestProjectPatchReference : public ProjectOpenTest {
     Q_OBJECT
 
-    QTemporaryDir m_media;
-
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_media.isValid());
-        projectfixture::makeMedia(m_media.path());
-    }
-
-    void init() { QDir(AutoSaveFolder::defaultPath()).removeRecursively(); }
-
     void referenceOutOfTheFolderIsNotFollowed_data()
     {
         QTest::addColumn<QString>("reference");
@@ -138,7 +119,7 @@ private slots:
         if (ownPatch) {
             QVERIFY2(message.endsWith(QStringLiteral("\nThe project's own patch %1 was opened.").arg(beside)),
                      qPrintable(message));
-            QCOMPARE(ledCount(ws.window->pelkcore->devices), ledCount(own.devices));
+            QCOMPARE(canvasedit::ledCount(ws.window->pelkcore->devices), canvasedit::ledCount(own.devices));
             QVERIFY(ws.window->pelkcore->patch);
         } else {
             QVERIFY2(message.contains(
@@ -194,7 +175,7 @@ private slots:
         Workspace ws(dir.path());
         QVERIFY(ws.window->OpenSelectedProject(kproj));
         QCOMPARE(prompter.messages, QStringList());
-        QCOMPARE(ledCount(ws.window->pelkcore->devices), 6);
+        QCOMPARE(canvasedit::ledCount(ws.window->pelkcore->devices), 6);
     }
 };
 

@@ -110,7 +110,8 @@ struct Snapshot {
     std::optional<patchfile::Content> patch;
     // With patchPanel and no patch: the patch file the panel's patch is read from when
     // it is not the one beside the project file (an autosave of a project whose patch
-    // could not be loaded refers to that project's patch). Empty: beside it.
+    // could not be loaded refers to that project's patch; any other project only to a
+    // .kpatch file inside its folder, see ProjectFolder::open). Empty: beside it.
     QString patchFile;
 };
 
