@@ -608,12 +608,12 @@ ProjectFolder::Opened ProjectFolder::open(const QString& kprojPath)
         if (why.isEmpty()) {
             s.patch = content;
             if (!notFollowed.isEmpty())
-                out.warnings << notFollowed + QStringLiteral("\nThe project's own patch %1 was opened.").arg(patchPath);
+                out.warnings << notFollowed + QStringLiteral("\n\nThe project's own patch %1 was opened.").arg(patchPath);
         } else {
             // The project opens without it, but keeps it: nothing the user did not
             // remove leaves the project.
             const QString kept = keptPatchMessage(patchPath, why);
-            out.warnings << (notFollowed.isEmpty() ? kept : notFollowed + QLatin1Char('\n') + kept);
+            out.warnings << (notFollowed.isEmpty() ? kept : notFollowed + QStringLiteral("\n\n") + kept);
             out.keptPatchPanel = s.patchPanel;
             out.keptPatchFile = patchPath;
             out.keptPatchReference = reference;
