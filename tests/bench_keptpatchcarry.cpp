@@ -4,9 +4,9 @@
 // replaced into the new one, as the close's fill (CloseHandler::autosaveFill) does it.
 // Cases: the patch's own files, 20,000 more empty pictures, and one sparse picture of
 // 1 GiB. Per case: the wall time of each of three closes in a row, whether it was
-// written, and how much the file system's free space fell over them (the old autosave
-// is removed each time, so a carry that takes no disk shows 0). Run a release tree
-// pinned to one core, e.g. `taskset -c 0 build/rel/tests/bench_keptpatchcarry`.
+// written, and the bytes the process wrote in it (write calls, /proc/self/io "wchar":
+// a carry that copies nothing writes only the project and the preset). Run a release
+// tree pinned to one core, e.g. `taskset -c 0 build/rel/tests/bench_keptpatchcarry`.
 // Nothing is asserted.
 #include "MainWindow/closehandler.h"
 #include "engine/files/autosavefolder.h"
@@ -20,18 +20,20 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <sys/statvfs.h>
-
 #include <cstdio>
 
 namespace {
 
-double freeMb(const QString& path)
+// The bytes this process has passed to write calls so far.
+qint64 bytesWritten()
 {
-    struct statvfs fs {};
-    if (::statvfs(QFile::encodeName(path).constData(), &fs) != 0)
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
         return 0;
-    return double(fs.f_bavail) * double(fs.f_frsize) / (1024.0 * 1024.0);
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("wchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return 0;
 }
 
 bool makeFile(const QString& path, qint64 size)
@@ -76,21 +78,23 @@ int main(int argc, char** argv)
         project::Snapshot snapshot;
         snapshot.patchPanel = QRect(10, 20, 300, 200);
         AutoSaveFolder autosave(folder);
-        const double freeBefore = freeMb(root.path());
         std::printf("%-24s", c.label);
         for (int close = 0; close < 3; ++close) {
+            const qint64 before = bytesWritten();
             QElapsedTimer timer;
             timer.start();
             QString error;
             const bool ok = autosave.replace(
                 CloseHandler::autosaveFill(snapshot, false, false, QString(), folder, QStringLiteral("autosave.kpatch")),
                 &error);
-            std::printf(" %7lld ms %-7s", static_cast<long long>(timer.elapsed()), ok ? "written" : "failed");
-            if (!ok)
-                std::printf("(%s) ", qPrintable(error.left(120)));
+            const qint64 ms = timer.elapsed();
+            std::printf(" %6lld ms %-7s %9.3f MB written |", static_cast<long long>(ms), ok ? "written," : "FAILED,",
+                        double(bytesWritten() - before) / (1024.0 * 1024.0));
             std::fflush(stdout);
+            if (!ok)
+                std::fprintf(stderr, "%s\n", qPrintable(error));
         }
-        std::printf(" free space fell by %.1f MB\n", freeBefore - freeMb(root.path()));
+        std::printf("\n");
     }
     return 0;
 }

@@ -27,10 +27,11 @@ bool CloseHandler::autoSave(QString* error, bool* written)
     // The autosave lies in a folder of its own: a kept patch is referred to where the
     // project has it, so the auto start loads it once it can be used, or says why not.
     // The reference is absolute and cleaned (a relative one is resolved from the
-    // project's folder), as it names the same file from the autosave. A kept patch inside the autosave this
-    // save replaces (the patch of an auto-started autosave) would go with it: what is
-    // left of it is carried into the new autosave at the same place and referred to
-    // there, so putting its missing file back where it was brings the patch back.
+    // project's folder), as it names the same file from the autosave. A kept patch
+    // inside the autosave this save replaces (the patch of an auto-started autosave)
+    // would go with it: what is left of it is carried into the new autosave at the same
+    // place and referred to there, so putting its missing file back where it was brings
+    // the patch back.
     QString carried;
     const std::optional<PatchCommands::KeptPatch>& kept = m_window.patchCommands().keptPatch();
     if (!snapshot.patchPanel && kept) {

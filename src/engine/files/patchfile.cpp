@@ -722,7 +722,7 @@ Outcome carryLeft(const OwnFolder& from, const QString& filePath, const OwnFolde
         toAt = &target;
     }
 
-    auto copy = [&](const OwnFolder& in, const OwnFolder& out, const QString& name) {
+    auto carry = [&](const OwnFolder& in, const OwnFolder& out, const QString& name) {
         if (!in.hasFile(name))
             return true;
         if (out.has(name)) {
@@ -731,7 +731,7 @@ Outcome carryLeft(const OwnFolder& from, const QString& filePath, const OwnFolde
         }
         return out.linkFile(in, name, &why);
     };
-    if (!copy(*fromAt, *toAt, fileName))
+    if (!carry(*fromAt, *toAt, fileName))
         return refused(why);
     static const QRegularExpression image(QStringLiteral("^backup-\\d+$"));
     for (const char* part : {KeyFolder, ImageFolder}) {
@@ -756,7 +756,7 @@ Outcome carryLeft(const OwnFolder& from, const QString& filePath, const OwnFolde
                     names << name;
         }
         for (const QString& name : std::as_const(names))
-            if (!copy(in, out, name))
+            if (!carry(in, out, name))
                 return refused(why);
     }
     return Outcome{true, QString()};
