@@ -4,11 +4,15 @@
 // every block of a video the media area's getIconOfVideo (ScrollArea_forVideoFiles,
 // with its probe worker), until every file asked for is read.
 //
-// The input is two count bytes and then the project file's text, in which "@/" stands
-// for a folder holding a full-HD video (hd.avi) and a small one (small.avi). Byte 0
-// times 20 is the number of library items and byte 1 times 40 the number of blocks the
-// harness makes by repeating the file's own (the first layer's blocks are repeated),
-// so that small inputs reach (and pass) the reader's count budgets.
+// The input is two count bytes and then the project file's text (at most 256 KiB), in
+// which "@/" stands for the media folder: a full-HD video (hd.avi), a small one
+// (small.avi) and a file that is no video (text.avi). Byte 0 times 20 is the number
+// of library items and byte 1 times 40 the number of blocks the harness makes by
+// repeating the file's own (the first layer's blocks are repeated, each array to at
+// most 512 KiB of text), so that small inputs reach (and pass) the reader's count
+// budgets. Only files of the media folder count as videos, under any spelling of
+// their path, and a project naming more than four of those is only opened: so no
+// input makes a run probe more than four files, none larger than full HD.
 //
 // Contract: a refusal has a message; an opened project is read with each distinct
 // file probed at most once; every tile keeps a thumbnail no larger than the tile shows
@@ -31,6 +35,7 @@
 #include <QJsonObject>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <opencv2/imgproc.hpp>
 #include <opencv2/videoio.hpp>
@@ -46,6 +51,7 @@ extern "C" {
 #endif
 #endif
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -68,13 +74,24 @@ public:
     QString existingDirectory(QWidget*, const QString&, const QString&) override { return QString(); }
 };
 
-QString mediaDir;
+// Inputs with more text than this are not read.
+constexpr int kMaxText = 256 * 1024;
+// Each repeated array stays within this much text (a few hundred KiB of it still
+// holds more items or blocks than the reader's budgets when they are small).
+constexpr qint64 kMaxRepeatedBytes = 512 * 1024;
+// The most distinct files a run asks thumbnails for: each costs a probe of up to a
+// full-HD frame.
+constexpr int kMaxFiles = 4;
+
+QString mediaDir; // canonical
 QTemporaryDir* projects = nullptr;
 ScrollArea_forVideoFiles* area = nullptr;
 
 void writeVideo(const QString& path, int width, int height)
 {
-    cv::VideoWriter writer(path.toStdString(), cv::CAP_FFMPEG, cv::VideoWriter::fourcc('M', 'P', 'N', 'G'), 25,
+    // Motion JPEG: a full-HD frame decodes in half the time a PNG one takes under the
+    // sanitizers.
+    cv::VideoWriter writer(path.toStdString(), cv::CAP_FFMPEG, cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), 25,
                            cv::Size(width, height));
     if (!writer.isOpened())
         std::abort();
@@ -85,7 +102,16 @@ void writeVideo(const QString& path, int width, int height)
     }
 }
 
-// The file's own library items and first layer's blocks repeated to the counts asked.
+// How many of array's elements, repeated in turn, fit in kMaxRepeatedBytes of text
+// (at least its own count), at most count.
+int repeatable(const QJsonArray& array, int count)
+{
+    const qint64 bytes = QJsonDocument(array).toJson(QJsonDocument::Compact).size();
+    return int(std::min<qint64>(count, std::max<qint64>(array.size(), kMaxRepeatedBytes * array.size() / bytes)));
+}
+
+// The file's own library items and first layer's blocks repeated to the counts asked,
+// each array to at most kMaxRepeatedBytes.
 QByteArray amplified(const QByteArray& text, int libraryItems, int blocks)
 {
     QJsonParseError error{};
@@ -96,7 +122,7 @@ QByteArray amplified(const QByteArray& text, int libraryItems, int blocks)
     const QJsonArray library = root.value(QLatin1String("VideoVar")).toArray();
     if (!library.isEmpty() && libraryItems > library.size()) {
         QJsonArray more = library;
-        for (int i = library.size(); i < libraryItems; ++i)
+        for (int i = library.size(), n = repeatable(library, libraryItems); i < n; ++i)
             more.append(library.at(i % library.size()));
         root.insert(QLatin1String("VideoVar"), more);
     }
@@ -106,7 +132,7 @@ QByteArray amplified(const QByteArray& text, int libraryItems, int blocks)
         const QJsonArray windows = first.value(QLatin1String("windowArr")).toArray();
         if (!windows.isEmpty() && blocks > windows.size()) {
             QJsonArray more = windows;
-            for (int i = windows.size(); i < blocks; ++i)
+            for (int i = windows.size(), n = repeatable(windows, blocks); i < n; ++i)
                 more.append(windows.at(i % windows.size()));
             first.insert(QLatin1String("windowArr"), more);
             layers.replace(0, first);
@@ -127,18 +153,27 @@ size_t heapBytes()
 
 void waitForProbes()
 {
+    // Asleep between events (a result, or the tick that looks at the clock): polling
+    // would take the core from the worker.
+    QTimer tick;
+    tick.start(20);
     QElapsedTimer waited;
     waited.start();
     while (area->pendingProbes() > 0) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         if (waited.elapsed() > 8000)
             std::abort(); // a file of ours never came back
     }
 }
 
+// A file of the media folder, under any spelling of its path: no other file is
+// read, so that no probe costs more than hd.avi's.
 bool isVideoFile(const QString& path)
 {
-    return !path.contains(QLatin1String("TalumoxAnim")) && QFileInfo(path).isFile();
+    if (path.contains(QLatin1String("TalumoxAnim")))
+        return false;
+    const QFileInfo info(path);
+    return info.isFile() && info.canonicalPath() == mediaDir;
 }
 
 } // namespace
@@ -152,9 +187,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     static SilentPrompter prompter;
     UserPrompter::install(&prompter);
     static QTemporaryDir media;
-    mediaDir = media.path();
+    mediaDir = QFileInfo(media.path()).canonicalFilePath();
     writeVideo(mediaDir + QStringLiteral("/hd.avi"), 1920, 1080);
     writeVideo(mediaDir + QStringLiteral("/small.avi"), 64, 48);
+    fuzzinput::write(mediaDir + QStringLiteral("/text.avi"), "not a video\n");
     projects = new QTemporaryDir;
     area = new ScrollArea_forVideoFiles;
     // What the first run would otherwise count as its own: the worker thread, the
@@ -170,7 +206,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 2)
+    if (size < 2 || size - 2 > size_t(kMaxText))
         return 0;
     const int libraryItems = data[0] * 20;
     const int blocks = data[1] * 40;
@@ -187,17 +223,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const project::Snapshot& s = opened.snapshot;
 
+    // The files asked for; past kMaxFiles the project is only opened.
+    QHash<QString, bool> isVideo;
+    const auto asked = [&isVideo](const QString& path) {
+        auto known = isVideo.constFind(path);
+        if (known == isVideo.cend())
+            known = isVideo.insert(path, isVideoFile(path));
+        return *known;
+    };
+    QSet<QString> files;
+    for (const project::LibraryItem& item : s.library)
+        if (!item.isClip() && asked(item.filePath))
+            files.insert(item.filePath);
+    for (const project::Layer& layer : s.layers)
+        for (const project::Block& block : layer.blocks)
+            if (!block.isEmpty() && asked(block.path))
+                files.insert(block.path);
+    if (files.size() > kMaxFiles)
+        return 0;
+
     // As the opener does: each opening reads its files anew.
     area->forgetProbes();
     const size_t heapBefore = heapBytes();
     const quint64 probesBefore = area->probesStarted();
-    QSet<QString> files;
     std::vector<std::unique_ptr<VideoIconClass>> tiles;
     QHash<QString, VideoIconClass*> tileOf;
     for (const project::LibraryItem& item : s.library) {
-        if (item.isClip() || !isVideoFile(item.filePath))
+        if (item.isClip() || !asked(item.filePath))
             continue;
-        files.insert(item.filePath);
         const QIcon icon = area->getIconOfVideo(item.filePath);
         // Tiles are widgets: a few hundred show the sharing as well as thousands.
         if (tiles.size() < 200) {
@@ -208,9 +261,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     for (const project::Layer& layer : s.layers)
         for (const project::Block& block : layer.blocks) {
-            if (block.isEmpty() || !isVideoFile(block.path))
+            if (block.isEmpty() || !asked(block.path))
                 continue;
-            files.insert(block.path);
             if (!tileOf.contains(block.path))
                 area->getIconOfVideo(block.path);
         }

@@ -1,12 +1,17 @@
-// recent.json near its size limit, in a zone whose clocks change (Europe/Berlin).
-// Input: byte 0 sets the file's size, from 256 KiB under the limit to 254 KiB over
-// it in steps of 2 KiB; byte 1, when odd, puts a value that is not an entry at every
-// seventh place, and its upper bits lengthen the entries' folder (from 200 to 1216
-// characters, so 13,000 to 60,000 entries); the rest, cut at newlines, is up to 32
-// time texts that the entries take in turn (each with a name of its own). Contract: a file over the limit reads
-// as an empty list with a warning; one under it reads without a warning as exactly
-// what reading every time with QDateTime, a stable sort (an unreadable time first)
-// and keeping the last 1000 gives.
+// recent.json at and near its size limit, in a zone whose clocks change
+// (Europe/Berlin). The reader is given a limit of kLimit (1 MiB) instead of the
+// program's 16 MiB (which tst_usersettings reads): the boundary is the same at any
+// limit, and a 16 MiB file costs seconds a run under the sanitizers.
+// Input: byte 0 sets the file's size: 128 is the limit exactly, each step below it
+// 2 KiB less (256 KiB under it at 0); 129 is one byte over it, each step above 2 KiB
+// more (252 KiB and a byte over it at 255). Byte 1, when odd, puts a value that is
+// not an entry at every seventh place, and its upper bits lengthen the entries'
+// folder (from 120 to 1136 characters: from about 7,000 values in a file down to
+// about 650); the rest, cut at newlines, is up to 32 time texts (their first 40
+// bytes) that the entries take in turn, each entry with a name of its own.
+// Contract: a file over the limit reads as an empty list with a warning; one at or
+// under it reads without a warning as exactly what reading every time with QDateTime,
+// a stable sort (an unreadable time first) and keeping the last 1000 gives.
 #include "engine/files/recentprojects.h"
 
 #include <QDateTime>
@@ -17,16 +22,17 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include <time.h>
 
 namespace {
 
-// Folders of at least this many characters keep the count of entries in a file near
-// the limit to some tens of thousands, which a run reads in a few seconds.
-constexpr int kMinFolder = 200;
+constexpr qint64 kLimit = 1024 * 1024;
+constexpr int kMinFolder = 120;
 
 // A string as a JSON text, quotes included.
 QByteArray jsonString(const QString& text)
@@ -49,14 +55,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static QTemporaryDir dir;
     if (size < 2)
         return 0;
-    const qint64 target = RecentProjects::kMaxFileSize - 256 * 1024 + qint64(data[0]) * 2048;
+    const qint64 target = data[0] <= 128 ? kLimit - (128 - data[0]) * 2048 : kLimit + 1 + (data[0] - 129) * 2048;
     const bool strays = data[1] & 1;
     QStringList times;
-    for (const QByteArray& line : QByteArray(reinterpret_cast<const char*>(data + 2), int(size - 2)).split('\n'))
-        if (times.size() < 32)
-            times.append(QString::fromUtf8(line.left(40)));
-    if (times.isEmpty())
-        times.append(QString());
+    const char* const end = reinterpret_cast<const char*>(data + size);
+    for (const char* line = reinterpret_cast<const char*>(data + 2); times.size() < 32;) {
+        const char* newline = static_cast<const char*>(std::memchr(line, '\n', size_t(end - line)));
+        if (!newline)
+            newline = end;
+        times.append(QString::fromUtf8(line, int(std::min<std::ptrdiff_t>(newline - line, 40))));
+        if (newline == end)
+            break;
+        line = newline + 1;
+    }
     QVector<QByteArray> timeJson;
     for (const QString& t : times)
         timeJson.append(jsonString(t));
@@ -67,9 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QByteArray bytes("[");
     bytes.reserve(target + 4096);
     QVector<int> timeOfEntry; // per element: the time's index, -1 for a stray value
-    for (int i = 0;; ++i) {
+    for (int i = 0, entries = 0;; ++i) {
         const bool stray = strays && i % 7 == 6;
-        const int t = i % int(timeJson.size());
+        const int t = entries % int(timeJson.size());
         char number[16];
         const int digits = int(std::to_chars(number, number + sizeof number, i).ptr - number);
         const qsizetype length = stray ? 1
@@ -91,6 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             bytes += location;
         }
         timeOfEntry.append(stray ? -1 : t);
+        entries += !stray;
     }
     bytes += QByteArray(std::max<qint64>(0, target - bytes.size() - 1), ' ');
     bytes += ']';
@@ -102,8 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
     }
     QString warning;
-    const QJsonArray shown = RecentProjects(path).readOrdered(&warning);
-    if (bytes.size() > RecentProjects::kMaxFileSize) {
+    const QJsonArray shown = RecentProjects(path, kLimit).readOrdered(&warning);
+    if (bytes.size() > kLimit) {
         if (!shown.isEmpty() || warning.isEmpty())
             std::abort();
         return 0;
@@ -133,18 +145,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     order.reserve(timeOfEntry.size());
     for (const std::vector<int>& bucket : buckets)
         order.insert(order.end(), bucket.begin(), bucket.end());
+    const QString folder = QString::fromLatin1(location.mid(1, location.size() - 3));
     const int first = std::max(0, int(order.size()) - RecentProjects::kMaxEntries);
     if (shown.size() != qsizetype(order.size()) - first)
         std::abort();
+    // Field by field: a stray shows as an empty object, an entry as its three strings.
+    const auto is = [](const QJsonObject& o, QLatin1String key, const QString& text) {
+        const QJsonValue v = o.value(key);
+        return v.isString() && v.toString() == text;
+    };
     for (int i = first; i < int(order.size()); ++i) {
         const int element = order[i];
-        const QJsonObject expected =
-            timeOfEntry[element] < 0
-                ? QJsonObject()
-                : QJsonObject{{"fileName", QStringLiteral("n%1").arg(element)},
-                              {"lastBuildTime", times[timeOfEntry[element]]},
-                              {"location", QString::fromLatin1(location.mid(1, location.size() - 3))}};
-        if (shown.at(i - first).toObject() != expected)
+        const QJsonValue value = shown.at(i - first);
+        const QJsonObject o = value.toObject();
+        const int t = timeOfEntry[element];
+        if (!value.isObject() || o.size() != (t < 0 ? 0 : 3))
+            std::abort();
+        if (t >= 0
+            && (!is(o, QLatin1String("fileName"), QLatin1Char('n') + QString::number(element))
+                || !is(o, QLatin1String("lastBuildTime"), times[t]) || !is(o, QLatin1String("location"), folder)))
             std::abort();
     }
     return 0;

@@ -143,6 +143,32 @@ private slots:
         QVERIFY(!QFileInfo(fifo).isFile());
     }
 
+    // The program's own size limit: a file of exactly kMaxFileSize reads whole; one
+    // byte more is refused with a warning, and kept aside whole by the next record.
+    void recentAtTheSizeLimit()
+    {
+        QTemporaryDir dir;
+        const QJsonObject a = entry("a", "/a", "01.02.2025 10:00");
+        const QJsonObject b = entry("b", "/b", "01.01.2025 10:00");
+        QByteArray bytes = QJsonDocument(QJsonArray{a, b}).toJson(QJsonDocument::Compact);
+        bytes.chop(1);
+        bytes += QByteArray(RecentProjects::kMaxFileSize - bytes.size() - 1, ' ') + ']';
+        QCOMPARE(bytes.size(), RecentProjects::kMaxFileSize);
+        RecentProjects recent(testenv::writeFile(dir, "recent.json", bytes));
+        QString warning;
+        QCOMPARE(recent.readOrdered(&warning), (QJsonArray{b, a}));
+        QVERIFY2(warning.isEmpty(), qPrintable(warning));
+
+        bytes.prepend(' ');
+        QCOMPARE(testenv::writeFile(dir, "recent.json", bytes), recent.path());
+        QCOMPARE(recent.readOrdered(&warning), QJsonArray());
+        QCOMPARE(warning, recent.path() + " is larger than 16 MB.");
+        QVERIFY(recent.record("c", "/c", QDateTime(QDate(2025, 3, 1), QTime(9, 0)), nullptr));
+        QCOMPARE(readAll(recent.path() + ".damaged"), bytes);
+        QCOMPARE(QJsonDocument::fromJson(readAll(recent.path())).array(),
+                 (QJsonArray{entry("c", "/c", "01.03.2025 09:00")}));
+    }
+
     void recentOrder_data()
     {
         QTest::addColumn<QJsonArray>("file");

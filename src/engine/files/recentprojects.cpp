@@ -13,7 +13,9 @@
 
 const char* const RecentProjects::kTimeFormat = "dd.MM.yyyy hh:mm";
 
-RecentProjects::RecentProjects(QString path) : m_path(std::move(path)) {}
+RecentProjects::RecentProjects(QString path, qint64 maxFileSize) : m_path(std::move(path)), m_maxFileSize(maxFileSize)
+{
+}
 
 QString RecentProjects::defaultPath() { return userfolder::docFile(QStringLiteral("recent.json")); }
 
@@ -196,10 +198,13 @@ RecentProjects::Read RecentProjects::readFile(QJsonArray* array, QByteArray* raw
     *array = QJsonArray();
     if (!QFileInfo::exists(m_path) && !QFileInfo(m_path).isSymLink())
         return Read::Missing;
-    if (!safefile::readLimited(m_path, kMaxFileSize, raw, why))
+    if (!safefile::readLimited(m_path, m_maxFileSize, raw, why))
         return Read::Refused;
-    if (raw->size() > kMaxFileSize) {
-        *why = QStringLiteral("%1 is larger than %2 MB.").arg(m_path).arg(kMaxFileSize / (1024 * 1024));
+    if (raw->size() > m_maxFileSize) {
+        constexpr qint64 MB = 1024 * 1024;
+        *why = m_maxFileSize % MB == 0
+                   ? QStringLiteral("%1 is larger than %2 MB.").arg(m_path).arg(m_maxFileSize / MB)
+                   : QStringLiteral("%1 is larger than %2 bytes.").arg(m_path).arg(m_maxFileSize);
         return Read::Damaged;
     }
     const QJsonDocument doc = QJsonDocument::fromJson(*raw);

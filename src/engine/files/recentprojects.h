@@ -2,7 +2,8 @@
 // recent.json: one JSON array of {"fileName", "location", "lastBuildTime"} objects
 // ("dd.MM.yyyy hh:mm", local time), in the order the projects were first recorded.
 // Every write goes through QSaveFile; content that cannot be read is kept aside as
-// recent.json.damaged before a new list replaces it.
+// recent.json.damaged before a new list replaces it. A file longer than the size
+// limit (kMaxFileSize, or the smaller one a test gives) is not read.
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -16,8 +17,10 @@ public:
     static constexpr qint64 kMaxFileSize = 16 * 1024 * 1024;
     static const char* const kTimeFormat; // "dd.MM.yyyy hh:mm"
 
-    // The file at path; the default is TalumoxDoc/recent.json.
-    explicit RecentProjects(QString path = defaultPath());
+    // The file at path; the default is TalumoxDoc/recent.json. A file longer than
+    // maxFileSize is not read; the program always uses kMaxFileSize, a test may give a
+    // smaller limit to reach it cheaply.
+    explicit RecentProjects(QString path = defaultPath(), qint64 maxFileSize = kMaxFileSize);
     static QString defaultPath();
     const QString& path() const { return m_path; }
 
@@ -58,4 +61,5 @@ private:
     bool write(const QJsonArray& array, QString* error) const;
 
     QString m_path;
+    qint64 m_maxFileSize;
 };
