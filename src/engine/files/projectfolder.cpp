@@ -162,7 +162,6 @@ QString referencedPatch(const QString& folder, const QString& name, const QStrin
     if (mayLeave)
         return path;
     // Links resolved as far as the path exists; the rest cannot hold a link.
-    const QString home = QFileInfo(folder).canonicalFilePath();
     QString existing = path;
     QString rest;
     while (!existing.isEmpty() && !QFileInfo::exists(existing) && !QFileInfo(existing).isSymLink()) {
@@ -171,23 +170,19 @@ QString referencedPatch(const QString& folder, const QString& name, const QStrin
         existing = existing.left(slash);
     }
     const QString resolved = QFileInfo(existing.isEmpty() ? QStringLiteral("/") : existing).canonicalFilePath();
-    const QString place = ProjectFolder::placeInside(folder, path);
-    const QString resolvedPlace =
-        home.isEmpty() || resolved.isEmpty() || !(resolved + rest).startsWith(home + QLatin1Char('/'))
-            ? QString()
-            : (resolved + rest).mid(home.size() + 1);
-    if (place.isEmpty() || resolvedPlace.isEmpty()) {
-        *why = place.isEmpty() ? QStringLiteral("it lies outside the project's folder.")
-                               : QStringLiteral("a link on its way leads out of the project's folder.");
+    const auto below = [](const QString& in, const QString& at) {
+        return in.isEmpty() || !at.startsWith(in + QLatin1Char('/')) ? QString() : at.mid(in.size() + 1);
+    };
+    const QString place = resolved.isEmpty() ? QString() : below(QFileInfo(folder).canonicalFilePath(), resolved + rest);
+    if (place.isEmpty()) {
+        *why = below(QDir::cleanPath(folder), path).isEmpty()
+                   ? QStringLiteral("it lies outside the project's folder.")
+                   : QStringLiteral("a link on its way leads out of the project's folder.");
         return path;
     }
-    for (const QString& at : {place, resolvedPlace}) {
-        const QString first = at.section(QLatin1Char('/'), 0, 0);
-        if (first == stagingName(name) || first == previousName(name)) {
-            *why = QStringLiteral("it lies in a folder that saving the project replaces.");
-            return path;
-        }
-    }
+    const QString first = place.section(QLatin1Char('/'), 0, 0);
+    if (first == stagingName(name) || first == previousName(name))
+        *why = QStringLiteral("it lies in a folder that saving the project replaces.");
     return path;
 }
 
