@@ -7,6 +7,7 @@
 //   taskset -c 6,7 build/release/tests/bench_patch
 // Nothing is asserted.
 #include "editorfixture.h"
+#include "testenv.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -14,7 +15,6 @@
 #include <QRegularExpression>
 #include <QTextStream>
 
-#include <sys/resource.h>
 
 namespace {
 
@@ -49,13 +49,6 @@ patchfile::Content bigPatch()
     return c;
 }
 
-double peakMb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
-}
-
 // Paint events of one widget, with the time of the first.
 class FirstPaint : public QObject {
 public:
@@ -74,7 +67,7 @@ int runCase(bool show)
     QTextStream out(stdout);
     editortest::Editor editor;
     patchfile::Content content = bigPatch();
-    const double before = peakMb();
+    const double before = testenv::peakResidentMb();
     LabelPatchDisplay_optimized& canvas = editor.canvas();
     QElapsedTimer timer;
     FirstPaint paint;
@@ -97,7 +90,7 @@ int runCase(bool show)
         ms = paint.at;
     }
     out << "case=" << (show ? "shown" : "hidden") << " ms=" << ms << " opened_ms=" << opened
-        << " peak_mb=" << QString::number(peakMb(), 'f', 1) << " before_mb=" << QString::number(before, 'f', 1)
+        << " peak_mb=" << QString::number(testenv::peakResidentMb(), 'f', 1) << " before_mb=" << QString::number(before, 'f', 1)
         << " label_layer=" << (canvas.numberLayerDeferred() ? "deferred" : "drawn") << "\n";
     return 0;
 }

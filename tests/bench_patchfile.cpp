@@ -10,13 +10,13 @@
 #include "engine/files/layercipher.h"
 #include "engine/files/patchfile.h"
 #include "projectfixture.h"
+#include "testenv.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
 
 #include <cstdio>
 #include <limits>
@@ -39,13 +39,6 @@ patchfile::Content widePatch(int universes)
     return c;
 }
 
-double peakMb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
-}
-
 void openAndPrint(const char* label, const QString& path)
 {
     const double mb = QFile(path).size() / (1024.0 * 1024.0);
@@ -55,7 +48,7 @@ void openAndPrint(const char* label, const QString& path)
     const patchfile::Outcome opened = patchfile::load(path, content);
     const qint64 ms = timer.elapsed();
     std::printf("%-28s %8.1f MB %8lld ms %9.1f MB/s  %-8s peak %7.1f MB\n", label, mb, static_cast<long long>(ms),
-                ms > 0 ? mb * 1000.0 / ms : 0.0, opened.ok ? "opened" : "refused", peakMb());
+                ms > 0 ? mb * 1000.0 / ms : 0.0, opened.ok ? "opened" : "refused", testenv::peakResidentMb());
     std::fflush(stdout);
 }
 

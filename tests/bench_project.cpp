@@ -6,6 +6,7 @@
 #include "engine/drawing/animationsettingsjson.h"
 #include "engine/files/projectdocument.h"
 #include "projectfixture.h"
+#include "testenv.h"
 #include "engine/files/projectfolder.h"
 #include "fakeplatform.h"
 #include "mainwindow.h"
@@ -21,7 +22,6 @@
 
 #include <algorithm>
 
-#include <sys/resource.h>
 
 namespace {
 
@@ -49,13 +49,6 @@ patchfile::Content bigPatch()
     for (cv::Mat* layer : {&c.base, &c.line, &c.background})
         *layer = cv::Mat::zeros(rows * 10, kColumns * 10, CV_8UC3);
     return c;
-}
-
-double peakMb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
 }
 
 } // namespace
@@ -175,6 +168,6 @@ int main(int argc, char* argv[])
         out << "run " << run + 1 << ": window open " << windowRuns[run] << " ms, floor " << floorRuns[run]
             << " ms, window open / floor " << QString::number(double(windowRuns[run]) / std::max<qint64>(1, floorRuns[run]), 'f', 2)
             << "\n";
-    out << "peak memory: " << QString::number(peakMb(), 'f', 1) << " MB\n";
+    out << "peak memory: " << QString::number(testenv::peakResidentMb(), 'f', 1) << " MB\n";
     return 0;
 }

@@ -18,6 +18,7 @@
 #include "mainwindow.h"
 #include "recordingprompter.h"
 #include "renderfixture.h"
+#include "testenv.h"
 #include "VideoPlayer/scrollarea_forvideofiles.h"
 
 #include <QApplication>
@@ -31,19 +32,11 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include <sys/resource.h>
 
 namespace {
 
 const QStringList kCases{QStringLiteral("import"), QStringLiteral("library"), QStringLiteral("blocks"),
                          QStringLiteral("empty"), QStringLiteral("budget")};
-
-double peakMb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
-}
 
 double residentMb()
 {
@@ -203,7 +196,7 @@ int runCase(const QString& name, QTextStream& out)
                .arg(commandMs)
                .arg(busyMs)
                .arg(residentMb() - residentBefore, 0, 'f', 1)
-               .arg(peakMb(), 0, 'f', 1)
+               .arg(testenv::peakResidentMb(), 0, 'f', 1)
                .arg(window.pelkcore->videoFiles.size())
                .arg(prompter.messages.size());
     return 0;

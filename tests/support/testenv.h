@@ -28,6 +28,9 @@ bool writeFileAt(const QString& path, const QByteArray& bytes);
 // no disk space taken; false when it could not.
 bool resizeSparse(const QString& path, qint64 size);
 
+// The most memory this process has held resident so far, in MiB (benchmarks print it).
+double peakResidentMb();
+
 // Makes a named pipe in dir and returns its path (empty on failure).
 QString makeFifo(const QTemporaryDir& dir, const QString& name);
 
