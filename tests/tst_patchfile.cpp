@@ -864,26 +864,54 @@ private slots:
     // the very file of the source under a second name (so no byte is read: a sparse
     // gigabyte or a picture nobody may read comes along as well, and takes no disk);
     // links are left out (their targets untouched), and nothing in the target is replaced.
+    // Where the file system or the owner allows no link, each file is copied instead,
+    // with its bytes and mode, within the folder's budget; any other failure of the link
+    // is an error.
     void carryLeftCarriesThePatchsOwnFiles_data()
     {
         QTest::addColumn<QString>("place");   // of the patch file inside the source
         QTest::addColumn<QString>("damage");  // done to the source first
         QTest::addColumn<QString>("refusal"); // in the message; empty: carried
-        QTest::newRow("whole") << "p.kpatch" << "" << "";
-        QTest::newRow("file missing") << "p.kpatch" << "remove p.kpatch" << "";
-        QTest::newRow("in a folder, file missing") << "sub/p.kpatch" << "remove p.kpatch" << "";
-        QTest::newRow("KPatch a link") << "p.kpatch" << "link KPatch" << "";
-        QTest::newRow("layer a link") << "p.kpatch" << "link KPatch/eib.dat" << "";
-        QTest::newRow("a sparse picture of 1 GiB") << "p.kpatch" << "sparse KImages/backup-0" << "";
-        QTest::newRow("a picture no one may read") << "p.kpatch" << "unreadable KImages/backup-0" << "";
-        QTest::newRow("already in the target") << "p.kpatch" << "target has KImages/backup-0" << "is already there.";
-        QTest::newRow("outside the source") << "../p.kpatch" << "" << "it is not a path inside";
+        QTest::addColumn<int>("linkError");   // what every hard link fails with; 0: made
+        QTest::newRow("whole") << "p.kpatch" << "" << "" << 0;
+        QTest::newRow("file missing") << "p.kpatch" << "remove p.kpatch" << "" << 0;
+        QTest::newRow("in a folder, file missing") << "sub/p.kpatch" << "remove p.kpatch" << "" << 0;
+        QTest::newRow("KPatch a link") << "p.kpatch" << "link KPatch" << "" << 0;
+        QTest::newRow("layer a link") << "p.kpatch" << "link KPatch/eib.dat" << "" << 0;
+        QTest::newRow("a sparse picture of 1 GiB") << "p.kpatch" << "sparse KImages/backup-0" << "" << 0;
+        QTest::newRow("a picture no one may read") << "p.kpatch" << "unreadable KImages/backup-0" << "" << 0;
+        QTest::newRow("already in the target") << "p.kpatch" << "target has KImages/backup-0" << "is already there."
+                                               << 0;
+        QTest::newRow("outside the source") << "../p.kpatch" << "" << "it is not a path inside" << 0;
+        // Where no link can be made.
+        QTest::newRow("no links allowed (EPERM)") << "p.kpatch" << "" << "" << EPERM;
+        QTest::newRow("another file system (EXDEV)") << "sub/p.kpatch" << "" << "" << EXDEV;
+        QTest::newRow("at the link limit (EMLINK)") << "p.kpatch" << "remove p.kpatch" << "" << EMLINK;
+        QTest::newRow("no hard links (EOPNOTSUPP)") << "p.kpatch" << "" << "" << EOPNOTSUPP;
+        QTest::newRow("no link call (ENOSYS)") << "p.kpatch" << "" << "" << ENOSYS;
+        QTest::newRow("copied, a layer a link") << "p.kpatch" << "link KPatch/eib.dat" << "" << EXDEV;
+        QTest::newRow("copied, a sparse picture past the budget")
+            << "p.kpatch" << "sparse KImages/backup-0" << "it is larger than the limit of" << EXDEV;
+        QTest::newRow("copied, already in the target")
+            << "p.kpatch" << "target has KImages/backup-0" << "is already there." << EPERM;
+        QTest::newRow("a failure that is no refusal (EIO)") << "p.kpatch" << "" << "Input/output error" << EIO;
+        QTest::newRow("a failure that is no refusal (ENOSPC)")
+            << "p.kpatch" << "" << "No space left on device" << ENOSPC;
     }
     void carryLeftCarriesThePatchsOwnFiles()
     {
         QFETCH(QString, place);
         QFETCH(QString, damage);
         QFETCH(QString, refusal);
+        QFETCH(int, linkError);
+        struct Unhook {
+            ~Unhook() { OwnFolder::setLinkHook({}); }
+        } unhook;
+        QStringList linked; // the names the carry asked to link
+        OwnFolder::setLinkHook([&](const QString& name) {
+            linked << name;
+            return linkError;
+        });
         QTemporaryDir dir;
         const QString source = dir.filePath("source");
         const QString target = dir.filePath("target");
@@ -917,6 +945,7 @@ private slots:
             QVERIFY(QDir().mkpath(target + "/KImages"));
             writeAll(target + "/KImages/backup-0", "the target's");
         }
+        QCOMPARE(::chmod(QFile::encodeName(holder + "/KPatch/ein.k").constData(), 0600), 0);
         const QMap<QString, QByteArray> outsideBefore = folderBytes(outside);
         const patchfile::Outcome out =
             patchfile::carryLeft(OwnFolder::openPath(source), place, OwnFolder::openPath(target));
@@ -929,6 +958,17 @@ private slots:
             QVERIFY2(out.message.contains(refusal), qPrintable(out.message));
             if (damage == "target has KImages/backup-0")
                 QCOMPARE(readAll(target + "/KImages/backup-0"), QByteArray("the target's"));
+            if (linkError == EIO || linkError == ENOSPC)
+                QVERIFY2(out.message.contains(QStringLiteral("Cannot carry %1 to %2: ")
+                                                  .arg(holder + "/p.kpatch", target + "/p.kpatch")),
+                         qPrintable(out.message));
+            // Nothing half-written is left where a copy was refused.
+            if (damage == "sparse KImages/backup-0") {
+                QDirIterator it(target, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+                while (it.hasNext())
+                    QVERIFY2(!it.next().endsWith(".part") && !it.filePath().endsWith("backup-0"),
+                             qPrintable(it.filePath()));
+            }
             return;
         }
         QVERIFY2(out.ok, qPrintable(out.message));
@@ -938,7 +978,8 @@ private slots:
             QCOMPARE(::chmod(QFile::encodeName(picture).constData(), 0644), 0);
         if (damage != "sparse KImages/backup-0")
             QCOMPARE(folderBytes(carried), expected);
-        // Every file carried is the source's own file, not a copy.
+        // Every file carried is the source's own file, not a copy; where no link could be
+        // made, a copy with the same bytes and mode.
         QStringList files;
         QDirIterator it(carried, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext())
@@ -954,8 +995,10 @@ private slots:
             struct stat to {};
             QCOMPARE(::lstat(QFile::encodeName(holder + "/" + file).constData(), &from), 0);
             QCOMPARE(::lstat(QFile::encodeName(carried + "/" + file).constData(), &to), 0);
-            QVERIFY2(from.st_ino == to.st_ino && from.st_dev == to.st_dev, qPrintable(file));
+            QVERIFY2((from.st_ino == to.st_ino && from.st_dev == to.st_dev) == (linkError == 0), qPrintable(file));
+            QVERIFY2(S_ISREG(to.st_mode) && (from.st_mode & 0777) == (to.st_mode & 0777), qPrintable(file));
         }
+        QCOMPARE(linked.size(), files.size()); // each file was asked for as a link first
     }
 
     // Anything but a regular file in the folder is refused with a message, unopened.

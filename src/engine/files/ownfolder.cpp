@@ -439,7 +439,7 @@ bool OwnFolder::writeFile(const QString& name, const QByteArray& bytes, QString*
 }
 
 bool OwnFolder::copyFile(const OwnFolder& from, const QString& name, qint64 maxBytes, quint32 mode,
-                         QString* error) const
+                         QString* error, qint64* copiedBytes) const
 {
     if (from.m_fd < 0) {
         setError(error, from.m_error);
@@ -478,6 +478,8 @@ bool OwnFolder::copyFile(const OwnFolder& from, const QString& name, qint64 maxB
                 *why = QStringLiteral("Cannot set the permissions of %1: %2.").arg(filePath(name), systemError(errno));
                 return false;
             }
+            if (copiedBytes)
+                *copiedBytes = copied;
             return true;
         },
         error);
@@ -485,8 +487,28 @@ bool OwnFolder::copyFile(const OwnFolder& from, const QString& name, qint64 maxB
     return ok;
 }
 
-bool OwnFolder::linkFile(const OwnFolder& from, const QString& name, QString* error) const
+namespace {
+
+OwnFolder::LinkHook& linkHook()
 {
+    static OwnFolder::LinkHook hook;
+    return hook;
+}
+
+// The link failures that say the file system or the file's owner allows no link here,
+// not that something is wrong: the file can be copied instead.
+bool linkNotAllowed(int error)
+{
+    return error == EPERM || error == EXDEV || error == EMLINK || error == EOPNOTSUPP || error == ENOTSUP ||
+           error == ENOSYS;
+}
+
+} // namespace
+
+bool OwnFolder::carryFile(const OwnFolder& from, const QString& name, qint64 maxBytes, qint64* copied,
+                          QString* error) const
+{
+    *copied = 0;
     if (from.m_fd < 0 || m_fd < 0) {
         setError(error, from.m_fd < 0 ? from.m_error : m_error);
         return false;
@@ -499,8 +521,13 @@ bool OwnFolder::linkFile(const OwnFolder& from, const QString& name, QString* er
     }
     // Without AT_SYMLINK_FOLLOW a link put there meanwhile would be linked as itself,
     // which the check below finds.
-    if (::linkat(from.m_fd, encoded(name).constData(), m_fd, encoded(name).constData(), 0) != 0) {
-        setError(error, QStringLiteral("Cannot carry %1 to %2: %3.").arg(source, filePath(name), systemError(errno)));
+    int failure = linkHook() ? linkHook()(name) : 0;
+    if (failure == 0 && ::linkat(from.m_fd, encoded(name).constData(), m_fd, encoded(name).constData(), 0) != 0)
+        failure = errno;
+    if (failure != 0) {
+        if (linkNotAllowed(failure))
+            return copyFile(from, name, maxBytes, before.mode, error, copied);
+        setError(error, QStringLiteral("Cannot carry %1 to %2: %3.").arg(source, filePath(name), systemError(failure)));
         return false;
     }
     if (identityOf(name) != before) {
@@ -510,6 +537,8 @@ bool OwnFolder::linkFile(const OwnFolder& from, const QString& name, QString* er
     }
     return true;
 }
+
+void OwnFolder::setLinkHook(LinkHook hook) { linkHook() = std::move(hook); }
 
 namespace {
 

@@ -65,12 +65,17 @@ public:
     // refused) to `name` here, as writeFile writes, in pieces of bounded size, with
     // the permission bits `mode` (st_mode's lowest nine) set on the open copy before it
     // is renamed into place. A file of more than maxBytes bytes is an error that names
-    // it, and nothing is written.
-    bool copyFile(const OwnFolder& from, const QString& name, qint64 maxBytes, quint32 mode, QString* error) const;
-    // Makes `name` here a second name of the regular file `name` of `from` (a hard
-    // link: no byte is read or written; both folders on one file system). A link or
-    // anything else there is refused, and so is a name already taken here.
-    bool linkFile(const OwnFolder& from, const QString& name, QString* error) const;
+    // it, and nothing is written. *copied, when given, is set to the bytes copied.
+    bool copyFile(const OwnFolder& from, const QString& name, qint64 maxBytes, quint32 mode, QString* error,
+                  qint64* copied = nullptr) const;
+    // Makes `name` here the regular file `name` of `from` (a link or anything else there
+    // is refused, and so is a name already taken here): a second name of the same file
+    // (a hard link: no byte is read or written, *copied is 0). Where the file system or
+    // the file's owner allows no link (another file system, one without hard links, a
+    // file of someone else's under the kernel's link protection, the link limit), it is
+    // copied instead as copyFile copies, with its mode, at most maxBytes bytes, and
+    // *copied is set to the bytes copied. Any other failure is an error.
+    bool carryFile(const OwnFolder& from, const QString& name, qint64 maxBytes, qint64* copied, QString* error) const;
 
     // Makes the folder `name` inside; a folder of that name already there passes.
     bool makeFolder(const QString& name, QString* error) const;
@@ -102,6 +107,11 @@ public:
     // only while no save runs; empty in the program.
     using MadeHook = std::function<void(const QString& path)>;
     static void setMadeHook(MadeHook hook);
+    // Test seam: called with the name before each hard link carryFile makes; an errno it
+    // returns stands for the link's failure (0 lets the link be made). Set only while
+    // no save runs; empty in the program.
+    using LinkHook = std::function<int(const QString& name)>;
+    static void setLinkHook(LinkHook hook);
     // Removes the folder `name` inside with everything in it, at any depth. The walk
     // goes down and back up by descriptor (back up through "..", checked to be the
     // folder it came from), holding a few descriptors whatever the depth; an entry

@@ -53,6 +53,23 @@ QString tooLargeMessage(const QString& path, qint64 size)
              QStringLiteral("%1 bytes (%2 MB)").arg(MaxFileSize).arg(MaxFileSize / (1024 * 1024)));
 }
 
+qint64 maxFolderBytes()
+{
+    // A PNG of 8-bit pixels holds its raw rows (each with a filter byte) plus the
+    // deflate and chunk framing, far less than 1/64 of them; the layers are
+    // three-channel, the pictures at most four; the file name caps the pictures at
+    // 100,000, each with its own headers.
+    const auto png = [](qint64 width, qint64 height, int channels) {
+        const qint64 raw = height * (width * channels + 1);
+        return raw + raw / 64 + 4096;
+    };
+    const qint64 layer = png(MaxLayerSize.width, MaxLayerSize.height, 3) + layercipher::BlockSize;
+    const qint64 pictures =
+        png(bgpictures::MaxPictureSide, bgpictures::PicturePixelBudget / bgpictures::MaxPictureSide, 4) +
+        qint64(100000) * 4096;
+    return MaxFileSize + layercipher::KeySize + 3 * layer + pictures;
+}
+
 namespace {
 
 // Every key of the document, spelled once.
@@ -722,6 +739,8 @@ Outcome carryLeft(const OwnFolder& from, const QString& filePath, const OwnFolde
         toAt = &target;
     }
 
+    // What is copied where no link can be made counts against the folder's budget.
+    qint64 budget = maxFolderBytes();
     auto carry = [&](const OwnFolder& in, const OwnFolder& out, const QString& name) {
         if (!in.hasFile(name))
             return true;
@@ -729,7 +748,11 @@ Outcome carryLeft(const OwnFolder& from, const QString& filePath, const OwnFolde
             why = QStringLiteral("%1 is already there.").arg(out.filePath(name));
             return false;
         }
-        return out.linkFile(in, name, &why);
+        qint64 copied = 0;
+        if (!out.carryFile(in, name, budget, &copied, &why))
+            return false;
+        budget -= copied;
+        return true;
     };
     if (!carry(*fromAt, *toAt, fileName))
         return refused(why);

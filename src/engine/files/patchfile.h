@@ -59,6 +59,10 @@ extern const cv::Size MaxLayerSize;
 constexpr qint64 MaxFileSize = 128LL * 1024 * 1024;
 // The refusal of the patch file at path, of `size` bytes, past MaxFileSize.
 QString tooLargeMessage(const QString& path, qint64 size);
+// The most bytes of the files of one patch folder the program writes: the patch
+// file, the key, three layers of MaxLayerSize and the background pictures within
+// bgpictures::PicturePixelBudget.
+qint64 maxFolderBytes();
 
 // The layout of the folder.
 extern const char* const KeyFolder;   // "KPatch"
@@ -102,11 +106,12 @@ Outcome load(const QString& patchFilePath, Content& content);
 // (the key, the layers, the pictures "backup-n"); whatever is missing is left out, and
 // so is a link or anything but a regular file or folder in its place (the open never
 // reads through one). Each file is carried as a second name of the same file (a hard
-// link, both folders on one file system): no byte is read or written, so the cost
-// grows with the number of files, not their size, and `from` stays whole. Everything
-// goes through the folders' descriptors, and nothing in `to` is replaced. On a
-// refusal (a message naming the patch) what was carried before stays in `to`, which
-// the caller throws away.
+// link, OwnFolder::carryFile): no byte is read or written, so the cost grows with the
+// number of files, not their size, and `from` stays whole. Where the file system or
+// the file's owner allows no link, that file is copied instead, within maxFolderBytes()
+// for all the copies. Everything goes through the folders' descriptors, and nothing in
+// `to` is replaced. On a refusal (a message naming the patch) what was carried before
+// stays in `to`, which the caller throws away.
 Outcome carryLeft(const OwnFolder& from, const QString& filePath, const OwnFolder& to);
 
 } // namespace patchfile
