@@ -92,12 +92,17 @@ void TestOutputControls::listingChoosesFirstAndKeepsSocketBound()
     QVERIFY(rig.controls.adapterWarning().isEmpty());
     QCOMPARE(rig.clears, 1);
 
-    // The loopback or a link-local adapter: a warning; the socket is bound all the same.
+    // The loopback reaches the nodes on this computer only; a link-local adapter none.
+    // Each is told, and the socket is bound all the same.
     rig.adapters.setCurrentIndex(0);
-    QVERIFY(rig.controls.adapterWarning().contains("lo"));
+    QCOMPARE(rig.controls.adapterWarning(),
+             QStringLiteral("The adapter \"lo\" has only a loopback address: only Art-Net nodes on this computer can "
+                            "be reached through it."));
     QVERIFY(rig.discovery.isBound());
     rig.adapters.setCurrentIndex(2);
-    QVERIFY(!rig.controls.adapterWarning().isEmpty());
+    QCOMPARE(rig.controls.adapterWarning(),
+             QStringLiteral("The adapter \"wlan0\" has no network address: Art-Net nodes cannot be reached through "
+                            "it."));
     QVERIFY(rig.discovery.isBound());
     // Choosing the current entry again changes nothing.
     rig.adapters.setCurrentIndex(2);

@@ -13,6 +13,15 @@ QHostAddress NetworkAdapter::firstGlobalIPv4() const
     return QHostAddress();
 }
 
+bool NetworkAdapter::hasLoopback() const
+{
+    for (const QHostAddress& address : addresses) {
+        if (address.isLoopback())
+            return true;
+    }
+    return false;
+}
+
 NetworkAdapterExplorer::NetworkAdapterExplorer(QComboBox* adapters, QComboBox* adapters2, QObject* parent)
     : QThread(parent), cboxAdapters(adapters), cboxAdapters2(adapters2), m_provider(&systemAdapters)
 {

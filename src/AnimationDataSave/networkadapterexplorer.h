@@ -20,6 +20,8 @@ struct NetworkAdapter {
     QList<QHostAddress> addresses;
     // The first IPv4 address that is global (not loopback, not link-local); null when none.
     QHostAddress firstGlobalIPv4() const;
+    // Whether one of its addresses is a loopback address (127.0.0.0/8, ::1).
+    bool hasLoopback() const;
 };
 
 class NetworkAdapterExplorer : public QThread {

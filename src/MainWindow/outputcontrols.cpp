@@ -93,6 +93,10 @@ void OutputControls::adapterChanged(int index)
     QString warning;
     if (m_discovery && !m_discovery->bindSocket())
         warning = tr("The Art-Net port could not be opened: %1").arg(m_discovery->lastBindError());
+    else if (adapter.firstGlobalIPv4().isNull() && adapter.hasLoopback())
+        warning = tr("The adapter \"%1\" has only a loopback address: only Art-Net nodes on this computer can be "
+                     "reached through it.")
+                      .arg(adapter.name);
     else if (adapter.firstGlobalIPv4().isNull())
         warning = tr("The adapter \"%1\" has no network address: Art-Net nodes cannot be reached through it.")
                       .arg(adapter.name);
