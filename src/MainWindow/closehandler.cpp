@@ -88,9 +88,10 @@ AutoSaveFolder::Fill CloseHandler::autosaveFill(const project::Snapshot& snapsho
             return false;
         if (carriedPatch.isEmpty())
             return true;
-        // Linked from the autosave being replaced (a folder of the program's own, checked
-        // under the lock this fill runs in), which stays whole until the new one is
-        // marked; without one there is nothing left to carry.
+        // Linked (or, where no link can be made, copied) from the autosave being replaced
+        // (a folder of the program's own, checked under the lock this fill runs in),
+        // which stays whole until the new one is marked; without one there is nothing
+        // left to carry.
         const QFileInfo at(autosaveFolder);
         const OwnFolder parent = OwnFolder::openPath(at.absolutePath());
         if (!parent.hasFolder(at.fileName()))

@@ -147,9 +147,10 @@ QString keptPatchMessage(const QString& patchPath, const QString& why)
 
 // The file a project's patch reference names: from the project's folder when it is
 // relative, cleaned. *why is set, and the file is not to be read, unless it is a patch
-// file (.kpatch) inside the project's folder that a save does not replace: no ".." out,
-// no absolute path elsewhere, no link on its way that leads out, not in the staging or
-// previous folder. Only the autosave's project file, which the program writes, may
+// file (.kpatch) inside the project's folder that a save does not replace (not in the
+// staging or previous folder). Where it lies is decided by the path with every link on
+// its way resolved; the path as written only chooses the reason told (outside, or a
+// link leading out). Only the autosave's project file, which the program writes, may
 // name one elsewhere (mayLeave).
 QString referencedPatch(const QString& folder, const QString& name, const QString& reference, bool mayLeave,
                         QString* why)

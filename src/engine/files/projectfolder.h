@@ -73,8 +73,8 @@ public:
     // new snapshot. Clips are numbered afresh in library order and the blocks' clip
     // paths follow them. The patch is the one beside the project file; a reference to
     // another ("patchFile") is followed only when it names a .kpatch file inside the
-    // project's folder (no ".." out, no absolute path elsewhere, no link leading out,
-    // not in the staging or previous folder), except in the autosave's project file,
+    // project's folder, judged with every link on its way resolved, and not in the
+    // staging or previous folder; except in the autosave's project file,
     // which the program writes and which may name one anywhere. A reference not
     // followed is told in a warning, and nothing it names is read. Refused files
     // (missing, not a regular file, too large, not a project) give ok false and a
