@@ -4,9 +4,13 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <mutex>
 
 namespace safefile {
@@ -16,11 +20,43 @@ bool isRegularFile(const QString& fileName)
     return checkRegularFile(fileName, nullptr);
 }
 
+namespace {
+
+// Why a file of kind `mode` is not read; null for a regular file.
+const char* notRegular(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return nullptr;
+    if (S_ISFIFO(mode))
+        return "it is a named pipe, not a regular file";
+    if (S_ISSOCK(mode))
+        return "it is a socket, not a regular file";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "it is a device, not a regular file";
+    if (S_ISDIR(mode))
+        return "it is a folder, not a regular file";
+    return "it is not a regular file";
+}
+
+std::mutex hookMutex;
+OpenHook& openHook()
+{
+    static OpenHook hook;
+    return hook;
+}
+
+QString cannotRead(const QString& fileName, const QString& why)
+{
+    return QStringLiteral("Cannot read %1: %2.").arg(fileName, why);
+}
+
+} // namespace
+
 bool checkRegularFile(const QString& fileName, QString* error)
 {
     auto fail = [&](const char* what) {
         if (error)
-            *error = QStringLiteral("Cannot read %1: %2.").arg(fileName, QLatin1String(what));
+            *error = cannotRead(fileName, QLatin1String(what));
         return false;
     };
     if (fileName.isEmpty())
@@ -28,37 +64,60 @@ bool checkRegularFile(const QString& fileName, QString* error)
     struct stat st {};
     if (::stat(QFile::encodeName(fileName).constData(), &st) != 0)
         return fail("the file does not exist or cannot be reached");
-    if (S_ISREG(st.st_mode))
-        return true;
-    if (S_ISFIFO(st.st_mode))
-        return fail("it is a named pipe, not a regular file");
-    if (S_ISSOCK(st.st_mode))
-        return fail("it is a socket, not a regular file");
-    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
-        return fail("it is a device, not a regular file");
-    if (S_ISDIR(st.st_mode))
-        return fail("it is a folder, not a regular file");
-    return fail("it is not a regular file");
+    if (const char* why = notRegular(st.st_mode))
+        return fail(why);
+    return true;
+}
+
+void setOpenHook(OpenHook hook)
+{
+    std::lock_guard<std::mutex> lock(hookMutex);
+    openHook() = std::move(hook);
 }
 
 bool readLimited(const QString& fileName, qint64 maxBytes, QByteArray* bytes, QString* error)
 {
     bytes->clear();
+    // The look first: what is known not to be a file is never opened (a device's open
+    // can do things of its own).
     if (!checkRegularFile(fileName, error))
         return false;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    OpenHook hook;
+    {
+        std::lock_guard<std::mutex> lock(hookMutex);
+        hook = openHook();
+    }
+    if (hook)
+        hook(fileName);
+    // Something else may have taken the name since the look: the open does not wait
+    // (a named pipe would block it until a writer came), and what it opened is checked.
+    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         if (error)
-            *error = QStringLiteral("Cannot read %1: %2.").arg(fileName, file.errorString());
+            *error = cannotRead(fileName, QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
+    struct stat st {};
+    const char* why = ::fstat(fd, &st) != 0 ? "the file cannot be reached" : notRegular(st.st_mode);
+    if (why) {
+        ::close(fd);
+        if (error)
+            *error = cannotRead(fileName, QLatin1String(why));
+        return false;
+    }
+    // A regular file: reads may wait as usual.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     // In steps, so that the buffer grows with what is there, never to maxBytes at once.
     char chunk[65536];
     while (bytes->size() <= maxBytes) {
-        const qint64 n = file.read(chunk, qMin<qint64>(sizeof chunk, maxBytes + 1 - bytes->size()));
+        const ssize_t n = ::read(fd, chunk, size_t(qMin<qint64>(sizeof chunk, maxBytes + 1 - bytes->size())));
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n < 0) {
+            const int failure = errno;
+            ::close(fd);
             if (error)
-                *error = QStringLiteral("Cannot read %1: %2.").arg(fileName, file.errorString());
+                *error = cannotRead(fileName, QString::fromLocal8Bit(std::strerror(failure)));
             bytes->clear();
             return false;
         }
@@ -66,6 +125,7 @@ bool readLimited(const QString& fileName, qint64 maxBytes, QByteArray* bytes, QS
             break;
         bytes->append(chunk, int(n));
     }
+    ::close(fd);
     return true;
 }
 

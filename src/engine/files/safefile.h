@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 class QSaveFile;
 
 namespace safefile {
@@ -21,9 +23,17 @@ bool isRegularFile(const QString& fileName);
 // nothing). Only looks at the path: never opens it, so it never blocks.
 bool checkRegularFile(const QString& fileName, QString* error);
 
-// Reads at most maxBytes + 1 bytes of a regular file (checked as above) into *bytes,
-// so that a caller sees a file that is too large without reading all of it.
+// Reads at most maxBytes + 1 bytes of a regular file into *bytes, so that a caller
+// sees a file that is too large without reading all of it. The path is checked as
+// above, then opened without waiting (O_NONBLOCK) and what was opened is checked
+// again: a named pipe or anything else put in the file's place after the check is
+// refused with the same messages, never waited on; the bytes come from that descriptor.
 bool readLimited(const QString& fileName, qint64 maxBytes, QByteArray* bytes, QString* error);
+
+// Test seam: called with the file's name between readLimited's check and its open,
+// so that a test can put something else in its place. Empty in the program.
+using OpenHook = std::function<void(const QString& fileName)>;
+void setOpenHook(OpenHook hook);
 
 // Process-wide and idempotent: a write beyond the file-size limit then fails with
 // an error instead of killing the process with SIGXFSZ.
