@@ -20,9 +20,11 @@
 // when that is followed) is told in a warning and kept: its panel, within those ranges,
 // its file, and the reference as the file holds it, which names that file (cleaned)
 // and which a save that keeps the patch writes back unchanged; the kept file is a
-// .kpatch file inside the project folder, links resolved (a reference naming anything
-// else is not followed: it is told, the file beside is used and the reference is not
-// kept);
+// .kpatch file whose real path (every link resolved) is the project folder or an entry
+// reached from it without a link and not in its staging or previous folder, or, when
+// it is missing, whose deepest existing ancestor's is, and not where one of those two
+// would be made (a reference naming anything else is not followed: it is told, the
+// file beside is used and the reference is not kept);
 // a staging or previous entry that is a link or a file refuses the open and leaves
 // the project folder as it was.
 #include "fuzzinput.h"
@@ -33,14 +35,17 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <cstdlib>
+#include <sys/stat.h>
 
 namespace {
 
@@ -69,17 +74,50 @@ bool onStage(const QRect& r)
            r.height() >= 0 && r.height() <= m;
 }
 
-// Whether path, with the links on its way resolved as far as it exists, lies inside folder.
-bool resolvesInside(const QString& folder, QString path)
+// The real path by the C library, not Qt's resolution the program uses; empty when
+// there is none.
+QString realPath(const QString& path)
 {
-    QString rest;
-    while (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink() && path.contains(QLatin1Char('/'))) {
-        rest.prepend(path.mid(path.lastIndexOf(QLatin1Char('/'))));
-        path.truncate(path.lastIndexOf(QLatin1Char('/')));
+    char* real = ::realpath(QFile::encodeName(path).constData(), nullptr);
+    const QString out = real ? QFile::decodeName(real) : QString();
+    std::free(real);
+    return out;
+}
+
+// Whether file may be the project's patch, stated from what the project folder holds:
+// its real path, or when it is missing that of its deepest existing ancestor, is the
+// folder's or an entry's reached from it without following a link, outside the
+// folders a save replaces; a missing file right in the folder is not in their place.
+// A link that leads nowhere exists here and has no real path.
+bool projectHolds(const ProjectFolder::Opened& opened, const QString& file)
+{
+    const QString home = realPath(opened.folder);
+    const QString staging = QFileInfo(ProjectFolder::stagingFolder(opened.folder, opened.baseName)).fileName();
+    const QString previous = QFileInfo(ProjectFolder::previousFolder(opened.folder, opened.baseName)).fileName();
+    if (home.isEmpty())
+        return false;
+    QSet<QString> held{home};
+    QDirIterator it(opened.folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString first = QDir(opened.folder).relativeFilePath(path).section(QLatin1Char('/'), 0, 0);
+        if (!it.fileInfo().isSymLink() && first != staging && first != previous)
+            held.insert(realPath(path));
     }
-    const QString home = QFileInfo(folder).canonicalFilePath();
-    const QString resolved = QFileInfo(path).canonicalFilePath();
-    return !home.isEmpty() && !resolved.isEmpty() && (resolved + rest).startsWith(home + QLatin1Char('/'));
+    held.remove(QString());
+    QString at = file;
+    QString missing;
+    struct stat st;
+    while (::lstat(QFile::encodeName(at).constData(), &st) != 0) {
+        const int slash = at.lastIndexOf(QLatin1Char('/'));
+        if (slash <= 0)
+            return false;
+        missing = at.mid(slash + 1);
+        at.truncate(slash);
+    }
+    const QString real = realPath(at);
+    return held.contains(real) && (missing.isEmpty() || real != home || (missing != staging && missing != previous));
 }
 
 bool withinBudgets(const ProjectFolder::Opened& opened)
@@ -96,7 +134,7 @@ bool withinBudgets(const ProjectFolder::Opened& opened)
     if (opened.keptPatchPanel && (s.patchPanel || !onStage(*opened.keptPatchPanel) ||
                                   opened.keptPatchFile.isEmpty() || opened.warnings.isEmpty()))
         return false;
-    // The kept reference names the kept file, a patch file inside the project folder.
+    // The kept reference names the kept file, a patch file the project folder holds.
     const QString named =
         opened.keptPatchReference.isEmpty()
             ? QDir(opened.folder).filePath(opened.baseName + QStringLiteral(".kpatch"))
@@ -104,7 +142,7 @@ bool withinBudgets(const ProjectFolder::Opened& opened)
     if (opened.keptPatchPanel &&
         (named != opened.keptPatchFile || !opened.keptPatchFile.endsWith(QStringLiteral(".kpatch")) ||
          ProjectFolder::placeInside(opened.folder, opened.keptPatchFile).isEmpty() ||
-         !resolvesInside(opened.folder, opened.keptPatchFile)))
+         !projectHolds(opened, opened.keptPatchFile)))
         return false;
     return s.layers.size() <= ProjectDocument::kMaxLayers && blocks <= ProjectDocument::kMaxBlocks &&
            s.scenes.size() <= ProjectDocument::kMaxScenes && s.library.size() <= ProjectDocument::kMaxLibraryItems &&

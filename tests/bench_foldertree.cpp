@@ -8,24 +8,20 @@
 // Run by hand, e.g. pinned to two cores (`taskset -c 0,1`); nothing is asserted.
 #include "engine/files/ownfolder.h"
 #include "foldertree.h"
+#include "testenv.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
-
+#include <cmath>
 #include <cstdio>
 
 namespace {
 
-long peakKb()
-{
-    struct rusage usage {};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
+// The shared peak in KB, as this benchmark has always printed it.
+long peakKb() { return std::lround(testenv::peakResidentMb() * 1024); }
 
 } // namespace
 
