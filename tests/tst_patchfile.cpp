@@ -9,6 +9,7 @@
 #include "engine/files/ownfolder.h"
 #include "engine/files/patchfile.h"
 #include "editorfixture.h"
+#include "linkfailure.h"
 #include "projectfixture.h"
 #include "recordingprompter.h"
 #include "engine/files/safefile.h"
@@ -904,14 +905,7 @@ private slots:
         QFETCH(QString, damage);
         QFETCH(QString, refusal);
         QFETCH(int, linkError);
-        struct Unhook {
-            ~Unhook() { OwnFolder::setLinkHook({}); }
-        } unhook;
-        QStringList linked; // the names the carry asked to link
-        OwnFolder::setLinkHook([&](const QString& name) {
-            linked << name;
-            return linkError;
-        });
+        LinkFailure links(linkError);
         QTemporaryDir dir;
         const QString source = dir.filePath("source");
         const QString target = dir.filePath("target");
@@ -998,7 +992,7 @@ private slots:
             QVERIFY2((from.st_ino == to.st_ino && from.st_dev == to.st_dev) == (linkError == 0), qPrintable(file));
             QVERIFY2(S_ISREG(to.st_mode) && (from.st_mode & 0777) == (to.st_mode & 0777), qPrintable(file));
         }
-        QCOMPARE(linked.size(), files.size()); // each file was asked for as a link first
+        QCOMPARE(links.asked.size(), files.size()); // each file was asked for as a link first
     }
 
     // Anything but a regular file in the folder is refused with a message, unopened.

@@ -15,6 +15,7 @@
 #include "engine/model/pelkcore.h"
 #include "engine/playback/scenerenderers.h"
 #include "foldertree.h"
+#include "linkfailure.h"
 #include "mainwindow.h"
 #include "projectfixture.h"
 #include "projectopenrig.h"
@@ -311,8 +312,19 @@ private slots:
     // A kept patch the project refers to inside its Animations folder, which every save
     // replaces: what is left of it (its folders, the file being missing) comes along
     // into the new Animations, so putting the file back gives the project its patch.
+    // Its files come along as the same files (hard links), or, where the disk or the
+    // owner allows no link, as copies with the same bytes.
+    void keptPatchInsideAnimationsSurvivesTheSave_data()
+    {
+        QTest::addColumn<int>("linkError"); // what every hard link fails with; 0: made
+        QTest::newRow("linked") << 0;
+        QTest::newRow("copied: no hard links on this disk (EPERM)") << EPERM;
+        QTest::newRow("copied: Animations on another file system (EXDEV)") << EXDEV;
+        QTest::newRow("copied: at the link limit (EMLINK)") << EMLINK;
+    }
     void keptPatchInsideAnimationsSurvivesTheSave()
     {
+        QFETCH(int, linkError);
         const QString reference = QStringLiteral("Animations/kept/k.kpatch");
         QTemporaryDir dir;
         RecordingPrompter prompter;
@@ -326,15 +338,23 @@ private slots:
         const QString kept = dir.filePath(QStringLiteral("a/Animations/kept"));
         const auto keptTree = foldertree::tree(kept);
         QVERIFY(keptTree.contains(QStringLiteral("KPatch/ein.k")));
+        const auto keptFiles = foldertree::patchPartInodes(kept);
+        QVERIFY(keptFiles.contains(QStringLiteral("KPatch/ein.k")));
         {
+            LinkFailure links(linkError);
             Workspace ws(dir.path());
             openThroughCommand(ws, prompter, kproj);
             QCOMPARE(prompter.messages.size(), 1);
             prompter.messages.clear();
             save(ws);
             QCOMPARE(prompter.messages, QStringList());
+            QCOMPARE(links.asked.size(), keptFiles.size());
             QCOMPARE(patchVarOf(kproj).value(QStringLiteral("patchFile")).toString(), reference);
             QCOMPARE(foldertree::tree(kept), keptTree);
+            const auto carried = foldertree::patchPartInodes(kept);
+            QCOMPARE(carried.keys(), keptFiles.keys());
+            for (auto it = carried.cbegin(); it != carried.cend(); ++it)
+                QVERIFY2((it.value() == keptFiles.value(it.key())) == (linkError == 0), qPrintable(it.key()));
         }
 
         QVERIFY(testenv::writeFileAt(patchFile, patchBytes));

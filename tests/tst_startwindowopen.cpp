@@ -425,14 +425,7 @@ private slots:
         const AutoSaveFolder autosave;
         const QString patchFile = autosave.folder() + QStringLiteral("/autosave.kpatch");
         // The patch folder's parts in the autosave, with their bytes.
-        const auto patchParts = [&] {
-            auto parts = foldertree::tree(autosave.folder());
-            for (auto it = parts.begin(); it != parts.end();)
-                it = it.key().startsWith(QLatin1String("KPatch")) || it.key().startsWith(QLatin1String("KImages"))
-                         ? std::next(it)
-                         : parts.erase(it);
-            return parts;
-        };
+        const auto patchParts = [&] { return foldertree::patchParts(autosave.folder()); };
         const auto patchVar = [&] {
             QFile file(autosave.projectFile());
             return file.open(QIODevice::ReadOnly)
@@ -440,19 +433,7 @@ private slots:
                        : QJsonObject();
         };
         // Which file each part is (its inode): a carried part stays the same file.
-        const auto partFiles = [&] {
-            QMap<QString, quint64> files;
-            QDirIterator it(autosave.folder(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-            while (it.hasNext()) {
-                const QString path = it.next();
-                const QString key = QDir(autosave.folder()).relativeFilePath(path);
-                struct stat st {};
-                if ((key.startsWith(QLatin1String("KPatch/")) || key.startsWith(QLatin1String("KImages/"))) &&
-                    ::lstat(QFile::encodeName(path).constData(), &st) == 0)
-                    files.insert(key, quint64(st.st_ino));
-            }
-            return files;
-        };
+        const auto partFiles = [&] { return foldertree::patchPartInodes(autosave.folder()); };
         closeProject();
         const auto parts = patchParts();
         const auto files = partFiles();

@@ -40,6 +40,34 @@ inline QMap<QString, QByteArray> tree(const QString& dir)
     return out;
 }
 
+// The entries of tree(dir) that belong to a patch folder's own parts (KPatch, KImages).
+inline QMap<QString, QByteArray> patchParts(const QString& dir)
+{
+    QMap<QString, QByteArray> parts = tree(dir);
+    for (auto it = parts.begin(); it != parts.end();)
+        it = it.key().startsWith(QLatin1String("KPatch")) || it.key().startsWith(QLatin1String("KImages"))
+                 ? std::next(it)
+                 : parts.erase(it);
+    return parts;
+}
+
+// Which file each file of those parts is (its inode, a link as itself): a file carried
+// as a hard link keeps it, a copy does not.
+inline QMap<QString, quint64> patchPartInodes(const QString& dir)
+{
+    QMap<QString, quint64> files;
+    QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString key = QDir(dir).relativeFilePath(path);
+        struct stat st {};
+        if ((key.startsWith(QLatin1String("KPatch/")) || key.startsWith(QLatin1String("KImages/"))) &&
+            ::lstat(QFile::encodeName(path).constData(), &st) == 0)
+            files.insert(key, quint64(st.st_ino));
+    }
+    return files;
+}
+
 // A chain of `depth` folders with names of `length` bytes below dir and a file at its
 // bottom, made through descriptors: its path is far longer than any path the system takes.
 inline bool makeLongChain(const QString& dir, int depth, int length)
