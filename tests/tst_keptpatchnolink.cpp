@@ -15,28 +15,16 @@
 #include "projectfixture.h"
 #include "projectopenrig.h"
 #include "recordingprompter.h"
-#include "testenv.h"
 
-#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <cerrno>
 
 using namespace projectopen;
-
-namespace {
-
-QJsonObject patchVarOf(const QString& kproj)
-{
-    return QJsonDocument::fromJson(readBytes(kproj)).object().value(QStringLiteral("patchVar")).toObject();
-}
-
-} // namespace
 
 class TestKeptPatchNoLink : public ProjectOpenTest {
     Q_OBJECT

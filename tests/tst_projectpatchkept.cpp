@@ -38,11 +38,6 @@ using namespace projectopen;
 
 namespace {
 
-QJsonObject patchVarOf(const QString& kproj)
-{
-    return QJsonDocument::fromJson(readBytes(kproj)).object().value(QStringLiteral("patchVar")).toObject();
-}
-
 // The project's patch folder made unusable, and put right again.
 enum class Damage { LinkedKeyFolder, DamagedFile, MissingFile, TooLargeFile };
 

@@ -31,11 +31,6 @@ using namespace projectopen;
 
 namespace {
 
-QJsonObject patchVarOf(const QString& kproj)
-{
-    return QJsonDocument::fromJson(readBytes(kproj)).object().value(QStringLiteral("patchVar")).toObject();
-}
-
 QByteArray key() { return layercipher::keyFromPassPhrase(layercipher::passPhrase()); }
 
 // What the reference names is made in the test's folder: "@dir" stands for it, and
