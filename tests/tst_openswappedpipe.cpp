@@ -23,6 +23,8 @@ namespace {
 
 // Puts a named pipe in the place of `victim` at the moment readLimited is about to
 // open it, and watches the pipe so that an open that waits on it returns (and is seen).
+// A wait is the opening thread asleep in its open: an open that returned at once and
+// holds the pipe a while before its close is no wait.
 struct SwapAtOpen {
     explicit SwapAtOpen(const QString& victim)
     {
@@ -30,11 +32,11 @@ struct SwapAtOpen {
             if (fileName != victim || watch)
                 return;
             swapped = QFile::remove(victim) && ::mkfifo(QFile::encodeName(victim).constData(), 0600) == 0;
-            watch.emplace(victim);
+            watch.emplace(victim, PipeWatch::currentThread());
         });
     }
     ~SwapAtOpen() { safefile::setOpenHook({}); }
-    bool waitedOnThePipe() const { return watch && watch->openedForReading(); }
+    bool waitedOnThePipe() const { return watch && watch->waitedInOpen(); }
     bool swapped = false;
     std::optional<PipeWatch> watch;
 };
@@ -51,6 +53,12 @@ class TestOpenSwappedPipe : public StartWindowRig {
     }
 
 private slots:
+    void initTestCase()
+    {
+        if (!PipeWatch::canSeeOpens())
+            QSKIP("This system does not tell which call a thread is in.");
+    }
+
     void projectFileSwappedForAPipe()
     {
         const QString folder = m_parent + QStringLiteral("/Show1");
