@@ -55,7 +55,7 @@ bool ReleaseNotesDownload::downloadReleaseNote()
     request.setTransferTimeout(kTransferTimeoutMs);
     m_reply = m_manager->get(request);
     QNetworkReply* reply = m_reply;
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
+    m_progress = connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
         if (received > kMaxNotesBytes || total > kMaxNotesBytes)
             reply->abort();
     });
@@ -67,6 +67,7 @@ void ReleaseNotesDownload::onFinished()
 {
     QNetworkReply* reply = m_reply;
     m_reply.clear();
+    disconnect(m_progress);
     if (!reply)
         return;
     reply->deleteLater();

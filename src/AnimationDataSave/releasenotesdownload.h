@@ -49,4 +49,7 @@ private:
     QString m_label;
     QNetworkAccessManager* m_manager = nullptr;
     QPointer<QNetworkReply> m_reply;
+    // The size check on m_reply's progress; dropped on this thread before the reply is
+    // deleted, so that its slot object is freed here and not on the network's thread.
+    QMetaObject::Connection m_progress;
 };

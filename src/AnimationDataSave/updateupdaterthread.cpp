@@ -14,6 +14,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -97,15 +98,20 @@ std::optional<QByteArray> UpdateUpdaterThread::download(const QUrl& url, qint64 
     std::unique_ptr<QNetworkReply> reply(manager.get(request));
     QNetworkReply* raw = reply.get();
     bool tooLarge = false;
-    connect(raw, &QNetworkReply::downloadProgress, raw, [&, raw](qint64 received, qint64 total) {
-        if (received > maxBytes || total > maxBytes) {
-            tooLarge = true;
-            raw->abort();
-            return;
-        }
-        if (reportProgress && total > 0)
-            emit m_reports.progressChanged(int(40.0 * (100.0 * double(received) / double(total)) / 100.0));
-    });
+    const QMetaObject::Connection progress =
+        connect(raw, &QNetworkReply::downloadProgress, raw, [&, raw](qint64 received, qint64 total) {
+            if (received > maxBytes || total > maxBytes) {
+                tooLarge = true;
+                raw->abort();
+                return;
+            }
+            if (reportProgress && total > 0)
+                emit m_reports.progressChanged(int(40.0 * (100.0 * double(received) / double(total)) / 100.0));
+        });
+    // Dropped here, before the reply is deleted, so that the lambda's slot object is
+    // freed on this thread; left to the reply's destruction, the toolkit may free it on
+    // the network manager's thread.
+    const auto dropProgress = qScopeGuard([&progress] { QObject::disconnect(progress); });
     QEventLoop loop;
     QTimer limit;
     limit.setSingleShot(true);
