@@ -1,7 +1,7 @@
 // Picture files laid under the patch as background pictures. Contract: a refused
 // picture gives a null image and a reason; an accepted one is within the size
-// limit, in a working format, its panel image within the pixel budget at any
-// zoom, and converts to a matrix of its own with its colours.
+// limit, in a working format, its panel image within the pixel budget and no
+// larger than the picture at any zoom, and converts to a matrix of its own with its colours.
 #include "engine/files/backgroundpictures.h"
 #include "engine/model/pelkcore.h"
 
@@ -42,6 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QSize panel(int(qMin(picture.width() * 60.0, 1e9)), int(qMin(picture.height() * 60.0, 1e9)));
     const QImage shown = bgpictures::panelImage(picture, panel);
     if (shown.isNull() || qint64(shown.width()) * shown.height() > bgpictures::PanelPixelBudget)
+        std::abort();
+    if (shown.width() > picture.width() || shown.height() > picture.height())
         std::abort();
 
     const QImage before = picture.copy();

@@ -1,7 +1,8 @@
 // Background pictures on the patch canvas: adding pictures of any format, each on a
 // numbered panel; pictures beyond the size limit refused, from the header before any
-// decoding; the panel's image within its budget at any zoom; the channels of a
-// picture matched to the layer's.
+// decoding; the panel's image no larger than the picture and within its budget at
+// any zoom, stretched by the panel to look as the picture scaled to the panel; the
+// channels of a picture matched to the layer's.
 #include "canvasbackgroundrig.h"
 
 #include <QFile>
@@ -22,6 +23,8 @@ private slots:
     void headerSizeIsCheckedBeforeDecoding();
     void panelImageStaysWithinItsBudget_data();
     void panelImageStaysWithinItsBudget();
+    void panelStretchesThePicture_data();
+    void panelStretchesThePicture();
     void channelMatching_data();
     void channelMatching();
 };
@@ -102,30 +105,95 @@ void TestCanvasBackground::panelImageStaysWithinItsBudget_data()
 {
     QTest::addColumn<QSize>("picture");
     QTest::addColumn<double>("zoom");
-    QTest::newRow("1000 x 1000 at zoom 60") << QSize(1000, 1000) << 60.0;
-    QTest::newRow("16 x 8000 at zoom 7.3") << QSize(16, 8000) << 7.3;
+    QTest::addColumn<QSize>("held");
+    // The panel's image holds what the picture holds, whatever the zoom: its cost does
+    // not grow with the zoom. A smaller panel gets the picture scaled down.
+    QTest::newRow("1000 x 1000 at zoom 60") << QSize(1000, 1000) << 60.0 << QSize(1000, 1000);
+    QTest::newRow("16 x 8000 at zoom 7.3") << QSize(16, 8000) << 7.3 << QSize(16, 8000);
+    QTest::newRow("1920 x 1080 at zoom 4") << QSize(1920, 1080) << 4.0 << QSize(1920, 1080);
+    QTest::newRow("1920 x 1080 at zoom 60") << QSize(1920, 1080) << 60.0 << QSize(1920, 1080);
+    QTest::newRow("4098 x 2 at zoom 60") << QSize(4098, 2) << 60.0 << QSize(4098, 2);
+    QTest::newRow("1920 x 1080 at zoom 0.5") << QSize(1920, 1080) << 0.5 << QSize(960, 540);
 }
 
 void TestCanvasBackground::panelImageStaysWithinItsBudget()
 {
     QFETCH(QSize, picture);
     QFETCH(double, zoom);
+    QFETCH(QSize, held);
     auto* canvas = makeCanvas();
     QVERIFY(canvas);
     canvas->scale = zoom;
-    QImage image = filled(picture.width(), picture.height(), QColor(90, 90, 90));
+    QImage image(picture, QImage::Format_RGB32);
+    image.fill(QColor(90, 90, 90));
     canvas->addBackGroundImageOnTable(image);
     QCOMPARE(canvas->images.size(), 1);
     GraphViewPatch* p = panel(0);
-    // The panel covers the zoomed picture; its image is a coarser copy stretched over it.
+    // The panel covers the zoomed picture; its image is stretched over it.
     QCOMPARE(p->size(), QSize(int(picture.width() * zoom), int(picture.height() * zoom)));
-    auto within = [](const QImage& shown) {
-        return !shown.isNull() && qint64(shown.width()) * shown.height() <= bgpictures::PanelPixelBudget;
+    auto check = [&](const QImage& shown) {
+        QVERIFY(!shown.isNull());
+        QVERIFY(qint64(shown.width()) * shown.height() <= bgpictures::PanelPixelBudget);
+        QCOMPARE(shown.size(), held);
     };
-    QVERIFY(within(p->image()));
+    check(p->image());
+    if (QTest::currentTestFailed())
+        return;
     canvas->selectedBgIndex = 0;
     QVERIFY(canvas->setSelectedBgImageBrightness(40));
-    QVERIFY(within(p->image()));
+    check(p->image());
+    QCOMPARE(p->image().pixelColor(0, 0), bgpictures::brightened(image, 40, false).pixelColor(0, 0));
+
+    // Past its budget the image keeps the proportions of what it would hold, within a
+    // pixel a side (a side of one pixel or two cannot keep them).
+    const QSize full = p->size().boundedTo(picture);
+    if (qMin(full.width(), full.height()) >= 100) {
+        const QImage within = bgpictures::panelImage(image, p->size(), 1000);
+        QVERIFY(!within.isNull() && qint64(within.width()) * within.height() <= 1000);
+        QVERIFY(qAbs(qint64(within.width()) * full.height() - qint64(within.height()) * full.width())
+                <= full.width() + full.height());
+    }
+}
+
+void TestCanvasBackground::panelStretchesThePicture_data()
+{
+    QTest::addColumn<double>("zoom");
+    QTest::newRow("zoom 0.6") << 0.6;
+    QTest::newRow("zoom 1") << 1.0;
+    QTest::newRow("zoom 2.5") << 2.5;
+    QTest::newRow("zoom 4") << 4.0;
+    QTest::newRow("zoom 13") << 13.0;
+}
+
+void TestCanvasBackground::panelStretchesThePicture()
+{
+    // The panel shows the picture as the picture scaled to the panel's size, nearest
+    // pixel, placed at its corner, as an image of the panel's own size would show.
+    QFETCH(double, zoom);
+    auto* canvas = makeCanvas();
+    QVERIFY(canvas);
+    canvas->scale = zoom;
+    QImage picture(19, 13, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixelColor(x, y, QColor(13 * x + 7, 19 * y + 3, (x * 7 + y * 13) % 5 * 50));
+    canvas->addBackGroundImageOnTable(picture);
+    GraphViewPatch* p = panel(0);
+    p->lbl_ObjName->hide();
+    auto looksScaled = [&](const QImage& from) {
+        const QImage scaled = from.scaled(p->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        // The view shows its scene from the panel's corner inside the frame.
+        const QRect inside(QPoint(0, 0), p->viewport()->size());
+        QCoreApplication::processEvents();
+        const QImage grabbed = p->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(grabbed, scaled.copy(inside));
+    };
+    looksScaled(picture);
+    if (QTest::currentTestFailed())
+        return;
+    canvas->selectedBgIndex = 0;
+    QVERIFY(canvas->setSelectedBgImageBrightness(60));
+    looksScaled(bgpictures::brightened(picture, 60, false));
 }
 
 void TestCanvasBackground::addedPictureGetsNumberedPanel()
@@ -161,11 +229,12 @@ void TestCanvasBackground::addedPictureGetsNumberedPanel()
         QVERIFY(p->isVisible());
         QVERIFY(p->mSceneUpdated);
     }
-    // At the view's corner, at the current zoom; the panel shows the picture at its size.
+    // At the view's corner, at the current zoom; the panel stretches the picture, which
+    // it is given at the picture's own size.
     QCOMPARE(panel(0)->geometry(), QRect(0, 0, 60, 40));
     QCOMPARE(panel(1)->geometry(), QRect(0, 0, 16, 8));
-    QCOMPARE(panel(0)->image().size(), QSize(60, 40));
-    QCOMPARE(panel(0)->image().pixelColor(59, 39), QColor(10, 20, 30));
+    QCOMPARE(panel(0)->image().size(), QSize(30, 20));
+    QCOMPARE(panel(0)->image().pixelColor(29, 19), QColor(10, 20, 30));
     QVERIFY(!panel(0)->pixmap.isNull());
 
     // A picture that failed to load adds nothing.

@@ -209,10 +209,10 @@ void TestCanvasBackgroundPanels::gripResizeKeepsBrightnessAndZoomRestoresSize()
     QTest::mouseRelease(vp, Qt::LeftButton, {}, grab + QPoint(-10, 0));
 
     // The recorded position is where the panel now stands (view x 10 is base x 10 at
-    // scale 1); the picture shows at the new size, brightened.
+    // scale 1); the picture, brightened, is stretched over the new size.
     QCOMPARE(canvas->images.at(0).posInTableX, 10);
-    QCOMPARE(p->image().size(), QSize(110, 60));
-    QCOMPARE(p->image().pixelColor(100, 50), QColor(120, 60, 20));
+    QCOMPARE(p->image().size(), QSize(100, 60));
+    QCOMPARE(p->image().pixelColor(99, 50), QColor(120, 60, 20));
     QCOMPARE(canvas->images.at(0).defWidth, 100);
 
     canvas->ZoomPatch(1);

@@ -62,7 +62,8 @@ public:
     std::atomic<bool> mSceneUpdated{false};
     bool lockedState = false;
     // GUI thread: the frame is stretched over the whole panel whatever its size, so
-    // that a large panel can show a coarser image (background pictures).
+    // that a panel can show an image of fewer pixels than itself (background pictures,
+    // given at most at their own size).
     bool stretchToPanel = false;
     QGraphicsScene* m_scene = nullptr;
     // GUI thread only.

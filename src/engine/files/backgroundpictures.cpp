@@ -134,12 +134,16 @@ QImage panelImage(const QImage& picture, QSize panel, qint64 budget)
     if (picture.isNull() || panel.width() < 1 || panel.height() < 1)
         return QImage();
     budget = std::max<qint64>(1, std::min(budget, PanelPixelBudget));
-    QSize target = panel;
+    // Never more pixels than the picture holds: the panel stretches what it gets, so
+    // the cost stays that of the picture at any zoom.
+    QSize target = panel.boundedTo(picture.size());
     const qint64 area = qint64(target.width()) * target.height();
     if (area > budget) {
         const double f = std::sqrt(double(budget) / double(area));
         target = QSize(std::max(1, int(target.width() * f)), std::max(1, int(target.height() * f)));
     }
+    if (target == picture.size())
+        return picture;
     return picture.scaled(target, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }
 

@@ -17,7 +17,8 @@ namespace bgpictures {
 // and its baked copy would not fit in memory at the canvas's zoom levels.
 constexpr int MaxPictureSide = 8192;
 // The most pixels the panels' images of one patch hold together, shared equally
-// among its pictures; a larger panel shows a coarser image stretched to its size.
+// among its pictures; a larger picture's panel shows a coarser image stretched to its
+// size.
 constexpr qint64 PanelPixelBudget = 4096LL * 4096;
 // The most pixels the pictures of one patch hold together: one of the largest size.
 constexpr qint64 PicturePixelBudget = qint64(MaxPictureSide) * MaxPictureSide;
@@ -53,9 +54,11 @@ QImage readPicture(const QString& fileName, QString* error);
 
 // The share of PanelPixelBudget each panel's image gets when a patch has `pictures`.
 qint64 panelShare(int pictures);
-// The picture scaled for a panel of the given size: the panel's size when that is
-// within budget, otherwise the largest size of the panel's proportions within it
-// (at least 1 x 1). Null for a null picture or an empty panel.
+// The picture scaled for a panel of the given size, which stretches it over itself:
+// each side the panel's or the picture's, whichever is smaller (so never more pixels
+// than the picture holds), and when that exceeds the budget, the largest size of
+// those proportions within it (at least 1 x 1). Null for a null picture or an empty
+// panel.
 QImage panelImage(const QImage& picture, QSize panel, qint64 budget = PanelPixelBudget);
 
 // Every picture is kept in one of the two 32-bit formats whose pixels can be
