@@ -1,7 +1,8 @@
 // Picture files laid under the patch as background pictures. Contract: a refused
 // picture gives a null image and a reason; an accepted one is within the size
 // limit, in a working format, its panel image within the pixel budget and no
-// larger than the picture at any zoom, and converts to a matrix of its own with its colours.
+// larger than the picture at any zoom, and converts to a matrix of its own with its
+// colours.
 #include "engine/files/backgroundpictures.h"
 #include "engine/model/pelkcore.h"
 
