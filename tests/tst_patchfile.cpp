@@ -523,6 +523,47 @@ private slots:
                  0.0);
     }
 
+    // A stored picture comes back shown with its brightness, after the open and after
+    // Unlock Image, as the slider shows that brightness on a fresh picture.
+    void reopenedPictureKeepsItsBrightness_data()
+    {
+        QTest::addColumn<int>("brightness");
+        QTest::newRow("brighter") << 100;
+        QTest::newRow("darker") << -40;
+    }
+
+    void reopenedPictureKeepsItsBrightness()
+    {
+        QFETCH(int, brightness);
+        RecordingPrompter prompter;
+        QTemporaryDir dir;
+        Editor a;
+        a.newPatch(2);
+        QImage picture(12, 7, QImage::Format_RGB32);
+        picture.fill(QColor(100, 80, 60));
+        a.canvas().addBackGroundImageOnTable(picture);
+        a.canvas().images[0].img_Label->setGeometry(3, 4, 24, 14);
+        a.canvas().selectedBgIndex = 0;
+        QVERIFY(a.canvas().setSelectedBgImageBrightness(brightness));
+        a.canvas().images[0].embeddedRoi = cv::Rect(1, 2, 12, 7);
+        const QImage shown = a.canvas().images[0].img_Label->image().convertToFormat(QImage::Format_RGB32);
+        QVERIFY(shown.pixelColor(3, 3) != QColor(100, 80, 60));
+        const QString path = saveThroughDialog(a, prompter, dir.path(), QStringLiteral("lit.kpatch"));
+        QVERIFY(!path.isEmpty());
+
+        Editor b;
+        QVERIFY(b.window->OpenPatchFile(path));
+        QCOMPARE(b.canvas().images.size(), 1);
+        GraphViewPatch* panel = b.canvas().images[0].img_Label;
+        QCOMPARE(b.canvas().images[0].brightness, brightness);
+        QCOMPARE(panel->image().convertToFormat(QImage::Format_RGB32), shown);
+
+        b.canvas().selectedImage = &b.canvas().images[0];
+        b.canvas().PerformRaiseBgImage(false);
+        QVERIFY(!panel->isHidden());
+        QCOMPARE(panel->image().convertToFormat(QImage::Format_RGB32), shown);
+    }
+
     void saveFailures_data()
     {
         QTest::addColumn<QString>("blocker"); // relative path made a plain file before saving

@@ -235,14 +235,16 @@ void MainPatchWindow::takeOpenedPatch(const QString& path, patchfile::Content&& 
         record.posInTableX = b.posInTableX;
         record.posInTableY = b.posInTableY;
         record.img_Label->setGeometry(b.panel);
-        // The panels share one pixel budget: each gets its part of it.
-        record.img_Label->setImage(bgpictures::panelImage(record.qimage, record.img_Label->size(),
-                                                          bgpictures::panelShare(content.backgrounds.size())));
         record.embeddedRoi = b.embeddedRoi;
         record.defWidth = b.defWidth;
         record.defHeight = b.defHeight;
         record.brightness = b.brightness;
         record.locked = true;
+        // The panels share one pixel budget: each gets its part of it, shown with the
+        // picture's brightness as the slider shows it.
+        canvas.updateSelectedBgImage(bgpictures::panelImage(record.qimage, record.img_Label->size(),
+                                                            bgpictures::panelShare(content.backgrounds.size())),
+                                     canvas.images.size() - 1);
     }
 
     pelkcore->devices = content.devices;
