@@ -190,33 +190,42 @@ void TestCanvasBackgroundPanels::gripResizeKeepsBrightnessAndZoomRestoresSize()
 {
     auto* canvas = makeCanvas();
     QVERIFY(canvas);
-    QImage picture = filled(100, 60, QColor(60, 30, 10));
+    // Added below zoom 1, the panel holds fewer pixels than the picture; grown by its
+    // grip, it must take more of them, or it shows a coarser picture.
+    canvas->scale = 0.5;
+    QImage picture(100, 100, QImage::Format_RGB32);
+    for (int x = 0; x < picture.width(); ++x)
+        for (int y = 0; y < picture.height(); ++y)
+            picture.setPixelColor(x, y, QColor(x, 30, 10));
     canvas->addBackGroundImageOnTable(picture);
     GraphViewPatch* p = panel(0);
     p->move(20, 20);
+    QCOMPARE(p->size(), QSize(50, 50));
     canvas->selectedBgIndex = 0;
     QVERIFY(canvas->setSelectedBgImageBrightness(255));
+    QCOMPARE(p->image().size(), QSize(50, 50));
 
     // Grab the left edge (panel x 5; the viewport sits inside the 1-pixel frame) and pull it left.
     QWidget* vp = p->viewport();
-    const QPoint grab = vp->mapFrom(p, QPoint(5, 30));
+    const QPoint grab = vp->mapFrom(p, QPoint(5, 25));
     hover(*vp, grab);
     QCOMPARE(p->resizeDir, GraphViewPatch::Left);
     QTest::mousePress(vp, Qt::LeftButton, {}, grab);
     QTest::mouseMove(vp, grab + QPoint(-10, 0));
-    QCOMPARE(p->geometry(), QRect(10, 20, 110, 60));
+    QCOMPARE(p->geometry(), QRect(10, 20, 60, 50));
     QVERIFY(p->pressed); // still held, after the canvas showed the new picture
     QTest::mouseRelease(vp, Qt::LeftButton, {}, grab + QPoint(-10, 0));
 
-    // The recorded position is where the panel now stands (view x 10 is base x 10 at
-    // scale 1); the picture, brightened, is stretched over the new size.
-    QCOMPARE(canvas->images.at(0).posInTableX, 10);
-    QCOMPARE(p->image().size(), QSize(100, 60));
-    QCOMPARE(p->image().pixelColor(99, 50), QColor(120, 60, 20));
+    // The recorded position is where the panel now stands (view x 10 is base x 20 at
+    // scale 0.5); the picture, brightened, is taken anew at the new size.
+    QCOMPARE(canvas->images.at(0).posInTableX, 20);
+    const QImage expected = bgpictures::brightened(
+        picture.scaled(60, 50, Qt::IgnoreAspectRatio, Qt::FastTransformation), 255, false);
+    QCOMPARE(p->image(), expected);
     QCOMPARE(canvas->images.at(0).defWidth, 100);
 
     canvas->ZoomPatch(1);
-    QCOMPARE(p->size(), QSize(int(1.1 * 100), int(1.1 * 60)));
+    QCOMPARE(p->size(), QSize(int(0.55 * 100), int(0.55 * 100)));
 }
 
 void TestCanvasBackgroundPanels::deleteFromOwnMenu()
