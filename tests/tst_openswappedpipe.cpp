@@ -36,7 +36,7 @@ struct SwapAtOpen {
         });
     }
     ~SwapAtOpen() { safefile::setOpenHook({}); }
-    bool waitedOnThePipe() const { return watch && watch->waitedInOpen(); }
+    bool waitedOnThePipe() { return watch && watch->waitedInOpen(); }
     bool swapped = false;
     std::optional<PipeWatch> watch;
 };

@@ -10,9 +10,13 @@
 // has a reader. Only then does it open the writer's end, which lets that open
 // return. A non-blocking open that returned and holds the pipe for a while, however
 // long, is never taken for a wait.
+//
+// A verdict is read only once the watch has ended: the probe that let an open go on
+// has then recorded what it saw, however late its own open returned.
 
 #include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <atomic>
 #include <chrono>
@@ -20,6 +24,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -36,22 +41,70 @@ public:
         , m_thread([this] { watch(); })
     {
     }
-    ~PipeWatch()
-    {
-        m_stop = true;
-        m_thread.join();
-    }
+    ~PipeWatch() { stop(); }
     PipeWatch(const PipeWatch&) = delete;
     PipeWatch& operator=(const PipeWatch&) = delete;
-    // Without an opener: the pipe was open for reading at some probe.
-    bool openedForReading() const { return m_opened; }
-    // With an opener: that thread's open waited on the pipe.
-    bool waitedInOpen() const { return m_waited; }
+    void stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    // Without an opener: the pipe was open for reading at some probe. Ends the watch.
+    bool openedForReading()
+    {
+        stop();
+        return m_opened;
+    }
+    // With an opener: that thread's open waited on the pipe. Ends the watch.
+    bool waitedInOpen()
+    {
+        stop();
+        return m_waited;
+    }
 
     static pid_t currentThread() { return pid_t(::syscall(SYS_gettid)); }
-    // Whether this system tells which call a sleeping thread is in; without that a
-    // watch with an opener cannot see a wait.
-    static bool canSeeOpens() { return blockingOpen(currentThread()) != Unknown; }
+    // Whether this system tells that a thread is asleep in a blocking open: shown on
+    // a thread of our own that opens a fresh pipe for reading, which waits until we
+    // open its other end. Without that a watch with an opener cannot see a wait.
+    static bool canSeeOpens()
+    {
+        QTemporaryDir dir;
+        const QByteArray fifo = QFile::encodeName(dir.filePath(QStringLiteral("probe")));
+        if (!dir.isValid() || ::mkfifo(fifo.constData(), 0600) != 0)
+            return false;
+        std::atomic<pid_t> sleeper{0};
+        std::atomic<bool> returned{false};
+        std::thread opener([&] {
+            sleeper = currentThread();
+            const int fd = ::open(fifo.constData(), O_RDONLY);
+            if (fd >= 0)
+                ::close(fd);
+            returned = true;
+        });
+        while (!sleeper)
+            std::this_thread::yield();
+        // The thread stays in its open until the writer below: only a system that
+        // never reports it ends this look unseen.
+        Seen seen = Elsewhere;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (seen == Elsewhere && std::chrono::steady_clock::now() < until) {
+            seen = blockingOpen(sleeper);
+            if (seen == Elsewhere)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        // Lets the open return once it has begun (a writer's non-blocking open needs a reader).
+        while (!returned) {
+            const int writer = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) {
+                ::close(writer);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        opener.join();
+        return seen == InBlockingOpen;
+    }
 
 private:
     enum Seen { Unknown, InBlockingOpen, Elsewhere };
