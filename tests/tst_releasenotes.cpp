@@ -1,6 +1,7 @@
 // The release notes: the download from a loopback server (exact path, stored byte
-// for byte, failures that store nothing), the path built from the version label,
-// and the window, which shows the stored text as plain text only.
+// for byte, failures that store nothing, an oversized answer cut off while it
+// arrives), the path built from the version label, and the window, which shows the
+// stored text as plain text only.
 #include "AnimationDataSave/releasenotesdownload.h"
 #include "AnimationDataSave/releasenotewindow.h"
 
@@ -38,6 +39,8 @@ private slots:
     void downloadsAndStoresOnce();
     void failuresStoreNothing_data();
     void failuresStoreNothing();
+    void oversizedNotesAreCutOff_data();
+    void oversizedNotesAreCutOff();
     void windowShowsPlainText();
 
 private:
@@ -140,6 +143,41 @@ void TestReleaseNotes::failuresStoreNothing()
     // No server configured: nothing is sent.
     ReleaseNotesDownload none(ServerConfig(), QString::fromLatin1(VersionCheck::kInstalledLabel));
     QVERIFY(!none.downloadReleaseNote());
+}
+
+void TestReleaseNotes::oversizedNotesAreCutOff_data()
+{
+    // A length past the limit that is never reached: a body that did end would be
+    // refused after the transfer anyway.
+    QTest::addColumn<qint64>("statedLength"); // -1: none
+    QTest::newRow("states a terabyte") << (qint64(1) << 40);
+    QTest::newRow("no length") << qint64(-1);
+}
+
+// The server streams without end, so the download ends only when the client gives
+// up on the size: the transfer timeout (60 s) never comes while bytes arrive.
+void TestReleaseNotes::oversizedNotesAreCutOff()
+{
+    QFETCH(qint64, statedLength);
+    HttpTestServer server;
+    QVERIFY(server.listen());
+    HttpTestServer::Response response;
+    response.action = HttpTestServer::Action::EndlessBody;
+    response.statedLength = statedLength;
+    server.setDefaultResponse(response);
+    ServerConfig config;
+    config.downloadBase = server.url();
+
+    ReleaseNotesDownload download(config, QString::fromLatin1(VersionCheck::kInstalledLabel));
+    QSignalSpy failed(&download, &ReleaseNotesDownload::failed);
+    QSignalSpy stored(&download, &ReleaseNotesDownload::stored);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Dosya indirilemedi: "));
+    QVERIFY(download.downloadReleaseNote());
+    QVERIFY(failed.wait(15000));
+    QCOMPARE(stored.count(), 0);
+    QVERIFY(!ReleaseNotesDownload::CheckReleaseNotes());
+    QCOMPARE(server.requestCount(), 1);
+    QTRY_COMPARE(server.openConnections(), 0); // the client hung up
 }
 
 void TestReleaseNotes::windowShowsPlainText()

@@ -3,7 +3,8 @@
 // updater's folders is refused and what it names is left as it is, also when it is
 // exchanged for a folder of the copy while the copy writes; a file that grew past the
 // limit after the unpack is refused, never copied short; the download's time limit
-// and cancellation. Runs under ThreadSanitizer as well.
+// and cancellation; an archive or signature past its size limit is cut off while it
+// arrives. Runs under ThreadSanitizer as well.
 
 #include "engine/files/ownfolder.h"
 #include "folderracer.h"
@@ -26,6 +27,8 @@ private slots:
     void linkExchangedDuringTheCopy();
     void aFileThatGrewPastTheLimitIsNotCopiedShort();
     void downloadTimeLimitAndCancel();
+    void oversizedDownloadsAreCutOff_data();
+    void oversizedDownloadsAreCutOff();
 };
 
 void TestUpdaterInstall::signedArchiveReplacesTheOldUpdater_data()
@@ -209,6 +212,56 @@ void TestUpdaterInstall::downloadTimeLimitAndCancel()
     thread.reset();
     QVERIFY(launcher.calls().isEmpty());
     QVERIFY(QFileInfo::exists(m_program + "/TalumoxVumUpdater/updater"));
+}
+
+void TestUpdaterInstall::oversizedDownloadsAreCutOff_data()
+{
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<qint64>("statedLength"); // -1: none
+    QTest::addColumn<QString>("message");
+    const qint64 archiveLimit = UpdateUpdaterThread::kMaxArchiveBytes;
+    const qint64 signatureLimit = UpdateUpdaterThread::kMaxSignatureBytes;
+    const QString archiveMessage = "The update could not be downloaded: the file is larger than %1 bytes";
+    const QString signatureMessage = "The update's signature could not be downloaded: the file is larger than %1 bytes";
+    const qint64 terabyte = qint64(1) << 40; // never reached, so the transfer does not end by itself
+    QTest::newRow("archive states a terabyte") << kArchivePath << terabyte << archiveMessage.arg(archiveLimit);
+    QTest::newRow("signature states a terabyte") << kSignaturePath << terabyte << signatureMessage.arg(signatureLimit);
+    QTest::newRow("signature without length") << kSignaturePath << qint64(-1) << signatureMessage.arg(signatureLimit);
+}
+
+// The server streams without end, so only the size check ends the download while it
+// arrives; without it the download's time limit would, long after.
+void TestUpdaterInstall::oversizedDownloadsAreCutOff()
+{
+    QFETCH(QByteArray, path);
+    QFETCH(qint64, statedLength);
+    QFETCH(QString, message);
+    RecordingLauncher launcher;
+    serve(ZipBuilder().file("TalumoxVumUpdater/updater", kNewUpdater, 0755).build(), Signed);
+    HttpTestServer::Response endless;
+    endless.action = HttpTestServer::Action::EndlessBody;
+    endless.statedLength = statedLength;
+    m_server->setResponse(path, endless);
+    const auto programBefore = tree(m_program);
+    const auto docBefore = tree(m_doc);
+
+    UpdateUpdaterThread::Settings s = settings();
+    // Only a bound on the wait, far past the size check's moment and within the rig's
+    // wait: without the check's abort the time limit would end the download.
+    s.downloadTimeLimitMs = 25000;
+    QElapsedTimer timer;
+    timer.start();
+    const Outcome out = runThread(s);
+    QVERIFY(!out.started);
+    QCOMPARE(out.failure, message);
+    QVERIFY2(timer.elapsed() < s.downloadTimeLimitMs, "ended by the time limit, not when the size was passed");
+    QVERIFY(launcher.calls().isEmpty());
+    QCOMPARE(tree(m_program), programBefore);
+    QCOMPARE(tree(m_doc), docBefore); // notes kept, unpack folder gone
+    const auto requests = m_server->requests();
+    QCOMPARE(requests.size(), path == kArchivePath ? 1 : 2);
+    QCOMPARE(requests.last().path, path);
+    QTRY_COMPARE(m_server->openConnections(), 0); // the client hung up
 }
 
 QTEST_MAIN(TestUpdaterInstall)
