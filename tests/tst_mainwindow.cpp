@@ -6,6 +6,9 @@
 
 #include "mainwindowrig.h"
 
+#include <QApplication>
+#include <QStatusTipEvent>
+
 using testenv::part;
 using namespace mainwindowrig;
 
@@ -131,6 +134,15 @@ private slots:
         std::thread([&window] { emit window->videoPlayer_th->outputFailing(true, 3); }).join();
         QTRY_COMPARE(status->currentMessage(), "no address  " + failing);
         emit controls->adapterProblem(QString());
+        QCOMPARE(status->currentMessage(), failing);
+        // A menu entry's hover shows its tip and clears it; the trouble is shown again.
+        QAction* entry = window->findChild<QAction*>("actionOpen_Transfer");
+        QVERIFY(entry);
+        entry->setStatusTip(QStringLiteral("Sends the LEDs as Art-Net"));
+        entry->showStatusText(window.get());
+        QCOMPARE(status->currentMessage(), entry->statusTip());
+        QStatusTipEvent left{QString()};
+        QApplication::sendEvent(window.get(), &left);
         QCOMPARE(status->currentMessage(), failing);
         std::thread([&window] { emit window->videoPlayer_th->outputFailing(false, 0); }).join();
         QTRY_VERIFY(status->currentMessage().isEmpty());

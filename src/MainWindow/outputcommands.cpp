@@ -52,6 +52,12 @@ void OutputCommands::setUp()
                          m_sendTrouble = failing ? outputFailureText(failures) : QString();
                          showTrouble();
                      });
+    // A menu's hover puts its status tip in the bar and clears it after: the trouble
+    // comes back then, not only at its next change.
+    QObject::connect(w.statusBar(), &QStatusBar::messageChanged, w.statusBar(), [this](const QString& text) {
+        if (text.isEmpty())
+            showTrouble();
+    });
     VideoPlayerThread* player = w.videoPlayer_th;
     QObject::connect(player, &VideoPlayerThread::outputUnanswered, w.statusBar(),
                      [this, player] {
