@@ -1,7 +1,7 @@
 // The release notes: the download from a loopback server (exact path, stored byte
-// for byte, failures that store nothing, an oversized answer cut off while it
-// arrives), the path built from the version label, and the window, which shows the
-// stored text as plain text only.
+// for byte, failures that store nothing, among them an endless answer cut off at the
+// size limit while it arrives), the path built from the version label, and the
+// window, which shows the stored text as plain text only.
 #include "AnimationDataSave/releasenotesdownload.h"
 #include "AnimationDataSave/releasenotewindow.h"
 
@@ -39,8 +39,6 @@ private slots:
     void downloadsAndStoresOnce();
     void failuresStoreNothing_data();
     void failuresStoreNothing();
-    void oversizedNotesAreCutOff_data();
-    void oversizedNotesAreCutOff();
     void windowShowsPlainText();
 
 private:
@@ -107,11 +105,17 @@ void TestReleaseNotes::failuresStoreNothing_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<int>("action");
     QTest::addColumn<int>("sendBodyBytes");
+    QTest::addColumn<qint64>("statedLength"); // of an endless body; -1: none
     using A = HttpTestServer::Action;
-    QTest::newRow("missing on the server") << 404 << int(A::Answer) << -1;
-    QTest::newRow("server error") << 500 << int(A::Answer) << -1;
-    QTest::newRow("connection dropped") << 200 << int(A::DropConnection) << -1;
-    QTest::newRow("body cut short") << 200 << int(A::Answer) << 3;
+    QTest::newRow("missing on the server") << 404 << int(A::Answer) << -1 << qint64(-1);
+    QTest::newRow("server error") << 500 << int(A::Answer) << -1 << qint64(-1);
+    QTest::newRow("connection dropped") << 200 << int(A::DropConnection) << -1 << qint64(-1);
+    QTest::newRow("body cut short") << 200 << int(A::Answer) << 3 << qint64(-1);
+    // Past the size limit and never ending, so only the size check ends the download
+    // while it arrives (the transfer timeout never comes while bytes do); a length
+    // that was reached would be refused after the transfer anyway.
+    QTest::newRow("endless, states a terabyte") << 200 << int(A::EndlessBody) << -1 << (qint64(1) << 40);
+    QTest::newRow("endless, no length") << 200 << int(A::EndlessBody) << -1 << qint64(-1);
 }
 
 void TestReleaseNotes::failuresStoreNothing()
@@ -119,6 +123,7 @@ void TestReleaseNotes::failuresStoreNothing()
     QFETCH(int, status);
     QFETCH(int, action);
     QFETCH(int, sendBodyBytes);
+    QFETCH(qint64, statedLength);
     HttpTestServer server;
     QVERIFY(server.listen());
     HttpTestServer::Response response;
@@ -126,6 +131,7 @@ void TestReleaseNotes::failuresStoreNothing()
     response.body = "some notes";
     response.action = HttpTestServer::Action(action);
     response.sendBodyBytes = sendBodyBytes;
+    response.statedLength = statedLength;
     server.setDefaultResponse(response);
     ServerConfig config;
     config.downloadBase = server.url();
@@ -140,44 +146,13 @@ void TestReleaseNotes::failuresStoreNothing()
     QCOMPARE(stored.count(), 0);
     QVERIFY(!ReleaseNotesDownload::CheckReleaseNotes());
     QVERIFY(prompter.messages.isEmpty());
+    if (HttpTestServer::Action(action) == HttpTestServer::Action::EndlessBody) {
+        QCOMPARE(server.requestCount(), 1);
+        QTRY_COMPARE(server.openConnections(), 0); // the client hung up
+    }
     // No server configured: nothing is sent.
     ReleaseNotesDownload none(ServerConfig(), QString::fromLatin1(VersionCheck::kInstalledLabel));
     QVERIFY(!none.downloadReleaseNote());
-}
-
-void TestReleaseNotes::oversizedNotesAreCutOff_data()
-{
-    // A length past the limit that is never reached: a body that did end would be
-    // refused after the transfer anyway.
-    QTest::addColumn<qint64>("statedLength"); // -1: none
-    QTest::newRow("states a terabyte") << (qint64(1) << 40);
-    QTest::newRow("no length") << qint64(-1);
-}
-
-// The server streams without end, so the download ends only when the client gives
-// up on the size: the transfer timeout (60 s) never comes while bytes arrive.
-void TestReleaseNotes::oversizedNotesAreCutOff()
-{
-    QFETCH(qint64, statedLength);
-    HttpTestServer server;
-    QVERIFY(server.listen());
-    HttpTestServer::Response response;
-    response.action = HttpTestServer::Action::EndlessBody;
-    response.statedLength = statedLength;
-    server.setDefaultResponse(response);
-    ServerConfig config;
-    config.downloadBase = server.url();
-
-    ReleaseNotesDownload download(config, QString::fromLatin1(VersionCheck::kInstalledLabel));
-    QSignalSpy failed(&download, &ReleaseNotesDownload::failed);
-    QSignalSpy stored(&download, &ReleaseNotesDownload::stored);
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Dosya indirilemedi: "));
-    QVERIFY(download.downloadReleaseNote());
-    QVERIFY(failed.wait(15000));
-    QCOMPARE(stored.count(), 0);
-    QVERIFY(!ReleaseNotesDownload::CheckReleaseNotes());
-    QCOMPARE(server.requestCount(), 1);
-    QTRY_COMPARE(server.openConnections(), 0); // the client hung up
 }
 
 void TestReleaseNotes::windowShowsPlainText()
