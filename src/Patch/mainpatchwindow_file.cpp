@@ -226,9 +226,9 @@ void MainPatchWindow::takeOpenedPatch(const QString& path, patchfile::Content&& 
     onBgImageDeleted();
     for (const patchfile::Background& b : content.backgrounds) {
         QImage picture = b.image;
-        const int before = canvas.images.size();
+        const int index = canvas.images.size(); // the added picture's place
         canvas.addBackGroundImageOnTable(picture);
-        if (canvas.images.size() == before)
+        if (canvas.images.size() == index)
             continue;
         Background_Image& record = canvas.images.last();
         record.img_Label->hide();
@@ -244,7 +244,7 @@ void MainPatchWindow::takeOpenedPatch(const QString& path, patchfile::Content&& 
         // picture's brightness as the slider shows it.
         canvas.updateSelectedBgImage(bgpictures::panelImage(record.qimage, record.img_Label->size(),
                                                             bgpictures::panelShare(content.backgrounds.size())),
-                                     canvas.images.size() - 1);
+                                     index);
     }
 
     pelkcore->devices = content.devices;
