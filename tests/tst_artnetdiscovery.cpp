@@ -100,6 +100,16 @@ void TestArtNetDiscovery::initTestCase()
     QNetworkProxyFactory::setUseSystemConfiguration(false);
 }
 
+namespace {
+// The earliest time, in whole milliseconds of a clock read before the start, at which a
+// coarse timer of intervalMs may fire: it may fire 5 % early, counted from its start
+// with the sub-millisecond part dropped, so one millisecond under 95 % reads as on time.
+constexpr qint64 earliestCoarseFiring(int intervalMs)
+{
+    return qint64(intervalMs) * 95 / 100 - 1;
+}
+} // namespace
+
 void TestArtNetDiscovery::pollLeavesByteExactAndTimerKeepsItsTimes()
 {
     FakeNode node;
@@ -121,11 +131,11 @@ void TestArtNetDiscovery::pollLeavesByteExactAndTimerKeepsItsTimes()
     QCOMPARE(discovery.pollTimer().interval(), 2000);
     QVERIFY(!pelkcore.udpTransferOpen); // polls go out with output off
 
-    // The first poll: no earlier than 2000 ms after the start (a coarse timer may fire
-    // 5 % early), byte-exact on the wire, and the timer re-armed with the interval.
+    // The first poll: not before the coarse timer's window of 2000 ms, byte-exact on
+    // the wire, and the timer re-armed with the interval.
     QTRY_COMPARE_WITH_TIMEOUT(node.polls.size(), 1, 20000);
     QCOMPARE(fired.size(), 1);
-    QVERIFY2(fired.first() >= 1900, qPrintable(QString::number(fired.first())));
+    QVERIFY2(fired.first() >= earliestCoarseFiring(2000), qPrintable(QString::number(fired.first())));
     QCOMPARE(testenv::hex(node.polls.first()), testenv::hex(kArtPollBytes));
     QCOMPARE(discovery.pollTimer().interval(), 1000);
     QVERIFY(discovery.pollTimer().isActive());
@@ -138,7 +148,7 @@ void TestArtNetDiscovery::pollLeavesByteExactAndTimerKeepsItsTimes()
     QCOMPARE(discovery.pollTimer().interval(), 1000);
     QTRY_VERIFY_WITH_TIMEOUT(!fired.isEmpty() && fired.last() > restarted, 20000);
     const auto next = std::find_if(fired.cbegin(), fired.cend(), [&](qint64 t) { return t > restarted; });
-    QVERIFY2(*next - restarted >= 950, qPrintable(QString::number(*next - restarted)));
+    QVERIFY2(*next - restarted >= earliestCoarseFiring(1000), qPrintable(QString::number(*next - restarted)));
     QTRY_COMPARE_WITH_TIMEOUT(node.polls.size(), int(fired.size()), 20000);
     for (const QByteArray& poll : std::as_const(node.polls))
         QCOMPARE(testenv::hex(poll), testenv::hex(kArtPollBytes));
