@@ -289,7 +289,7 @@ private slots:
         const QJsonObject doc = validDocument();
         const QJsonObject bg = doc["bgImages"].toArray()[0].toObject();
         QCOMPARE(bg.keys(), (QStringList{"EroiH", "EroiW", "EroiX", "EroiY", "ILx", "Ilh", "Ilw", "Ily", "PitX",
-                                         "PitY", "brightness", "defHeight", "defWidth", "imgIndex"}));
+                                         "PitY", "brightness", "defHeight", "defWidth", "imgIndex", "locked"}));
         const QJsonObject dev = doc["devices"].toArray()[0].toObject();
         QCOMPARE(dev.keys(), (QStringList{"DeviceNo", "deviceSize", "deviceType", "universe"}));
         const QJsonObject uni = dev["universe"].toArray()[0].toObject();
@@ -356,6 +356,8 @@ private slots:
         QTest::newRow("brightness 256") << QString("bgImages/0/brightness") << QJsonValue(256) << false;
         QTest::newRow("imgIndex out of order") << QString("bgImages/0/imgIndex") << QJsonValue(1) << false;
         QTest::newRow("roi beyond the layer is clipped") << QString("bgImages/0/EroiW") << QJsonValue(5000) << true;
+        QTest::newRow("locked missing") << QString("bgImages/0/locked") << QJsonValue(QJsonValue::Undefined) << true;
+        QTest::newRow("locked a number") << QString("bgImages/0/locked") << QJsonValue(1) << false;
     }
     void documentChecks()
     {
@@ -502,7 +504,8 @@ private slots:
         const Background_Image& bg = b.canvas().images[0];
         QCOMPARE(bg.brightness, -40);
         QCOMPARE(bg.img_Label->geometry(), QRect(3, 4, 24, 14));
-        QVERIFY(bg.img_Label->isHidden());
+        QVERIFY(!bg.locked); // never locked: its panel floats as it did
+        QVERIFY(!bg.img_Label->isHidden());
         QCOMPARE(bg.qimage.pixelColor(3, 3), QColor(10, 200, 30));
         QCOMPARE(b.pelkcore.MaxChannelSize.load(), 4096);
         QVERIFY(b.pelkcore.qv_deviceChange.isEmpty());
@@ -545,9 +548,10 @@ private slots:
         a.canvas().images[0].img_Label->setGeometry(3, 4, 24, 14);
         a.canvas().selectedBgIndex = 0;
         QVERIFY(a.canvas().setSelectedBgImageBrightness(brightness));
-        a.canvas().images[0].embeddedRoi = cv::Rect(1, 2, 12, 7);
         const QImage shown = a.canvas().images[0].img_Label->image().convertToFormat(QImage::Format_RGB32);
         QVERIFY(shown.pixelColor(3, 3) != QColor(100, 80, 60));
+        a.canvas().images[0].img_Label->embedLabelAction->trigger(); // Lock Image
+        QVERIFY(a.canvas().images[0].locked);
         const QString path = saveThroughDialog(a, prompter, dir.path(), QStringLiteral("lit.kpatch"));
         QVERIFY(!path.isEmpty());
 
@@ -556,12 +560,106 @@ private slots:
         QCOMPARE(b.canvas().images.size(), 1);
         GraphViewPatch* panel = b.canvas().images[0].img_Label;
         QCOMPARE(b.canvas().images[0].brightness, brightness);
+        QVERIFY(b.canvas().images[0].locked);
+        QVERIFY(panel->isHidden());
         QCOMPARE(panel->image().convertToFormat(QImage::Format_RGB32), shown);
 
         b.canvas().selectedImage = &b.canvas().images[0];
         b.canvas().PerformRaiseBgImage(false);
         QVERIFY(!panel->isHidden());
         QCOMPARE(panel->image().convertToFormat(QImage::Format_RGB32), shown);
+    }
+
+    // A picture comes back as it was saved: floating where it was (never locked, or
+    // unlocked after a reopen and saved again), or baked with its panel hidden. A file
+    // of an older program, without "locked", is told apart by what its layer holds.
+    void aPictureComesBackAsItWasSaved_data()
+    {
+        QTest::addColumn<QString>("history");
+        QTest::addColumn<bool>("withoutKey");
+        QTest::addColumn<QRect>("savedAt");
+        QTest::addColumn<QRect>("comesBackAt");
+        const QRect onCanvas(30, 40, 24, 14);
+        for (const bool old : {false, true}) {
+            const QString file = old ? QStringLiteral(", file without the key") : QString();
+            for (const char* history : {"never locked", "unlocked after a reopen", "locked"})
+                QTest::newRow(qPrintable(history + file)) << QString(history) << old << onCanvas << onCanvas;
+        }
+        // Saved after a pan had taken it off the view: it comes back where a new picture goes.
+        QTest::newRow("floating off the canvas") << QString("never locked") << false << QRect(-900, -900, 24, 14)
+                                                 << QRect(0, 0, 12, 7);
+    }
+    void aPictureComesBackAsItWasSaved()
+    {
+        QFETCH(QString, history);
+        QFETCH(bool, withoutKey);
+        QFETCH(QRect, savedAt);
+        QFETCH(QRect, comesBackAt);
+        RecordingPrompter prompter;
+        QTemporaryDir dir;
+        Editor a;
+        a.newPatch(2);
+        QImage picture(12, 7, QImage::Format_RGB32);
+        picture.fill(QColor(100, 80, 60));
+        a.canvas().addBackGroundImageOnTable(picture);
+        GraphViewPatch* saved = a.canvas().images[0].img_Label;
+        saved->setGeometry(savedAt);
+        a.canvas().selectedBgIndex = 0;
+        QVERIFY(a.canvas().setSelectedBgImageBrightness(60));
+        const QImage shown = saved->image().convertToFormat(QImage::Format_RGB32);
+        if (history != "never locked")
+            saved->embedLabelAction->trigger();
+        QCOMPARE(saved->isHidden(), history != "never locked");
+        const QString path = saveThroughDialog(a, prompter, dir.path(), QStringLiteral("p.kpatch"));
+        QVERIFY(!path.isEmpty());
+
+        if (history == "unlocked after a reopen") {
+            Editor r;
+            QVERIFY(r.window->OpenPatchFile(path));
+            QVERIFY(r.canvas().images[0].locked);
+            r.canvas().selectedImage = &r.canvas().images[0];
+            r.canvas().currCursorPoint = savedAt.topLeft();
+            r.canvas().raiseBgImageAction->trigger();
+            QVERIFY(!r.canvas().images[0].img_Label->isHidden());
+            QCOMPARE(cv::countNonZero(r.canvas().img_BgImages.reshape(1)), 0);
+            QVERIFY(r.window->SavePatchFile());
+        }
+        if (withoutKey) {
+            QJsonObject doc = QJsonDocument::fromJson(readAll(path)).object();
+            QJsonArray entries = doc["bgImages"].toArray();
+            QJsonObject entry = entries[0].toObject();
+            QVERIFY(entry.contains("locked"));
+            entry.remove("locked");
+            entries[0] = entry;
+            doc["bgImages"] = entries;
+            writeAll(path, QJsonDocument(doc).toJson());
+        }
+
+        Editor b;
+        QVERIFY(b.window->OpenPatchFile(path));
+        QCOMPARE(b.canvas().images.size(), 1);
+        const Background_Image& bg = b.canvas().images[0];
+        GraphViewPatch* panel = bg.img_Label;
+        const bool locked = history == "locked";
+        QCOMPARE(bg.locked, locked);
+        QCOMPARE(panel->isHidden(), locked);
+        QCOMPARE(panel->geometry(), comesBackAt);
+        QCOMPARE(bg.brightness, 60);
+        if (comesBackAt.size() == savedAt.size())
+            QCOMPARE(panel->image().convertToFormat(QImage::Format_RGB32), shown);
+        QCOMPARE(cv::countNonZero(b.canvas().img_BgImages.reshape(1)) > 0, locked);
+        QVERIFY(!b.window->isWindowModified());
+        if (locked)
+            return;
+        // The floating panel locks as before, and the lock is kept at the next save.
+        panel->embedLabelAction->trigger();
+        QVERIFY(panel->isHidden());
+        QVERIFY(cv::countNonZero(b.canvas().img_BgImages.reshape(1)) > 0);
+        QVERIFY(b.window->SavePatchFile());
+        Editor c;
+        QVERIFY(c.window->OpenPatchFile(path));
+        QVERIFY(c.canvas().images[0].locked);
+        QVERIFY(c.canvas().images[0].img_Label->isHidden());
     }
 
     void saveFailures_data()

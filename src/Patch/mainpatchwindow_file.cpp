@@ -41,6 +41,7 @@ patchfile::Content MainPatchWindow::patchContent() const
         b.defHeight = image.defHeight;
         b.brightness = image.brightness;
         b.embeddedRoi = image.embeddedRoi;
+        b.locked = image.locked;
         b.panel = image.img_Label ? image.img_Label->geometry() : QRect();
         b.image = image.qimage;
         c.backgrounds.append(b);
@@ -213,7 +214,8 @@ void MainPatchWindow::takeOpenedPatch(const QString& path, patchfile::Content&& 
     canvas.deferNumberLayer();
     canvas.img_Selection = cv::Mat::zeros(size, CV_8UC3);
 
-    // Background pictures: the old panels go, the stored ones come back hidden.
+    // Background pictures: the old panels go; the stored ones come back as saved,
+    // baked with their panels hidden or floating.
     for (const Background_Image& image : std::as_const(canvas.images)) {
         if (image.img_Label) {
             image.img_Label->hide();
@@ -231,18 +233,24 @@ void MainPatchWindow::takeOpenedPatch(const QString& path, patchfile::Content&& 
         if (canvas.images.size() == index)
             continue;
         Background_Image& record = canvas.images.last();
-        record.img_Label->hide();
-        record.posInTableX = b.posInTableX;
-        record.posInTableY = b.posInTableY;
-        record.img_Label->setGeometry(b.panel);
+        GraphViewPatch* panel = record.img_Label;
+        // A floating panel that would lie wholly off the canvas, or has no size, stays
+        // where a new picture goes, so that the user can reach it.
+        const bool placeAsSaved = b.locked || (!b.panel.isEmpty() && b.panel.intersects(canvas.rect()));
+        if (placeAsSaved) {
+            record.posInTableX = b.posInTableX;
+            record.posInTableY = b.posInTableY;
+            panel->setGeometry(b.panel);
+        }
+        panel->setVisible(!b.locked);
         record.embeddedRoi = b.embeddedRoi;
         record.defWidth = b.defWidth;
         record.defHeight = b.defHeight;
         record.brightness = b.brightness;
-        record.locked = true;
+        record.locked = b.locked;
         // The panels share one pixel budget: each gets its part of it, shown with the
         // picture's brightness as the slider shows it.
-        canvas.updateSelectedBgImage(bgpictures::panelImage(record.qimage, record.img_Label->size(),
+        canvas.updateSelectedBgImage(bgpictures::panelImage(record.qimage, panel->size(),
                                                             bgpictures::panelShare(content.backgrounds.size())),
                                      index);
     }

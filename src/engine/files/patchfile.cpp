@@ -90,6 +90,7 @@ const QLatin1String Brightness("brightness");
 const QLatin1String DefHeight("defHeight");
 const QLatin1String DefWidth("defWidth");
 const QLatin1String ImgIndex("imgIndex");
+const QLatin1String Locked("locked");
 const QLatin1String DeviceNo("DeviceNo");
 const QLatin1String DeviceSize("deviceSize");
 const QLatin1String DeviceType("deviceType");
@@ -172,6 +173,7 @@ QJsonObject backgroundObject(const Background& b, int n)
     o.insert(key::DefHeight, b.defHeight);
     o.insert(key::DefWidth, b.defWidth);
     o.insert(key::ImgIndex, n);
+    o.insert(key::Locked, b.locked);
     return o;
 }
 
@@ -193,6 +195,10 @@ Background readBackground(const Reader& r, const QJsonObject& o, const cv::Size&
     b.defWidth = r.number(o, key::DefWidth, 0, bgpictures::MaxPictureSide);
     b.defHeight = r.number(o, key::DefHeight, 0, bgpictures::MaxPictureSide);
     imgIndex = r.number(o, key::ImgIndex, 0, 99999);
+    // Files written before the key held every picture as locked; nothing can be baked
+    // into an empty rectangle.
+    const QJsonValue locked = r.typed(o.value(key::Locked), key::Locked, QJsonValue::Bool, false);
+    b.locked = (locked.isUndefined() || locked.toBool()) && !b.embeddedRoi.empty();
     return b;
 }
 
@@ -700,6 +706,11 @@ Outcome load(const QString& patchFilePath, Content& content)
                                       .arg(imageDir + QLatin1Char('/') + imageFileName(n), damage)};
         read.backgrounds[n].image = image;
     }
+    // A locked picture of which the stored layer holds nothing (it was unlocked when
+    // an older program saved it, or its layer lost it) would be drawn nowhere: it floats.
+    for (Background& b : read.backgrounds)
+        if (b.locked && cv::countNonZero(read.background(b.embeddedRoi).reshape(1)) == 0)
+            b.locked = false;
     content = read;
     return Outcome{true, QString()};
 }

@@ -33,6 +33,10 @@ struct Background {
     cv::Rect embeddedRoi;
     QRect panel;
     QImage image;
+    // Baked into the background layer with its panel hidden; otherwise its panel floats.
+    // A file without the key ("locked") held pictures as locked; a picture with an
+    // empty rectangle, or whose rectangle of the stored layer holds nothing, floats.
+    bool locked = false;
 };
 
 struct Content {
