@@ -8,7 +8,8 @@
 // Contract: a refused folder leaves the content as it was; an accepted one holds
 // devices of one family with every value within the universe panel's ranges, three
 // layers of one size within the canvas, and pictures the canvas can take together,
-// and it saves and opens again.
+// each one taken as locked drawn somewhere in its rectangle of the background layer,
+// and it saves and opens again with the same pictures locked.
 #include "fuzzinput.h"
 #include "engine/files/backgroundpictures.h"
 #include "engine/model/canvaslayers.h"
@@ -112,6 +113,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const patchfile::Background& b : content.backgrounds) {
         if (b.image.isNull() || b.defWidth > bgpictures::MaxPictureSide || b.defHeight > bgpictures::MaxPictureSide)
             std::abort();
+        if (b.locked && (b.embeddedRoi.empty() || (b.embeddedRoi & cv::Rect(cv::Point(), layer)) != b.embeddedRoi ||
+                         cv::countNonZero(content.background(b.embeddedRoi).reshape(1)) == 0))
+            std::abort();
         sizes << b.image.size();
     }
     if (content.backgrounds.size() > pictures || !bgpictures::refusalForPictures(sizes).isEmpty())
@@ -121,7 +125,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QDir(folder->path() + QStringLiteral("/copy")).removeRecursively();
     const patchfile::Outcome saved = patchfile::save(copy, content, defaultKey);
     patchfile::Content reopened;
-    if (!saved.ok || !patchfile::load(copy, reopened).ok || reopened.base.size() != layer)
+    if (!saved.ok || !patchfile::load(copy, reopened).ok || reopened.base.size() != layer ||
+        reopened.backgrounds.size() != content.backgrounds.size())
         std::abort();
+    for (int n = 0; n < content.backgrounds.size(); ++n)
+        if (reopened.backgrounds[n].locked != content.backgrounds[n].locked)
+            std::abort();
     return 0;
 }

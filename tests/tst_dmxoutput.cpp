@@ -351,19 +351,28 @@ void TestDmxOutput::replyFreshness_data()
     QTest::addColumn<pelk::DeviceType>("type");
     QTest::addColumn<QString>("replyFrom"); // empty: no reply
     QTest::addColumn<qint64>("ageMs");
-    QTest::addColumn<int>("firstIp");      // the universe's first ipCode entry
-    QTest::addColumn<bool>("sent");
+    QTest::addColumn<QString>("target");    // the universe's ipCode, dotted
+    QTest::addColumn<int>("unsent");        // -1: sent; otherwise the dmx::UnsentReason listed
 
-    QTest::newRow("KUPA 2 s old") << pelk::KUPA << "127.0.0.1" << qint64(2000) << 127 << true;
-    QTest::newRow("KUPA 3.999 s old") << pelk::KUPA << "127.0.0.1" << qint64(3999) << 127 << true;
-    QTest::newRow("KUPA 4 s old") << pelk::KUPA << "127.0.0.1" << qint64(4000) << 127 << false;
-    QTest::newRow("KUPA no reply") << pelk::KUPA << "" << qint64(0) << 127 << false;
-    QTest::newRow("ArtNet just now") << pelk::ArtNet << "127.0.0.1" << qint64(0) << 127 << true;
-    QTest::newRow("ArtNet reply from the future") << pelk::ArtNet << "127.0.0.1" << qint64(-500) << 127 << false;
-    QTest::newRow("ArtNet reply from another node") << pelk::ArtNet << "127.0.0.2" << qint64(0) << 127 << false;
-    QTest::newRow("ArtNet without address") << pelk::ArtNet << "127.0.0.1" << qint64(0) << -1 << false;
-    QTest::newRow("TIVAN sends without a reply") << pelk::TIVAN << "" << qint64(0) << 127 << true;
-    QTest::newRow("TIVAN without address: failed send") << pelk::TIVAN << "" << qint64(0) << -1 << false;
+    const int sent = -1;
+    const int noTarget = int(dmx::UnsentReason::NoTarget), broadcast = int(dmx::UnsentReason::Broadcast),
+              noAnswer = int(dmx::UnsentReason::NoAnswer), invalid = int(dmx::UnsentReason::InvalidAddress);
+    QTest::newRow("KUPA 2 s old") << pelk::KUPA << "127.0.0.1" << qint64(2000) << "127.0.0.1" << sent;
+    QTest::newRow("KUPA 3.999 s old") << pelk::KUPA << "127.0.0.1" << qint64(3999) << "127.0.0.1" << sent;
+    QTest::newRow("KUPA 4 s old") << pelk::KUPA << "127.0.0.1" << qint64(4000) << "127.0.0.1" << noAnswer;
+    QTest::newRow("KUPA no reply") << pelk::KUPA << "" << qint64(0) << "127.0.0.1" << noAnswer;
+    QTest::newRow("ArtNet just now") << pelk::ArtNet << "127.0.0.1" << qint64(0) << "127.0.0.1" << sent;
+    QTest::newRow("ArtNet reply from the future") << pelk::ArtNet << "127.0.0.1" << qint64(-500) << "127.0.0.1"
+                                                  << noAnswer;
+    QTest::newRow("ArtNet reply from another node") << pelk::ArtNet << "127.0.0.2" << qint64(0) << "127.0.0.1"
+                                                    << noAnswer;
+    QTest::newRow("ArtNet without address") << pelk::ArtNet << "127.0.0.1" << qint64(0) << "-1.-1.-1.-1" << noTarget;
+    QTest::newRow("ArtNet half an address") << pelk::ArtNet << "127.0.0.1" << qint64(0) << "127.-1.0.1" << invalid;
+    QTest::newRow("ArtNet broadcast") << pelk::ArtNet << "127.0.0.1" << qint64(0) << "255.255.255.255" << broadcast;
+    QTest::newRow("KUPA without address") << pelk::KUPA << "" << qint64(0) << "-1.-1.-1.-1" << noTarget;
+    QTest::newRow("TIVAN sends without a reply") << pelk::TIVAN << "" << qint64(0) << "127.0.0.1" << sent;
+    QTest::newRow("TIVAN broadcast") << pelk::TIVAN << "" << qint64(0) << "255.255.255.255" << sent;
+    QTest::newRow("TIVAN without address") << pelk::TIVAN << "" << qint64(0) << "-1.-1.-1.-1" << invalid;
 }
 
 void TestDmxOutput::replyFreshness()
@@ -371,24 +380,36 @@ void TestDmxOutput::replyFreshness()
     QFETCH(pelk::DeviceType, type);
     QFETCH(QString, replyFrom);
     QFETCH(qint64, ageMs);
-    QFETCH(int, firstIp);
-    QFETCH(bool, sent);
+    QFETCH(QString, target);
+    QFETCH(int, unsent);
 
+    std::array<int, 4> ip{};
+    const QStringList parts = target.split('.');
+    for (int i = 0; i < 4; ++i)
+        ip[size_t(i)] = parts[i].toInt();
     Rig rig;
-    rig.setPatch(QVector<PelkCore::Universe>{universe({fixture(2)}, 0, 0, {firstIp, 0, 0, 1})}, type);
+    rig.setPatch(QVector<PelkCore::Universe>{universe({fixture(2)}, 0, 0, {10, 0, 0, 9}), universe({fixture(2)}, 0, 0, ip)},
+                 type);
     rig.reply(QHostAddress("10.0.0.9"), 0); // a fresh reply of some other node comes first
     if (!replyFrom.isEmpty())
         rig.reply(QHostAddress(replyFrom), ageMs);
     live(rig);
     rig.frame();
-    QCOMPARE(rig.datagrams.sent.size(), sent ? 1 : 0);
-    QCOMPARE(rig.result.sendFailures, (type == pelk::TIVAN && firstIp < 0) ? 1 : 0);
+    const bool sent = unsent < 0;
+    // The first universe's node, 10.0.0.9, answers; the second universe is the one asked about.
+    QCOMPARE(rig.datagrams.sent.size(), sent ? 2 : 1);
+    QCOMPARE(rig.result.sendFailures, 0);
+    QVector<dmx::UnsentUniverse> listed;
+    if (!sent)
+        listed << dmx::UnsentUniverse{unsent == int(dmx::UnsentReason::NoAnswer) ? quint32(0x7F000001) : 0, 0, 1,
+                                      dmx::UnsentReason(unsent)};
+    QCOMPARE(rig.result.unsent, listed);
 
     // Time moves on: the same reply is too old 4 s later.
     if (sent && type != pelk::TIVAN) {
         rig.nowMs += 4000;
         rig.frame();
-        QCOMPARE(rig.datagrams.sent.size(), 1);
+        QCOMPARE(rig.datagrams.sent.size(), 2);
     }
 }
 

@@ -208,9 +208,19 @@ private slots:
         m_prompter.reset();
     }
 
+    // The toolbar's Art-Net box, ticked.
+    static void tickArtNet(MainWindow& mw)
+    {
+        auto* artNet = part<QCheckBox>(&mw, "cBox_Artnet");
+        QTest::mouseClick(artNet, Qt::LeftButton, {}, QPoint(8, artNet->height() / 2));
+        QVERIFY(mw.pelkcore->udpTransferOpen.load());
+    }
+
     // From the start window: a new project named `name` with a patch of one row of LEDs
     // on an Art-Net universe aimed at 127.0.0.1, saved and closed in the editor.
-    void newProjectWithPatch(OpenWindow* start, const QString& name)
+    // target: the universe's Target IP, typed in; empty leaves it unset.
+    void newProjectWithPatch(OpenWindow* start, const QString& name,
+                             const QString& target = QStringLiteral("127.0.0.1"))
     {
         MainWindow& mw = start->mw;
         // New -> name and folder -> Create.
@@ -226,6 +236,13 @@ private slots:
 
         // Patch -> New Patch, Art-Net, OK.
         choose(mw, "menuPatch", "actionNew_Project");
+        patchOfOneRow(mw, target);
+    }
+
+    // From the New Patch dialog on: an Art-Net patch of one row of LEDs, its universe
+    // aimed at target (empty: left unset), saved and closed in the editor.
+    void patchOfOneRow(MainWindow& mw, const QString& target)
+    {
         NewProjectWindow* newPatch = mw.patchCommands().newPatchWindow();
         QVERIFY(newPatch && newPatch->isVisible());
         auto* family = part<QComboBox>(newPatch, "cbox_DeviceType");
@@ -247,11 +264,13 @@ private slots:
         auto* entries = part<QComboBox>(panel, "cbox_ips");
         // A combo box's popup list cannot be clicked offscreen: the entry is chosen directly.
         entries->setCurrentIndex(entries->findText(QStringLiteral("IP Address")));
-        retype(part<QLineEdit>(panel, "txt_IP"), QStringLiteral("127.0.0.1"));
+        if (!target.isEmpty())
+            retype(part<QLineEdit>(panel, "txt_IP"), target);
         {
             const pelk::Universe& u = mw.pelkcore->devices.value(0).universe.value(0);
             QCOMPARE(u.subItemVariables.Universe, kUniverse);
-            QCOMPARE(u.ipCode, (std::array<int, 4>{127, 0, 0, 1}));
+            QCOMPARE(u.ipCode, target.isEmpty() ? (std::array<int, 4>{-1, -1, -1, -1})
+                                                : (std::array<int, 4>{127, 0, 0, 1}));
             QCOMPARE(u.fixtures.value(0).LedPosInU.size(), kLeds.size());
         }
         QVERIFY(m_prompter->messages.isEmpty());
@@ -335,9 +354,7 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         QStatusBar* status = mw.statusBar();
-        auto* artNet = part<QCheckBox>(&mw, "cBox_Artnet");
-        QTest::mouseClick(artNet, Qt::LeftButton, {}, QPoint(8, artNet->height() / 2));
-        QVERIFY(mw.pelkcore->udpTransferOpen.load());
+        tickArtNet(mw);
         m_node->clear();
         QTest::mouseClick(part<QPushButton>(mw.videoDisplay, "btn_StartStop"), Qt::LeftButton);
         const QString silent = QStringLiteral("No Art-Net node answered at 127.0.0.1: universe 1 is not sent");
@@ -348,6 +365,42 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!m_node->dmx().isEmpty(), kWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(!status->currentMessage().contains(silent), kWaitMs);
         QTest::mouseClick(part<QPushButton>(mw.videoDisplay, "btn_StartStop"), Qt::LeftButton);
+    }
+
+    // A universe whose Target IP was never set is named, with why, while the show plays;
+    // once New Patch has replaced the patch, its text goes with it.
+    void anUnsetTargetIsNamedUntilItsPatchIsReplaced()
+    {
+        auto start = startProgram();
+        MainWindow& mw = start->mw;
+        newProjectWithPatch(start.get(), QStringLiteral("Unset"), QString());
+        if (QTest::currentTestFailed())
+            return;
+        QStatusBar* status = mw.statusBar();
+        tickArtNet(mw);
+        auto* play = part<QPushButton>(mw.videoDisplay, "btn_StartStop");
+        QTest::mouseClick(play, Qt::LeftButton);
+        const QString unset = QStringLiteral("No Target IP is set: universe 1 is not sent");
+        QTRY_VERIFY_WITH_TIMEOUT(status->currentMessage().contains(unset), kWaitMs);
+        // Stopped, the show's text stays: the patch is the same (the list is named once).
+        QTest::mouseClick(play, Qt::LeftButton);
+        QVERIFY(status->currentMessage().contains(unset));
+
+        // Patch -> New Patch -> Yes: the old patch is gone, and so is its text.
+        m_prompter->answers.enqueue(QMessageBox::Yes);
+        choose(mw, "menuPatch", "actionNew_Project");
+        QCOMPARE(m_prompter->questions.size(), 1);
+        QVERIFY(mw.pelkcore->devices.isEmpty());
+        QVERIFY2(!status->currentMessage().contains(QStringLiteral("not sent")), qPrintable(status->currentMessage()));
+
+        // The new patch leaves its universe unset as well: the same text comes back with
+        // its first frame, though the list is the one named before.
+        patchOfOneRow(mw, QString());
+        if (QTest::currentTestFailed())
+            return;
+        QTest::mouseClick(play, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(status->currentMessage().contains(unset), kWaitMs);
+        QTest::mouseClick(play, Qt::LeftButton);
     }
 };
 

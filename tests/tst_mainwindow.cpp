@@ -148,6 +148,30 @@ private slots:
         QTRY_VERIFY(status->currentMessage().isEmpty());
     }
 
+    // Each universe not sent is named with why, one sentence per reason and node.
+    void unsentUniversesAreNamedWithWhy()
+    {
+        using dmx::UnsentReason;
+        QCOMPARE(OutputCommands::unsentText({}), QString());
+        const QVector<dmx::UnsentUniverse> mixed{{0, 0, 0, UnsentReason::NoTarget},
+                                                 {0x7F000001, 0, 1, UnsentReason::NoAnswer},
+                                                 {0, 0, 2, UnsentReason::Broadcast},
+                                                 {0, 0, 3, UnsentReason::NoTarget},
+                                                 {0x0A000002, 0, 4, UnsentReason::NoAnswer},
+                                                 {0x7F000001, 0, 5, UnsentReason::NoAnswer},
+                                                 {0, 0, 6, UnsentReason::InvalidAddress}};
+        QCOMPARE(OutputCommands::unsentText(mixed),
+                 QStringLiteral("No Target IP is set: universes 1, 4 are not sent  "
+                                "No Art-Net node answered at 127.0.0.1: universes 2, 6 are not sent  "
+                                "Target IP BroadCast sends nothing for Art-Net: universe 3 is not sent  "
+                                "No Art-Net node answered at 10.0.0.2: universe 5 is not sent  "
+                                "No valid node address: universe 7 is not sent"));
+        QCOMPARE(OutputCommands::outputFailureText(1),
+                 QStringLiteral("Art-Net output is failing: 1 datagram of the last frame could not be sent."));
+        QCOMPARE(OutputCommands::outputFailureText(2),
+                 QStringLiteral("Art-Net output is failing: 2 datagrams of the last frame could not be sent."));
+    }
+
     // One version, spelled the same in the start window (which the update check and
     // the release-notes address read), the about box and the release-notes heading.
     void theVersionIsSpelledOnce()

@@ -104,6 +104,21 @@ QString saveThroughDialog(Editor& e, RecordingPrompter& prompter, const QString&
     return dir + QLatin1Char('/') + name.section(QLatin1Char('.'), 0, 0) + QLatin1Char('/') + name;
 }
 
+// A new patch with a 12 x 7 picture of (100, 80, 60) whose panel lies at `at`, brightened
+// through the slider's call; what its panel shows.
+QImage addLitPicture(Editor& e, const QRect& at, int brightness)
+{
+    e.newPatch(2);
+    QImage picture(12, 7, QImage::Format_RGB32);
+    picture.fill(QColor(100, 80, 60));
+    e.canvas().addBackGroundImageOnTable(picture);
+    e.canvas().images[0].img_Label->setGeometry(at);
+    e.canvas().selectedBgIndex = 0;
+    if (!e.canvas().setSelectedBgImageBrightness(brightness))
+        return QImage();
+    return e.canvas().images[0].img_Label->image().convertToFormat(QImage::Format_RGB32);
+}
+
 // What an open must leave alone when it refuses.
 struct PatchState {
     QByteArray devices;
@@ -541,14 +556,8 @@ private slots:
         RecordingPrompter prompter;
         QTemporaryDir dir;
         Editor a;
-        a.newPatch(2);
-        QImage picture(12, 7, QImage::Format_RGB32);
-        picture.fill(QColor(100, 80, 60));
-        a.canvas().addBackGroundImageOnTable(picture);
-        a.canvas().images[0].img_Label->setGeometry(3, 4, 24, 14);
-        a.canvas().selectedBgIndex = 0;
-        QVERIFY(a.canvas().setSelectedBgImageBrightness(brightness));
-        const QImage shown = a.canvas().images[0].img_Label->image().convertToFormat(QImage::Format_RGB32);
+        const QImage shown = addLitPicture(a, QRect(3, 4, 24, 14), brightness);
+        QVERIFY(!shown.isNull());
         QVERIFY(shown.pixelColor(3, 3) != QColor(100, 80, 60));
         a.canvas().images[0].img_Label->embedLabelAction->trigger(); // Lock Image
         QVERIFY(a.canvas().images[0].locked);
@@ -598,15 +607,9 @@ private slots:
         RecordingPrompter prompter;
         QTemporaryDir dir;
         Editor a;
-        a.newPatch(2);
-        QImage picture(12, 7, QImage::Format_RGB32);
-        picture.fill(QColor(100, 80, 60));
-        a.canvas().addBackGroundImageOnTable(picture);
+        const QImage shown = addLitPicture(a, savedAt, 60);
+        QVERIFY(!shown.isNull());
         GraphViewPatch* saved = a.canvas().images[0].img_Label;
-        saved->setGeometry(savedAt);
-        a.canvas().selectedBgIndex = 0;
-        QVERIFY(a.canvas().setSelectedBgImageBrightness(60));
-        const QImage shown = saved->image().convertToFormat(QImage::Format_RGB32);
         if (history != "never locked")
             saved->embedLabelAction->trigger();
         QCOMPARE(saved->isHidden(), history != "never locked");

@@ -59,17 +59,24 @@ void OutputCommands::setUp()
             showTrouble();
     });
     VideoPlayerThread* player = w.videoPlayer_th;
-    QObject::connect(player, &VideoPlayerThread::outputUnanswered, w.statusBar(),
+    QObject::connect(player, &VideoPlayerThread::outputUnsent, w.statusBar(),
                      [this, player] {
-                         m_nodeTrouble = unansweredText(player->unansweredUniverses());
+                         m_unsentTrouble = unsentText(player->unsentUniverses());
                          showTrouble();
                      });
+    // The text names the universes of the patch that plays: a replaced patch's goes,
+    // and the next frame names those of the new one, whatever the old list was.
+    QObject::connect(&w.patchCommands(), &PatchCommands::patchReplaced, w.statusBar(), [this, player] {
+        player->reportUnsentAgain();
+        m_unsentTrouble.clear();
+        showTrouble();
+    });
 }
 
 void OutputCommands::showTrouble()
 {
     QStringList texts;
-    for (const QString& text : {m_adapterTrouble, m_sendTrouble, m_nodeTrouble})
+    for (const QString& text : {m_adapterTrouble, m_sendTrouble, m_unsentTrouble})
         if (!text.isEmpty())
             texts << text;
     if (texts.isEmpty())
@@ -80,26 +87,38 @@ void OutputCommands::showTrouble()
 
 QString OutputCommands::outputFailureText(int failures)
 {
-    return QStringLiteral("Art-Net output is failing: %1 datagrams of the last frame could not be sent.").arg(failures);
+    return failures == 1 ? QStringLiteral("Art-Net output is failing: 1 datagram of the last frame could not be sent.")
+                         : QStringLiteral("Art-Net output is failing: %1 datagrams of the last frame could not be sent.")
+                               .arg(failures);
 }
 
-QString OutputCommands::unansweredText(const QVector<dmx::UnansweredUniverse>& universes)
+QString OutputCommands::unsentText(const QVector<dmx::UnsentUniverse>& universes)
 {
-    QVector<quint32> addresses;
-    for (const dmx::UnansweredUniverse& u : universes)
-        if (!addresses.contains(u.ipv4))
-            addresses << u.ipv4;
+    // One sentence per reason (and per node address), in the order the universes came.
+    QVector<QPair<dmx::UnsentReason, quint32>> groups;
+    for (const dmx::UnsentUniverse& u : universes)
+        if (!groups.contains(qMakePair(u.why, u.ipv4)))
+            groups << qMakePair(u.why, u.ipv4);
     QStringList sentences;
-    for (quint32 address : std::as_const(addresses)) {
+    for (const auto& [why, address] : std::as_const(groups)) {
         QStringList numbers;
-        for (const dmx::UnansweredUniverse& u : universes)
-            if (u.ipv4 == address)
+        for (const dmx::UnsentUniverse& u : universes)
+            if (u.why == why && u.ipv4 == address)
                 numbers << QString::number(u.universe + 1);
-        const QString where = QHostAddress(address).toString();
+        QString reason;
+        switch (why) {
+        case dmx::UnsentReason::NoTarget: reason = QStringLiteral("No Target IP is set"); break;
+        case dmx::UnsentReason::Broadcast:
+            reason = QStringLiteral("Target IP BroadCast sends nothing for Art-Net");
+            break;
+        case dmx::UnsentReason::NoAnswer:
+            reason = QStringLiteral("No Art-Net node answered at %1").arg(QHostAddress(address).toString());
+            break;
+        case dmx::UnsentReason::InvalidAddress: reason = QStringLiteral("No valid node address"); break;
+        }
         sentences << (numbers.size() == 1
-                          ? QStringLiteral("No Art-Net node answered at %1: universe %2 is not sent").arg(where, numbers[0])
-                          : QStringLiteral("No Art-Net node answered at %1: universes %2 are not sent")
-                                .arg(where, numbers.join(QStringLiteral(", "))));
+                          ? QStringLiteral("%1: universe %2 is not sent").arg(reason, numbers[0])
+                          : QStringLiteral("%1: universes %2 are not sent").arg(reason, numbers.join(QStringLiteral(", "))));
     }
     return sentences.join(QStringLiteral("  "));
 }

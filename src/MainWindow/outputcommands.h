@@ -22,9 +22,10 @@ public:
 
     // The status bar's text while sending fails (failures: datagrams lost in the frame).
     static QString outputFailureText(int failures);
-    // The status bar's text for universes not sent because no node answered at their
-    // address: one sentence per address, in the order the universes came. Empty: none.
-    static QString unansweredText(const QVector<dmx::UnansweredUniverse>& universes);
+    // The status bar's text for the universes not sent while output is on, with why:
+    // one sentence per reason (and node address), in the order the universes came.
+    // Empty: none.
+    static QString unsentText(const QVector<dmx::UnsentUniverse>& universes);
 
     // GUI thread, once: the discovery socket (bound, polling from 2000 ms on), the
     // adapter lister (started), the output controls, the recording control and the
@@ -55,7 +56,7 @@ private:
     MainWindow& m_window;
     QString m_adapterTrouble;
     QString m_sendTrouble;
-    QString m_nodeTrouble;
+    QString m_unsentTrouble;
     ArtNetDiscovery* m_discovery = nullptr;
     NetworkAdapterExplorer* m_explorer = nullptr;
     OutputControls* m_controls = nullptr;

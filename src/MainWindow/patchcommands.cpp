@@ -69,6 +69,7 @@ void PatchCommands::makeEditor()
     m_editor->setWindowFlag(Qt::Window, true);
     m_editor->SetParams();
     connect(m_editor, &MainPatchWindow::exportPatch, this, &PatchCommands::onExportPatch);
+    connect(m_editor, &MainPatchWindow::patchOpened, this, &PatchCommands::patchReplaced);
 }
 
 void PatchCommands::makeNewPatchWindow()
@@ -87,6 +88,7 @@ void PatchCommands::clearPatch()
     m_pelkcore->patchInfo.def_pikselsPos.clear();
     m_pelkcore->patchInfo.def_Origin = std::nullopt;
     m_pelkcore->publishPatch();
+    emit patchReplaced();
 }
 
 void PatchCommands::newPatch()

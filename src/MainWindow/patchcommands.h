@@ -96,6 +96,8 @@ public slots:
 signals:
     // New Patch replaced the editor; the old one is being deleted.
     void editorReplaced(MainPatchWindow* editor);
+    // The patch was emptied, or another one was opened in its place.
+    void patchReplaced();
 
 private:
     void makeNewPatchWindow();

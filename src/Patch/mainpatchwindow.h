@@ -164,6 +164,8 @@ public slots:
 
 signals:
     void exportPatch();
+    // A patch file's patch took the place of the one edited before.
+    void patchOpened();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

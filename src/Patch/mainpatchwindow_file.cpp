@@ -278,6 +278,7 @@ void MainPatchWindow::takeOpenedPatch(const QString& path, patchfile::Content&& 
     canvas.updateTable();
     filePath = path;
     markPatchUnchanged();
+    emit patchOpened();
 }
 
 QByteArray MainPatchWindow::aE(const QByteArray& d, const QByteArray& key)

@@ -58,17 +58,25 @@ struct UniversePlan {
     int fixtureCount = 0;
 };
 
-// A universe of the Art-Net families left out of a frame because no node answered a
-// poll at its address within the freshness time.
-struct UnansweredUniverse {
-    quint32 ipv4 = 0;
+// Why a universe was left out of a frame while Art-Net output was on.
+enum class UnsentReason : quint8 {
+    NoTarget,       // Art-Net families: no Target IP set (the address reads -1.-1.-1.-1)
+    Broadcast,      // Art-Net families: 255.255.255.255, from which no node ever answers
+    NoAnswer,       // Art-Net families: no node answered a poll at the address in time
+    InvalidAddress, // no valid node address (a controller's patch, or a half-set address)
+};
+
+// A universe left out of a frame while Art-Net output was on, and why.
+struct UnsentUniverse {
+    quint32 ipv4 = 0; // the node's address for NoAnswer, otherwise 0
     int device = 0;
     int universe = 0; // position in its device's universe list
-    bool operator==(const UnansweredUniverse& o) const
+    UnsentReason why = UnsentReason::NoAnswer;
+    bool operator==(const UnsentUniverse& o) const
     {
-        return ipv4 == o.ipv4 && device == o.device && universe == o.universe;
+        return ipv4 == o.ipv4 && device == o.device && universe == o.universe && why == o.why;
     }
-    bool operator!=(const UnansweredUniverse& o) const { return !(*this == o); }
+    bool operator!=(const UnsentUniverse& o) const { return !(*this == o); }
 };
 
 struct OutputPlan {

@@ -156,12 +156,10 @@ void LedOutput::record(const char* packet, qint64 bytes, quint16 stamp, const Fr
 
 void LedOutput::send(const char* data, qint64 size, const dmx::UniversePlan& u, FrameResult& out)
 {
-    if (u.addressValid) {
+    if (u.addressValid)
         m_sender.push(data, size, &u.address);
-    } else {
-        ++out.sendFailures;
-        m_errorLog.report(0, [] { return QStringLiteral("Write error: no valid node address"); });
-    }
+    else
+        out.unsent.append(dmx::UnsentUniverse{0, u.device, u.universeIndex, dmx::UnsentReason::InvalidAddress});
 }
 
 void LedOutput::processFrame(const QVector<cv::Mat>& frames, const StageSnapshot& stage, const FrameFlags& flags,
@@ -182,7 +180,7 @@ void LedOutput::processFrame(const QVector<cv::Mat>& frames, const StageSnapshot
     out.datagramsSent = std::exchange(m_flushed.sent, 0);
     out.sendFailures = std::exchange(m_flushed.failures, 0);
     out.recordError.clear();
-    out.unanswered.clear();
+    out.unsent.clear();
     out.patchMismatch = false;
 
     const std::shared_ptr<const PelkCore::PatchSnapshot> patch = m_pelkcore.patchSnapshot();
@@ -308,11 +306,19 @@ void LedOutput::sendUniverses(const Switches& sw, const FrameFlags& flags, Frame
                 setLength(m_pelkcore.DMX1024ArtNet, length);
             else
                 setLength(m_pelkcore.DMX512ArtNet, length);
-            if (sw.udp && u.hasAddress && u.addressValid) {
-                if (isFresh(u.ipv4))
+            if (sw.udp) {
+                // Sent only to a node that answers; no node answers from the broadcast address.
+                using dmx::UnsentReason;
+                if (!u.hasAddress)
+                    out.unsent.append(dmx::UnsentUniverse{0, u.device, u.universeIndex, UnsentReason::NoTarget});
+                else if (!u.addressValid)
+                    out.unsent.append(dmx::UnsentUniverse{0, u.device, u.universeIndex, UnsentReason::InvalidAddress});
+                else if (u.ipv4 == 0xFFFFFFFFu)
+                    out.unsent.append(dmx::UnsentUniverse{0, u.device, u.universeIndex, UnsentReason::Broadcast});
+                else if (isFresh(u.ipv4))
                     send(packet, pelk::kArtDmxHeaderSize + length, u, out);
                 else
-                    out.unanswered.append(dmx::UnansweredUniverse{u.ipv4, u.device, u.universeIndex});
+                    out.unsent.append(dmx::UnsentUniverse{u.ipv4, u.device, u.universeIndex, UnsentReason::NoAnswer});
             }
             break;
         }

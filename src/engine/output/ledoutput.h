@@ -11,7 +11,6 @@
 
 #include "engine/output/datagramsender.h"
 #include "engine/output/dmxoutputplan.h"
-#include "engine/output/errorlogthrottle.h"
 #include "engine/output/ledsampler.h"
 #include "engine/output/outputsinks.h"
 #include "engine/output/sharedsampling.h"
@@ -67,10 +66,10 @@ public:
         int sendFailures = 0;
         int recordFailures = 0;
         int refusedUniverses = 0; // start address outside the packet buffer: no packet
-        // Art-Net families with output on: universes with a valid node address that were
-        // not sent because no reply from that address is fresh, in patch order. Cleared
-        // each pass, keeping its capacity.
-        QVector<dmx::UnansweredUniverse> unanswered;
+        // With output on: the universes that were not sent and why (no Target IP, the
+        // broadcast address or no fresh reply from the node for the Art-Net families; no
+        // valid node address), in patch order. Cleared each pass, keeping its capacity.
+        QVector<dmx::UnsentUniverse> unsent;
         bool patchMismatch = false; // fewer sampled LEDs than the model holds: later universes not sent
     };
 
@@ -117,8 +116,8 @@ private:
     // failure stops the sink and clears `recording`.
     void record(const char* packet, qint64 bytes, quint16 stamp, const FrameFlags& flags, FrameResult& out,
                 bool& recording);
-    // Hands the datagram to the sending thread, or counts a failure for a universe
-    // without a valid node address.
+    // Hands the datagram to the sending thread, or lists a universe without a valid
+    // node address as not sent.
     void send(const char* data, qint64 size, const dmx::UniversePlan& u, FrameResult& out);
 
     PelkCore& m_pelkcore;
@@ -136,7 +135,6 @@ private:
     std::vector<quint32> m_freshNodes;
     std::vector<std::pair<qint64, qint64>> m_replyTimes; // per reply: local time key, UTC ms
     std::array<QImage, 3> m_images; // the GUI may still show the last one or two
-    ErrorLogThrottle m_errorLog;    // a universe without an address fails every frame
     // Sent or failed by a flush from outside a pass; the next pass reports them.
     DatagramSender::Counts m_flushed;
     // Last: it sends through m_coreSink until it stops, and stops first.

@@ -46,7 +46,7 @@ FrameOutput makeLedFrameOutput(LedOutput& output, PelkCore& pelkcore)
         result.recordError = s.result.recordError;
         result.sendFailures = s.result.sendFailures;
         result.sendReported = s.result.datagramsSent + s.result.sendFailures > 0 || !pelkcore.udpTransferOpen.load();
-        result.unanswered = s.result.unanswered; // shared, not copied
+        result.unsent = s.result.unsent; // shared, not copied
         if (s.result.simulate)
             result.simulationColours = s.result.simulateColours;
         return result;

@@ -80,7 +80,7 @@ struct OutputResult {
     // failing or recovered output.
     bool sendReported = true;
     // Universes not sent because no node answered at their address (Art-Net families).
-    QVector<dmx::UnansweredUniverse> unanswered;
+    QVector<dmx::UnsentUniverse> unsent;
     // Not empty when a record could not be written: the recording file was closed, and
     // the text says why (for the user).
     QString recordError;

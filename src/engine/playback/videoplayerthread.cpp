@@ -331,10 +331,15 @@ VideoPlayerThread::FrameOutcome VideoPlayerThread::runFrame(std::uint64_t genera
     return FrameOutcome::Shown;
 }
 
-QVector<dmx::UnansweredUniverse> VideoPlayerThread::unansweredUniverses() const
+QVector<dmx::UnsentUniverse> VideoPlayerThread::unsentUniverses() const
 {
-    std::lock_guard<std::mutex> lock(m_unansweredMutex);
-    return QVector<dmx::UnansweredUniverse>(m_unansweredReported.cbegin(), m_unansweredReported.cend());
+    std::lock_guard<std::mutex> lock(m_unsentMutex);
+    return QVector<dmx::UnsentUniverse>(m_unsentReported.cbegin(), m_unsentReported.cend());
+}
+
+void VideoPlayerThread::reportUnsentAgain()
+{
+    m_reportUnsentAgain = true;
 }
 
 void VideoPlayerThread::SET_PATCHFrame(const PlaybackFrame& frame, const FrameOutput& output)
@@ -346,13 +351,13 @@ void VideoPlayerThread::SET_PATCHFrame(const PlaybackFrame& frame, const FrameOu
         m_outputFailing = result.sendFailures > 0;
         emit outputFailing(m_outputFailing, result.sendFailures);
     }
-    if (result.unanswered != m_unanswered) {
-        m_unanswered = result.unanswered;
+    if (m_reportUnsentAgain.exchange(false) || result.unsent != m_unsent) {
+        m_unsent = result.unsent;
         {
-            std::lock_guard<std::mutex> lock(m_unansweredMutex);
-            m_unansweredReported = QVector<dmx::UnansweredUniverse>(m_unanswered.cbegin(), m_unanswered.cend());
+            std::lock_guard<std::mutex> lock(m_unsentMutex);
+            m_unsentReported = QVector<dmx::UnsentUniverse>(m_unsent.cbegin(), m_unsent.cend());
         }
-        emit outputUnanswered();
+        emit outputUnsent();
     }
     if (!result.recordError.isEmpty()) {
         // The file is closed: neither the recording nor the export goes on.

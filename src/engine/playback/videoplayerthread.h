@@ -146,8 +146,11 @@ public:
     // Frames given up because the GUI paused in their middle (diagnostics).
     std::atomic<int> droppedFrames{0};
 
-    // Any thread: the universes the last outputUnanswered() named, as a copy.
-    QVector<dmx::UnansweredUniverse> unansweredUniverses() const;
+    // Any thread: the universes the last outputUnsent() named, as a copy.
+    QVector<dmx::UnsentUniverse> unsentUniverses() const;
+    // Any thread: the next frame emits outputUnsent() even when its list is the last
+    // one (the GUI dropped the text of a replaced patch).
+    void reportUnsentAgain();
 
 signals:
     void SetExtractDataSize(QString text);
@@ -169,10 +172,10 @@ signals:
     // Playback thread (connect queued): a screen-capture clip began to play in some
     // scene (true), or none plays any more (false). Emitted on changes only.
     void showCaptureFrame(bool shown);
-    // Playback thread (connect queued): the universes left out because no node answered
-    // at their address changed; unansweredUniverses() gives them (empty: every universe
-    // with an address goes out again).
-    void outputUnanswered();
+    // Playback thread (connect queued): the universes left out while output is on
+    // changed (or reportUnsentAgain() asked); unsentUniverses() gives them and why
+    // (empty: every universe goes out).
+    void outputUnsent();
     // Internal: a hand-over is waiting for deliverHandOver().
     void handOverPending();
 
@@ -205,11 +208,12 @@ private:
     bool m_outputFailing = false;
     // Playback thread only: what showCaptureFrame last said.
     bool m_captureFrameWanted = false;
-    // Playback thread only: the unanswered universes last reported.
-    QVector<dmx::UnansweredUniverse> m_unanswered;
+    // Playback thread only: the unsent universes last reported.
+    QVector<dmx::UnsentUniverse> m_unsent;
     // The list last reported, handed to the GUI under its own lock.
-    mutable std::mutex m_unansweredMutex;
-    QVector<dmx::UnansweredUniverse> m_unansweredReported;
+    mutable std::mutex m_unsentMutex;
+    QVector<dmx::UnsentUniverse> m_unsentReported;
+    std::atomic<bool> m_reportUnsentAgain{false};
 
     // The pacing schedule: when the last frame was due. Playback thread only.
     WaitClock::time_point m_lastPace{};
