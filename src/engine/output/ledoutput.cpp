@@ -36,6 +36,11 @@ qint64 arrivalMs(const QDateTime& arrival, std::pair<qint64, qint64>& cache)
     return cache.second;
 }
 
+void leaveOut(LedOutput::FrameResult& out, const dmx::UniversePlan& u, dmx::UnsentReason why, quint32 ipv4 = 0)
+{
+    out.unsent.append(dmx::UnsentUniverse{ipv4, u.device, u.universeIndex, why});
+}
+
 template <class Packet>
 void setLength(Packet& p, int length)
 {
@@ -159,7 +164,7 @@ void LedOutput::send(const char* data, qint64 size, const dmx::UniversePlan& u, 
     if (u.addressValid)
         m_sender.push(data, size, &u.address);
     else
-        out.unsent.append(dmx::UnsentUniverse{0, u.device, u.universeIndex, dmx::UnsentReason::InvalidAddress});
+        leaveOut(out, u, dmx::UnsentReason::InvalidAddress);
 }
 
 void LedOutput::processFrame(const QVector<cv::Mat>& frames, const StageSnapshot& stage, const FrameFlags& flags,
@@ -310,15 +315,15 @@ void LedOutput::sendUniverses(const Switches& sw, const FrameFlags& flags, Frame
                 // Sent only to a node that answers; no node answers from the broadcast address.
                 using dmx::UnsentReason;
                 if (!u.hasAddress)
-                    out.unsent.append(dmx::UnsentUniverse{0, u.device, u.universeIndex, UnsentReason::NoTarget});
+                    leaveOut(out, u, UnsentReason::NoTarget);
                 else if (!u.addressValid)
-                    out.unsent.append(dmx::UnsentUniverse{0, u.device, u.universeIndex, UnsentReason::InvalidAddress});
+                    leaveOut(out, u, UnsentReason::InvalidAddress);
                 else if (u.ipv4 == 0xFFFFFFFFu)
-                    out.unsent.append(dmx::UnsentUniverse{0, u.device, u.universeIndex, UnsentReason::Broadcast});
+                    leaveOut(out, u, UnsentReason::Broadcast);
                 else if (isFresh(u.ipv4))
                     send(packet, pelk::kArtDmxHeaderSize + length, u, out);
                 else
-                    out.unsent.append(dmx::UnsentUniverse{u.ipv4, u.device, u.universeIndex, UnsentReason::NoAnswer});
+                    leaveOut(out, u, UnsentReason::NoAnswer, u.ipv4);
             }
             break;
         }

@@ -73,13 +73,13 @@ struct OutputResult {
     qint64 bytesWritten = 0; // bytes of records written for this frame
     // LED colours in wiring order for the patch simulation view; empty: none this frame.
     QVector<QColor> simulationColours;
-    // Datagrams of this frame that could not be sent (no route, no node address).
+    // Datagrams of this frame that could not be sent (no route, a write error).
     int sendFailures = 0;
     // False when the pass reported no datagram at all while output was on (a spread
     // frame's datagrams are reported by later passes, as they leave): no news about
     // failing or recovered output.
     bool sendReported = true;
-    // Universes not sent because no node answered at their address (Art-Net families).
+    // Universes left out while output is on, and why (LedOutput::FrameResult::unsent).
     QVector<dmx::UnsentUniverse> unsent;
     // Not empty when a record could not be written: the recording file was closed, and
     // the text says why (for the user).
