@@ -223,9 +223,12 @@ void TestPelkCore::snapshotReadDuringEditsFromWorker()
     pelkcore.devices << makeDevice(50);
     pelkcore.publishPatch();
     std::atomic<bool> stop{false};
+    std::atomic<bool> walking{false};
     std::atomic<long> walked{0};
     std::thread worker([&] {
-        while (!stop) {
+        // At least one walk, however late the thread gets a core.
+        do {
+            walking = true;
             const auto snap = pelkcore.patchSnapshot();
             long n = 0;
             for (const auto& d : snap->devices)
@@ -234,8 +237,11 @@ void TestPelkCore::snapshotReadDuringEditsFromWorker()
                         for (const QPoint& p : f.LedPosInU)
                             n += p.x() >= 0;
             walked += n;
-        }
+        } while (!stop);
     });
+    // The edits start once the worker reads, so that the two overlap.
+    while (!walking)
+        std::this_thread::yield();
     for (int i = 0; i < 300; ++i) {
         auto& leds = pelkcore.devices[0].universe[0].fixtures[0].LedPosInU;
         if (i % 3 == 0)
