@@ -41,10 +41,11 @@ void TstAnimationEditorThreads::fastSwitchingWhilePreviewsAndPlaybackRun()
     std::thread playback([&] {
         LedOutput::FrameFlags flags;
         LedOutput::FrameResult result;
-        while (playing.load()) {
+        // At least one pass, however late the thread gets a core.
+        do {
             rig.output.processFrame(frames, stage, flags, result);
             ++playbackPasses;
-        }
+        } while (playing.load());
     });
 
     auto* width = rig.find<QLineEdit>("txt_Width");
