@@ -16,10 +16,11 @@
 // Contract: nothing outside the project folder changes (the outside folder's files,
 // links and bytes, the sandbox's entries); a refusal has a message; an opened project
 // holds no more than a project may and its zoom and panels lie in the stage's ranges;
-// a patch it could not load (the file beside it, or the one patchVar.patchFile names
-// when that is followed) is told in a warning and kept: its panel, within those ranges,
-// its file, and the reference as the file holds it, which names that file (cleaned)
-// and which a save that keeps the patch writes back unchanged; the kept file is a
+// a patch it names (the file beside it, or the one patchVar.patchFile names when that
+// is followed) comes with its file and the reference as the file holds it, which names
+// that file (cleaned), loaded or not; one it could not load is told in a warning and
+// kept: its panel, within those ranges, and a save that keeps the patch writes the
+// reference back unchanged; the named file is a
 // .kpatch file whose real path (every link resolved) is the project folder or an entry
 // reached from it without a link and not in its staging or previous folder, or, when
 // it is missing, whose deepest existing ancestor's is, and not where one of those two
@@ -134,12 +135,15 @@ bool withinBudgets(const ProjectFolder::Opened& opened)
     if (opened.keptPatchPanel && (s.patchPanel || !onStage(*opened.keptPatchPanel) ||
                                   opened.keptPatchFile.isEmpty() || opened.warnings.isEmpty()))
         return false;
-    // The kept reference names the kept file, a patch file the project folder holds.
+    // A project that names a patch names its file, loaded or kept; one that names none, none.
+    if (opened.keptPatchFile.isEmpty() == bool(s.patchPanel || opened.keptPatchPanel))
+        return false;
+    // The reference names that file, a patch file the project folder holds.
     const QString named =
         opened.keptPatchReference.isEmpty()
             ? QDir(opened.folder).filePath(opened.baseName + QStringLiteral(".kpatch"))
             : QDir::cleanPath(QDir(opened.folder).absoluteFilePath(opened.keptPatchReference));
-    if (opened.keptPatchPanel &&
+    if (!opened.keptPatchFile.isEmpty() &&
         (named != opened.keptPatchFile || !opened.keptPatchFile.endsWith(QStringLiteral(".kpatch")) ||
          ProjectFolder::placeInside(opened.folder, opened.keptPatchFile).isEmpty() ||
          !projectHolds(opened, opened.keptPatchFile)))
@@ -239,7 +243,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     // The kept reference is the text the file holds, or none when that was not followed
     // (and told).
-    if (opened.ok && opened.keptPatchPanel) {
+    if (opened.ok && !opened.keptPatchFile.isEmpty()) {
         const QString held = patchFileOf(folder + QStringLiteral("/p.kproj"));
         if (opened.keptPatchReference.isEmpty()
                 ? !held.isEmpty() && !opened.warnings.join(QLatin1Char('\n')).contains(QStringLiteral("was not opened"))

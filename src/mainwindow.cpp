@@ -434,6 +434,7 @@ void MainWindow::connectWorkers()
                                         : VideoPlayerWindow::PatchPlacement::Kept);
     };
     m_patch->afterPatchOnStage = [this] { lblScrAreaDisplayTag->raise(); };
+    m_patch->removePatchFromStage = [this] { videoDisplay->removePatch(); };
     m_patch->pauseStage = [this] { videoDisplay->Pause_Video(); };
     connect(m_patch.get(), &PatchCommands::editorReplaced, this, [this](MainPatchWindow* editor) { mainPatchWindow = editor; });
     // Scene export is wired by the recording control; the animation editor's

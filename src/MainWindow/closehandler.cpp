@@ -35,7 +35,7 @@ bool CloseHandler::autoSave(QString* error, bool* written)
     QString carried;
     const std::optional<PatchCommands::KeptPatch>& kept = m_window.patchCommands().keptPatch();
     if (!snapshot.patchPanel && kept) {
-        snapshot.patchPanel = kept->panel;
+        snapshot.patchPanel = kept->panelAt(snapshot.scale);
         carried = ProjectFolder::placeInside(autosave.folder(), kept->path);
         if (carried.isEmpty())
             snapshot.patchFile = kept->path;

@@ -14,6 +14,7 @@
 
 #include <QComboBox>
 
+#include <algorithm>
 #include <utility>
 
 PatchCommands::PatchCommands(PelkCore* pelkcore, VideoPlayerThread* player, QWidget* window, QObject* parent)
@@ -57,6 +58,15 @@ DataMethodWindow* PatchCommands::dataMethodWindow() const
     return m_dataMethod;
 }
 
+QRect PatchCommands::KeptPatch::panelAt(double atScale) const
+{
+    if (!(scale > 0.0) || !(atScale > 0.0) || atScale == scale)
+        return panel;
+    const double f = atScale / scale;
+    return QRect(qRound(panel.x() * f), qRound(panel.y() * f), std::max(1, qRound(panel.width() * f)),
+                 std::max(1, qRound(panel.height() * f)));
+}
+
 QString PatchCommands::replaceQuestion()
 {
     return QStringLiteral("There is already a created PATCH! Do you want to new Patch? (All settings of old patch are "
@@ -69,7 +79,18 @@ void PatchCommands::makeEditor()
     m_editor->setWindowFlag(Qt::Window, true);
     m_editor->SetParams();
     connect(m_editor, &MainPatchWindow::exportPatch, this, &PatchCommands::onExportPatch);
-    connect(m_editor, &MainPatchWindow::patchOpened, this, &PatchCommands::patchReplaced);
+    connect(m_editor, &MainPatchWindow::patchOpened, this, [this] {
+        m_anotherPatch = true;
+        takePatchOffStage();
+        emit patchReplaced();
+    });
+    connect(m_editor, &MainPatchWindow::patchUndone, this, &PatchCommands::takePatchOffStage);
+}
+
+void PatchCommands::takePatchOffStage()
+{
+    if (removePatchFromStage)
+        removePatchFromStage();
 }
 
 void PatchCommands::makeNewPatchWindow()
@@ -88,6 +109,7 @@ void PatchCommands::clearPatch()
     m_pelkcore->patchInfo.def_pikselsPos.clear();
     m_pelkcore->patchInfo.def_Origin = std::nullopt;
     m_pelkcore->publishPatch();
+    takePatchOffStage();
     emit patchReplaced();
 }
 
@@ -172,9 +194,6 @@ void PatchCommands::onExportPatch()
     const int width = canvas->getWidth() * 10;
     const int height = canvas->getHeight() * 10;
     const bool replaced = std::exchange(m_anotherPatch, false);
-    // Another patch on the stage is the project's patch now.
-    if (replaced)
-        m_kept.reset();
     if (addPatchToStage)
         addPatchToStage(width, height, std::move(image), replaced);
     if (afterPatchOnStage)

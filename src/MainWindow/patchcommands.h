@@ -48,6 +48,9 @@ public:
     std::function<void()> stopPreviews;
     // Shows the stage paused (play button "▶"); the playback is then paused with acknowledgement.
     std::function<void()> pauseStage;
+    // Takes the patch off the stage: playback has none until the next export (another
+    // patch opened, a new one begun, an undo in the editor).
+    std::function<void()> removePatchFromStage;
 
     MainPatchWindow* editor() const;
     NewProjectWindow* newPatchWindow() const;
@@ -60,17 +63,23 @@ public:
     // read from path replaces the current one and comes onto the stage; without one
     // the patch is emptied and the editor starts afresh. False when there is no patch now.
     bool openProjectPatch(const QString& path, std::optional<patchfile::Content>&& content);
-    // A project's patch that could not be used when the project was opened: its patch
-    // file and the stage panel the project file names. It stays the project's patch
-    // (Save writes the reference back) until another patch comes onto the stage.
+    // The patch the open project's file names: its patch file and the stage panel the
+    // file gives it. While the stage has no patch (one that could not be used when the
+    // project was opened, or one that Open Patch, New Patch or an undo took off the
+    // stage before the next export), a save of the project writes the reference back,
+    // so the project keeps it. A save that writes another patch makes that one the
+    // project's; the patch editor's patch becomes it only through the export.
     struct KeptPatch {
         QString path; // absolute
-        QRect panel;
+        QRect panel;  // at the stage zoom `scale`
+        double scale = 1.0;
         // The reference as the project file holds it, written back as it is into the
         // project's own folder: empty for the patch beside the project file (and for a
         // reference the open did not follow), else the text read ("patchFile"),
         // relative from the project's folder or absolute.
         QString reference;
+        // The panel at the stage zoom `atScale`.
+        QRect panelAt(double atScale) const;
     };
     const std::optional<KeptPatch>& keptPatch() const { return m_kept; }
     void keepPatch(std::optional<KeptPatch> kept) { m_kept = std::move(kept); }
@@ -108,6 +117,8 @@ private:
     void replaceEditor();
     // Pauses playback (acknowledged) before the editor changes the patch.
     void pausePlayback();
+    // The stage drops the patch that playback no longer has.
+    void takePatchOffStage();
 
     PelkCore* m_pelkcore;
     VideoPlayerThread* m_player;

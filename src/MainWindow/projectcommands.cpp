@@ -130,13 +130,14 @@ bool ProjectCommands::saveInto(const QString& folder, const QString& name)
     // it is inside the project's folder (a relative reference stays relative, so a copy
     // of the project finds it in the copy). The only other folder it goes into is the
     // one whose patch file it is.
-    const std::optional<PatchCommands::KeptPatch>& kept = m_window.patchCommands().keptPatch();
+    PatchCommands& patchCommands = m_window.patchCommands();
+    const std::optional<PatchCommands::KeptPatch>& kept = patchCommands.keptPatch();
+    const bool own = folder == m_window.projDir && name == m_window.projName;
+    const QString besidePath = QFileInfo(QDir(folder).filePath(name + QStringLiteral(".kpatch"))).absoluteFilePath();
     if (!snapshot.patchPanel && kept) {
-        const bool own = folder == m_window.projDir && name == m_window.projName;
-        const bool beside = QFileInfo(QDir(folder).filePath(name + QStringLiteral(".kpatch"))).absoluteFilePath() ==
-                            QFileInfo(kept->path).absoluteFilePath();
+        const bool beside = besidePath == QFileInfo(kept->path).absoluteFilePath();
         if (own || beside) {
-            snapshot.patchPanel = kept->panel;
+            snapshot.patchPanel = kept->panelAt(snapshot.scale);
             snapshot.patchFile = own ? kept->reference : QString();
         }
     }
@@ -145,6 +146,10 @@ bool ProjectCommands::saveInto(const QString& folder, const QString& name)
         UserPrompter::current().showMessage(saved.message);
         return false;
     }
+    // The patch written beside the project file is the project's now.
+    if (own && snapshot.patch && snapshot.patchPanel)
+        patchCommands.keepPatch(
+            PatchCommands::KeptPatch{QDir::cleanPath(besidePath), *snapshot.patchPanel, snapshot.scale, QString()});
     // Only a project that was written whole is offered on the start screen.
     QString why;
     if (!RecentProjects().record(name, folder, QDateTime::currentDateTime(), &why))

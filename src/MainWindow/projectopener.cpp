@@ -269,16 +269,17 @@ void ProjectOpener::addPatch(ProjectFolder::Opened& opened)
 {
     const QString path = QDir(opened.folder).filePath(opened.baseName + QStringLiteral(".kpatch"));
     PatchCommands& patch = m_window.patchCommands();
+    const std::optional<QRect> named = opened.snapshot.patchPanel ? opened.snapshot.patchPanel : opened.keptPatchPanel;
     const bool shown = patch.openProjectPatch(path, std::move(opened.snapshot.patch));
-    // A patch that could not be used stays the project's; any other is forgotten.
-    if (opened.keptPatchPanel)
-        patch.keepPatch(
-            PatchCommands::KeptPatch{opened.keptPatchFile, *opened.keptPatchPanel, opened.keptPatchReference});
+    const double scale = m_pelkcore.videoScale.load() > 0 ? m_pelkcore.videoScale.load() : 1.0;
+    // The patch the file names stays the project's, used or not, until a save writes
+    // another; a project without one has none.
+    if (named && !opened.keptPatchFile.isEmpty())
+        patch.keepPatch(PatchCommands::KeptPatch{opened.keptPatchFile, *named, scale, opened.keptPatchReference});
     else
         patch.keepPatch(std::nullopt);
     if (!shown || !m_pelkcore.patch || !opened.snapshot.patchPanel)
         return;
-    const double scale = m_pelkcore.videoScale.load() > 0 ? m_pelkcore.videoScale.load() : 1.0;
     placePanel(GraphViewPatch::of(m_pelkcore.patch), *opened.snapshot.patchPanel, scale);
     m_window.videoDisplay->publishStage();
 }

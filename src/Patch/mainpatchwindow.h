@@ -166,6 +166,8 @@ signals:
     void exportPatch();
     // A patch file's patch took the place of the one edited before.
     void patchOpened();
+    // An undo emptied the LED positions that playback samples, until the next export.
+    void patchUndone();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -275,4 +275,5 @@ void MainPatchWindow::onCtrlZPressed()
         pelkcore->MaxChannelSize = pelk::familyInfo(family).maxChannelSize;
     }
     rebuildTree();
+    emit patchUndone();
 }

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -246,18 +247,7 @@ void VideoPlayerWindow::RemoveDisplay(int index)
         GraphViewPatch* panel = GraphViewPatch::of(pelkcore->lbl_Displays.at(index));
         const QString name = panel->objectName();
         lbl_videoPlayer->removeRecord(name);
-
-        QVector<LabelVideoDisplayLayer*>& rows = pelkcore->lbl_DisplayLayerItems;
-        for (int r = 0; r < rows.size(); ++r) {
-            if (rows[r]->objectName() != name)
-                continue;
-            for (int below = r + 1; below < rows.size(); ++below)
-                rows[below]->move(rows[below]->x(), rows[below]->y() - stagegeometry::RowPitch);
-            delete rows[r];
-            rows.remove(r);
-            break;
-        }
-
+        removeRow(name);
         pelkcore->lbl_Displays.remove(index);
         delete panel;
 
@@ -278,8 +268,23 @@ void VideoPlayerWindow::RemoveDisplay(int index)
     publishStage();
 }
 
+void VideoPlayerWindow::removeRow(const QString& name)
+{
+    QVector<LabelVideoDisplayLayer*>& rows = pelkcore->lbl_DisplayLayerItems;
+    for (int r = 0; r < rows.size(); ++r) {
+        if (rows[r]->objectName() != name)
+            continue;
+        for (int below = r + 1; below < rows.size(); ++below)
+            rows[below]->move(rows[below]->x(), rows[below]->y() - stagegeometry::RowPitch);
+        delete rows[r];
+        rows.remove(r);
+        return;
+    }
+}
+
 void VideoPlayerWindow::removeAllPanels()
 {
+    m_removedPatchBox.reset();
     QVector<QWidget*> panels;
     {
         ShowListGate::PauseScope pause(pelkcore->showGate);
@@ -304,6 +309,27 @@ void VideoPlayerWindow::removeAllPanels()
     publishStage();
 }
 
+void VideoPlayerWindow::removePatch()
+{
+    GraphViewPatch* panel = GraphViewPatch::of(pelkcore->patch);
+    if (!panel)
+        return;
+    const QString name = panel->objectName();
+    if (const LabelVideoPlayer::WidgetOnTable* record = lbl_videoPlayer->recordOf(name))
+        m_removedPatchBox = RemovedPatchBox{record->record(), panel->geometry(), pelkcore->videoScale.load()};
+    {
+        ShowListGate::PauseScope pause(pelkcore->showGate);
+        removeRow(name);
+        if (pelkcore->patchInfo.patch == pelkcore->patch)
+            pelkcore->patchInfo.patch = nullptr;
+        pelkcore->patch = nullptr;
+        pelkcore->refreshShow();
+    }
+    lbl_videoPlayer->removeRecord(name);
+    delete panel;
+    publishStage();
+}
+
 void VideoPlayerWindow::addPatch(int width, int height, QImage image, PatchPlacement placement)
 {
     pelkcore->patchInfo.def_Size = QSize(width, height);
@@ -311,15 +337,24 @@ void VideoPlayerWindow::addPatch(int width, int height, QImage image, PatchPlace
     const QSize fitted = stagegeometry::fittedPatchSize(width, height);
     const double scale = pelkcore->videoScale.load();
     const QRect firstPlace(0, 0, std::max(1, int(scale * fitted.width())), std::max(1, int(scale * fitted.height())));
+    const std::optional<RemovedPatchBox> removed = std::exchange(m_removedPatchBox, std::nullopt);
     if (!pelkcore->patch) {
         QWidget* previousTop = topmostChild();
         auto* panel = new GraphViewPatch(QSize(3500, 3500), this);
         pelkcore->patch = panel;
-        panel->setGeometry(firstPlace);
+        // The same patch back after an undo keeps the box the user gave it.
+        const bool back = removed && placement == PatchPlacement::Kept;
+        if (!back)
+            panel->setGeometry(firstPlace);
+        else if (removed->scale == scale)
+            panel->setGeometry(removed->geometry);
+        else
+            panel->setGeometry(stagegeometry::scaledRect(removed->record, scale));
         panel->setParent(lbl_videoPlayer);
         panel->setObjectName(QStringLiteral("patch"));
         panel->setFrameShape(QFrame::Box);
-        lbl_videoPlayer->addRecord(panel, {0, 0, fitted.width(), fitted.height()});
+        lbl_videoPlayer->addRecord(panel,
+                                   back ? removed->record : stagegeometry::Record{0, 0, fitted.width(), fitted.height()});
         keepSelectionOnTop(previousTop);
         emit addItemToVideoLayerArea(panel);
         connectPanel(panel);

@@ -11,6 +11,8 @@
 #include <QRect>
 #include <QString>
 
+#include <optional>
+
 class GraphViewPatch;
 class LabelVideoPlayer;
 class PelkCore;
@@ -69,8 +71,13 @@ public slots:
     // panel with their records and layers-panel rows. The scenes' renderers must be
     // gone already; the model forgets the panels inside a show-list pause.
     void removeAllPanels();
+    // Takes the patch panel and its layers-panel row off the stage while playback has
+    // no patch (another opened, a new one begun, an undo in the editor). Its zoom-1 box
+    // is kept for the same patch coming back (Kept).
+    void removePatch();
     // The finished patch onto the stage: made at its first place when there is no
-    // patch panel yet, else shown in the panel placed as `placement` says.
+    // patch panel yet (Kept: at the box removePatch() kept, if any), else shown in the
+    // panel placed as `placement` says.
     void addPatch(int width, int height, QImage image, PatchPlacement placement = PatchPlacement::Kept);
     void Pause_Video();
     void Set_Params();
@@ -99,4 +106,15 @@ private:
     void keepSelectionOnTop(QWidget* previousTop);
     QWidget* topmostChild() const;
     void applyRezoom(const stagegeometry::Rezoom& zoom);
+    // Deletes the layers-panel row of the stage item `name`; the rows below move up.
+    // Inside a show-list pause.
+    void removeRow(const QString& name);
+
+    // The box of the patch panel removePatch() took off, at the zoom `scale`.
+    struct RemovedPatchBox {
+        stagegeometry::Record record;
+        QRect geometry;
+        double scale = 1.0;
+    };
+    std::optional<RemovedPatchBox> m_removedPatchBox;
 };

@@ -141,7 +141,7 @@ bool patchHasLeds(const patchfile::Content& content)
 QString keptPatchMessage(const QString& patchPath, const QString& why)
 {
     return QStringLiteral("The patch %1 was not loaded: %2\nIt stays this project's patch: saving the project keeps "
-                          "it as it is, and a patch you open or make replaces it.")
+                          "it as it is, until a patch you open or make is put on the stage with Save and Close.")
         .arg(patchPath, why);
 }
 
@@ -601,6 +601,8 @@ ProjectFolder::Opened ProjectFolder::open(const QString& kprojPath)
                 why = loaded.ok || loaded.message.isEmpty() ? QStringLiteral("It has no LEDs or cannot be read.")
                                                             : loaded.message;
         }
+        out.keptPatchFile = patchPath;
+        out.keptPatchReference = reference;
         if (why.isEmpty()) {
             s.patch = content;
             if (!notFollowed.isEmpty())
@@ -611,8 +613,6 @@ ProjectFolder::Opened ProjectFolder::open(const QString& kprojPath)
             const QString kept = keptPatchMessage(patchPath, why);
             out.warnings << (notFollowed.isEmpty() ? kept : notFollowed + QStringLiteral("\n\n") + kept);
             out.keptPatchPanel = s.patchPanel;
-            out.keptPatchFile = patchPath;
-            out.keptPatchReference = reference;
             s.patchPanel.reset();
         }
     }

@@ -43,9 +43,10 @@ public:
         // patch then, but the project keeps this reference, and a save into this
         // folder writes it back as it was.
         std::optional<QRect> keptPatchPanel;
-        // With keptPatchPanel: that patch's file (beside the project file, or the one
-        // the file refers to), absolute and cleaned, and the reference as the file holds
-        // it (empty for the one beside it, and for a reference that was not followed).
+        // When the file names a patch, loaded or kept: that patch's file (beside the
+        // project file, or the one the file refers to), absolute and cleaned, and the
+        // reference as the file holds it (empty for the one beside it, and for a
+        // reference that was not followed). Empty when it names none.
         QString keptPatchFile;
         QString keptPatchReference;
     };
