@@ -220,8 +220,12 @@ private slots:
         QCOMPARE(prompter.messages, QStringList());
         QCOMPARE(ledCount(again.window->pelkcore->devices), reopenedLeds);
         QCOMPARE(stageShowsPatch(*again.window), reopenedLeds > 0);
-        if (reopenedLeds > 0)
-            QCOMPARE(GraphViewPatch::of(again.window->pelkcore->patch)->geometry(), savedPanel);
+        if (reopenedLeds > 0) {
+            const GraphViewPatch* panel = GraphViewPatch::of(again.window->pelkcore->patch);
+            QCOMPARE(panel->geometry(), savedPanel);
+            // Its picture drawn for that box, not for the place a new patch takes.
+            QCOMPARE(panel->image().size(), savedPanel.size());
+        }
     }
 
     // An undo in the editor empties what playback samples: the patch leaves the stage,

@@ -280,6 +280,9 @@ void ProjectOpener::addPatch(ProjectFolder::Opened& opened)
         patch.keepPatch(std::nullopt);
     if (!shown || !m_pelkcore.patch || !opened.snapshot.patchPanel)
         return;
-    placePanel(GraphViewPatch::of(m_pelkcore.patch), *opened.snapshot.patchPanel, scale);
+    GraphViewPatch* panel = GraphViewPatch::of(m_pelkcore.patch);
+    placePanel(panel, *opened.snapshot.patchPanel, scale);
+    // The picture was made for the first place: shown again at the stored size.
+    m_window.videoDisplay->lbl_videoPlayer->redrawPanel(panel, true);
     m_window.videoDisplay->publishStage();
 }
