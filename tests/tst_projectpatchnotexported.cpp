@@ -70,9 +70,9 @@ Q_DECLARE_METATYPE(Steps)
 class TestProjectPatchNotExported : public QObject {
     Q_OBJECT
 
-    // A project `name` whose saved patch has `leds` LEDs (none: no patch); returns its
+    // The project p whose saved patch has `leds` LEDs (none: no patch); returns its
     // project file.
-    static QString savedProject(const QTemporaryDir& dir, int leds, const QString& name = QStringLiteral("p"))
+    static QString savedProject(const QTemporaryDir& dir, int leds)
     {
         project::Snapshot s;
         s.scale = 1.25;
@@ -84,7 +84,7 @@ class TestProjectPatchNotExported : public QObject {
             s.patchPanel = SavedPanel;
             s.patch = projectfixture::patch(leds);
         }
-        return saveProject(dir, name, s);
+        return saveProject(dir, QStringLiteral("p"), s);
     }
 
     static void openProject(Workspace& ws, RecordingPrompter& prompter, const QString& kproj)
@@ -101,7 +101,7 @@ class TestProjectPatchNotExported : public QObject {
             if (!mw.pelkcore->devices.isEmpty())
                 prompter.answers.enqueue(QMessageBox::Yes); // "An existing patch structure ..."
             prompter.fileAnswers.enqueue(otherPatch);
-            testenv::part<QAction>(&mw, "actionOpen_Project")->trigger();
+            testenv::part<QAction>(&mw, "actionOpen_Project")->trigger(); // Patch -> Open Patch
             QVERIFY(mw.mainPatchWindow->isVisible());
             QCOMPARE(ledCount(mw.pelkcore->devices), 6);
             break;
