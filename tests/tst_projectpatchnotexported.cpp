@@ -80,6 +80,14 @@ class TestProjectPatchNotExported : public QObject {
         scene.objName = QStringLiteral("Display 0");
         scene.geometry = QRect(100, 20, 200, 100);
         s.scenes << scene;
+        // A timeline layer: without one, playback ends as soon as it starts.
+        project::Layer layer;
+        layer.blocks.resize(2);
+        for (int b = 0; b < layer.blocks.size(); ++b)
+            layer.blocks[b].mpos = QPoint(0, b);
+        layer.currDisplayIndex = 0;
+        layer.selectedWindowIndex = {-1};
+        s.layers << layer;
         if (leds > 0) {
             s.patchPanel = SavedPanel;
             s.patch = projectfixture::patch(leds);
