@@ -273,6 +273,37 @@ private slots:
         QCOMPARE(GraphViewPatch::of(mw.pelkcore->patch)->geometry(), moved);
     }
 
+    // A patch opened with the editor's own Open is another patch: Save and Close puts it
+    // where a new patch goes, not in the box of the one it took off the stage.
+    void patchOpenedInTheEditorTakesANewPatchsPlace()
+    {
+        QTemporaryDir dir;
+        RecordingPrompter prompter;
+        const QString kproj = savedProject(dir, 3);
+        const QString otherPatch = dir.filePath(QStringLiteral("other/other.kpatch"));
+        QVERIFY(patchfile::save(otherPatch, projectfixture::patch(6),
+                                layercipher::keyFromPassPhrase(layercipher::passPhrase()))
+                    .ok);
+        Workspace ws(dir.path());
+        openProject(ws, prompter, kproj);
+        MainWindow& mw = *ws.window;
+        GraphViewPatch::of(mw.pelkcore->patch)->setGeometry(QRect(40, 30, 90, 50));
+
+        testenv::part<QAction>(&mw, "actionOpen_Patch")->trigger(); // Patch Editor
+        MainPatchWindow* editor = mw.mainPatchWindow;
+        QVERIFY(editor->isVisible());
+        prompter.answers.enqueue(QMessageBox::Yes); // "An existing patch structure ..."
+        prompter.fileAnswers.enqueue(otherPatch);
+        QTest::mouseClick(testenv::part<QPushButton>(editor, "btn_OpenProject"), Qt::LeftButton);
+        QCOMPARE(ledCount(mw.pelkcore->devices), 6);
+        QVERIFY(!stageShowsPatch(mw));
+
+        QTest::mouseClick(testenv::part<QPushButton>(editor, "btn_Export"), Qt::LeftButton);
+        QVERIFY(stageShowsPatch(mw));
+        QCOMPARE(GraphViewPatch::of(mw.pelkcore->patch)->geometry().topLeft(), QPoint(0, 0));
+        QCOMPARE(prompter.messages, QStringList());
+    }
+
     // The project's patch is written back at its place on the stage at the zoom of the
     // save, so the reopened project shows it where it was.
     void projectPatchKeepsItsPlaceAcrossAZoom()

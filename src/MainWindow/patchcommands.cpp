@@ -10,11 +10,11 @@
 #include "Patch/widgetsimulatorwindow.h"
 #include "engine/playback/videoplayerthread.h"
 #include "engine/model/pelkcore.h"
+#include "engine/model/stagegeometry.h"
 #include "Prompts/userprompter.h"
 
 #include <QComboBox>
 
-#include <algorithm>
 #include <utility>
 
 PatchCommands::PatchCommands(PelkCore* pelkcore, VideoPlayerThread* player, QWidget* window, QObject* parent)
@@ -62,9 +62,7 @@ QRect PatchCommands::KeptPatch::panelAt(double atScale) const
 {
     if (!(scale > 0.0) || !(atScale > 0.0) || atScale == scale)
         return panel;
-    const double f = atScale / scale;
-    return QRect(qRound(panel.x() * f), qRound(panel.y() * f), std::max(1, qRound(panel.width() * f)),
-                 std::max(1, qRound(panel.height() * f)));
+    return stagegeometry::scaledRect({panel.x(), panel.y(), panel.width(), panel.height()}, atScale / scale);
 }
 
 QString PatchCommands::replaceQuestion()

@@ -125,8 +125,9 @@ project::Snapshot ProjectCommands::snapshot() const
 bool ProjectCommands::saveInto(const QString& folder, const QString& name)
 {
     project::Snapshot snapshot = this->snapshot();
-    // A patch that could not be loaded is written back into its own project exactly as
-    // the project file held it: beside it, where its files are, or referred to where
+    // While the stage has no patch, the project's own (one that could not be loaded, or
+    // one taken off the stage before another was handed over) is written back into its
+    // project exactly as the project file held it: beside it, where its files are, or referred to where
     // it is inside the project's folder (a relative reference stays relative, so a copy
     // of the project finds it in the copy). The only other folder it goes into is the
     // one whose patch file it is.

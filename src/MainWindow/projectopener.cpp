@@ -274,7 +274,7 @@ void ProjectOpener::addPatch(ProjectFolder::Opened& opened)
     const double scale = m_pelkcore.videoScale.load() > 0 ? m_pelkcore.videoScale.load() : 1.0;
     // The patch the file names stays the project's, used or not, until a save writes
     // another; a project without one has none.
-    if (named && !opened.keptPatchFile.isEmpty())
+    if (named)
         patch.keepPatch(PatchCommands::KeptPatch{opened.keptPatchFile, *named, scale, opened.keptPatchReference});
     else
         patch.keepPatch(std::nullopt);
