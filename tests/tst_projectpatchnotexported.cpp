@@ -95,6 +95,15 @@ class TestProjectPatchNotExported : public QObject {
         return saveProject(dir, QStringLiteral("p"), s);
     }
 
+    // Another patch file, of 6 LEDs, beside the project; empty when it cannot be written.
+    static QString otherPatchFile(const QTemporaryDir& dir)
+    {
+        const QString path = dir.filePath(QStringLiteral("other/other.kpatch"));
+        const patchfile::Outcome saved = patchfile::save(path, projectfixture::patch(6),
+                                                         layercipher::keyFromPassPhrase(layercipher::passPhrase()));
+        return saved.ok ? path : QString();
+    }
+
     static void openProject(Workspace& ws, RecordingPrompter& prompter, const QString& kproj)
     {
         prompter.fileAnswers.enqueue(kproj);
@@ -183,10 +192,8 @@ private slots:
         RecordingPrompter prompter;
         const QString kproj = savedProject(dir, savedLeds);
         const QString patchFile = dir.filePath(QStringLiteral("p/p.kpatch"));
-        const QString otherPatch = dir.filePath(QStringLiteral("other/other.kpatch"));
-        QVERIFY(patchfile::save(otherPatch, projectfixture::patch(6),
-                                layercipher::keyFromPassPhrase(layercipher::passPhrase()))
-                    .ok);
+        const QString otherPatch = otherPatchFile(dir);
+        QVERIFY(!otherPatch.isEmpty());
         const QJsonObject patchVar = patchVarOf(kproj);
         const QByteArray patchBytes = readBytes(patchFile);
         QCOMPARE(patchBytes.isEmpty(), savedLeds == 0);
@@ -280,10 +287,8 @@ private slots:
         QTemporaryDir dir;
         RecordingPrompter prompter;
         const QString kproj = savedProject(dir, 3);
-        const QString otherPatch = dir.filePath(QStringLiteral("other/other.kpatch"));
-        QVERIFY(patchfile::save(otherPatch, projectfixture::patch(6),
-                                layercipher::keyFromPassPhrase(layercipher::passPhrase()))
-                    .ok);
+        const QString otherPatch = otherPatchFile(dir);
+        QVERIFY(!otherPatch.isEmpty());
         Workspace ws(dir.path());
         openProject(ws, prompter, kproj);
         MainWindow& mw = *ws.window;
@@ -311,10 +316,8 @@ private slots:
         QTemporaryDir dir;
         RecordingPrompter prompter;
         const QString kproj = savedProject(dir, 3);
-        const QString otherPatch = dir.filePath(QStringLiteral("other/other.kpatch"));
-        QVERIFY(patchfile::save(otherPatch, projectfixture::patch(6),
-                                layercipher::keyFromPassPhrase(layercipher::passPhrase()))
-                    .ok);
+        const QString otherPatch = otherPatchFile(dir);
+        QVERIFY(!otherPatch.isEmpty());
         LabelVideoPlayer::WidgetOnTable opened;
         {
             Workspace ws(dir.path());
