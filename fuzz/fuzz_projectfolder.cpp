@@ -20,7 +20,8 @@
 // is followed) comes with its file and the reference as the file holds it, which names
 // that file (cleaned), loaded or not; one it could not load is told in a warning and
 // kept: its panel, within those ranges, and a save that keeps the patch writes the
-// reference back unchanged; the named file is a
+// reference back unchanged; a save that reports success has its project file in
+// place; the named file is a
 // .kpatch file whose real path (every link resolved) is the project folder or an entry
 // reached from it without a link and not in its staging or previous folder, or, when
 // it is missing, whose deepest existing ancestor's is, and not where one of those two
@@ -261,6 +262,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!saved.ok && saved.message.isEmpty())
             std::abort();
         if (saved.ok && snapshot.patchPanel && patchFileOf(folder + QStringLiteral("/p.kproj")) != snapshot.patchFile)
+            std::abort();
+        // Success only with what it wrote in place.
+        QFile written(folder + QStringLiteral("/p.kproj"));
+        if (saved.ok && (!written.open(QIODevice::ReadOnly) || written.readAll() != ProjectDocument::toText(snapshot)))
             std::abort();
     }
 

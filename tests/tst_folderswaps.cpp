@@ -81,6 +81,12 @@ QString savedFolder(const QString& kind, const QString& folder)
     return kind == QLatin1String("project") ? folder : folder + QStringLiteral("/AutoSave");
 }
 
+QByteArray readBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 } // namespace
 
 class TestFolderSwaps : public QObject {
@@ -208,6 +214,73 @@ private slots:
         // What was written before the refusal went into the folder made.
         if (folder.endsWith(QLatin1String("Animations")))
             QVERIFY(QFileInfo(moved + QStringLiteral("/1.kmxa")).size() > 0);
+    }
+
+    // Right after the save makes its staging folder, that folder is moved aside and
+    // another one holding only a manifest takes its name, as a save of another copy of
+    // the program cut off after its manifest leaves it. The save writes into the folder
+    // it made, is refused naming the staging folder, and moves nothing of the other one
+    // in: what was saved before stays whole. The next save finishes the other folder as
+    // a cut-off save (none of its entries is there) and saves.
+    void otherFolderAtTheStagingName_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("staging"); // below the folder saved into
+        QTest::addColumn<QString>("name");    // the project's base name
+        QTest::newRow("project") << "project" << ".p.kproj-saving" << "p";
+        QTest::newRow("autosave") << "autosave" << "AutoSave.new/.autosave.kproj-saving" << "autosave";
+    }
+    void otherFolderAtTheStagingName()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, staging);
+        QFETCH(QString, name);
+        QTemporaryDir root;
+        const QString reference = root.path() + QStringLiteral("/reference");
+        const QString saveIn = root.path() + QStringLiteral("/p");
+        QVERIFY(QDir().mkpath(reference));
+        QVERIFY(QDir().mkpath(saveIn));
+        QString message;
+        QVERIFY2(saveOnce(kind, reference, m_media.path(), 1, &message), qPrintable(message));
+        QVERIFY2(saveOnce(kind, saveIn, m_media.path(), 0, &message), qPrintable(message));
+        const QMap<QString, QByteArray> before = tree(savedFolder(kind, saveIn));
+
+        const QString wanted = saveIn + QLatin1Char('/') + staging;
+        const QString moved = root.path() + QStringLiteral("/moved");
+        const QByteArray manifest = QStringList{QStringLiteral("Animations"), name + QStringLiteral(".kpatch"),
+                                                QStringLiteral("KPatch"), QStringLiteral("KImages"),
+                                                name + QStringLiteral(".kproj")}
+                                        .join(QLatin1Char('\n'))
+                                        .toUtf8();
+        bool swapped = false;
+        OwnFolder::setMadeHook([&](const QString& path) {
+            if (swapped || path != wanted)
+                return;
+            swapped = true;
+            QVERIFY(QDir().rename(path, moved));
+            writeFile(path + QStringLiteral("/.complete"), manifest);
+        });
+        const bool ok = saveOnce(kind, saveIn, m_media.path(), 1, &message);
+        OwnFolder::setMadeHook({});
+        QVERIFY(swapped);
+        QVERIFY2(!ok, "a save that put nothing in place reported success");
+        QVERIFY2(message.contains(wanted + QStringLiteral(" is no longer the folder this save wrote into")),
+                 qPrintable(message));
+        // What the save wrote is in the folder it made; the saved project is as it was.
+        const QString kproj = QLatin1Char('/') + name + QStringLiteral(".kproj");
+        QCOMPARE(readBytes(moved + kproj), readBytes(savedFolder(kind, reference) + kproj));
+        QMap<QString, QByteArray> after = tree(savedFolder(kind, saveIn));
+        if (kind == QLatin1String("project")) {
+            // The other folder is not the save's to remove.
+            QCOMPARE(after.take(staging + QStringLiteral("/.complete")), QByteArray("file ") + manifest);
+            QCOMPARE(after.take(staging), QByteArray("folder"));
+        } else {
+            QVERIFY(!QFileInfo::exists(saveIn + QStringLiteral("/AutoSave.new")));
+        }
+        QCOMPARE(after, before);
+
+        QVERIFY2(saveOnce(kind, saveIn, m_media.path(), 1, &message), qPrintable(message));
+        QCOMPARE(tree(savedFolder(kind, saveIn)), tree(savedFolder(kind, reference)));
     }
 
     // A link put in the place of a staged entry after the recovery checked the staging

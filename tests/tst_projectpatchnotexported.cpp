@@ -310,9 +310,17 @@ private slots:
     }
 
     // The project's patch is written back at its place on the stage at the zoom of the
-    // save, so the reopened project shows it where it was.
+    // save, by Save Project and by the autosave at close alike, so the reopened project
+    // shows it where it was.
+    void projectPatchKeepsItsPlaceAcrossAZoom_data()
+    {
+        QTest::addColumn<bool>("autosave"); // saved by the close's autosave, not by Save Project
+        QTest::newRow("Save Project") << false;
+        QTest::newRow("the autosave at close") << true;
+    }
     void projectPatchKeepsItsPlaceAcrossAZoom()
     {
+        QFETCH(bool, autosave);
         QTemporaryDir dir;
         RecordingPrompter prompter;
         const QString kproj = savedProject(dir, 3);
@@ -329,11 +337,18 @@ private slots:
             for (int i = 0; i < 5; ++i)
                 QTest::mouseClick(zoomIn, Qt::LeftButton);
             QVERIFY(ws.window->pelkcore->videoScale.load() > 2.0);
-            save(ws);
+            if (autosave) {
+                prompter.answers.enqueue(QMessageBox::No); // "Do you want to save changes?"
+                QVERIFY(ws.window->close());
+                QVERIFY(prompter.answers.isEmpty());
+            } else {
+                save(ws);
+            }
             QCOMPARE(prompter.messages, QStringList());
         }
         Workspace again(dir.path());
-        QVERIFY(again.window->OpenSelectedProject(kproj));
+        QVERIFY(again.window->OpenSelectedProject(autosave ? AutoSaveFolder().projectFile() : kproj));
+        QCOMPARE(prompter.messages, QStringList());
         QCOMPARE(ledCount(again.window->pelkcore->devices), 3);
         const LabelVideoPlayer::WidgetOnTable* reopened =
             again.window->videoDisplay->lbl_videoPlayer->recordOf(QStringLiteral("patch"));

@@ -61,14 +61,25 @@ bool isStagedEntry(const QString& entry, const OwnFolder::Identity& moved, const
 // their place redirects nothing. An entry is checked again after its move: a link
 // (or anything but what was staged) that took its place meanwhile goes back, the
 // previous entry returns and the swap stops.
-bool rollForward(const OwnFolder& project, const QString& name, const Made* made, QString* error)
+// A save passes the staging folder it made and wrote into (`own`, with `made`): only
+// that very folder is moved in, never another one that took its name. A recovery
+// opens whatever staging folder it finds.
+bool rollForward(const OwnFolder& project, const QString& name, const OwnFolder* own, const Made* made,
+                 QString* error)
 {
     const QString staging = project.filePath(stagingName(name));
     if (!project.folderOrNothingAt(stagingName(name), error) || !project.folderOrNothingAt(previousName(name), error))
         return false;
-    const OwnFolder staged = project.child(stagingName(name));
+    const OwnFolder found = own ? OwnFolder() : project.child(stagingName(name));
+    const OwnFolder& staged = own ? *own : found;
     if (!staged.isValid()) {
         *error = staged.error();
+        return false;
+    }
+    if (own && !staged.isAt(project, stagingName(name))) {
+        *error = QStringLiteral("%1 is no longer the folder this save wrote into: it was moved, or another folder "
+                                "took its place. Nothing was moved into the project, which stays as it was.")
+                     .arg(staging);
         return false;
     }
     QByteArray manifest;
@@ -119,7 +130,9 @@ bool rollForward(const OwnFolder& project, const QString& name, const Made* made
         }
     }
     // The previous entries go first: a staging folder left behind only finishes again.
-    if (!project.removeTree(previousName(name), &why) || !project.removeTree(stagingName(name), &why)) {
+    // A save removes its staging folder only while it is still at its name.
+    if (!project.removeTree(previousName(name), &why) ||
+        ((!own || staged.isAt(project, stagingName(name))) && !project.removeTree(stagingName(name), &why))) {
         *error = QStringLiteral("Cannot remove the leftovers of the save in %1: %2").arg(project.path(), why);
         return false;
     }
@@ -255,7 +268,7 @@ bool recoverIn(const OwnFolder& project, const QString& name, QString* error)
         return failed(QStringLiteral("The last save of %1 cannot be checked: %2").arg(name, why));
     if (project.hasFolder(stagingName(name))) {
         if (project.child(stagingName(name)).hasFile(kManifest)) {
-            if (!rollForward(project, name, nullptr, &why))
+            if (!rollForward(project, name, nullptr, nullptr, &why))
                 return failed(QStringLiteral("The last save of %1 could not be finished: %2").arg(name, why));
         } else if (!project.removeTree(stagingName(name), &why)) {
             return failed(QStringLiteral("Cannot remove %1: %2").arg(staging, why));
@@ -354,7 +367,7 @@ ProjectFolder::Outcome saveInto(const OwnFolder& project, const QString& name, c
     if (!staged.writeFile(kManifest, entries.join(QLatin1Char('\n')).toUtf8(), &why))
         return abandon(why);
 
-    if (!rollForward(project, name, &made, &why))
+    if (!rollForward(project, name, &staged, &made, &why))
         return fail(why);
     out.ok = true;
     return out;
