@@ -4,8 +4,9 @@
 // a seam swaps each one at the moment it has been made. The folder outside keeps
 // every byte; a save that completes wrote exactly what an undisturbed save writes,
 // with no link among its entries; a save that is refused says where. A link moved
-// into place instead of a staged entry is taken back out. Runs under ThreadSanitizer
-// as well.
+// into place instead of a staged entry is taken back out. Another folder that takes
+// the name of the staging folder or of its KPatch is never taken for the save's own.
+// Runs under ThreadSanitizer as well.
 #include "MainWindow/closehandler.h"
 #include "engine/files/autosavefolder.h"
 #include "engine/files/ownfolder.h"
@@ -281,6 +282,60 @@ private slots:
 
         QVERIFY2(saveOnce(kind, saveIn, m_media.path(), 1, &message), qPrintable(message));
         QCOMPARE(tree(savedFolder(kind, saveIn)), tree(savedFolder(kind, reference)));
+    }
+
+    // The staging folder's KPatch is set aside as soon as it is made and an empty
+    // folder takes its name while the patch is written; once the patch's files are
+    // moved, and before the save checks its folders, KPatch comes back. The patch's
+    // files went into the KPatch the save made, so the save completes with every one
+    // of them; the folder that stood in for it receives nothing.
+    void patchFolderSwappedWhileThePatchIsWritten_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("staging"); // below the folder saved into
+        QTest::newRow("project") << "project" << ".p.kproj-saving";
+        QTest::newRow("autosave") << "autosave" << "AutoSave.new/.autosave.kproj-saving";
+    }
+    void patchFolderSwappedWhileThePatchIsWritten()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, staging);
+        QTemporaryDir root;
+        const QString reference = root.path() + QStringLiteral("/reference");
+        const QString saveIn = root.path() + QStringLiteral("/p");
+        QVERIFY(QDir().mkpath(reference));
+        QVERIFY(QDir().mkpath(saveIn));
+        QString message;
+        QVERIFY2(saveOnce(kind, reference, m_media.path(), 1, &message), qPrintable(message));
+
+        const QString keys = saveIn + QLatin1Char('/') + staging + QStringLiteral("/KPatch");
+        const QString moved = root.path() + QStringLiteral("/moved");
+        const QString standIn = root.path() + QStringLiteral("/stand-in");
+        bool setAside = false;
+        bool back = false;
+        OwnFolder::setMadeHook([&](const QString& path) {
+            if (setAside || path != keys)
+                return;
+            setAside = true;
+            QVERIFY(QDir().rename(path, moved));
+            QVERIFY(QDir().mkdir(path));
+        });
+        // The patch writer's own folders are removed once its files are in place.
+        OwnFolder::setRemovalHook([&](const QString& path, OwnFolder::RemovalStage at) {
+            if (!setAside || back || at != OwnFolder::RemovalStage::BeforeOpen ||
+                !path.startsWith(saveIn + QLatin1Char('/') + staging + QStringLiteral("/.kpatch-")))
+                return;
+            back = true;
+            QVERIFY(QDir().rename(keys, standIn));
+            QVERIFY(QDir().rename(moved, keys));
+        });
+        const bool ok = saveOnce(kind, saveIn, m_media.path(), 1, &message);
+        OwnFolder::setMadeHook({});
+        OwnFolder::setRemovalHook({});
+        QVERIFY(setAside && back);
+        QVERIFY2(ok, qPrintable(message));
+        QCOMPARE(tree(savedFolder(kind, saveIn)), tree(savedFolder(kind, reference)));
+        QCOMPARE(tree(standIn), (QMap<QString, QByteArray>()));
     }
 
     // A link put in the place of a staged entry after the recovery checked the staging

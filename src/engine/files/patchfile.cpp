@@ -466,7 +466,8 @@ namespace {
 
 // Writes the patch folder into root with every file made relative to a descriptor:
 // the new files into a folder of the save, then swapped in.
-Outcome saveInto(const OwnFolder& root, const QString& fileName, const Content& content, const QByteArray& key)
+Outcome saveInto(const OwnFolder& root, const QString& fileName, const Content& content, const QByteArray& key,
+                 const OwnFolder* ownParts)
 {
     const QString rootPath = root.path();
     for (const char* part : {KeyFolder, ImageFolder})
@@ -522,8 +523,11 @@ Outcome saveInto(const OwnFolder& root, const QString& fileName, const Content& 
     const OwnFolder& asideFolder = aside.folder();
     if (!asideFolder.isValid())
         return failed(QStringLiteral("Failed to save the patch: cannot write into %1 (%2)").arg(rootPath, why));
-    const OwnFolder parts[] = {root.child(QLatin1String(KeyFolder)), root.child(QLatin1String(ImageFolder))};
-    for (const OwnFolder* f : {&parts[0], &parts[1]})
+    // The caller's own part folders are written into as they are, whatever now has their names.
+    const OwnFolder opened[] = {ownParts ? OwnFolder() : root.child(QLatin1String(KeyFolder)),
+                                ownParts ? OwnFolder() : root.child(QLatin1String(ImageFolder))};
+    const OwnFolder* parts[] = {ownParts ? &ownParts[0] : &opened[0], ownParts ? &ownParts[1] : &opened[1]};
+    for (const OwnFolder* f : parts)
         if (!f->isValid())
             return failed(root.hasLink(QFileInfo(f->path()).fileName()) ? linkedPart(f->path())
                                                                       : QStringLiteral("Failed to save the patch: ") + f->error());
@@ -533,7 +537,7 @@ Outcome saveInto(const OwnFolder& root, const QString& fileName, const Content& 
         if (slash < 0)
             return {inStaging ? &stagingRoot : &root, rel};
         const int part = rel.left(slash) == QLatin1String(KeyFolder) ? 0 : 1;
-        return {inStaging ? &staged[part] : &parts[part], rel.mid(slash + 1)};
+        return {inStaging ? &staged[part] : parts[part], rel.mid(slash + 1)};
     };
     for (const auto& [rel, bytes] : files) {
         const auto [folder, name] = place(rel, true);
@@ -542,11 +546,11 @@ Outcome saveInto(const OwnFolder& root, const QString& fileName, const Content& 
     }
     QStringList old;
     for (const char* name : {KeyFile, BaseLayerFile, LineLayerFile, BackgroundLayerFile})
-        if (parts[0].has(QLatin1String(name)))
+        if (parts[0]->has(QLatin1String(name)))
             old << QLatin1String(KeyFolder) + QLatin1Char('/') + QLatin1String(name);
     static const QRegularExpression image(QStringLiteral("^backup-\\d+$"));
-    for (const QString& name : parts[1].entries())
-        if (image.match(name).hasMatch() && !parts[1].hasFolder(name))
+    for (const QString& name : parts[1]->entries())
+        if (image.match(name).hasMatch() && !parts[1]->hasFolder(name))
             old << QLatin1String(ImageFolder) + QLatin1Char('/') + name;
     if (root.has(fileName))
         old << fileName;
@@ -601,15 +605,16 @@ Outcome save(const QString& patchFilePath, const Content& content, const QByteAr
     const OwnFolder folder = OwnFolder::openPath(root);
     if (!folder.isValid())
         return failed(QStringLiteral("Failed to save the patch: ") + folder.error());
-    return saveInto(folder, target.fileName(), content, key);
+    return saveInto(folder, target.fileName(), content, key, nullptr);
 }
 
-Outcome save(const OwnFolder& root, const QString& fileName, const Content& content, const QByteArray& key)
+Outcome save(const OwnFolder& root, const QString& fileName, const Content& content, const QByteArray& key,
+             const OwnFolder* parts)
 {
     const QString refusal = refusalOnOpen(content);
     if (!refusal.isEmpty())
         return failed(refusal);
-    return saveInto(root, fileName, content, key);
+    return saveInto(root, fileName, content, key, parts);
 }
 
 Outcome load(const QString& patchFilePath, Content& content)

@@ -100,7 +100,11 @@ Outcome save(const QString& patchFilePath, const Content& content, const QByteAr
 // As save(), into the open folder R as <fileName>: every file and folder is made
 // relative to R's descriptor and the descriptors of the folders the save made, never
 // through a path, so a link put in the place of one of them receives nothing.
-Outcome save(const OwnFolder& root, const QString& fileName, const Content& content, const QByteArray& key);
+// With `parts`, the KPatch and KImages folders (in that order) that the caller made
+// in R and holds open, the patch's files go into those very folders, not into
+// whatever has their names at that moment.
+Outcome save(const OwnFolder& root, const QString& fileName, const Content& content, const QByteArray& key,
+             const OwnFolder* parts = nullptr);
 // Reads the folder of patchFilePath into content, which is only assigned on success.
 Outcome load(const QString& patchFilePath, Content& content);
 

@@ -130,9 +130,7 @@ bool rollForward(const OwnFolder& project, const QString& name, const OwnFolder*
         }
     }
     // The previous entries go first: a staging folder left behind only finishes again.
-    // A save removes its staging folder only while it is still at its name.
-    if (!project.removeTree(previousName(name), &why) ||
-        ((!own || staged.isAt(project, stagingName(name))) && !project.removeTree(stagingName(name), &why))) {
+    if (!project.removeTree(previousName(name), &why) || !project.removeTree(stagingName(name), &why)) {
         *error = QStringLiteral("Cannot remove the leftovers of the save in %1: %2").arg(project.path(), why);
         return false;
     }
@@ -341,14 +339,17 @@ ProjectFolder::Outcome saveInto(const OwnFolder& project, const QString& name, c
     QStringList entries{kAnimations};
     if (snapshot.patchPanel && snapshot.patch) {
         const QString patchName = name + QLatin1String(".kpatch");
+        // The patch's files go into these very folders, the ones checked before the swap.
+        OwnFolder parts[2];
+        int n = 0;
         for (const char* part : {patchfile::KeyFolder, patchfile::ImageFolder}) {
-            const OwnFolder folder = staged.makeOwnFolder(QLatin1String(part), &why);
-            if (!folder.isValid())
+            parts[n] = staged.makeOwnFolder(QLatin1String(part), &why);
+            if (!parts[n].isValid())
                 return abandon(why);
-            made.insert(QLatin1String(part), folder.identity());
+            made.insert(QLatin1String(part), parts[n++].identity());
         }
-        const patchfile::Outcome saved = patchfile::save(staged, patchName, *snapshot.patch,
-                                                         layercipher::keyFromPassPhrase(layercipher::passPhrase()));
+        const patchfile::Outcome saved = patchfile::save(
+            staged, patchName, *snapshot.patch, layercipher::keyFromPassPhrase(layercipher::passPhrase()), parts);
         if (!saved.ok)
             return abandon(saved.message);
         made.insert(patchName, staged.identityOf(patchName));
