@@ -82,6 +82,31 @@ QString savedFolder(const QString& kind, const QString& folder)
     return kind == QLatin1String("project") ? folder : folder + QStringLiteral("/AutoSave");
 }
 
+// The rows of the tests that disturb one save of each kind: where it stages, below
+// the folder saved into, and the base name of the project it saves.
+void stagingRows()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("staging");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("project") << "project" << ".p.kproj-saving" << "p";
+    QTest::newRow("autosave") << "autosave" << "AutoSave.new/.autosave.kproj-saving" << "autosave";
+}
+
+// In root: `reference`, holding an undisturbed save of variant 1, and an empty folder
+// to save into, `saveIn`.
+bool makeFolders(const QString& kind, const QString& root, const QString& media, QString* reference, QString* saveIn)
+{
+    *reference = root + QStringLiteral("/reference");
+    *saveIn = root + QStringLiteral("/p");
+    QString message;
+    if (!QDir().mkpath(*reference) || !QDir().mkpath(*saveIn) || !saveOnce(kind, *reference, media, 1, &message)) {
+        qWarning() << message;
+        return false;
+    }
+    return true;
+}
+
 QByteArray readBytes(const QString& path)
 {
     QFile f(path);
@@ -223,26 +248,15 @@ private slots:
     // it made, is refused naming the staging folder, and moves nothing of the other one
     // in: what was saved before stays whole. The next save finishes the other folder as
     // a cut-off save (none of its entries is there) and saves.
-    void otherFolderAtTheStagingName_data()
-    {
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("staging"); // below the folder saved into
-        QTest::addColumn<QString>("name");    // the project's base name
-        QTest::newRow("project") << "project" << ".p.kproj-saving" << "p";
-        QTest::newRow("autosave") << "autosave" << "AutoSave.new/.autosave.kproj-saving" << "autosave";
-    }
+    void otherFolderAtTheStagingName_data() { stagingRows(); }
     void otherFolderAtTheStagingName()
     {
         QFETCH(QString, kind);
         QFETCH(QString, staging);
         QFETCH(QString, name);
         QTemporaryDir root;
-        const QString reference = root.path() + QStringLiteral("/reference");
-        const QString saveIn = root.path() + QStringLiteral("/p");
-        QVERIFY(QDir().mkpath(reference));
-        QVERIFY(QDir().mkpath(saveIn));
-        QString message;
-        QVERIFY2(saveOnce(kind, reference, m_media.path(), 1, &message), qPrintable(message));
+        QString reference, saveIn, message;
+        QVERIFY(makeFolders(kind, root.path(), m_media.path(), &reference, &saveIn));
         QVERIFY2(saveOnce(kind, saveIn, m_media.path(), 0, &message), qPrintable(message));
         const QMap<QString, QByteArray> before = tree(savedFolder(kind, saveIn));
 
@@ -289,24 +303,14 @@ private slots:
     // moved, and before the save checks its folders, KPatch comes back. The patch's
     // files went into the KPatch the save made, so the save completes with every one
     // of them; the folder that stood in for it receives nothing.
-    void patchFolderSwappedWhileThePatchIsWritten_data()
-    {
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("staging"); // below the folder saved into
-        QTest::newRow("project") << "project" << ".p.kproj-saving";
-        QTest::newRow("autosave") << "autosave" << "AutoSave.new/.autosave.kproj-saving";
-    }
+    void patchFolderSwappedWhileThePatchIsWritten_data() { stagingRows(); }
     void patchFolderSwappedWhileThePatchIsWritten()
     {
         QFETCH(QString, kind);
         QFETCH(QString, staging);
         QTemporaryDir root;
-        const QString reference = root.path() + QStringLiteral("/reference");
-        const QString saveIn = root.path() + QStringLiteral("/p");
-        QVERIFY(QDir().mkpath(reference));
-        QVERIFY(QDir().mkpath(saveIn));
-        QString message;
-        QVERIFY2(saveOnce(kind, reference, m_media.path(), 1, &message), qPrintable(message));
+        QString reference, saveIn, message;
+        QVERIFY(makeFolders(kind, root.path(), m_media.path(), &reference, &saveIn));
 
         const QString keys = saveIn + QLatin1Char('/') + staging + QStringLiteral("/KPatch");
         const QString moved = root.path() + QStringLiteral("/moved");
