@@ -107,12 +107,6 @@ bool makeFolders(const QString& kind, const QString& root, const QString& media,
     return true;
 }
 
-QByteArray readBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 } // namespace
 
 class TestFolderSwaps : public QObject {
@@ -282,8 +276,8 @@ private slots:
         QVERIFY2(message.contains(wanted + QStringLiteral(" is no longer the folder this save wrote into")),
                  qPrintable(message));
         // What the save wrote is in the folder it made; the saved project is as it was.
-        const QString kproj = QLatin1Char('/') + name + QStringLiteral(".kproj");
-        QCOMPARE(readBytes(moved + kproj), readBytes(savedFolder(kind, reference) + kproj));
+        const QString kproj = name + QStringLiteral(".kproj");
+        QCOMPARE(tree(moved).value(kproj), tree(savedFolder(kind, reference)).value(kproj));
         QMap<QString, QByteArray> after = tree(savedFolder(kind, saveIn));
         if (kind == QLatin1String("project")) {
             // The other folder is not the save's to remove.
